@@ -1,0 +1,62 @@
+#pragma once
+// Exception classes of the run-time layer. Every error that reaches a caller is
+// one of these, with a message a user can read.
+#include <stdexcept>
+#include <string>
+
+class Exception : public std::exception {
+ public:
+  explicit Exception(std::string message) : message_(std::move(message)) {}
+  const std::string& Message() const { return message_; }
+  void SetMessage(std::string m) { message_ = std::move(m); }
+  const char* what() const noexcept override { return message_.c_str(); }
+  virtual const char* ClassName() const { return "Exception"; }
+
+ private:
+  std::string message_;
+};
+
+// The silent abort: ends an action without any message.
+class EAbort : public Exception {
+ public:
+  EAbort() : Exception("Operation aborted") {}
+  explicit EAbort(std::string m) : Exception(std::move(m)) {}
+  const char* ClassName() const override { return "EAbort"; }
+};
+[[noreturn]] inline void Abort() { throw EAbort(); }
+
+class EConvertError : public Exception {
+ public:
+  using Exception::Exception;
+  const char* ClassName() const override { return "EConvertError"; }
+};
+
+class EInvalidOperation : public Exception {
+ public:
+  using Exception::Exception;
+  const char* ClassName() const override { return "EInvalidOperation"; }
+};
+
+class EVariantError : public Exception {
+ public:
+  using Exception::Exception;
+  const char* ClassName() const override { return "EVariantError"; }
+};
+
+class EDatabaseError : public Exception {
+ public:
+  using Exception::Exception;
+  const char* ClassName() const override { return "EDatabaseError"; }
+};
+
+// An error raised by the database itself: its code (the nnnnn of "ORA-nnnnn")
+// and its text, passed through unchanged.
+class EDBEngineError : public EDatabaseError {
+ public:
+  EDBEngineError(int code, std::string message) : EDatabaseError(std::move(message)), code_(code) {}
+  int ErrorCode() const { return code_; }
+  const char* ClassName() const override { return "EDBEngineError"; }
+
+ private:
+  int code_;
+};
