@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,25 @@ class Statement {
   virtual Value OutValue(std::string_view name) const = 0;
 };
 
+// Direction of a routine parameter or of a stored-procedure argument.
+enum class ParamMode { In, Out, InOut };
+
+// One argument of Session::CallProcedure, by the routine's parameter name.
+struct ProcArgument {
+  std::string name;
+  Value value;                  // IN value; after the call, the OUT value
+  ParamMode mode = ParamMode::In;
+};
+
+// Session language settings (what ZELOR.SET_NLS_PARAMETERS sets).
+struct NlsSettings {
+  std::string dateFormat = "DD/MM/YYYY";
+  char decimalSeparator = ',';
+  char groupSeparator = '.';
+};
+
+class Database;
+
 class Session {
  public:
   virtual ~Session() = default;
@@ -82,6 +102,78 @@ class Session {
   virtual int64_t Uid() const = 0;
   // Told after every commit or rollback, from the client or from a block.
   std::function<void(bool committed)> OnTransactionEnd;
+
+  // Package state of this session: the key/value store of the database
+  // routines (current company, rights flags, replication mode ...). Keys are
+  // compared without case; an unset key is Null.
+  virtual Value PackageState(std::string_view key) const = 0;
+  virtual void SetPackageState(std::string_view key, Value value) = 0;
+  virtual NlsSettings& Nls() = 0;
+  // SYSDATE of the statement running now (the database clock otherwise).
+  virtual double Now() const = 0;
+  // True while LOCK TABLE holds until the next commit or rollback.
+  virtual bool HoldsTableLock() const = 0;
+  virtual Database& GetDatabase() = 0;
+
+  // Stored-procedure call of the data layer: a registered procedure or
+  // function by its Oracle name, arguments matched by parameter name (without
+  // case); OUT and IN OUT values are written back into args. Returns the
+  // function result (Null for a procedure). Commits like a statement.
+  virtual Value CallProcedure(std::string_view name, std::vector<ProcArgument>& args) = 0;
+  // Primary-key columns of a table ("SCHEMA.TABLE", or a table of the
+  // session user's own schema), in key order; empty when it has none.
+  virtual std::vector<std::string> PrimaryKey(std::string_view table) = 0;
+
+  // Helpers for routines and tests: run one statement with named binds.
+  using Binds = std::vector<std::pair<std::string, Value>>;
+  int64_t Exec(std::string_view sql, const Binds& binds = {});
+  // First column of the first row, Null when there is no row.
+  Value Scalar(std::string_view sql, const Binds& binds = {});
+};
+
+class Registry;
+
+struct DatabaseOptions {
+  // SYSDATE source as TDateTime (local time); empty: the system clock.
+  std::function<double()> clock;
+  // File of "ROLE=password" lines for SET ROLE ... IDENTIFIED BY, readable
+  // only by its owner. Empty: the environment variable ZELOR_ROLE_PASSWORDS
+  // names it. No role password is built in.
+  std::string rolePasswordFile;
+};
+
+// One database: a SQLite file holding every schema (tables "SCHEMA.TABLE"),
+// the catalog, users, roles and jobs. Sequences live in a companion file
+// "<path>.seq" so that NEXTVAL, as in Oracle, is never rolled back.
+class Database {
+ public:
+  virtual ~Database() = default;
+  // path: the database file, created when missing; ":memory:" (or "") makes
+  // a private database in a temporary file removed with the last reference,
+  // so that several sessions can share it. Raises EDBEngineError.
+  static std::shared_ptr<Database> Open(const std::string& path, DatabaseOptions options = {});
+
+  // A new session of its own connection. Wrong name or password:
+  // "ORA-01017: invalid username/password; logon denied".
+  virtual std::shared_ptr<Session> Connect(std::string_view user, std::string_view password) = 0;
+
+  // The routines (database packages) callable from SQL and PL/SQL.
+  virtual Registry& Routines() = 0;
+
+  // Users and roles. The password is kept only as a salted hash.
+  virtual void CreateUser(std::string_view name, std::string_view password) = 0;
+  virtual void CreateRole(std::string_view name) = 0;
+  virtual void GrantRole(std::string_view role, std::string_view grantee) = 0;
+
+  // Runs an Oracle script on a session: SQL statements end with ";", PL/SQL
+  // blocks (BEGIN/DECLARE) with a line holding only "/". origin names the
+  // script in error messages.
+  virtual void RunScript(Session& session, std::string_view script, std::string_view origin = "script") = 0;
+  // Runs every *.sql file under folder (recursively), in path order.
+  virtual void LoadFolder(Session& session, const std::string& folder) = 0;
+
+  virtual void SetClock(std::function<double()> clock) = 0;
+  virtual const std::string& Path() const = 0;
 };
 
 // Bind names of a statement, found by the engine's own tokenizer (never inside

@@ -43,6 +43,41 @@ class EVariantError : public Exception {
   const char* ClassName() const override { return "EVariantError"; }
 };
 
+class EVariantTypeCastError : public EVariantError {
+ public:
+  using EVariantError::EVariantError;
+  const char* ClassName() const override { return "EVariantTypeCastError"; }
+};
+
+// Index out of range or an operation a list refuses (a sorted list's Insert).
+class EListError : public Exception {
+ public:
+  using Exception::Exception;
+  const char* ClassName() const override { return "EListError"; }
+};
+class EStringListError : public EListError {
+ public:
+  using EListError::EListError;
+  const char* ClassName() const override { return "EStringListError"; }
+};
+
+// File open / create failures of streams, lists and INI files.
+class EStreamError : public Exception {
+ public:
+  using Exception::Exception;
+  const char* ClassName() const override { return "EStreamError"; }
+};
+class EFOpenError : public EStreamError {
+ public:
+  using EStreamError::EStreamError;
+  const char* ClassName() const override { return "EFOpenError"; }
+};
+class EFCreateError : public EStreamError {
+ public:
+  using EStreamError::EStreamError;
+  const char* ClassName() const override { return "EFCreateError"; }
+};
+
 class EDatabaseError : public Exception {
  public:
   using Exception::Exception;

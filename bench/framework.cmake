@@ -1,0 +1,2 @@
+add_executable(framework_checkdigits ${CMAKE_CURRENT_LIST_DIR}/framework_checkdigits.cpp)
+target_link_libraries(framework_checkdigits PRIVATE framework benchmark::benchmark)

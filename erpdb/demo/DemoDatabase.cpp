@@ -1,0 +1,81 @@
+#include "erpdb/demo/DemoDatabase.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "erpdb/Erpdb.h"
+#include "erpdb/SchemaFiles.h"
+#include "platform/rtl/Exceptions.h"
+
+namespace erpdb {
+namespace {
+
+void PutLE(std::vector<uint8_t>& out, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// A 32 x 16 24-bit bitmap in the company's colour with a white band, as the
+// logo column holds it (a BMP file's bytes).
+std::vector<uint8_t> Logo(uint8_t r, uint8_t g, uint8_t b) {
+  const int width = 32, height = 16, rowBytes = width * 3;
+  std::vector<uint8_t> bmp = {'B', 'M'};
+  PutLE(bmp, 54 + rowBytes * height, 4);
+  PutLE(bmp, 0, 4);
+  PutLE(bmp, 54, 4);
+  PutLE(bmp, 40, 4);
+  PutLE(bmp, width, 4);
+  PutLE(bmp, height, 4);
+  PutLE(bmp, 1, 2);
+  PutLE(bmp, 24, 2);
+  PutLE(bmp, 0, 4);
+  PutLE(bmp, rowBytes * height, 4);
+  PutLE(bmp, 2835, 4);
+  PutLE(bmp, 2835, 4);
+  PutLE(bmp, 0, 4);
+  PutLE(bmp, 0, 4);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const bool band = y >= 6 && y < 10;
+      bmp.push_back(band ? 255 : b);
+      bmp.push_back(band ? 255 : g);
+      bmp.push_back(band ? 255 : r);
+    }
+  return bmp;
+}
+
+}  // namespace
+
+void BuildDemoDatabase(const std::string& path, const DemoOptions& options) {
+  if (options.user.empty() || options.password.empty())
+    throw Exception("Demo database: the demo user's name and password must be given");
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec))
+    throw Exception("Demo database: " + path + " already exists; remove it or choose another path");
+
+  auto database = OpenDatabase(path);
+  database->CreateRole("ZELOR_USER");
+  database->CreateRole("ZELOR_ADMIN");
+  database->CreateUser(options.user, options.password);
+  database->GrantRole("ZELOR_USER", options.user);
+  database->GrantRole("ZELOR_ADMIN", options.user);
+  auto session = database->Connect(options.user, options.password);
+  CreateSchema(*session);
+
+  // The data scripts run in name order. Rows of tables that come with later
+  // work (invoices and their notes, titles ...) go in further scripts of
+  // erpdb/demo/data, numbered after the rows they refer to (e.g. 40_notas.sql).
+  for (const SchemaFile& f : DemoDataFiles())
+    database->RunScript(*session, f.text, std::string("erpdb/demo/data/") + f.path);
+
+  struct CompanyLogo {
+    int codigo;
+    std::vector<uint8_t> logo;
+  };
+  for (const CompanyLogo& c : {CompanyLogo{1, Logo(160, 20, 30)}, CompanyLogo{2, Logo(30, 110, 40)}})
+    session->Exec("UPDATE ZELOR_FIS.EMPRESA SET LOGOTIPO = :LOGOTIPO WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA",
+                  {{"LOGOTIPO", oracle::Value::Bytes(c.logo)}, {"CODIGO_EMPRESA", oracle::Value::Int(c.codigo)}});
+  if (session->InTransaction()) session->Commit();
+}
+
+}  // namespace erpdb

@@ -1,0 +1,22 @@
+#pragma once
+// The demo database: the whole schema with a small, coherent set of rows
+// (companies with logos, the configuration, customers, the demo user's
+// employee record), for the host stand-in's demo run.
+#include <string>
+
+namespace erpdb {
+
+struct DemoOptions {
+  // The application user the demo connects as. It gets the ERP's roles
+  // ZELOR_USER and ZELOR_ADMIN.
+  std::string user = "DEMO";
+  // Its password: a setting of the caller (scripts/demo takes it from the
+  // environment). Required; nothing is built in.
+  std::string password;
+};
+
+// Creates a new database file at path with the demo rows, committed.
+// Refuses a path that already exists, so that no database is overwritten.
+void BuildDemoDatabase(const std::string& path, const DemoOptions& options);
+
+}  // namespace erpdb

@@ -1,0 +1,12 @@
+-- Employees and contract workers (TIPO 'F' / 'T'); the row whose USERNAME is
+-- a database user holds that user's rights in the screens.
+CREATE TABLE ZELOR_RH.FUNCIONARIO (
+  CODIGO_FUNCIONARIO  NUMBER(10)     NOT NULL,
+  ID_ENTIDADE         NUMBER(10)     NOT NULL,
+  NOME                VARCHAR2(100)  NOT NULL,
+  TIPO                CHAR(1)        DEFAULT 'F' NOT NULL,
+  USERNAME            VARCHAR2(30),
+  CONSTRAINT RH0001_0001 PRIMARY KEY (CODIGO_FUNCIONARIO),
+  CONSTRAINT RH0001_0002 FOREIGN KEY (ID_ENTIDADE)
+    REFERENCES ZELOR_VEN.ENTIDADE (ID_ENTIDADE)
+);

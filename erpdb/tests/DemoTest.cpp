@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "erpdb/Erpdb.h"
+#include "erpdb/demo/DemoDatabase.h"
+
+namespace {
+
+using oracle::Value;
+
+double Number(const Value& v) { return v.kind == Value::Kind::Integer ? static_cast<double>(v.integer) : v.number; }
+
+class DemoDatabase : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("erpdb_demo_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    path_ = (dir_ / "demo.db").string();
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::filesystem::path dir_;
+  std::string path_;
+};
+
+TEST_F(DemoDatabase, BuildsAndReopensWithItsRows) {
+  erpdb::BuildDemoDatabase(path_, {"DEMO", "senha-de-teste"});
+
+  auto db = erpdb::OpenDatabase(path_);
+  auto s = db->Connect("DEMO", "senha-de-teste");
+  EXPECT_EQ(Number(s->Scalar("SELECT COUNT(*) FROM ZELOR_FIS.EMPRESA")), 2);
+  EXPECT_EQ(s->Scalar("SELECT RAMO_ATIVIDADE FROM ZELOR_FIS.EMPRESA WHERE CODIGO_EMPRESA = 2").text, "AGRI");
+  s->Exec("BEGIN ZELOR.PKG_ZELOR.SET_EMPRESA(:empresa); END;", {{"empresa", Value::Num(1)}});
+  Value logo = s->Scalar("SELECT LOGOTIPO FROM ZELOR_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = ZELOR.PKG_ZELOR.GET_EMPRESA");
+  ASSERT_GE(logo.bytes.size(), 54u);
+  EXPECT_EQ(logo.bytes[0], 'B');
+  EXPECT_EQ(logo.bytes[1], 'M');
+  EXPECT_EQ(s->Scalar("SELECT calculo_faturamento FROM ZELOR.CONFIG_ZELOR").text, "METODO_A");
+  EXPECT_EQ(Number(s->Scalar("SELECT COUNT(*) FROM ZELOR_FIN.CLIENTE C, ZELOR_VEN.ENTIDADE E "
+                             "WHERE C.ID_ENTIDADE = E.ID_ENTIDADE")),
+            3);
+  EXPECT_EQ(s->Scalar("SELECT NOME FROM ZELOR_RH.FUNCIONARIO WHERE TRIM(USERNAME) = TRIM(USER)").text,
+            "Usuário de Demonstração");
+  // The keys drawn for the demo rows are behind the sequences: a new party gets a free key.
+  EXPECT_EQ(Number(s->Scalar("SELECT ZELOR_VEN.SQ_ENTIDADE.NEXTVAL FROM DUAL")), 5);
+  EXPECT_THROW(db->Connect("DEMO", "outra"), Exception);
+}
+
+TEST_F(DemoDatabase, RefusesAnExistingFileAndAMissingPassword) {
+  EXPECT_THROW(erpdb::BuildDemoDatabase(path_, {"DEMO", ""}), Exception);
+  EXPECT_FALSE(std::filesystem::exists(path_));
+  erpdb::BuildDemoDatabase(path_, {"DEMO", "senha-de-teste"});
+  const auto size = std::filesystem::file_size(path_);
+  EXPECT_THROW(erpdb::BuildDemoDatabase(path_, {"DEMO", "senha-de-teste"}), Exception);
+  EXPECT_EQ(std::filesystem::file_size(path_), size);
+}
+
+}  // namespace

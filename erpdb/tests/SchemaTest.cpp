@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "erpdb/Erpdb.h"
+#include "erpdb/SchemaFiles.h"
+
+namespace {
+
+using oracle::Value;
+
+std::string TableOf(std::string path) {
+  if (path.rfind("private/", 0) == 0) path.erase(0, 8);
+  path.erase(path.size() - 4);
+  path[path.find('/')] = '.';
+  return path;
+}
+
+int64_t Count(oracle::Session& s, const std::string& sql, const oracle::Session::Binds& binds = {}) {
+  Value v = s.Scalar(sql, binds);
+  return v.kind == Value::Kind::Integer ? v.integer : static_cast<int64_t>(v.number);
+}
+
+TEST(Schema, EveryTableAndSequenceLoadsIntoAFreshDatabase) {
+  auto db = erpdb::CreateTestDatabase();
+  int tables = 0;
+  for (const erpdb::SchemaFile& f : erpdb::SchemaFiles()) {
+    const std::string path = f.path;
+    if (path.find("sequences.sql") != std::string::npos) continue;
+    SCOPED_TRACE(path);
+    EXPECT_EQ(Count(*db.session, "SELECT COUNT(*) FROM " + TableOf(path)), 0);
+    ++tables;
+  }
+  EXPECT_GE(tables, 20);
+  EXPECT_EQ(Count(*db.session, "SELECT ZELOR.SQ_PREFERENCIA_USUARIO.NEXTVAL SEQUENCIAL FROM DUAL"), 1);
+  EXPECT_EQ(Count(*db.session, "SELECT ZELOR.SQ_PREFERENCIA_USUARIO.NEXTVAL SEQUENCIAL FROM DUAL"), 2);
+}
+
+TEST(Schema, NamedConstraintsHold) {
+  auto db = erpdb::CreateTestDatabase();
+  auto& s = *db.session;
+  s.Exec("INSERT INTO ZELOR_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'A')");
+  try {
+    s.Exec("INSERT INTO ZELOR_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'B')");
+    FAIL() << "duplicate key accepted";
+  } catch (const Exception& e) {
+    EXPECT_NE(e.Message().find("ZELOR_FIS.FIS0001_0001"), std::string::npos) << e.Message();
+  }
+  // A party without a tax document breaks the check the party editor looks for.
+  try {
+    s.Exec("INSERT INTO ZELOR_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME) VALUES (1, 1, 'X')");
+    FAIL() << "party without CPF_CNPJ accepted";
+  } catch (const Exception& e) {
+    EXPECT_NE(e.Message().find("ZELOR_VEN.VEN0580_0009"), std::string::npos) << e.Message();
+  }
+  // A customer needs its party.
+  EXPECT_THROW(s.Exec("INSERT INTO ZELOR_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL) VALUES (1, 99, 'X')"),
+               Exception);
+}
+
+TEST(Schema, KeyListAndSessionTableArePrivateToTheSessionAndSurviveCommit) {
+  auto db = erpdb::CreateTestDatabase();
+  auto other = db.Connect();
+  db.session->Exec("INSERT INTO ZELOR.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( :CHAVE , :DADOS )",
+                   {{"CHAVE", Value::Int(0)}, {"DADOS", Value::Str("15")}});
+  db.session->Exec("insert into zelor.zelor_session (name, c_value, n_value) values ('*BDE*LANGUAGE', '2', 1)");
+  if (db.session->InTransaction()) db.session->Commit();
+  EXPECT_EQ(Count(*db.session, "SELECT COUNT(*) FROM ZELOR.CLAUSULA_IN WHERE CHAVE = 0"), 1);
+  EXPECT_EQ(Count(*db.session, "SELECT NUMERO FROM ZELOR.CLAUSULA_IN WHERE CHAVE = 0"), 15);
+  EXPECT_EQ(Count(*db.session, "select count(*) from zelor.zelor_session where name like '*BDE*%'"), 1);
+  EXPECT_EQ(Count(*other, "SELECT COUNT(*) FROM ZELOR.CLAUSULA_IN WHERE CHAVE = 0"), 0);
+  EXPECT_EQ(Count(*other, "select count(*) from zelor.zelor_session where name like '*BDE*%'"), 0);
+}
+
+// The statements of the shared database routines run against the schema as
+// the library writes them.
+TEST(Schema, StatementsOfTheSharedRoutinesRun) {
+  auto db = erpdb::CreateTestDatabase();
+  auto& s = *db.session;
+  s.Exec("INSERT INTO ZELOR_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, RAMO_ATIVIDADE) VALUES (3, 'Frigo', 'AGRI')");
+  s.Exec("INSERT INTO ZELOR.CONFIG_ZELOR (ID_CONFIG_ZELOR, CONTROLA_FORMULARIO) VALUES (1, 1)");
+  s.Exec("BEGIN ZELOR.PKG_ZELOR.SET_EMPRESA(:empresa); END;", {{"empresa", Value::Num(3)}});
+  struct Case {
+    const char* sql;
+    oracle::Session::Binds binds;
+    Value expected;
+  };
+  const Case cases[] = {
+      {"select RAZAO_SOCIAL NOME from ZELOR_FIS.EMPRESA WHERE Codigo_Empresa=:empresa", {{"empresa", Value::Num(3)}},
+       Value::Str("Frigo")},
+      {"SELECT RAMO_ATIVIDADE FROM ZELOR_FIS.EMPRESA \n WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA ",
+       {{"CODIGO_EMPRESA", Value::Num(3)}}, Value::Str("AGRI")},
+      {"SELECT LOGOTIPO FROM ZELOR_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = ZELOR.PKG_ZELOR.GET_EMPRESA", {}, Value::Null()},
+      {"SELECT controla_formulario FROM ZELOR.CONFIG_ZELOR", {}, Value::Int(1)},
+      {"Select Ativa \n   from zelor_ven.categoria_pedido \n  where sequencial_categoria_pedido = "
+       ":sequencial_categoria_pedido",
+       {{"sequencial_categoria_pedido", Value::Num(4)}}, Value::Null()},
+      {"SELECT ativo FROM zelor_ven.layout_exp WHERE id_layout_exp = :id_layout_exp", {{"id_layout_exp", Value::Num(1)}},
+       Value::Null()},
+      {"select ativa \n   from zelor_ven.entidade \n  where id_entidade = :id_entidade ", {{"id_entidade", Value::Num(1)}},
+       Value::Null()},
+      {"select hb.versao_patch\n    ,  nvl(hb.homologado,0)homologado\n    ,  hb.chave_boleto\n  from "
+       "zelor_fin.homologacao_boleto hb\n where hb.id_especie_cobranca       = :id_especie_cobranca\n   and "
+       "hb.sequencial_conta_corrente = :sequencial_conta_corrente",
+       {{"id_especie_cobranca", Value::Num(1)}, {"sequencial_conta_corrente", Value::Num(1)}}, Value::Null()},
+      {"SELECT P.PREFERENCIA \n  FROM ZELOR.PREFERENCIA_USUARIO P \n WHERE P.USERNAME = USER \n   AND P.FORM = :FORM ",
+       {{"FORM", Value::Str("F_Entidade2")}}, Value::Null()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    Value v = s.Scalar(c.sql, c.binds);
+    ASSERT_EQ(v.IsNull(), c.expected.IsNull());
+    if (c.expected.kind == Value::Kind::Text) {
+      EXPECT_EQ(v.text, c.expected.text);
+    }
+    if (c.expected.kind == Value::Kind::Integer) {
+      EXPECT_EQ(Count(s, c.sql, c.binds), c.expected.integer);
+    }
+  }
+
+  // The preference block inserts once, then updates the same row.
+  const char* grava =
+      "BEGIN \n  UPDATE ZELOR.PREFERENCIA_USUARIO \n     SET PREFERENCIA = :PREFERENCIA \n   WHERE USERNAME = USER \n"
+      "     AND FORM = :FORM; \n IF SQL%NOTFOUND THEN \n   INSERT INTO ZELOR.PREFERENCIA_USUARIO ( \n"
+      "     ID_PREFERENCIA_USUARIO, \n     USERNAME, \n     FORM, \n     PREFERENCIA) \n   VALUES ( \n"
+      "     ZELOR.SQ_PREFERENCIA_USUARIO.NEXTVAL, \n     USER, \n     :FORM, \n     :PREFERENCIA \n   ); \n END IF; \nEND; ";
+  for (const char* text : {"[CB]\nChecked=True\n", "[CB]\nChecked=False\n"}) {
+    std::string ini = text;
+    s.Exec(grava, {{"FORM", Value::Str("F_Entidade2")}, {"PREFERENCIA", Value::Bytes({ini.begin(), ini.end()})}});
+  }
+  EXPECT_EQ(Count(s, "SELECT COUNT(*) FROM ZELOR.PREFERENCIA_USUARIO"), 1);
+  Value stored = s.Scalar("SELECT P.PREFERENCIA FROM ZELOR.PREFERENCIA_USUARIO P WHERE P.FORM = :FORM",
+                          {{"FORM", Value::Str("F_Entidade2")}});
+  EXPECT_EQ(std::string(stored.bytes.begin(), stored.bytes.end()), "[CB]\nChecked=False\n");
+}
+
+
+// The company-registry lookup's statements: its settings join, and the cache
+// block whose insert leaves DATA to the table.
+TEST(Schema, RegistryLookupStatementsRun) {
+  auto db = erpdb::CreateTestDatabase();
+  auto& s = *db.session;
+  s.Exec("INSERT INTO ZELOR_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC) VALUES (1, 'A', '20.030.040/0001-93')");
+  s.Exec("INSERT INTO ZELOR_NFE.PARAMETROS (CODIGO_EMPRESA, EDOC_HOST, EDOC_PORTA) VALUES (1, 'edoc.example', 8080)");
+  s.Exec("BEGIN ZELOR.PKG_ZELOR.SET_EMPRESA(:empresa); END;", {{"empresa", Value::Num(1)}});
+  EXPECT_EQ(s.Scalar("select e.cgc cnpj, p.edoc_host, p.edoc_porta, p.edoc_grupo, p.edoc_usuario, p.edoc_senha\n"
+                     "from zelor_fis.empresa e, zelor_nfe.parametros p\nwhere e.codigo_empresa = p.codigo_empresa\n"
+                     "and e.codigo_empresa = zelor.pkg_zelor.get_empresa")
+                .text,
+            "20.030.040/0001-93");
+
+  const oracle::Session::Binds binds = {
+      {"pCNPJ", Value::Str("20030040000193")}, {"pUF", Value::Str("MS")}, {"pXML", Value::Str("<ret/>")}};
+  for (int i = 0; i < 2; ++i)
+    s.Exec("begin\ndelete ZELOR.CACHE_CADASTRO where data <= trunc(sysdate-2);\n"
+           "delete ZELOR.CACHE_CADASTRO where cnpj = :pCNPJ and uf= :pUF;\n"
+           "insert into ZELOR.CACHE_CADASTRO(cnpj, uf, xml) values (:pCNPJ, :pUF, :pXML);\nend;",
+           binds);
+  EXPECT_EQ(s.Scalar("select xml from ZELOR.CACHE_CADASTRO where cnpj = :pCNPJ and uf = :pUF and data >= (sysdate - 1)",
+                     binds)
+                .text,
+            "<ret/>");
+  EXPECT_EQ(Count(s, "select count(*) from ZELOR.CACHE_CADASTRO"), 1);
+}
+
+}  // namespace

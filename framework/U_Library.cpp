@@ -1,0 +1,531 @@
+#include "framework/U_Library.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string_view>
+
+#include "framework/Rotinas.h"
+#include "framework/Utf8.h"
+#include "platform/components/PDFSplitMerge.h"
+#include "platform/rtl/Exceptions.h"
+
+namespace {
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+// Delphi-style trim: blanks and control characters at both ends.
+std::string Trim(std::string_view s) {
+  size_t a = 0, b = s.size();
+  while (a < b && static_cast<unsigned char>(s[a]) <= ' ') ++a;
+  while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ') --b;
+  return std::string(s.substr(a, b - a));
+}
+
+std::string TrimRightBlank(std::string s) {
+  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.pop_back();
+  return s;
+}
+
+std::string AsciiUpper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+// Lines of a text as a string list reads them: CR LF, CR or LF end a line,
+// and a break at the very end adds no empty line.
+std::vector<std::string> Linhas(std::string_view s) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\r' || s[i] == '\n') {
+      lines.emplace_back(s.substr(start, i - start));
+      if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
+      start = i + 1;
+    }
+  }
+  if (start < s.size()) lines.emplace_back(s.substr(start));
+  return lines;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A command setting is a program and its fixed arguments separated by blanks;
+// it is never given to a command interpreter.
+std::vector<std::string> SplitCommand(const std::string& command) {
+  std::vector<std::string> argv;
+  std::string word;
+  for (char c : command) {
+    if (c == ' ' || c == '\t') {
+      if (!word.empty()) argv.push_back(std::move(word));
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  if (!word.empty()) argv.push_back(std::move(word));
+  return argv;
+}
+
+std::string FindProgram(const std::string& name) {
+  if (name.find('/') != std::string::npos) return ::access(name.c_str(), X_OK) == 0 ? name : std::string();
+  std::string path = Env("PATH");
+  if (path.empty()) path = "/usr/local/bin:/usr/bin:/bin";
+  size_t start = 0;
+  for (;;) {
+    size_t colon = path.find(':', start);
+    std::string dir = path.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+    if (!dir.empty() && dir[0] == '/') {
+      std::string candidate = dir + "/" + name;
+      if (::access(candidate.c_str(), X_OK) == 0 && IsRegularFile(candidate)) return candidate;
+    }
+    if (colon == std::string::npos) break;
+    start = colon + 1;
+  }
+  return {};
+}
+
+// Starts the program without waiting for it. The intermediate child exits at
+// once, so the program is never left as a zombie of the host; everything the
+// children need is prepared before forking.
+void StartDetached(const char* setting, const char* default_command, const std::string& file) {
+  std::string command = Env(setting);
+  if (command.empty()) command = default_command;
+  std::vector<std::string> args = SplitCommand(command);
+  if (args.empty()) throw Exception(std::string("Comando inválido em ") + setting + ".");
+  const std::string program = FindProgram(args[0]);
+  if (program.empty())
+    throw Exception("Programa \"" + args[0] + "\" não encontrado (configuração " + setting + ").");
+  // A path that starts with "-" would read as an option.
+  args.push_back(!file.empty() && file[0] == '-' ? "./" + file : file);
+
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  char** envp = environ;
+  const char* prog = program.c_str();
+
+  pid_t child = ::fork();
+  if (child < 0) throw Exception(std::string("Não foi possível iniciar ") + args[0] + ": " + std::strerror(errno));
+  if (child == 0) {
+    ::setsid();
+    pid_t grandchild = ::fork();
+    if (grandchild == 0) {
+      ::execve(prog, argv.data(), envp);
+      ::_exit(127);
+    }
+    ::_exit(grandchild < 0 ? 1 : 0);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw Exception(std::string("Não foi possível iniciar ") + args[0] + ".");
+}
+
+bool SameNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Folders
+
+std::string PastaSistema() { return "/usr/bin"; }
+
+std::string PastaTemporaria() {
+  // The per-user temporary folder: private to this user, as the platform's
+  // is, so files written under names from the database are not shared.
+  std::string base = Env("TMPDIR");
+  if (base.empty() || base[0] != '/') base = "/tmp";
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  const std::string dir = base + "/zelor-" + std::to_string(::geteuid());
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+    throw Exception("Não foi possível criar a pasta temporária " + dir + ": " + std::strerror(errno));
+  struct stat st {};
+  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+      (st.st_mode & 077) != 0)
+    throw Exception("A pasta temporária " + dir + " não é uma pasta privada do usuário.");
+  return dir + "/";
+}
+
+std::string PastaEspecial(int Pasta) {
+  std::string home = Env("HOME");
+  if (home.empty()) {
+    if (const passwd* pw = ::getpwuid(::geteuid())) home = pw->pw_dir ? pw->pw_dir : "";
+  }
+  auto under_home = [&](const char* xdg, const char* rest) -> std::string {
+    std::string v = Env(xdg);
+    if (!v.empty() && v[0] == '/') return v;
+    return home.empty() ? std::string() : home + rest;
+  };
+  switch (Pasta) {
+    case CSIDL_PERSONAL: return home;
+    case CSIDL_DESKTOPDIRECTORY: return home.empty() ? std::string() : home + "/Desktop";
+    case CSIDL_APPDATA: return under_home("XDG_CONFIG_HOME", "/.config");
+    case CSIDL_LOCAL_APPDATA: return under_home("XDG_DATA_HOME", "/.local/share");
+    case CSIDL_COMMON_APPDATA: return "/var/lib";
+    case CSIDL_SYSTEM: return PastaSistema();
+    default: return {};
+  }
+}
+
+std::string PastaDadosComuns() { return PastaEspecial(CSIDL_COMMON_APPDATA); }
+
+std::string CaminhoRegsvr32() {
+  // The current folder is left alone: later relative file names depend on it.
+  const std::string path = PastaSistema() + "/regsvr32.exe";
+  return IsRegularFile(path) ? path : std::string();
+}
+
+// ---------------------------------------------------------------------------
+// Libraries, programs and files
+
+bool DLLDisponivel(const std::string& Arquivo) {
+  // The PDF split-and-merge server is part of this library.
+  const size_t slash = Arquivo.find_last_of("/\\");
+  const std::string_view name = std::string_view(Arquivo).substr(slash == std::string::npos ? 0 : slash + 1);
+  if (SameNoCase(name, "PDFSplitMerge.DLL") || SameNoCase(name, "pdfkit.dll")) return true;
+  if (Arquivo.empty() || Arquivo[0] != '/') return false;  // never searched for
+  void* handle = ::dlopen(Arquivo.c_str(), RTLD_LAZY | RTLD_LOCAL);
+  if (!handle) return false;
+  ::dlclose(handle);
+  return true;
+}
+
+bool AbreArquivo(const std::string& Arquivo) {
+  if (!IsRegularFile(Arquivo)) return false;
+  StartDetached("ZELOR_OPEN_COMMAND", "xdg-open", Arquivo);
+  return true;
+}
+
+bool ImprimeArquivo(const std::string& Arquivo) {
+  if (!IsRegularFile(Arquivo)) return false;
+  StartDetached("ZELOR_PRINT_COMMAND", "lp", Arquivo);
+  return true;
+}
+
+bool ExecutaComoAdministrador(const std::string& Programa, const std::string& Parametros) {
+  (void)Programa;
+  (void)Parametros;
+  return false;
+}
+
+void InstalaPDFSplitMerge(bool MostraMensagem) { (void)MostraMensagem; }
+
+std::string JuntaPDFs(const std::vector<std::string>& Arquivos, const std::string& NomeArquivo) {
+  std::string entradas;
+  for (size_t i = 0; i < Arquivos.size(); ++i) {
+    if (i > 0) entradas += '|';
+    entradas += Arquivos[i];
+  }
+  const std::string destino = PastaTemporaria() + NomeArquivo;
+  components::MergePdfFiles(entradas, destino);
+  return destino;
+}
+
+// ---------------------------------------------------------------------------
+// State registration
+
+int ValidaInscricaoEstadual(const std::string& Inscricao, const std::string& UF) {
+  if (Inscricao == "ISENTO") return 0;
+  std::string numero;
+  for (char c : Inscricao)
+    if (c != '.') numero += c;
+
+  static const char kNaoCarregada[] = "DllInscE32.Dll Checagem Inscrição Estadual não carregada";
+  // Loaded only from the absolute path of the setting, never by a search.
+  const std::string path = Env("ZELOR_STATE_REGISTRATION_LIBRARY");
+  if (path.empty() || path[0] != '/') throw Exception(kNaoCarregada);
+  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) throw Exception(kNaoCarregada);
+  using Entry = int (*)(const char*, const char*);
+  auto entry = reinterpret_cast<Entry>(::dlsym(handle, "ConsisteInscricaoEstadual"));
+  if (!entry) {
+    ::dlclose(handle);
+    throw Exception("DllInscE32.Dll: função ConsisteInscricaoEstadual não encontrada");
+  }
+  const std::string numero8 = framework::utf8::ToLatin1(numero);
+  const std::string uf8 = framework::utf8::ToLatin1(UF);
+  int result = 0;
+  try {
+    result = entry(numero8.c_str(), uf8.c_str());
+  } catch (...) {
+    ::dlclose(handle);
+    throw;
+  }
+  ::dlclose(handle);
+  return result;
+}
+
+// ---------------------------------------------------------------------------
+// Rights, months and texts
+
+bool TemPermissao(const std::string& Acao, const std::string& Tela) {
+  (void)Acao;
+  (void)Tela;
+  return true;
+}
+
+std::string MesPorExtenso(uint8_t Mes) { return NomeMes(Mes); }
+
+std::string SubstituiTexto(std::string_view Texto, std::string_view Antigo, std::string_view Novo) {
+  if (Antigo.empty()) return std::string(Texto);
+  std::string out;
+  size_t start = 0;
+  for (size_t hit; (hit = Texto.find(Antigo, start)) != std::string_view::npos; start = hit + Antigo.size()) {
+    out.append(Texto.substr(start, hit - start));
+    out.append(Novo);
+  }
+  out.append(Texto.substr(start));
+  return out;
+}
+
+std::string JuntaLinhas(std::string_view Texto) {
+  std::string out;
+  for (const std::string& linha : Linhas(Texto)) {
+    out += Trim(linha);
+    out += ' ';
+  }
+  return TrimRightBlank(out);
+}
+
+std::string RemoveCaracteresInvalidos(std::string_view Texto) {
+  std::string out;
+  for (size_t i = 0; i < Texto.size();) {
+    const size_t start = i;
+    const char32_t c = framework::utf8::NextChar(Texto, i);
+    if (c == '!' || c == ':' || c == '<' || c == '>' || c == '?' || c == 0xC7 || c == 0xE7) continue;
+    out.append(Texto.substr(start, i - start));
+  }
+  return out;
+}
+
+std::string NomeArquivoValido(std::string_view Texto) {
+  std::string out(Texto);
+  for (char& c : out)
+    if (std::strchr("\"*/:<>?\\|", c) && c != '\0') c = '-';
+  return out;
+}
+
+namespace {
+
+// The digits read as a number, written with leading zeros to `width` digits;
+// digits beyond the width are dropped from the end.
+std::string DigitosDocumento(std::string_view texto, size_t width) {
+  std::string d = SomenteNumeros(texto);
+  if (d.empty()) throw EConvertError("'' is not a valid integer value");
+  const size_t first = d.find_first_not_of('0');
+  d = first == std::string::npos ? std::string() : d.substr(first);
+  if (d.size() < width) d.insert(0, width - d.size(), '0');
+  return d.substr(0, width);
+}
+
+std::string MontaCNPJ(std::string_view texto) {
+  const std::string d = DigitosDocumento(texto, 14);
+  return d.substr(0, 2) + "." + d.substr(2, 3) + "." + d.substr(5, 3) + "/" + d.substr(8, 4) + "-" + d.substr(12, 2);
+}
+
+std::string MontaCPF(std::string_view texto) {
+  const std::string d = DigitosDocumento(texto, 11);
+  return d.substr(0, 3) + "." + d.substr(3, 3) + "." + d.substr(6, 3) + "-" + d.substr(9, 2);
+}
+
+}  // namespace
+
+void AjustaCNPJ(std::string& Texto) { Texto = MontaCNPJ(Texto); }
+
+std::string FormataCNPJ(std::string& Texto) {
+  Texto = MontaCNPJ(Texto);
+  return Texto;
+}
+
+std::string FormataCNPJ(const std::string& Texto) { return MontaCNPJ(Texto); }
+
+std::string FormataCPF(std::string& Texto) {
+  Texto = MontaCPF(Texto);
+  return Texto;
+}
+
+std::string FormataCPF(const std::string& Texto) { return MontaCPF(Texto); }
+
+bool ParteEmailValida(std::string_view Texto) {
+  for (char c : Texto) {
+    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+                    c == '-' || c == '.';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool ValidaEmail(std::string_view Texto) {
+  if (Trim(Texto).empty()) return true;
+  const size_t at = Texto.find('@');
+  if (at == std::string_view::npos) return false;
+  const std::string_view local = Texto.substr(0, at);
+  const std::string_view dominio = Texto.substr(at + 1);
+  const size_t tamanho = framework::utf8::CharCount(dominio);
+  if (local.empty() || tamanho < 5) return false;
+  const size_t ponto = dominio.find('.');
+  if (ponto == std::string_view::npos) return false;
+  // Position of the first dot, in characters from 1.
+  const size_t posicao = framework::utf8::CharCount(dominio.substr(0, ponto)) + 1;
+  if (posicao + 1 >= tamanho) return false;
+  return ParteEmailValida(local) && ParteEmailValida(dominio);
+}
+
+std::string NomeMaquinaCliente() {
+  const std::string valor = Env("ClientName");
+  std::string nome = Trim(valor);
+  if (nome.empty() || nome == "Console" || nome == "MS Sans Serif" || framework::utf8::CharCount(nome) <= 3 ||
+      valor.find('?') != std::string::npos || valor.find("ÿ") != std::string::npos) {
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
+    nome.assign(host, ::strnlen(host, 15));
+  }
+  return AsciiUpper(nome);
+}
+
+// ---------------------------------------------------------------------------
+// Scrambler
+
+namespace {
+
+std::string ChaveCodificacao() {
+  std::string chave = Env("ZELOR_SCRAMBLE_KEY");
+  if (chave.empty()) {
+    const std::string arquivo = Env("ZELOR_SCRAMBLE_KEY_FILE");
+    if (arquivo.empty())
+      throw Exception("Chave de codificação não configurada (ZELOR_SCRAMBLE_KEY ou ZELOR_SCRAMBLE_KEY_FILE).");
+    const int fd = ::open(arquivo.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) throw Exception("Não foi possível ler a chave de codificação em " + arquivo + ".");
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
+      ::close(fd);
+      throw Exception("O arquivo da chave de codificação " + arquivo + " deve ser legível somente pelo dono.");
+    }
+    char buf[256];
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    ::close(fd);
+    if (n < 0) throw Exception("Não foi possível ler a chave de codificação em " + arquivo + ".");
+    chave.assign(buf, static_cast<size_t>(n));
+    while (!chave.empty() && (chave.back() == '\n' || chave.back() == '\r')) chave.pop_back();
+  }
+  bool imprimivel = chave.size() == 47;
+  for (char c : chave) imprimivel = imprimivel && c >= 0x20 && c < 0x7F;
+  if (!imprimivel) throw Exception("A chave de codificação deve ter 47 caracteres ASCII imprimíveis.");
+  return chave;
+}
+
+// 16-bit code units of the text, as the scrambler has always counted them.
+std::u16string Utf16(std::string_view s) {
+  std::u16string out;
+  for (size_t i = 0; i < s.size();) {
+    char32_t c = framework::utf8::NextChar(s, i);
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      out += static_cast<char16_t>(0xD800 + (c >> 10));
+      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(c);
+    }
+  }
+  return out;
+}
+
+int HexPair(std::string_view texto, size_t pos) {
+  const std::string_view par = texto.substr(pos, 2);
+  int v = 0;
+  for (char c : par) {
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else throw EConvertError("'$" + std::string(par) + "' is not a valid integer value");
+    v = v * 16 + d;
+  }
+  return v;
+}
+
+}  // namespace
+
+std::string CodificaTexto(const std::string& Modo, std::string_view Texto, const std::string& Chave) {
+  if (Modo != "E" && Modo != "D") return {};
+  const std::string chave = Chave + ChaveCodificacao();
+  size_t posicao = chave.size() - 1;  // before the first character
+  auto proxima = [&]() {
+    posicao = posicao + 1 == chave.size() ? 0 : posicao + 1;
+    return static_cast<unsigned char>(chave[posicao]);
+  };
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  if (Modo == "E") {
+    std::mt19937 gerador(static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count()));
+    unsigned b = std::uniform_int_distribution<unsigned>(0, 255)(gerador);
+    out += kHex[b >> 4];
+    out += kHex[b & 15];
+    for (char16_t c : Utf16(Texto)) {
+      b = ((b + c) % 255) ^ proxima();
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    }
+    return out;
+  }
+  if (Texto.size() < 4) return out;
+  int b = HexPair(Texto, 0);
+  for (size_t i = 2; i < Texto.size(); i += 2) {
+    const int c = HexPair(Texto, i);
+    const int d = c ^ proxima();
+    framework::utf8::Append(out, static_cast<char32_t>(d > b ? d - b : d - b + 255));
+    b = c;
+  }
+  return out;
+}
+
+std::vector<std::string> SeparaTexto(std::string_view Texto, std::string_view Separador) {
+  std::string t = SubstituiTexto(Texto, "\r\n", "");
+  t = SubstituiTexto(t, "\r", "");
+  t = SubstituiTexto(t, "\n", "");
+  std::vector<std::string> partes;
+  if (t.empty()) return partes;
+  std::u32string separadores;
+  for (size_t i = 0; i < Separador.size();) separadores += framework::utf8::NextChar(Separador, i);
+  std::string parte;
+  for (size_t i = 0; i < t.size();) {
+    const size_t start = i;
+    const char32_t c = framework::utf8::NextChar(t, i);
+    if (separadores.find(c) != std::u32string::npos) {
+      partes.push_back(std::move(parte));
+      parte.clear();
+    } else {
+      parte.append(t, start, i - start);
+    }
+  }
+  partes.push_back(std::move(parte));
+  return partes;
+}

@@ -1,0 +1,293 @@
+#pragma once
+// Inner workings of the embedded engine (not part of the seam): the database
+// with its catalog and sequences, sessions over one SQLite connection each,
+// and statements. Only platform/oracle includes this.
+#include <sqlite3.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <shared_mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/oracle/Engine.h"
+#include "platform/oracle/Registry.h"
+#include "platform/oracle/sql/Catalog.h"
+#include "platform/oracle/sql/Translator.h"
+
+namespace oracle {
+
+// "ORA-nnnnn: text"
+std::string OraMessage(int code, std::string_view text);
+[[noreturn]] void ThrowOra(int code, std::string_view text);
+std::string Upper(std::string_view s);
+bool EqualNoCase(std::string_view a, std::string_view b);
+// Quoted SQLite identifier: "a""b"
+std::string QuoteIdent(std::string_view name);
+
+// ---- catalog ----
+
+struct ConstraintDef {
+  std::string schema;          // owner
+  std::string name;            // without schema
+  char kind = 'C';             // P primary key, U unique, C check, R foreign key
+  std::string table;           // "SCHEMA.TABLE" it belongs to
+  std::vector<std::string> columns;
+  std::string refTable;        // R: "SCHEMA.TABLE"
+  std::vector<std::string> refColumns;
+  std::string FullName() const { return schema + "." + name; }
+};
+
+struct TableDef : sql::CatalogTable {
+  bool sessionPrivate = false;          // TEMP table per connection
+  std::string sqliteDdl;                // CREATE statement as run on SQLite
+  std::vector<ConstraintDef> constraints;
+  std::string FullName() const { return schema.empty() ? name : schema + "." + name; }
+  const sql::CatalogColumn* Column(std::string_view col) const;
+};
+using TableDefPtr = std::shared_ptr<const TableDef>;
+
+class SchemaCatalog {
+ public:
+  void Put(TableDefPtr table);
+  void Remove(const std::string& fullName);
+  TableDefPtr Find(std::string_view fullName) const;            // "SCHEMA.TABLE"
+  TableDefPtr Find(std::string_view schema, std::string_view name) const;
+  std::vector<TableDefPtr> Tables() const;
+  std::vector<ConstraintDef> ReferencesTo(const std::string& fullTable) const;
+  void AddSchema(const std::string& schema);
+  bool SchemaExists(std::string_view schema) const;
+  void AddSequence(const std::string& name);
+  void RemoveSequence(const std::string& name);
+  bool SequenceExists(std::string_view name) const;
+
+ private:
+  mutable std::shared_mutex mutex_;
+  std::map<std::string, TableDefPtr> tables_;
+  std::set<std::string> schemas_;
+  std::set<std::string> sequences_;
+};
+
+class DatabaseImpl;
+class SessionImpl;
+class StatementImpl;
+
+// ---- translation (front end or, until it is there, pass-through) ----
+
+enum class StmtClass { Query, Write, Ddl, Block, Lock, Commit, Rollback, SetRole, Empty };
+
+struct Prepared {
+  StmtClass cls = StmtClass::Write;
+  char dml = 0;                           // 'I', 'U', 'D' for error texts
+  std::string table;                      // DML: "SCHEMA.TABLE" written
+  std::string oracleText;
+  std::string sqliteText;
+  std::vector<std::string> bindNames;     // distinct, as written
+  // Bind name (upper case) of each SQLite parameter ?1, ?2 ...; empty: the
+  // SQLite text names its parameters itself (":NAME").
+  std::vector<std::string> paramNames;
+  std::vector<ColumnInfo> columns;        // inferred by the front end (may be empty)
+  bool passThrough = false;               // no front end: text run as written
+  sql::TranslationPtr tr;                 // the front end's translation, when any
+};
+using PreparedPtr = std::shared_ptr<const Prepared>;
+
+// ---- database ----
+
+class DatabaseImpl : public Database, public std::enable_shared_from_this<DatabaseImpl> {
+ public:
+  DatabaseImpl(std::string path, bool temporary, DatabaseOptions options);
+  ~DatabaseImpl() override;
+
+  std::shared_ptr<Session> Connect(std::string_view user, std::string_view password) override;
+  Registry& Routines() override { return registry_; }
+  void CreateUser(std::string_view name, std::string_view password) override;
+  void CreateRole(std::string_view name) override;
+  void GrantRole(std::string_view role, std::string_view grantee) override;
+  void RunScript(Session& session, std::string_view script, std::string_view origin) override;
+  void LoadFolder(Session& session, const std::string& folder) override;
+  void SetClock(std::function<double()> clock) override;
+  const std::string& Path() const override { return path_; }
+
+  // A new connection configured for the engine (WAL, waiting busy handler).
+  sqlite3* OpenConnection();
+  SchemaCatalog& Catalog() { return catalog_; }
+  double ClockNow() const;
+  std::function<double()> Clock() const;
+
+  int64_t NextVal(const std::string& sequence);
+  void CreateSequence(const std::string& name, int64_t start, int64_t increment);
+  void DropSequence(const std::string& name);
+  // Loads the catalog kept in the file (tables, schemas, sequences).
+  void LoadCatalog(sqlite3* db);
+  // Stores one table's catalog rows (inside the caller's transaction).
+  void StoreTable(sqlite3* db, const TableDef& table);
+  void EraseTable(sqlite3* db, const std::string& fullName);
+
+  // Statement cache by text, shared by the sessions.
+  PreparedPtr CachedTranslation(const std::string& text);
+  void CacheTranslation(const std::string& text, PreparedPtr p);
+  void ClearTranslations();
+  // Grows with every DDL: sessions then drop their translations.
+  std::atomic<uint64_t> catalogGeneration{1};
+
+  std::optional<std::string> RolePassword(std::string_view role) const;
+  // User id and role list of a user, after checking the password. Raises ORA-01017.
+  int64_t Authenticate(std::string_view user, std::string_view password);
+  bool UserHasRole(int64_t uid, std::string_view role);
+
+ private:
+  void InitFile();
+  void ExecAdmin(const std::string& sql);
+
+  std::string path_;
+  bool temporary_;
+  DatabaseOptions options_;
+  mutable std::mutex clockMutex_;
+  Registry registry_;
+  SchemaCatalog catalog_;
+  std::mutex seqMutex_;
+  sqlite3* seq_ = nullptr;
+  std::mutex adminMutex_;
+  sqlite3* admin_ = nullptr;
+  std::mutex cacheMutex_;
+  std::unordered_map<std::string, PreparedPtr> cache_;
+};
+
+// ---- session ----
+
+class SessionImpl : public Session {
+ public:
+  SessionImpl(std::shared_ptr<DatabaseImpl> db, std::string user, int64_t uid);
+  ~SessionImpl() override;
+
+  std::unique_ptr<Statement> Prepare(std::string_view sql) override;
+  void StartTransaction() override;
+  bool InTransaction() const override { return explicit_; }
+  void Commit() override;
+  void Rollback() override;
+  std::string User() const override { return user_; }
+  int64_t Uid() const override { return uid_; }
+  Value PackageState(std::string_view key) const override;
+  void SetPackageState(std::string_view key, Value value) override;
+  NlsSettings& Nls() override;
+  double Now() const override;
+  bool HoldsTableLock() const override { return lockHeld_; }
+  Database& GetDatabase() override { return *db_; }
+  Value CallProcedure(std::string_view name, std::vector<ProcArgument>& args) override;
+  std::vector<std::string> PrimaryKey(std::string_view table) override;
+
+  sqlite3* Handle() const { return conn_; }
+  DatabaseImpl& Db() { return *db_; }
+
+  // Transaction steps used by statements and the interpreter.
+  void EnsureWrite();            // BEGIN IMMEDIATE unless already writing
+  void CommitWork(bool notify);  // COMMIT statement: keeps the client's mode
+  void RollbackWork(bool notify);
+  void AfterTopLevel(bool failed);  // autocommit rule
+  void LockTable();
+  bool Writing() const { return writing_; }
+  int depth = 0;                 // > 0 inside a block or a routine
+  uint64_t commits = 0;          // commits and rollbacks so far
+  // Error a routine raised inside a SQL function: rethrown unchanged.
+  std::unique_ptr<EDBEngineError> pendingError;
+  // Runs a top-level block or call as one statement: on failure its own
+  // work is undone, the work before it kept; then the autocommit rule.
+  void RunAtomic(const std::function<void()>& body);
+
+  void BeginStatementClock();
+  void RegisterCursor(StatementImpl* s) { cursors_.insert(s); }
+  void UnregisterCursor(StatementImpl* s) { cursors_.erase(s); }
+  void DetachCursors();
+  void SyncFunctions();          // SQL functions of newly registered routines
+  PreparedPtr Translate(const std::string& text);
+  void SetRole(const std::string& role, const std::string& password, bool hasPassword);
+  std::string CurrentSchema() const { return user_; }
+  char lastDml = 0;              // of the statement running, for error texts
+  std::string lastTable;
+  int64_t sqlRowCount = 0;       // rows of the last DML (SQL%ROWCOUNT)
+  sql::Translator* translator();
+
+ private:
+  void Exec(const char* sql);
+  std::shared_ptr<DatabaseImpl> db_;
+  sqlite3* conn_ = nullptr;
+  std::string user_;
+  int64_t uid_;
+  NlsSettings nls_;
+  std::map<std::string, Value> state_;
+  bool explicit_ = false;
+  bool writing_ = false;
+  bool lockHeld_ = false;
+  std::set<StatementImpl*> cursors_;
+  uint64_t functionsGeneration_ = 0;
+  mutable std::optional<double> statementTime_;
+  std::unique_ptr<sql::Catalog> catalogView_;
+  std::unique_ptr<sql::Translator> translator_;
+  uint64_t catalogGeneration_ = 0;
+ public:
+  std::shared_ptr<void> functionContext;  // the front end's function context
+};
+
+// ---- statement ----
+
+class StatementImpl : public Statement {
+ public:
+  // The session must outlive its statements.
+  StatementImpl(SessionImpl& session, PreparedPtr prepared);
+  ~StatementImpl() override;
+  const std::vector<std::string>& BindNames() const override { return p_->bindNames; }
+  void Bind(std::string_view name, Value value, OraType type = OraType::Unknown) override;
+  void Execute() override;
+  bool IsQuery() const override { return p_->cls == StmtClass::Query; }
+  const std::vector<ColumnInfo>& Columns() const override { return columns_; }
+  bool Fetch() override;
+  const Value& Get(int column) const override;
+  int64_t RowsAffected() const override { return rows_; }
+  Value OutValue(std::string_view name) const override;
+
+  // Reads the rest of an open cursor into memory and frees the SQLite
+  // statement (before a commit, rollback or a write of the session).
+  void Detach();
+  bool Stepping() const { return stepping_; }
+  const Prepared& Source() const { return *p_; }
+  // Values of the binds by name (upper case), for the interpreter.
+  std::map<std::string, Value>& BindValues() { return binds_; }
+
+ private:
+  void Compile();
+  void BindAll();
+  int Step();
+  void Close();
+  SessionImpl& s_;
+  PreparedPtr p_;
+  sqlite3_stmt* stmt_ = nullptr;
+  std::vector<std::string> paramNames_;  // per SQLite parameter (1-based at [i-1]), upper case
+  std::map<std::string, Value> binds_;
+  std::vector<ColumnInfo> columns_;
+  mutable std::vector<Value> row_;
+  mutable std::vector<bool> rowValid_;
+  bool pending_ = false;   // a row stepped by Execute, not yet fetched
+  bool open_ = false;
+  bool stepping_ = false;
+  bool detached_ = false;
+  std::vector<std::vector<Value>> buffered_;
+  size_t bufferedPos_ = 0;
+  int64_t rows_ = 0;
+};
+
+// Value <-> SQLite
+void BindValue(sqlite3_stmt* stmt, int index, const Value& v);
+Value ColumnValue(sqlite3_stmt* stmt, int col, OraType type);
+void ResultValue(sqlite3_context* ctx, const Value& v);
+Value SqliteToValue(sqlite3_value* v);
+// Raises the SQLite error of db in Oracle form (constraint names from the catalog).
+[[noreturn]] void ThrowSqlite(SessionImpl& s, int rc, std::string_view sql);
+
+}  // namespace oracle

@@ -1,0 +1,301 @@
+// A session: one SQLite connection with Oracle's transaction rules. Work is
+// pending in an implicit transaction; a top-level statement commits by itself
+// unless the client opened an explicit transaction or LOCK TABLE holds until
+// the next COMMIT/ROLLBACK. Writing takes SQLite's write lock (BEGIN
+// IMMEDIATE), which other connections, in this or other processes, wait for
+// without a timeout; WAL mode lets them read meanwhile.
+#include <cmath>
+
+#include "platform/oracle/Runtime.h"
+
+namespace oracle {
+
+void MarkWriter(const std::string& path, bool holding);
+bool SameThreadWriter(const std::string& path);
+void RegisterRuntimeFunctions(SessionImpl& s, sqlite3* db);
+
+SessionImpl::SessionImpl(std::shared_ptr<DatabaseImpl> db, std::string user, int64_t uid)
+    : db_(std::move(db)), user_(std::move(user)), uid_(uid) {
+  conn_ = db_->OpenConnection();
+  try {
+    for (auto& t : db_->Catalog().Tables())
+      if (t->sessionPrivate && !t->sqliteDdl.empty()) Exec(t->sqliteDdl.c_str());
+    RegisterRuntimeFunctions(*this, conn_);
+    SyncFunctions();
+  } catch (...) {
+    sqlite3_close_v2(conn_);
+    throw;
+  }
+}
+
+SessionImpl::~SessionImpl() {
+  if (writing_) {
+    sqlite3_exec(conn_, "ROLLBACK", nullptr, nullptr, nullptr);
+    MarkWriter(db_->Path(), false);
+  }
+  sqlite3_close_v2(conn_);
+}
+
+void SessionImpl::Exec(const char* sql) {
+  char* err = nullptr;
+  int rc = sqlite3_exec(conn_, sql, nullptr, nullptr, &err);
+  if (rc != SQLITE_OK) {
+    std::string m = err ? err : sqlite3_errstr(rc);
+    sqlite3_free(err);
+    if ((rc & 0xff) == SQLITE_BUSY) ThrowOra(-60, "deadlock detected while waiting for resource");
+    ThrowOra(-600, "internal error: " + m);
+  }
+}
+
+void SessionImpl::StartTransaction() { explicit_ = true; }
+
+void SessionImpl::Commit() {
+  explicit_ = false;
+  CommitWork(true);
+}
+
+void SessionImpl::Rollback() {
+  explicit_ = false;
+  RollbackWork(true);
+}
+
+void SessionImpl::EnsureWrite() {
+  if (writing_) return;
+  DetachCursors();
+  int rc = sqlite3_exec(conn_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    if ((rc & 0xff) == SQLITE_BUSY)
+      ThrowOra(-60, "deadlock detected while waiting for resource (another session of this thread holds the lock)");
+    ThrowOra(-600, std::string("internal error: ") + sqlite3_errmsg(conn_));
+  }
+  writing_ = true;
+  MarkWriter(db_->Path(), true);
+}
+
+void SessionImpl::CommitWork(bool notify) {
+  if (writing_) {
+    DetachCursors();
+    int rc = sqlite3_exec(conn_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) ThrowOra(-600, std::string("internal error: commit failed: ") + sqlite3_errmsg(conn_));
+    writing_ = false;
+    MarkWriter(db_->Path(), false);
+    ++commits;
+  }
+  lockHeld_ = false;
+  if (notify && OnTransactionEnd) OnTransactionEnd(true);
+}
+
+void SessionImpl::RollbackWork(bool notify) {
+  if (writing_) {
+    DetachCursors();
+    sqlite3_exec(conn_, "ROLLBACK", nullptr, nullptr, nullptr);
+    writing_ = false;
+    MarkWriter(db_->Path(), false);
+    ++commits;
+  }
+  lockHeld_ = false;
+  if (notify && OnTransactionEnd) OnTransactionEnd(false);
+}
+
+void SessionImpl::AfterTopLevel(bool failed) {
+  if (depth > 0 || !writing_ || explicit_ || lockHeld_) return;
+  if (failed) RollbackWork(false);
+  else CommitWork(false);
+}
+
+void SessionImpl::LockTable() {
+  EnsureWrite();
+  lockHeld_ = true;
+}
+
+void SessionImpl::RunAtomic(const std::function<void()>& body) {
+  if (depth > 0) {
+    body();
+    return;
+  }
+  bool hadTxn = writing_;
+  uint64_t commitsBefore = commits;
+  if (hadTxn) Exec("SAVEPOINT \"ora$stmt\"");
+  ++depth;
+  try {
+    body();
+  } catch (...) {
+    --depth;
+    if (writing_) {
+      if (hadTxn && commits == commitsBefore) {
+        sqlite3_exec(conn_, "ROLLBACK TO \"ora$stmt\"; RELEASE \"ora$stmt\"", nullptr, nullptr, nullptr);
+      } else {
+        // The whole SQLite transaction is this statement's work (begun inside
+        // it, or since a COMMIT inside it).
+        RollbackWork(false);
+      }
+    }
+    AfterTopLevel(true);
+    throw;
+  }
+  --depth;
+  if (hadTxn && commits == commitsBefore && writing_) Exec("RELEASE \"ora$stmt\"");
+  AfterTopLevel(false);
+}
+
+Value SessionImpl::PackageState(std::string_view key) const {
+  auto it = state_.find(Upper(key));
+  return it == state_.end() ? Value() : it->second;
+}
+
+void SessionImpl::SetPackageState(std::string_view key, Value value) { state_[Upper(key)] = std::move(value); }
+
+double SessionImpl::Now() const {
+  if (statementTime_) return *statementTime_;
+  return db_->ClockNow();
+}
+
+
+void SessionImpl::SetRole(const std::string& role, const std::string& password, bool hasPassword) {
+  std::string r = Upper(role);
+  if (r != "NONE" && r != "ALL" && !db_->UserHasRole(uid_, r))
+    ThrowOra(-1924, "role '" + r + "' not granted or does not exist");
+  if (r != "NONE" && r != "ALL") {
+    auto expected = db_->RolePassword(r);
+    if (expected || hasPassword) {
+      // A role with a password: it must be configured and match.
+      bool ok = expected && hasPassword && expected->size() == password.size();
+      if (ok) {
+        unsigned char diff = 0;
+        for (size_t i = 0; i < password.size(); ++i)
+          diff |= static_cast<unsigned char>((*expected)[i] ^ password[i]);
+        ok = diff == 0;
+      }
+      if (!ok) ThrowOra(-1979, "missing or invalid password for role '" + r + "'");
+    }
+  }
+  SetPackageState("ROLE", Value::Str(r));
+}
+
+std::vector<std::string> SessionImpl::PrimaryKey(std::string_view table) {
+  std::string name = Upper(table);
+  TableDefPtr t = db_->Catalog().Find(name);
+  if (!t && name.find('.') == std::string::npos) t = db_->Catalog().Find(user_, name);
+  if (!t) ThrowOra(-942, "table or view does not exist");
+  for (auto& c : t->constraints)
+    if (c.kind == 'P') return c.columns;
+  return {};
+}
+
+Value SessionImpl::CallProcedure(std::string_view name, std::vector<ProcArgument>& args) {
+  const Routine* r = db_->Routines().Find(name, static_cast<int>(args.size()));
+  if (!r) r = db_->Routines().Find(name);
+  if (!r) ThrowOra(-6550, "PLS-00201: identifier '" + Upper(name) + "' must be declared");
+  std::vector<Value> values(r->params.size());
+  std::vector<int> from(r->params.size(), -1);
+  for (size_t a = 0; a < args.size(); ++a) {
+    bool found = false;
+    for (size_t p = 0; p < r->params.size(); ++p)
+      if (EqualNoCase(r->params[p].name, args[a].name)) {
+        from[p] = static_cast<int>(a);
+        found = true;
+      }
+    if (!found)
+      ThrowOra(-6550, "PLS-00306: wrong number or types of arguments in call to '" + r->name + "' (" + args[a].name +
+                          ")");
+  }
+  for (size_t p = 0; p < r->params.size(); ++p) {
+    if (from[p] >= 0) {
+      if (r->params[p].mode != ParamMode::Out) values[p] = args[from[p]].value;
+    } else if (r->params[p].hasDefault) {
+      values[p] = r->params[p].defaultValue;
+    } else if (r->params[p].mode != ParamMode::Out) {
+      ThrowOra(-6550, "PLS-00306: wrong number or types of arguments in call to '" + r->name + "'");
+    }
+  }
+  Args call(*r, std::move(values));
+  Value result;
+  BeginStatementClock();
+  RunAtomic([&] { result = r->body ? r->body(*this, call) : Value(); });
+  for (size_t p = 0; p < r->params.size(); ++p)
+    if (from[p] >= 0 && r->params[p].mode != ParamMode::In) args[from[p]].value = call[p];
+  return result;
+}
+
+// ---- SQL functions of the routines ----
+
+namespace {
+
+struct RoutineFnData {
+  SessionImpl* session;
+  std::string name;
+};
+
+void RoutineFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  auto* d = static_cast<RoutineFnData*>(sqlite3_user_data(ctx));
+  SessionImpl& s = *d->session;
+  const Routine* r = s.Db().Routines().Find(d->name, argc);
+  if (!r || r->isTable) {
+    std::string m = OraMessage(-6553, "PLS-306: wrong number or types of arguments in call to '" + d->name + "'");
+    s.pendingError = std::make_unique<EDBEngineError>(6553, m);
+    sqlite3_result_error(ctx, m.c_str(), -1);
+    return;
+  }
+  if (!r->isFunction) {
+    std::string m = OraMessage(-904, "\"" + d->name + "\": invalid identifier (a procedure is not a function)");
+    s.pendingError = std::make_unique<EDBEngineError>(904, m);
+    sqlite3_result_error(ctx, m.c_str(), -1);
+    return;
+  }
+  std::vector<Value> values;
+  values.reserve(r->params.size());
+  for (int i = 0; i < argc; ++i) values.push_back(SqliteToValue(argv[i]));
+  for (size_t i = argc; i < r->params.size(); ++i) values.push_back(r->params[i].defaultValue);
+  Args args(*r, std::move(values));
+  ++s.depth;
+  try {
+    Value v = r->body(s, args);
+    --s.depth;
+    ResultValue(ctx, v);
+  } catch (const EDBEngineError& e) {
+    --s.depth;
+    s.pendingError = std::make_unique<EDBEngineError>(e.ErrorCode(), e.Message());
+    sqlite3_result_error(ctx, e.Message().c_str(), -1);
+  } catch (const std::exception& e) {
+    --s.depth;
+    std::string m = e.what();
+    s.pendingError = std::make_unique<EDBEngineError>(0, m);
+    sqlite3_result_error(ctx, m.c_str(), -1);
+  }
+}
+
+}  // namespace
+
+void SessionImpl::SyncFunctions() {
+  uint64_t gen = db_->Routines().Generation();
+  if (gen == functionsGeneration_) return;
+  functionsGeneration_ = gen;
+  for (const std::string& name : db_->Routines().Names()) {
+    const Routine* r = db_->Routines().Find(name);
+    if (!r || r->isTable) continue;
+    auto* d = new RoutineFnData{this, name};
+    sqlite3_create_function_v2(conn_, name.c_str(), -1, SQLITE_UTF8, d, RoutineFn, nullptr, nullptr,
+                               [](void* p) { delete static_cast<RoutineFnData*>(p); });
+  }
+  extern void RegisterTableFunctions(SessionImpl & s, sqlite3 * db);
+  RegisterTableFunctions(*this, conn_);
+}
+
+// ---- Session helpers of the seam ----
+
+int64_t Session::Exec(std::string_view sql, const Binds& binds) {
+  auto st = Prepare(sql);
+  for (auto& [n, v] : binds) st->Bind(n, v);
+  st->Execute();
+  return st->RowsAffected();
+}
+
+Value Session::Scalar(std::string_view sql, const Binds& binds) {
+  auto st = Prepare(sql);
+  for (auto& [n, v] : binds) st->Bind(n, v);
+  st->Execute();
+  if (!st->IsQuery() || !st->Fetch()) return {};
+  return st->Get(0);
+}
+
+}  // namespace oracle

@@ -1,0 +1,58 @@
+#pragma once
+// The ora_* SQL functions the translated statements call, registered on one
+// SQLite connection. The context belongs to the session that owns the
+// connection and must outlive it (or the connection's functions).
+//
+// Registered (all names lower case): ora_concat(...), ora_div, ora_add, ora_sub,
+// ora_neg, ora_decode(...), ora_nvl, ora_num, ora_date, ora_text, ora_substr,
+// ora_instr, ora_length, ora_lengthb, ora_lpad, ora_rpad, ora_trim, ora_ltrim,
+// ora_rtrim, ora_replace, ora_translate, ora_chr, ora_ascii, ora_upper,
+// ora_lower, ora_initcap, ora_greatest, ora_least, ora_mod, ora_round,
+// ora_trunc, ora_floor, ora_ceil, ora_power, ora_sqrt, ora_sign, ora_abs,
+// ora_to_char, ora_to_date, ora_to_number, ora_add_months, ora_last_day,
+// ora_months_between, ora_next_day, ora_sysdate, ora_user, ora_uid,
+// ora_sys_context, ora_nextval, ora_currval, ora_lob_length, ora_cmp_num,
+// ora_cmp_date; and like(a,b[,esc]) overridden to be case sensitive.
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/oracle/Engine.h"
+
+struct sqlite3;
+
+namespace oracle::sql {
+
+struct FunctionContext {
+  std::string user;                 // session user, upper case (USER)
+  int64_t uid = 0;                  // UID
+  NlsSettings nls;                  // date format, decimal and group separators
+  // Clock as TDateTime (local time). Empty: the system clock.
+  std::function<double()> clock;
+  // NEXTVAL / CURRVAL of a sequence by its full name ("ZELOR_FIN.SQ_X"; a
+  // trailing "@LINK" is passed on). Must throw (e.g. EDBEngineError) when the
+  // sequence does not exist; the message becomes the statement's error.
+  std::function<int64_t(const std::string& sequence)> nextVal;
+  std::function<int64_t(const std::string& sequence)> currVal;
+  // SYS_CONTEXT(namespace, key), both upper case; nullopt gives NULL.
+  std::function<std::optional<std::string>(const std::string& ns, const std::string& key)> sysContext;
+
+  // SYSDATE is fixed for one statement: the runtime calls BeginStatement()
+  // before running each top-level statement (and each statement of a block).
+  void BeginStatement() { statementTime_.reset(); }
+  double Sysdate();                 // the statement's SYSDATE as TDateTime
+  double Now() const;               // the clock, unfixed
+
+ private:
+  std::optional<double> statementTime_;
+};
+
+// Registers every function on db. Raises EDBEngineError on failure.
+void RegisterFunctions(sqlite3* db, FunctionContext* context);
+
+// Oracle text of a value for "||" and implicit conversion (shared with the
+// interpreter): numbers as NumberToOracleText with '.', dates in the NLS date
+// format, NULL as "".
+}  // namespace oracle::sql

@@ -1,0 +1,9 @@
+# Sources of the SQL front end, relative to platform/oracle/. Included by
+# platform/oracle/CMakeLists.txt into the platform_oracle library.
+set(ORACLE_SQL_SOURCES
+  sql/Lexer.cpp
+  sql/Parser.cpp
+  sql/Translator.cpp
+  sql/Values.cpp
+  sql/Functions.cpp
+)

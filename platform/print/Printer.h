@@ -1,0 +1,73 @@
+#pragma once
+// Where finished character-cell reports go: one process-wide "printer" that
+// the host stand-in (or a test) sets. Every report that ends reaches it, with
+// its outcome: printed, previewed only, or abandoned by a cancelled set-up.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/print/Document.h"
+
+namespace print {
+
+class IPrintSink {
+ public:
+  virtual ~IPrintSink() = default;
+  virtual void Deliver(const Document& document) = 0;
+};
+
+// The printer in use; with none set, reports are dropped.
+void SetPrinter(std::shared_ptr<IPrintSink> sink);
+std::shared_ptr<IPrintSink> Printer();
+
+// Keeps every report, for tests.
+class CaptureSink : public IPrintSink {
+ public:
+  void Deliver(const Document& document) override { documents_.push_back(document); }
+  const std::vector<Document>& Documents() const { return documents_; }
+  const Document& Last() const;  // raises when nothing was delivered
+  void Clear() { documents_.clear(); }
+
+  // Text at a cell of a page (1-based page, line, column) of a report.
+  static std::string TextAt(const Document& d, int page, int line, int column, int length);
+  static const TextRun* RunAt(const Document& d, int page, int line, int column);
+
+ private:
+  std::vector<Document> documents_;
+};
+
+// Hands each report to a callback.
+class CallbackSink : public IPrintSink {
+ public:
+  explicit CallbackSink(std::function<void(const Document&)> f) : f_(std::move(f)) {}
+  void Deliver(const Document& document) override {
+    if (f_) f_(document);
+  }
+
+ private:
+  std::function<void(const Document&)> f_;
+};
+
+// An output folder standing for the printer: each printed report becomes
+// NNN.txt and NNN.pdf (the next free number). Reports that were not printed
+// (previewed only, abandoned) leave nothing.
+class FolderSink : public IPrintSink {
+ public:
+  explicit FolderSink(std::string folder, bool text = true, bool pdf = true);
+  void Deliver(const Document& document) override;
+  // Base path (without extension) of the last report written, "" before any.
+  const std::string& LastPath() const { return last_; }
+
+ private:
+  std::string folder_;
+  bool text_, pdf_;
+  int next_ = 1;
+  std::string last_;
+};
+
+// Writes bytes to path completely or not at all (a partial file is removed);
+// failures raise an Exception naming the file.
+void WriteFileAtomically(const std::string& path, const std::string& bytes);
+
+}  // namespace print

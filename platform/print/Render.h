@@ -1,0 +1,26 @@
+#pragma once
+// Renderers of a character-cell report: plain text pages and a PDF that shows
+// the form as a dot-matrix printer would put it on paper.
+#include <string>
+
+#include "platform/print/Document.h"
+
+namespace print {
+
+// Every page as a character grid, one line per printer line (trailing blanks
+// cut), pages separated by a form feed. UTF-8.
+std::string RenderText(const Document& document);
+
+struct PdfOptions {
+  // Blank paper around the form, in points; pre-printed forms start at the sheet's edge.
+  double marginLeft = 0, marginTop = 0, marginRight = 0, marginBottom = 0;
+  bool compress = true;
+};
+
+// The report as PDF bytes: page size from the geometry (columns / default
+// pitch by lines / lines per inch), Courier at each run's pitch, bold and
+// expanded drawn, text in Windows-1252 (WinAnsiEncoding). Raises an Exception
+// when the PDF library fails.
+std::string RenderPdf(const Document& document, const PdfOptions& options = {});
+
+}  // namespace print
