@@ -1,23 +1,23 @@
 #include "framework/Rotinas.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <system_error>
 
-#include "framework/Utf8.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Paths.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
-using framework::utf8::Append;
-using framework::utf8::CharCount;
-using framework::utf8::NextChar;
+// The code point of the character at byte offset i, advancing i past it.
+char32_t NextChar(std::string_view s, size_t& i) {
+  const size_t n = rtl::CharBytes(s, i);
+  const std::u32string cp = rtl::ToCodePoints(s.substr(i, n));
+  i += n;
+  return cp.empty() ? U'\0' : cp[0];
+}
 
 bool IsBlank(char c) { return c == ' '; }
 
@@ -35,7 +35,7 @@ std::string_view TrimLeftView(std::string_view s) {
 
 // Characters missing from the text (as passed) up to the width.
 int Falta(std::string_view text, int width) {
-  const long long missing = static_cast<long long>(width) - static_cast<long long>(CharCount(text));
+  const long long missing = static_cast<long long>(width) - Length(text);
   return missing > 0 ? static_cast<int>(missing) : 0;
 }
 
@@ -108,80 +108,110 @@ char TrocaAcentoLatin1(char32_t c) {
 // N characters are the first N bytes as long as they are all digits, and any
 // other byte there belongs to a character that is not a digit.
 
+// Raises the platform's conversion error for the character at byte offset i.
 [[noreturn]] void NotADigit(std::string_view text, size_t index) {
   size_t start = index;
   while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-  size_t end = start + 1;
-  while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-  throw EConvertError("'" + std::string(text.substr(start, end - start)) + "' is not a valid integer value");
+  StrToInt(text.substr(start, rtl::CharBytes(text, start)));
+  throw EConvertError("'" + std::string(text.substr(start, 1)) + "' is not a valid integer value");
 }
 
-// Digit values of positions 1..N (index 0..N-1); positions past the end are 0.
-template <size_t N>
-std::array<int, N> DigitsOf(std::string_view text) {
-  std::array<int, N> d{};
-  const size_t n = text.size() < N ? text.size() : N;
-  for (size_t i = 0; i < n; ++i) {
-    const unsigned v = static_cast<unsigned char>(text[i]) - '0';
-    if (v > 9) NotADigit(text, i);
-    d[i] = static_cast<int>(v);
-  }
-  return d;
-}
-
-// General check digit of a bar code: modulo 11 over every position but 5,
-// weights 2..9 from position 44 leftwards; remainders 0, 1 and 10 give 1.
-int DigitoGeralCodigoBarras(const std::array<int, 44>& d) {
-  int sum = 0;
+// Weight of each bar-code position in its general digit: 2..9 from position
+// 44 leftwards, position 5 (the digit itself) left out.
+constexpr std::array<int, 44> PesosCodigoBarras() {
+  std::array<int, 44> w{};
   int weight = 2;
   for (int pos = 44; pos >= 1; --pos) {
     if (pos == 5) continue;
-    sum += d[pos - 1] * weight;
+    w[pos - 1] = weight;
     weight = weight == 9 ? 2 : weight + 1;
   }
+  return w;
+}
+constexpr std::array<int, 44> kPesosBarra = PesosCodigoBarras();
+
+// Weight of each typed-line position in the general digit of the bar code the
+// line stands for: 1-4 are bar-code positions 1-4 (bank, currency), 5-9 are
+// 20-24, 11-20 are 25-34, 22-31 are 35-44, 33 is 5 (the general digit itself)
+// and 34-47 are 6-19 (due-date factor and amount); field digits weigh 0.
+constexpr std::array<int, 47> PesosGeraisLinha() {
+  std::array<int, 47> barra{};
+  for (int i = 1; i <= 4; ++i) barra[i - 1] = i;
+  for (int i = 5; i <= 9; ++i) barra[i - 1] = i + 15;
+  for (int i = 11; i <= 20; ++i) barra[i - 1] = i + 14;
+  for (int i = 22; i <= 31; ++i) barra[i - 1] = i + 13;
+  barra[33 - 1] = 5;
+  for (int i = 34; i <= 47; ++i) barra[i - 1] = i - 28;
+  std::array<int, 47> w{};
+  for (int i = 0; i < 47; ++i) w[i] = barra[i] == 0 ? 0 : kPesosBarra[barra[i] - 1];
+  return w;
+}
+constexpr std::array<int, 47> kPesosGeraisLinha = PesosGeraisLinha();
+
+// Typed-line positions that weigh 2: from each field's rightmost position
+// (9, 20, 31) every other one leftwards.
+constexpr std::array<bool, 47> DobrosLinha() {
+  std::array<bool, 47> d{};
+  for (int pos = 9; pos >= 1; pos -= 2) d[pos - 1] = true;
+  for (int pos = 20; pos >= 11; pos -= 2) d[pos - 1] = true;
+  for (int pos = 31; pos >= 22; pos -= 2) d[pos - 1] = true;
+  return d;
+}
+constexpr std::array<bool, 47> kDobraLinha = DobrosLinha();
+// A doubled digit counts as the sum of the digits of its product.
+constexpr int kDobro[10] = {0, 2, 4, 6, 8, 1, 3, 5, 7, 9};
+
+// Digit values of positions 1..N; positions past the end are 0. The first
+// character that is not a digit raises the conversion error.
+template <size_t N>
+void LeDigitos(std::string_view text, std::array<int, N>& d) {
+  const size_t n = text.size() < N ? text.size() : N;
+  unsigned bad = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned v = static_cast<unsigned char>(text[i]) - static_cast<unsigned>('0');
+    bad |= v > 9 ? 1u : 0u;
+    d[i] = static_cast<int>(v);
+  }
+  if (bad)
+    for (size_t i = 0; i < n; ++i)
+      if (static_cast<unsigned>(d[i]) > 9) NotADigit(text, i);
+}
+
+// Modulo 11; remainders 0, 1 and 10 give 1.
+int DigitoGeral(int sum) {
   const int r = sum % 11;
   return (r == 0 || r == 1 || r == 10) ? 1 : 11 - r;
 }
 
-// Modulo 10 of a typed-line field: weights 2, 1, ... from its rightmost
-// position; a product above 9 counts as the sum of its digits.
-int DigitoCampoLinha(const std::array<int, 47>& d, int first, int last) {
-  int sum = 0;
-  int weight = 2;
-  for (int pos = last; pos >= first; --pos) {
-    const int p = d[pos - 1] * weight;
-    sum += p > 9 ? p - 9 : p;
-    weight = 3 - weight;
-  }
-  return (10 - sum % 10) % 10;
-}
+int DigitoCampo(int sum) { return (10 - sum % 10) % 10; }
 
 }  // namespace
 
 bool ValidaCodigoBarras(std::string_view CodigoBarras) {
-  const std::array<int, 44> d = DigitsOf<44>(CodigoBarras);
-  return d[4] == DigitoGeralCodigoBarras(d);
+  std::array<int, 44> d{};
+  LeDigitos(CodigoBarras, d);
+  int sum = 0;
+  for (size_t i = 0; i < 44; ++i) sum += d[i] * kPesosBarra[i];
+  return d[4] == DigitoGeral(sum);
 }
 
 bool ValidaLinhaDigitavel(std::string_view LinhaDigitavel) {
-  const std::array<int, 47> d = DigitsOf<47>(LinhaDigitavel);
-  if (d[9] != DigitoCampoLinha(d, 1, 9) || d[20] != DigitoCampoLinha(d, 11, 20) ||
-      d[31] != DigitoCampoLinha(d, 22, 31))
-    return false;
-  // The field digits leave the due-date factor and the amount (positions 34
-  // to 47) unchecked; the bar code the line stands for covers them with its
-  // general digit (position 33), so a mistyped amount cannot pass.
-  std::array<int, 44> b{};
-  auto take = [&](int to, int from, int count) {
-    for (int i = 0; i < count; ++i) b[to - 1 + i] = d[from - 1 + i];
+  std::array<int, 47> d{};
+  LeDigitos(LinhaDigitavel, d);
+  auto soma_campo = [&](size_t first, size_t last) {
+    int sum = 0;
+    for (size_t i = first; i <= last; ++i) sum += kDobraLinha[i] ? kDobro[d[i]] : d[i];
+    return sum;
   };
-  take(1, 1, 4);     // bank and currency
-  take(5, 33, 1);    // general check digit
-  take(6, 34, 14);   // due-date factor and amount
-  take(20, 5, 5);    // free field, first to third piece
-  take(25, 11, 10);
-  take(35, 22, 10);
-  return b[4] == DigitoGeralCodigoBarras(b);
+  int campo[4] = {0, soma_campo(0, 8), soma_campo(10, 19), soma_campo(21, 30)};
+  int geral = 0;
+  for (size_t i = 0; i < 47; ++i) geral += d[i] * kPesosGeraisLinha[i];
+  if (d[9] != DigitoCampo(campo[1]) || d[20] != DigitoCampo(campo[2]) || d[31] != DigitoCampo(campo[3]))
+    return false;
+  // The field digits leave the due-date factor and the amount unchecked; the
+  // general digit of the bar code the line stands for (position 33) covers
+  // them, so a mistyped amount or due date cannot pass.
+  return d[32] == DigitoGeral(geral);
 }
 
 int DigitoModulo(std::string_view Texto, int Modulo) {
@@ -212,7 +242,7 @@ std::string DigitoVerificadorSete(std::string_view Numero) {
   int sum = 0;
   for (size_t i = 0; i < 7; ++i) {
     // A position past the end is an empty text to the integer conversion.
-    if (i >= n.size()) throw EConvertError("'' is not a valid integer value");
+    if (i >= n.size()) StrToInt("");
     const unsigned v = static_cast<unsigned char>(n[i]) - '0';
     if (v > 9) NotADigit(n, i);
     sum += static_cast<int>(v) * kPesos[i];
@@ -252,9 +282,7 @@ std::string TiraEspacosDireita(std::string_view Texto) { return std::string(Trim
 std::string TiraEspacosEsquerda(std::string_view Texto) { return std::string(TrimLeftView(Texto)); }
 
 std::string RepeteCaractere(char32_t Caractere, int Quantidade) {
-  std::string one;
-  Append(one, Caractere);
-  return RepeteTexto(one, Quantidade);
+  return RepeteTexto(rtl::EncodeUtf8(Caractere), Quantidade);
 }
 
 std::string RepeteTexto(std::string_view Texto, int Quantidade) {
@@ -274,35 +302,9 @@ std::string NomeMes(uint8_t Mes) {
   return kMeses[Mes - 1];
 }
 
-TDataHoraDecomposta DecompoeDataHora(double DataHora) {
-  constexpr long long kMsDia = 86400000LL;
-  // As the platform does: the day is the integer part, the time the fraction
-  // (also before 30/12/1899), rounded to the millisecond.
-  double dia_d = std::trunc(DataHora);
-  long long ms = std::llround(std::fabs(DataHora - dia_d) * static_cast<double>(kMsDia));
-  if (ms >= kMsDia) {
-    ms -= kMsDia;
-    dia_d += DataHora < 0 ? -1 : 1;
-  }
-  // Civil date of a day count (days from 01/03/0000 in 400-year eras).
-  long long z = static_cast<long long>(dia_d) - 25569 + 719468;  // 30/12/1899 -> 01/01/1970 -> era base
-  const long long era = (z >= 0 ? z : z - 146096) / 146097;
-  const long long doe = z - era * 146097;
-  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long long mp = (5 * doy + 2) / 153;
-  const long long d = doy - (153 * mp + 2) / 5 + 1;
-  const long long m = mp < 10 ? mp + 3 : mp - 9;
-  const long long y = yoe + era * 400 + (m <= 2);
-
+TDataHoraDecomposta DecompoeDataHora(TDateTime DataHora) {
   TDataHoraDecomposta r;
-  r.Ano = static_cast<uint16_t>(y);
-  r.Mes = static_cast<uint16_t>(m);
-  r.Dia = static_cast<uint16_t>(d);
-  r.Hora = static_cast<uint16_t>(ms / 3600000);
-  r.Minuto = static_cast<uint16_t>(ms / 60000 % 60);
-  r.Segundo = static_cast<uint16_t>(ms / 1000 % 60);
-  r.Milissegundo = static_cast<uint16_t>(ms % 1000);
+  DecodeDateTime(DataHora, r.Ano, r.Mes, r.Dia, r.Hora, r.Minuto, r.Segundo, r.Milissegundo);
   return r;
 }
 
@@ -351,7 +353,7 @@ std::string TrocaCaractere(std::string_view Texto, char32_t Procura, char32_t Tr
     const size_t start = i;
     const char32_t c = NextChar(Texto, i);
     if (c == Procura)
-      Append(out, Troca);
+      out += rtl::EncodeUtf8(Troca);
     else
       out.append(Texto.substr(start, i - start));
   }
@@ -362,58 +364,17 @@ double TextoParaValor(std::string_view Texto, double Padrao) {
   // The dots are grouping (1.234,56) or the dots of an account code (1.1.02);
   // the decimal separator is the comma whatever the workstation's settings,
   // as every caller types its numbers that way.
-  std::string t;
-  for (char c : TrimLeftView(TrimRightView(Texto)))
-    if (c != '.') t += c == ',' ? '.' : c;
-  size_t i = 0;
-  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-  size_t mantissa = 0;
-  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++mantissa;
-  if (i < t.size() && t[i] == '.') {
-    ++i;
-    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++mantissa;
-  }
-  if (mantissa == 0) return Padrao;
-  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-    ++i;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-    size_t exp = 0;
-    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++exp;
-    if (exp == 0) return Padrao;
-  }
-  if (i != t.size()) return Padrao;
+  TFormatSettings fs = FormatSettings;
+  fs.DecimalSeparator = ',';
+  fs.ThousandSeparator = '.';
   double valor = 0;
-  const char* first = t.data() + (t[0] == '+' ? 1 : 0);
-  const auto res = std::from_chars(first, t.data() + t.size(), valor);
-  if (res.ec != std::errc() || !std::isfinite(valor)) return Padrao;
-  return valor;
+  return TryStrToFloat(StringReplace(Texto, ".", "", rfReplaceAll), valor, fs) ? valor : Padrao;
 }
 
 std::string ApagaTrecho(std::string_view Texto, int Posicao, int Quantidade) {
-  const size_t n = CharCount(Texto);
-  if (Posicao < 1 || static_cast<size_t>(Posicao) > n || Quantidade <= 0) return std::string(Texto);
-  // Byte offsets of the first removed character and of the first kept after it.
-  size_t i = 0;
-  size_t pos = 1;
-  while (pos < static_cast<size_t>(Posicao)) {
-    NextChar(Texto, i);
-    ++pos;
-  }
-  const size_t from = i;
-  for (int k = 0; k < Quantidade && i < Texto.size(); ++k) NextChar(Texto, i);
-  return std::string(Texto.substr(0, from)) + std::string(Texto.substr(i));
+  std::string out(Texto);
+  if (Posicao >= 1 && Posicao <= Length(Texto) && Quantidade > 0) Delete(out, Posicao, Quantidade);
+  return out;
 }
 
-std::string CaminhoModulo() {
-  Dl_info info{};
-  if (::dladdr(reinterpret_cast<void*>(&CaminhoModulo), &info) != 0 && info.dli_fname && *info.dli_fname) {
-    if (char* real = ::realpath(info.dli_fname, nullptr)) {
-      std::string path(real);
-      std::free(real);
-      return path;
-    }
-  }
-  char buf[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
-}
+std::string CaminhoModulo() { return rtl::ModulePath(reinterpret_cast<const void*>(&CaminhoModulo)); }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/rtl/DateUtils.h"
+
 // The digits of the text, in their order.
 std::string SomenteNumeros(std::string_view Texto);
 
@@ -37,8 +39,7 @@ struct TDataHoraDecomposta {
   uint16_t Segundo = 0;
   uint16_t Milissegundo = 0;
 };
-// `DataHora` is a day count from 30/12/1899 with the time as its fraction.
-TDataHoraDecomposta DecompoeDataHora(double DataHora);
+TDataHoraDecomposta DecompoeDataHora(TDateTime DataHora);
 
 // For printers without accents: the full replacement table of the layouts
 // (symbols too; an empty text gives one blank).

@@ -16,9 +16,12 @@
 #include <string_view>
 
 #include "framework/Rotinas.h"
-#include "framework/Utf8.h"
 #include "platform/components/PDFSplitMerge.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Paths.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
@@ -27,39 +30,12 @@ std::string Env(const char* name) {
   return v ? std::string(v) : std::string();
 }
 
-// Delphi-style trim: blanks and control characters at both ends.
-std::string Trim(std::string_view s) {
-  size_t a = 0, b = s.size();
-  while (a < b && static_cast<unsigned char>(s[a]) <= ' ') ++a;
-  while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ') --b;
-  return std::string(s.substr(a, b - a));
-}
-
-std::string TrimRightBlank(std::string s) {
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.pop_back();
-  return s;
-}
-
-std::string AsciiUpper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
-// Lines of a text as a string list reads them: CR LF, CR or LF end a line,
-// and a break at the very end adds no empty line.
-std::vector<std::string> Linhas(std::string_view s) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\r' || s[i] == '\n') {
-      lines.emplace_back(s.substr(start, i - start));
-      if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
-      start = i + 1;
-    }
-  }
-  if (start < s.size()) lines.emplace_back(s.substr(start));
-  return lines;
+// The code point of the character at byte offset i, advancing i past it.
+char32_t NextChar(std::string_view s, size_t& i) {
+  const size_t n = rtl::CharBytes(s, i);
+  const std::u32string cp = rtl::ToCodePoints(s.substr(i, n));
+  i += n;
+  return cp.empty() ? U'\0' : cp[0];
 }
 
 bool IsRegularFile(const std::string& path) {
@@ -161,10 +137,7 @@ std::string PastaSistema() { return "/usr/bin"; }
 std::string PastaTemporaria() {
   // The per-user temporary folder: private to this user, as the platform's
   // is, so files written under names from the database are not shared.
-  std::string base = Env("TMPDIR");
-  if (base.empty() || base[0] != '/') base = "/tmp";
-  while (base.size() > 1 && base.back() == '/') base.pop_back();
-  const std::string dir = base + "/zelor-" + std::to_string(::geteuid());
+  const std::string dir = rtl::TempFolder() + "zelor-" + std::to_string(::geteuid());
   if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
     throw Exception("Não foi possível criar a pasta temporária " + dir + ": " + std::strerror(errno));
   struct stat st {};
@@ -270,8 +243,8 @@ int ValidaInscricaoEstadual(const std::string& Inscricao, const std::string& UF)
     ::dlclose(handle);
     throw Exception("DllInscE32.Dll: função ConsisteInscricaoEstadual não encontrada");
   }
-  const std::string numero8 = framework::utf8::ToLatin1(numero);
-  const std::string uf8 = framework::utf8::ToLatin1(UF);
+  const std::string numero8 = rtl::Utf8ToCp1252(numero);
+  const std::string uf8 = rtl::Utf8ToCp1252(UF);
   int result = 0;
   try {
     result = entry(numero8.c_str(), uf8.c_str());
@@ -295,31 +268,22 @@ bool TemPermissao(const std::string& Acao, const std::string& Tela) {
 std::string MesPorExtenso(uint8_t Mes) { return NomeMes(Mes); }
 
 std::string SubstituiTexto(std::string_view Texto, std::string_view Antigo, std::string_view Novo) {
-  if (Antigo.empty()) return std::string(Texto);
-  std::string out;
-  size_t start = 0;
-  for (size_t hit; (hit = Texto.find(Antigo, start)) != std::string_view::npos; start = hit + Antigo.size()) {
-    out.append(Texto.substr(start, hit - start));
-    out.append(Novo);
-  }
-  out.append(Texto.substr(start));
-  return out;
+  return StringReplace(Texto, Antigo, Novo, rfReplaceAll);
 }
 
 std::string JuntaLinhas(std::string_view Texto) {
+  TStringList linhas;
+  linhas.SetText(Texto);
   std::string out;
-  for (const std::string& linha : Linhas(Texto)) {
-    out += Trim(linha);
-    out += ' ';
-  }
-  return TrimRightBlank(out);
+  for (int i = 0; i < linhas.Count(); ++i) out += Trim(linhas[i]) + " ";
+  return TrimRight(out);
 }
 
 std::string RemoveCaracteresInvalidos(std::string_view Texto) {
   std::string out;
   for (size_t i = 0; i < Texto.size();) {
     const size_t start = i;
-    const char32_t c = framework::utf8::NextChar(Texto, i);
+    const char32_t c = NextChar(Texto, i);
     if (c == '!' || c == ':' || c == '<' || c == '>' || c == '?' || c == 0xC7 || c == 0xE7) continue;
     out.append(Texto.substr(start, i - start));
   }
@@ -389,12 +353,12 @@ bool ValidaEmail(std::string_view Texto) {
   if (at == std::string_view::npos) return false;
   const std::string_view local = Texto.substr(0, at);
   const std::string_view dominio = Texto.substr(at + 1);
-  const size_t tamanho = framework::utf8::CharCount(dominio);
+  const size_t tamanho = static_cast<size_t>(Length(dominio));
   if (local.empty() || tamanho < 5) return false;
   const size_t ponto = dominio.find('.');
   if (ponto == std::string_view::npos) return false;
   // Position of the first dot, in characters from 1.
-  const size_t posicao = framework::utf8::CharCount(dominio.substr(0, ponto)) + 1;
+  const size_t posicao = static_cast<size_t>(Length(dominio.substr(0, ponto))) + 1;
   if (posicao + 1 >= tamanho) return false;
   return ParteEmailValida(local) && ParteEmailValida(dominio);
 }
@@ -402,13 +366,13 @@ bool ValidaEmail(std::string_view Texto) {
 std::string NomeMaquinaCliente() {
   const std::string valor = Env("ClientName");
   std::string nome = Trim(valor);
-  if (nome.empty() || nome == "Console" || nome == "MS Sans Serif" || framework::utf8::CharCount(nome) <= 3 ||
+  if (nome.empty() || nome == "Console" || nome == "MS Sans Serif" || Length(nome) <= 3 ||
       valor.find('?') != std::string::npos || valor.find("ÿ") != std::string::npos) {
     char host[256] = {};
     if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
     nome.assign(host, ::strnlen(host, 15));
   }
-  return AsciiUpper(nome);
+  return UpperCase(nome);
 }
 
 // ---------------------------------------------------------------------------
@@ -446,7 +410,7 @@ std::string ChaveCodificacao() {
 std::u16string Utf16(std::string_view s) {
   std::u16string out;
   for (size_t i = 0; i < s.size();) {
-    char32_t c = framework::utf8::NextChar(s, i);
+    char32_t c = NextChar(s, i);
     if (c >= 0x10000) {
       c -= 0x10000;
       out += static_cast<char16_t>(0xD800 + (c >> 10));
@@ -501,7 +465,7 @@ std::string CodificaTexto(const std::string& Modo, std::string_view Texto, const
   for (size_t i = 2; i < Texto.size(); i += 2) {
     const int c = HexPair(Texto, i);
     const int d = c ^ proxima();
-    framework::utf8::Append(out, static_cast<char32_t>(d > b ? d - b : d - b + 255));
+    out += rtl::EncodeUtf8(static_cast<char32_t>(d > b ? d - b : d - b + 255));
     b = c;
   }
   return out;
@@ -514,11 +478,11 @@ std::vector<std::string> SeparaTexto(std::string_view Texto, std::string_view Se
   std::vector<std::string> partes;
   if (t.empty()) return partes;
   std::u32string separadores;
-  for (size_t i = 0; i < Separador.size();) separadores += framework::utf8::NextChar(Separador, i);
+  for (size_t i = 0; i < Separador.size();) separadores += NextChar(Separador, i);
   std::string parte;
   for (size_t i = 0; i < t.size();) {
     const size_t start = i;
-    const char32_t c = framework::utf8::NextChar(t, i);
+    const char32_t c = NextChar(t, i);
     if (separadores.find(c) != std::u32string::npos) {
       partes.push_back(std::move(parte));
       parte.clear();

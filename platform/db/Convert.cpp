@@ -60,3 +60,77 @@ bool SameValue(const oracle::Value& a, const oracle::Value& b) {
 }
 
 }  // namespace db
+
+namespace db {
+std::string FormatMaskText(std::string_view editMask, std::string_view value) {
+  // mask;save-literals;blank
+  std::string_view mask = editMask;
+  bool saveLiterals = true;
+  std::string blank = "_";
+  size_t semi = std::string_view::npos;
+  for (size_t i = 0; i < editMask.size(); ++i) {
+    if (editMask[i] == '\\') {
+      ++i;
+      continue;
+    }
+    if (editMask[i] == ';') {
+      semi = i;
+      break;
+    }
+  }
+  if (semi != std::string_view::npos) {
+    mask = editMask.substr(0, semi);
+    std::string_view rest = editMask.substr(semi + 1);
+    if (!rest.empty()) saveLiterals = rest[0] != '0';
+    size_t semi2 = rest.find(';');
+    if (semi2 != std::string_view::npos && semi2 + 1 < rest.size()) blank = std::string(rest.substr(semi2 + 1, 1));
+  }
+  struct Item {
+    bool literal;
+    std::string ch;
+    int caseMode;  // 0 none, 1 upper, 2 lower
+  };
+  std::vector<Item> items;
+  int caseMode = 0;
+  std::vector<std::string> mchars = rtl::SplitChars(mask);
+  for (size_t i = 0; i < mchars.size(); ++i) {
+    const std::string& c = mchars[i];
+    if (c == ">") {
+      caseMode = 1;
+    } else if (c == "<") {
+      if (i + 1 < mchars.size() && mchars[i + 1] == ">") {
+        caseMode = 0;
+        ++i;
+      } else {
+        caseMode = 2;
+      }
+    } else if (c == "!") {
+    } else if (c == "\\" && i + 1 < mchars.size()) {
+      items.push_back({true, mchars[++i], 0});
+    } else if (c.size() == 1 && std::string_view("LlAaCc09#").find(c[0]) != std::string_view::npos) {
+      items.push_back({false, c, caseMode});
+    } else {
+      items.push_back({true, c, 0});
+    }
+  }
+  std::vector<std::string> vchars = rtl::SplitChars(value);
+  size_t v = 0;
+  std::string out;
+  for (const Item& it : items) {
+    if (it.literal) {
+      if (saveLiterals && v < vchars.size() && vchars[v] == it.ch) ++v;
+      if (saveLiterals && v >= vchars.size()) break;
+      out += it.ch;
+      continue;
+    }
+    if (v >= vchars.size()) {
+      if (saveLiterals) break;
+      out += blank;
+      continue;
+    }
+    const std::string& c = vchars[v++];
+    out += it.caseMode == 1 ? ::AnsiUpperCase(c) : it.caseMode == 2 ? ::AnsiLowerCase(c) : c;
+  }
+  return out;
+}
+}  // namespace db

@@ -29,3 +29,10 @@ std::string FormatDate(std::string_view format, double v);
 bool SameValue(const oracle::Value& a, const oracle::Value& b);
 
 }  // namespace db
+
+namespace db {
+// A value through an edit mask ("00000\-000;1;_", ">ll", "99/99/9999;0;_"):
+// literals put in place when the mask does not store them, letters cased by
+// ">" and "<". Data-aware edits and DisplayText share it.
+std::string FormatMaskText(std::string_view editMask, std::string_view value);
+}  // namespace db

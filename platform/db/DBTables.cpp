@@ -1,6 +1,7 @@
 #include "platform/db/DBTables.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/db/Convert.h"
 #include "platform/db/RowCodec.h"
@@ -83,6 +84,10 @@ void Connection::ConnectOwn(const std::string& path, const std::string& user, co
   }
   if (!database) {
     if (path.empty()) throw EDatabaseError("No database to connect to: the server name is empty");
+    // A client connects to a database; it never creates one from a mistyped name.
+    std::error_code ec;
+    if (path != ":memory:" && !std::filesystem::exists(path, ec))
+      throw EDatabaseError("Database '" + path + "' not found");
     opened = oracle::Database::Open(path);
     database = opened.get();
   }
@@ -319,8 +324,10 @@ void TQuery::SetUpdateObject(TUpdateSQL* u) {
   if (u) u->SetDataSet(this);
 }
 
+// Through the link: a data source freed first leaves the link, not a dangling pointer.
+TDataSource* TQuery::DataSource() const { return masterLink_ ? masterLink_->DataSource() : nullptr; }
+
 void TQuery::SetDataSource(TDataSource* ds) {
-  masterSource_ = ds;
   if (!ds) {
     masterLink_.reset();
     return;
@@ -338,7 +345,7 @@ db::Connection& TQuery::Conn() {
 
 // True when a parameter took a value other than it had.
 bool TQuery::FillMasterParams() {
-  TDataSet* master = masterSource_ ? masterSource_->DataSet() : nullptr;
+  TDataSet* master = DataSource() ? DataSource()->DataSet() : nullptr;
   if (!master || !master->Active()) return false;
   bool changed = false;
   TParams& params = Params();

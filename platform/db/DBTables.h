@@ -151,7 +151,7 @@ class TQuery : public db::SqlDataSet {
   TUpdateSQL* UpdateObject() const { return updateObject_; }
   void SetUpdateObject(TUpdateSQL* u);
   // Master data source: parameters named as master fields follow its current row.
-  TDataSource* DataSource() const { return masterSource_; }
+  TDataSource* DataSource() const;
   void SetDataSource(TDataSource* ds);
 
   bool CanModify() const override { return CachedUpdates; }
@@ -167,7 +167,6 @@ class TQuery : public db::SqlDataSet {
   void RefreshFromMaster(TField* changed);
   bool FillMasterParams();
   TUpdateSQL* updateObject_ = nullptr;
-  TDataSource* masterSource_ = nullptr;
   std::unique_ptr<MasterLink> masterLink_;
 };
 

@@ -118,6 +118,7 @@ std::string TField::DisplayText() const {
     if (IsDateType(type_) || v.kind == K::Date) return db::FormatDate(DisplayFormat, db::ValueDate(v));
   }
   if (type_ == ftBlob || type_ == ftGraphic || type_ == ftTypedBinary) return "(BLOB)";
+  if (!EditMask.empty() && type_ == ftString) return db::FormatMaskText(EditMask, AsString());
   return AsString();
 }
 

@@ -83,7 +83,8 @@ db::Connection& TFDQuery::Conn() {
 }
 
 TFieldType TFDQuery::MapType(const oracle::ColumnInfo& column, const oracle::Value* first) const {
-  if (column.type == oracle::OraType::Number && column.scale == 0 && column.size > 0) {
+  // NUMBER(p) is NUMBER(p,0): a scale not given with a precision is 0.
+  if (column.type == oracle::OraType::Number && column.scale <= 0 && column.size > 0) {
     if (column.size <= 2) return ftShortint;
     if (column.size <= 4) return ftSmallint;
     if (column.size <= 8) return ftInteger;

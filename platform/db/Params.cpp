@@ -136,7 +136,8 @@ bool NameChar(unsigned char c) {
 
 // ":name" outside literals and comments; "::" is a colon, ":=" an assignment;
 // ":"a name"" may hold blanks and accents. Each name once, first spelling kept.
-std::vector<std::string> ParseParamNames(std::string_view sql) {
+// Used while the engine's tokenizer refuses a text (one still being built).
+static std::vector<std::string> ScanParamNames(std::string_view sql) {
   std::vector<std::string> names;
   auto add = [&](std::string n) {
     if (n.empty()) return;
@@ -183,6 +184,19 @@ std::vector<std::string> ParseParamNames(std::string_view sql) {
       ++i;
     }
   }
+  return names;
+}
+
+// The engine's own tokenizer decides, so the component sees what the database sees.
+std::vector<std::string> ParseParamNames(std::string_view sql) {
+  std::vector<std::string> names;
+  try {
+    names = oracle::ParseBindNames(sql);
+  } catch (const Exception&) {
+    return ScanParamNames(sql);
+  }
+  for (auto& n : names)
+    if (n.size() >= 2 && n.front() == '"' && n.back() == '"') n = n.substr(1, n.size() - 2);
   return names;
 }
 }  // namespace db

@@ -61,14 +61,16 @@ namespace {
 // Which thread holds the write transaction of a database file in this
 // process: a session of the same thread waiting for it would wait forever.
 std::mutex writersMutex;
+}  // namespace
+struct BusyInfo {
+  std::string path;
+};
+namespace {
 std::map<std::string, std::thread::id>& Writers() {
   static std::map<std::string, std::thread::id> w;
   return w;
 }
 
-struct BusyInfo {
-  std::string path;
-};
 
 int BusyWait(void* arg, int count) {
   auto* info = static_cast<BusyInfo*>(arg);
@@ -107,13 +109,11 @@ std::string Hex(const unsigned char* p, size_t n) {
   return r;
 }
 
-constexpr int kHashIterations = 20000;
-
-std::string HashPassword(std::string_view password, const std::string& saltHex) {
+std::string HashPassword(std::string_view password, const std::string& saltHex, int iterations) {
   unsigned char out[32];
   PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
                     reinterpret_cast<const unsigned char*>(saltHex.data()), static_cast<int>(saltHex.size()),
-                    kHashIterations, EVP_sha256(), sizeof out, out);
+                    iterations < 1 ? 1 : iterations, EVP_sha256(), sizeof out, out);
   return Hex(out, sizeof out);
 }
 
@@ -146,7 +146,7 @@ double SystemClock() {
 const char* kCatalogDdl = R"(
 CREATE TABLE IF NOT EXISTS "ora$users"(
   user_id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, kind INTEGER NOT NULL,
-  salt TEXT, hash TEXT, created TEXT);
+  salt TEXT, hash TEXT, iterations INTEGER, created TEXT);
 CREATE TABLE IF NOT EXISTS "ora$grants"(
   grantee INTEGER NOT NULL, privilege INTEGER NOT NULL, PRIMARY KEY(grantee, privilege));
 CREATE TABLE IF NOT EXISTS "ora$tables"(
@@ -311,6 +311,7 @@ std::shared_ptr<Database> Database::Open(const std::string& path, DatabaseOption
 
 DatabaseImpl::DatabaseImpl(std::string path, bool temporary, DatabaseOptions options)
     : path_(std::move(path)), temporary_(temporary), options_(std::move(options)) {
+  busyInfo_ = std::make_unique<BusyInfo>(BusyInfo{path_});
   admin_ = OpenConnection();
   InitFile();
   // Sequences: their own file, written by their own connection, so that a
@@ -387,17 +388,13 @@ sqlite3* DatabaseImpl::OpenConnection() {
     if (db) sqlite3_close_v2(db);
     ThrowOra(-1, "cannot open database " + path_ + ": " + m);
   }
-  auto* info = new BusyInfo{path_};
-  sqlite3_busy_handler(db, BusyWait, info);
+  sqlite3_busy_handler(db, BusyWait, busyInfo_.get());
   sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
   sqlite3_exec(db, temporary_ ? "PRAGMA synchronous=OFF" : "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
   sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
   sqlite3_exec(db, "PRAGMA case_sensitive_like=ON", nullptr, nullptr, nullptr);
   sqlite3_exec(db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
   sqlite3_extended_result_codes(db, 1);
-  // Keep the busy info reachable for freeing with the connection.
-  sqlite3_create_function_v2(db, "ora$busyinfo", 0, SQLITE_UTF8, info, nullptr, nullptr, nullptr,
-                             [](void* p) { delete static_cast<BusyInfo*>(p); });
   return db;
 }
 
@@ -589,18 +586,21 @@ void DatabaseImpl::CreateUser(std::string_view name, std::string_view password) 
   if (RAND_bytes(salt, sizeof salt) != 1) ThrowOra(-1, "no random source for the password salt");
   std::string saltHex = Hex(salt, sizeof salt);
   std::string user = Upper(name);
-  std::string hash = HashPassword(password, saltHex);
+  int iterations = options_.passwordHashIterations;
+  std::string hash = HashPassword(password, saltHex, iterations);
   std::lock_guard<std::mutex> g(adminMutex_);
   ExecOn(admin_, "BEGIN IMMEDIATE");
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(admin_,
-                     "INSERT INTO \"ora$users\"(name, kind, salt, hash, created) VALUES (?, 1, ?, ?, "
+                     "INSERT INTO \"ora$users\"(name, kind, salt, hash, iterations, created) VALUES (?, 1, ?, ?, ?, "
                      "strftime('%Y-%m-%d %H:%M:%S','now','localtime')) "
-                     "ON CONFLICT(name) DO UPDATE SET salt = excluded.salt, hash = excluded.hash, kind = 1",
+                     "ON CONFLICT(name) DO UPDATE SET salt = excluded.salt, hash = excluded.hash, "
+                     "iterations = excluded.iterations, kind = 1",
                      -1, &st, nullptr);
   sqlite3_bind_text(st, 1, user.c_str(), -1, SQLITE_TRANSIENT);
   sqlite3_bind_text(st, 2, saltHex.c_str(), -1, SQLITE_TRANSIENT);
   sqlite3_bind_text(st, 3, hash.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_int(st, 4, iterations);
   int rc = sqlite3_step(st);
   sqlite3_finalize(st);
   if (rc != SQLITE_DONE) {
@@ -651,10 +651,11 @@ int64_t DatabaseImpl::Authenticate(std::string_view user, std::string_view passw
   std::string name = Upper(user);
   std::string salt, hash;
   int64_t id = -1;
+  int iterations = options_.passwordHashIterations;
   {
     std::lock_guard<std::mutex> g(adminMutex_);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(admin_, "SELECT user_id, salt, hash FROM \"ora$users\" WHERE name = ? AND kind = 1", -1, &st,
+    sqlite3_prepare_v2(admin_, "SELECT user_id, salt, hash, iterations FROM \"ora$users\" WHERE name = ? AND kind = 1", -1, &st,
                        nullptr);
     sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
     int rc = sqlite3_step(st);
@@ -662,12 +663,13 @@ int64_t DatabaseImpl::Authenticate(std::string_view user, std::string_view passw
       id = sqlite3_column_int64(st, 0);
       salt = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
       hash = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+      iterations = sqlite3_column_int(st, 3);
     }
     sqlite3_finalize(st);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) Check(admin_, rc, "logon");
   }
   // Hash even for an unknown user, so that timing does not tell users apart.
-  std::string given = HashPassword(password, salt.empty() ? std::string(32, '0') : salt);
+  std::string given = HashPassword(password, salt.empty() ? std::string(32, '0') : salt, iterations);
   if (id < 0 || !SameDigest(given, hash)) ThrowOra(-1017, "invalid username/password; logon denied");
   return id;
 }

@@ -140,6 +140,9 @@ struct DatabaseOptions {
   // only by its owner. Empty: the environment variable ZELOR_ROLE_PASSWORDS
   // names it. No role password is built in.
   std::string rolePasswordFile;
+  // PBKDF2-SHA256 rounds for passwords set from now on (the count is stored
+  // with each hash). Tests may lower it to stay fast.
+  int passwordHashIterations = 20000;
 };
 
 // One database: a SQLite file holding every schema (tables "SCHEMA.TABLE"),

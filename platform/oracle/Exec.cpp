@@ -87,6 +87,9 @@ class CatalogView : public sql::Catalog {
 }  // namespace
 
 sql::Translator* SessionImpl::translator() {
+#ifndef ZELOR_HAVE_TRANSLATOR
+  ThrowOra(-900, "the SQL front end is not built in");
+#else
   uint64_t gen = db_->catalogGeneration.load();
   if (!translator_ || gen != catalogGeneration_) {
     if (!catalogView_) catalogView_ = std::make_unique<CatalogView>(*db_, user_);
@@ -95,6 +98,7 @@ sql::Translator* SessionImpl::translator() {
     catalogGeneration_ = gen;
   }
   return translator_.get();
+#endif
 }
 
 PreparedPtr PreparedFromTranslation(std::string text, sql::TranslationPtr t) {
@@ -185,8 +189,9 @@ void ApplyDdl(SessionImpl& s, const Prepared& p) {
   };
   switch (d.statement) {
     case SK::CreateTable: {
-      if (auto old = cat.Find(full); old && old->sessionPrivate && !d.temporary) {
-        return;  // the session tables are the engine's own (TEMP per connection)
+      if (auto old = cat.Find(full); old && old->sessionPrivate &&
+                                     (full == "ZELOR.CLAUSULA_IN" || full == "ZELOR.ZELOR_SESSION")) {
+        return;  // the engine's own session tables (TEMP per connection)
       }
       if (cat.Find(full)) ThrowOra(-955, "name is already used by an existing object");
       auto t = std::make_shared<TableDef>();

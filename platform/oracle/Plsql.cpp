@@ -1,18 +1,675 @@
-// PL/SQL interpreter over the front end's syntax tree.
+// PL/SQL interpreter over the front end's syntax tree: anonymous blocks with
+// declarations, assignments, IF, cursor FOR loops, embedded SQL (DML,
+// SELECT INTO, COMMIT/ROLLBACK, LOCK TABLE), procedure calls, nested blocks
+// with exception handlers, RAISE and RAISE_APPLICATION_ERROR. Expressions and
+// SQL run on the session's connection as the front end translates them.
+#include <cmath>
+#include <exception>
+
 #include "platform/oracle/Runtime.h"
+#include "platform/oracle/sql/Parser.h"
+#include "platform/oracle/sql/Values.h"
 
 namespace oracle {
 
-void RunBlock(SessionImpl& s, StatementImpl& st, const sql::ast::BlockStmt& block) {
-  (void)s;
-  (void)st;
-  (void)block;
-  ThrowOra(-900, "PL/SQL blocks are not supported yet");
+namespace ast = sql::ast;
+
+namespace {
+
+// Marker value of ora_default(): "use the parameter's default".
+const char kDefaultMarker[] = "\x01ora$default";
+
+struct ReturnSignal {};
+
+int ExceptionCode(const std::string& name) {
+  static const std::map<std::string, int> codes = {
+      {"NO_DATA_FOUND", 1403}, {"TOO_MANY_ROWS", 1422}, {"DUP_VAL_ON_INDEX", 1},  {"ZERO_DIVIDE", 1476},
+      {"VALUE_ERROR", 6502},   {"INVALID_NUMBER", 1722}, {"INVALID_CURSOR", 1001}, {"CURSOR_ALREADY_OPEN", 6511},
+      {"LOGIN_DENIED", 1017},  {"TIMEOUT_ON_RESOURCE", 51}};
+  auto it = codes.find(name);
+  return it == codes.end() ? -1 : it->second;
 }
 
+std::string ExceptionText(int code) {
+  switch (code) {
+    case 1403: return "no data found";
+    case 1422: return "exact fetch returns more than requested number of rows";
+    case 1476: return "divisor is equal to zero";
+    case 6502: return "PL/SQL: numeric or value error";
+    case 1722: return "invalid number";
+    case 1: return "unique constraint violated";
+    default: return "user-defined exception";
+  }
+}
+
+class Interpreter {
+ public:
+  Interpreter(SessionImpl& s, StatementImpl& st) : s_(s), st_(st), tr_(*s.translator()) {}
+
+  void RunTop(const ast::Block& b) {
+    try {
+      RunBlock(b);
+    } catch (const ReturnSignal&) {
+    }
+  }
+
+ private:
+  struct Scope {
+    std::map<std::string, std::string> vars;     // NAME -> key
+    std::map<std::string, ast::TypeSpec> types;  // key -> declared type
+    std::map<std::string, std::vector<std::string>> records;  // REC -> columns
+  };
+
+  // ---- names ----
+
+  std::optional<std::string> Resolve(const std::vector<std::string>& parts) const {
+    if (parts.size() == 2 && (parts[1] == "%NOTFOUND" || parts[1] == "%FOUND" || parts[1] == "%ROWCOUNT" ||
+                              parts[1] == "%ISOPEN")) {
+      if (parts[0] == "SQL") return "SQL" + parts[1];
+      return std::nullopt;
+    }
+    for (auto it = scopes_.rbegin(); it != scopes_.rend(); ++it) {
+      if (parts.size() == 1) {
+        auto v = it->vars.find(parts[0]);
+        if (v != it->vars.end()) return v->second;
+      } else if (parts.size() == 2) {
+        auto r = it->records.find(parts[0]);
+        if (r != it->records.end()) {
+          for (auto& c : r->second)
+            if (c == parts[1]) return "R" + std::to_string(it - scopes_.rbegin()) + ":" + parts[0] + "." + c;
+          throw EDBEngineError(904, OraMessage(-904, "\"" + parts[0] + "\".\"" + parts[1] + "\": invalid identifier"));
+        }
+      }
+    }
+    return std::nullopt;
+  }
+
+  sql::VariableResolver Resolver() {
+    return [this](const std::vector<std::string>& parts) { return Resolve(parts); };
+  }
+
+  std::string RecordKey(const std::string& rec, const std::string& col) const {
+    // keys of records are made in ForQuery with the scope's distance 0
+    return "R0:" + rec + "." + col;
+  }
+
+  Value VarValue(const std::string& key) const {
+    if (key == "SQL%ROWCOUNT") return Value::Int(rowCount_);
+    if (key == "SQL%FOUND") return found_ ? Value::Int(*found_ ? 1 : 0) : Value();
+    if (key == "SQL%NOTFOUND") return found_ ? Value::Int(*found_ ? 0 : 1) : Value();
+    if (key == "SQL%ISOPEN") return Value::Int(0);
+    auto it = values_.find(Canonical(key));
+    return it == values_.end() ? Value() : it->second;
+  }
+
+  // Record keys carry the distance of their scope at resolve time; stored
+  // values use the absolute scope index.
+  std::string Canonical(const std::string& key) const {
+    if (key.size() > 1 && key[0] == 'R' && key.find(':') != std::string::npos) {
+      size_t colon = key.find(':');
+      int dist = std::stoi(key.substr(1, colon - 1));
+      int abs = static_cast<int>(scopes_.size()) - 1 - dist;
+      return "A" + std::to_string(abs) + key.substr(colon);
+    }
+    return key;
+  }
+
+  // ---- running translated SQL ----
+
+  void BindParams(sqlite3_stmt* stmt, const sql::Translation& t) {
+    static const Value null;
+    auto& binds = st_.BindValues();
+    for (size_t i = 0; i < t.params.size(); ++i) {
+      const auto& p = t.params[i];
+      if (p.isVariable) {
+        BindValue(stmt, static_cast<int>(i + 1), VarValue(p.name));
+      } else {
+        auto it = binds.find(Upper(p.name));
+        BindValue(stmt, static_cast<int>(i + 1), it == binds.end() ? null : it->second);
+      }
+    }
+  }
+
+  struct Stmt {
+    sqlite3_stmt* p = nullptr;
+    ~Stmt() {
+      if (p) sqlite3_finalize(p);
+    }
+  };
+
+  void PrepareOn(Stmt& h, const sql::Translation& t, std::string_view text) {
+    s_.SyncFunctions();
+    int rc = sqlite3_prepare_v2(s_.Handle(), t.sqlite.c_str(), -1, &h.p, nullptr);
+    if (rc != SQLITE_OK) ThrowSqlite(s_, rc, text);
+    BindParams(h.p, t);
+  }
+
+  // Rows of a query (all of them, or up to limit).
+  std::vector<std::vector<Value>> Rows(const sql::Translation& t, std::string_view text, size_t limit = SIZE_MAX) {
+    Stmt h;
+    PrepareOn(h, t, text);
+    std::vector<std::vector<Value>> rows;
+    int nc = sqlite3_column_count(h.p);
+    int rc;
+    while (rows.size() < limit && (rc = sqlite3_step(h.p)) == SQLITE_ROW) {
+      std::vector<Value> r(nc);
+      for (int i = 0; i < nc; ++i)
+        r[i] = ColumnValue(h.p, i, i < static_cast<int>(t.columns.size()) ? t.columns[i].type : OraType::Unknown);
+      rows.push_back(std::move(r));
+    }
+    if (rows.size() < limit && rc != SQLITE_DONE) ThrowSqlite(s_, rc, text);
+    return rows;
+  }
+
+  int64_t RunDml(const sql::Translation& t, const ast::Statement& stmt) {
+    s_.EnsureWrite();
+    Stmt h;
+    PrepareOn(h, t, stmt.text);
+    s_.lastDml = stmt.kind == ast::StmtKind::Insert ? 'I' : stmt.kind == ast::StmtKind::Update ? 'U' : 'D';
+    s_.lastTable = t.targetTable;
+    int rc;
+    while ((rc = sqlite3_step(h.p)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) ThrowSqlite(s_, rc, stmt.text);
+    return sqlite3_changes64(s_.Handle());
+  }
+
+  Value Eval(const ast::Expr& e) {
+    switch (e.kind) {
+      case ast::ExprKind::Null: return {};
+      case ast::ExprKind::String: return Value::Str(e.text);
+      case ast::ExprKind::Bind: {
+        auto& binds = st_.BindValues();
+        auto it = binds.find(Upper(e.text));
+        return it == binds.end() ? Value() : it->second;
+      }
+      case ast::ExprKind::Name: {
+        std::vector<std::string> parts;
+        for (auto& p : e.name.parts) parts.push_back(p.text);
+        if (auto k = Resolve(parts)) return VarValue(*k);
+        break;
+      }
+      case ast::ExprKind::CursorAttribute: {
+        std::vector<std::string> parts;
+        for (auto& p : e.name.parts) parts.push_back(p.text);
+        parts.push_back(e.op);
+        if (auto k = Resolve(parts)) return VarValue(*k);
+        break;
+      }
+      default: break;
+    }
+    sql::Translation t = tr_.TranslateExpression(e, Resolver());
+    auto rows = Rows(t, "expression", 1);
+    if (rows.empty() || rows[0].empty()) return {};
+    return rows[0][0];
+  }
+
+  bool Condition(const ast::Expr& e) {
+    Value v = Eval(e);
+    switch (v.kind) {
+      case Value::Kind::Integer: return v.integer != 0;
+      case Value::Kind::Number: return v.number != 0;
+      case Value::Kind::Text: return EqualNoCase(v.text, "TRUE") || v.text == "1";
+      default: return false;
+    }
+  }
+
+  Value Convert(Value v, const ast::TypeSpec& type) {
+    if (v.IsNull()) return v;
+    switch (type.name) {
+      case ast::TypeName::Number:
+      case ast::TypeName::Integer:
+      case ast::TypeName::Float:
+        if (v.kind == Value::Kind::Text) {
+          auto d = sql::ParseOracleNumber(v.text, s_.Nls().decimalSeparator);
+          if (!d) ThrowOra(-6502, "PL/SQL: numeric or value error: character to number conversion error");
+          v = Value::Num(*d);
+        }
+        if (type.name == ast::TypeName::Integer && v.kind == Value::Kind::Number)
+          v = Value::Int(static_cast<int64_t>(std::llround(v.number)));
+        return v;
+      case ast::TypeName::Varchar2:
+      case ast::TypeName::Char:
+      case ast::TypeName::Clob:
+        if (v.kind == Value::Kind::Integer || v.kind == Value::Kind::Number) v = Value::Str(ValueToText(v));
+        if (type.size > 0 && v.kind == Value::Kind::Text && v.text.size() > static_cast<size_t>(type.size) &&
+            type.name != ast::TypeName::Clob) {
+          // count characters, not bytes
+          size_t chars = 0;
+          for (unsigned char c : v.text) chars += (c & 0xC0) != 0x80;
+          if (chars > static_cast<size_t>(type.size))
+            ThrowOra(-6502, "PL/SQL: numeric or value error: character string buffer too small");
+        }
+        return v;
+      case ast::TypeName::Date:
+      case ast::TypeName::Timestamp:
+        if (v.kind == Value::Kind::Text) {
+          if (auto d = sql::DateTextToDateTime(v.text)) return Value::DateTime(*d);
+        }
+        return v;
+      default: return v;
+    }
+  }
+
+  void Assign(const ast::Expr& target, Value v) {
+    if (target.kind == ast::ExprKind::Bind) {
+      st_.BindValues()[Upper(target.text)] = std::move(v);
+      return;
+    }
+    if (target.kind == ast::ExprKind::Name) {
+      std::vector<std::string> parts;
+      for (auto& p : target.name.parts) parts.push_back(p.text);
+      if (auto k = Resolve(parts)) {
+        if (k->rfind("SQL%", 0) == 0) ThrowOra(-6550, "PLS-00363: expression cannot be used as an assignment target");
+        std::string key = Canonical(*k);
+        for (auto& sc : scopes_) {
+          auto t = sc.types.find(key);
+          if (t != sc.types.end()) {
+            v = Convert(std::move(v), t->second);
+            break;
+          }
+        }
+        values_[key] = std::move(v);
+        return;
+      }
+      ThrowOra(-6550, "PLS-00201: identifier '" + target.name.Joined() + "' must be declared");
+    }
+    ThrowOra(-6550, "PLS-00363: expression cannot be used as an assignment target");
+  }
+
+  // ---- statements ----
+
+  void RunBlock(const ast::Block& b) {
+    scopes_.emplace_back();
+    size_t depth = scopes_.size();
+    try {
+      int index = static_cast<int>(scopes_.size()) - 1;
+      for (const auto& d : b.declarations) {
+        std::string key = "V" + std::to_string(index) + ":" + d.name;
+        Value v = d.init ? Convert(Eval(*d.init), d.type) : Value();
+        scopes_.back().vars[d.name] = key;
+        scopes_.back().types[key] = d.type;
+        values_[key] = std::move(v);
+      }
+      RunList(b.body);
+    } catch (const ReturnSignal&) {
+      PopTo(depth - 1);
+      throw;
+    } catch (const EDBEngineError& e) {
+      PopScopeValues(depth);
+      // handlers run in the block's scope (its variables stay visible)
+      const ast::Handler* h = FindHandler(b, e);
+      if (!h) {
+        PopTo(depth - 1);
+        throw;
+      }
+      handling_.push_back(std::current_exception());
+      try {
+        RunList(h->body);
+      } catch (...) {
+        handling_.pop_back();
+        PopTo(depth - 1);
+        throw;
+      }
+      handling_.pop_back();
+    }
+    PopTo(depth - 1);
+  }
+
+  void PopScopeValues(size_t depth) {
+    // drop record scopes of loops left by the exception
+    while (scopes_.size() > depth) scopes_.pop_back();
+  }
+
+  void PopTo(size_t n) {
+    while (scopes_.size() > n) {
+      int index = static_cast<int>(scopes_.size()) - 1;
+      std::string prefixV = "V" + std::to_string(index) + ":", prefixA = "A" + std::to_string(index) + ":";
+      for (auto it = values_.begin(); it != values_.end();) {
+        if (it->first.rfind(prefixV, 0) == 0 || it->first.rfind(prefixA, 0) == 0) it = values_.erase(it);
+        else ++it;
+      }
+      scopes_.pop_back();
+    }
+  }
+
+  static const ast::Handler* FindHandler(const ast::Block& b, const EDBEngineError& e) {
+    for (const auto& h : b.handlers)
+      for (const auto& name : h.exceptions) {
+        if (name == "OTHERS") return &h;
+        if (ExceptionCode(name) == e.ErrorCode()) return &h;
+      }
+    return nullptr;
+  }
+
+  void RunList(const std::vector<ast::PlStmtPtr>& list) {
+    for (const auto& p : list) Run(*p);
+  }
+
+  void Run(const ast::PlStmt& p) {
+    switch (p.kind) {
+      case ast::PlKind::Null: return;
+      case ast::PlKind::Assign: Assign(*p.target, Eval(*p.value)); return;
+      case ast::PlKind::Call: Call(*p.call); return;
+      case ast::PlKind::If:
+        for (const auto& br : p.branches)
+          if (Condition(*br.condition)) {
+            RunList(br.body);
+            return;
+          }
+        RunList(p.elseBody);
+        return;
+      case ast::PlKind::ForQuery: ForQuery(p); return;
+      case ast::PlKind::Sql: Sql(*p.sql); return;
+      case ast::PlKind::Raise: {
+        if (p.exception.empty()) {
+          if (handling_.empty()) ThrowOra(-6550, "PLS-00367: a RAISE statement with no exception name must be inside an exception handler");
+          std::rethrow_exception(handling_.back());
+        }
+        int code = ExceptionCode(p.exception);
+        if (code < 0) ThrowOra(-900, "unsupported Oracle construct user-defined exception " + p.exception);
+        ThrowOra(-code, ExceptionText(code));
+      }
+      case ast::PlKind::RaiseApplicationError: {
+        Value code = Eval(*p.code);
+        Value msg = Eval(*p.message);
+        RaiseApplicationError(static_cast<int>(ValueToNumber(code)), ValueToText(msg));
+      }
+      case ast::PlKind::Block: RunBlock(*p.block); return;
+      case ast::PlKind::Return: throw ReturnSignal{};
+    }
+  }
+
+  void ForQuery(const ast::PlStmt& p) {
+    sql::Translation t = tr_.TranslateEmbeddedQuery(*p.query, Resolver());
+    // The cursor reads its rows as of its opening, as Oracle's does.
+    auto rows = Rows(t, "FOR " + p.record + " IN (...)");
+    std::vector<std::string> cols;
+    for (auto& c : t.columns) cols.push_back(Upper(c.name));
+    scopes_.emplace_back();
+    scopes_.back().records[p.record] = cols;
+    int index = static_cast<int>(scopes_.size()) - 1;
+    size_t depth = scopes_.size();
+    try {
+      for (auto& r : rows) {
+        for (size_t i = 0; i < cols.size() && i < r.size(); ++i)
+          values_["A" + std::to_string(index) + ":" + p.record + "." + cols[i]] = r[i];
+        RunList(p.body);
+      }
+    } catch (...) {
+      PopTo(depth - 1);
+      throw;
+    }
+    PopTo(depth - 1);
+  }
+
+  void Sql(const ast::Statement& stmt) {
+    s_.BeginStatementClock();
+    switch (stmt.kind) {
+      case ast::StmtKind::Commit: s_.CommitWork(true); return;
+      case ast::StmtKind::Rollback: s_.RollbackWork(true); return;
+      case ast::StmtKind::LockTable: {
+        const auto& l = static_cast<const ast::LockTableStmt&>(stmt);
+        for (auto& n : l.tables) {
+          std::string full = n.parts.size() == 1 ? s_.User() + "." + n.parts[0].text
+                                                 : n.parts[0].text + "." + n.parts[1].text;
+          if (!s_.Db().Catalog().Find(full)) ThrowOra(-942, "table or view does not exist");
+        }
+        s_.LockTable();
+        return;
+      }
+      case ast::StmtKind::Insert:
+      case ast::StmtKind::Update:
+      case ast::StmtKind::Delete: {
+        sql::Translation t = tr_.TranslateEmbedded(stmt, Resolver());
+        rowCount_ = RunDml(t, stmt);
+        found_ = rowCount_ > 0;
+        s_.sqlRowCount = rowCount_;
+        return;
+      }
+      case ast::StmtKind::Select: {
+        const auto& sel = static_cast<const ast::SelectStmt&>(stmt);
+        sql::Translation t = tr_.TranslateEmbedded(stmt, Resolver());
+        auto rows = Rows(t, stmt.text, 2);
+        if (rows.empty()) {
+          found_ = false;
+          rowCount_ = 0;
+          ThrowOra(-1403, "no data found");
+        }
+        if (rows.size() > 1) ThrowOra(-1422, "exact fetch returns more than requested number of rows");
+        found_ = true;
+        rowCount_ = 1;
+        const auto& into = sel.query->blocks.at(0).into;
+        for (size_t i = 0; i < into.size() && i < rows[0].size(); ++i) {
+          ast::Expr target;
+          target.kind = ast::ExprKind::Name;
+          target.name = into[i];
+          Assign(target, rows[0][i]);
+        }
+        return;
+      }
+      default:
+        ThrowOra(-900, "unsupported Oracle construct " + std::string("statement inside a block") + " in: " +
+                           sql::QuoteStatement(stmt.text));
+    }
+  }
+
+  void Call(const ast::Expr& call) {
+    std::string name = call.name.Joined();
+    int argc = call.kind == ast::ExprKind::Call ? static_cast<int>(call.args.size()) : 0;
+    const Routine* r = FindRoutine(call.name, argc);
+    if (!r) ThrowOra(-6550, "PLS-00201: identifier '" + name + "' must be declared");
+    if (r->isTable) ThrowOra(-6550, "PLS-00221: '" + r->name + "' is not a procedure or is undefined");
+    sql::CatalogRoutine cr;
+    cr.name = r->name;
+    for (auto& prm : r->params) cr.params.push_back({prm.name, prm.type, prm.mode, prm.hasDefault});
+    std::vector<const ast::Expr*> arranged;
+    if (call.kind == ast::ExprKind::Call) arranged = sql::ArrangeArguments(cr, call.args);
+    arranged.resize(r->params.size(), nullptr);
+    std::vector<Value> values(r->params.size());
+    for (size_t i = 0; i < r->params.size(); ++i) {
+      const Param& prm = r->params[i];
+      if (!arranged[i]) {
+        if (!prm.hasDefault && prm.mode != ParamMode::Out)
+          ThrowOra(-6550, "PLS-00306: wrong number or types of arguments in call to '" + r->name + "'");
+        values[i] = prm.defaultValue;
+      } else if (prm.mode != ParamMode::Out) {
+        values[i] = Eval(*arranged[i]);
+      }
+    }
+    Args args(*r, std::move(values));
+    s_.BeginStatementClock();
+    if (r->body) r->body(s_, args);
+    for (size_t i = 0; i < r->params.size(); ++i)
+      if (r->params[i].mode != ParamMode::In && arranged[i]) Assign(*arranged[i], args[i]);
+  }
+
+  const Routine* FindRoutine(const ast::Name& n, int argc) const {
+    auto& reg = s_.Db().Routines();
+    std::vector<std::string> candidates;
+    const auto& p = n.parts;
+    if (p.size() == 1) {
+      candidates = {s_.User() + "." + p[0].text, "ZELOR." + p[0].text, p[0].text};
+    } else if (p.size() == 2) {
+      candidates = {p[0].text + "." + p[1].text, s_.User() + "." + p[0].text + "." + p[1].text};
+    } else {
+      candidates = {n.Joined()};
+    }
+    for (auto& c : candidates)
+      if (auto* r = reg.Find(c, argc)) return r;
+    for (auto& c : candidates)
+      if (auto* r = reg.Find(c, -1)) return r;
+    return nullptr;
+  }
+
+  SessionImpl& s_;
+  StatementImpl& st_;
+  sql::Translator& tr_;
+  std::vector<Scope> scopes_;
+  std::map<std::string, Value> values_;
+  std::vector<std::exception_ptr> handling_;
+  int64_t rowCount_ = 0;
+  std::optional<bool> found_;
+};
+
+}  // namespace
+
+void RunBlock(SessionImpl& s, StatementImpl& st, const ast::BlockStmt& block) {
+  Interpreter in(s, st);
+  in.RunTop(*block.block);
+}
+
+// ---- table functions: eponymous virtual tables "SCHEMA.PKG.FN"(args) ----
+
+namespace {
+
+struct TfModule {
+  SessionImpl* session;
+  std::string name;
+};
+
+struct TfTable {
+  sqlite3_vtab base{};
+  TfModule* module = nullptr;
+  int columns = 0;
+  int params = 0;
+};
+
+struct TfCursor {
+  sqlite3_vtab_cursor base{};
+  std::vector<std::vector<Value>> rows;
+  size_t pos = 0;
+};
+
+int TfConnect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** out, char**) {
+  auto* m = static_cast<TfModule*>(aux);
+  const Routine* r = m->session->Db().Routines().Find(m->name);
+  if (!r) return SQLITE_ERROR;
+  std::string ddl = "CREATE TABLE x(";
+  for (size_t i = 0; i < r->columns.size(); ++i) ddl += (i ? ", " : "") + QuoteIdent(r->columns[i].name);
+  for (size_t i = 0; i < r->params.size(); ++i)
+    ddl += (r->columns.empty() && i == 0 ? "" : ", ") + QuoteIdent("arg$" + std::to_string(i)) + " HIDDEN";
+  ddl += ")";
+  int rc = sqlite3_declare_vtab(db, ddl.c_str());
+  if (rc != SQLITE_OK) return rc;
+  auto* t = new TfTable();
+  t->module = m;
+  t->columns = static_cast<int>(r->columns.size());
+  t->params = static_cast<int>(r->params.size());
+  *out = &t->base;
+  return SQLITE_OK;
+}
+
+int TfDisconnect(sqlite3_vtab* v) {
+  delete reinterpret_cast<TfTable*>(v);
+  return SQLITE_OK;
+}
+
+int TfBestIndex(sqlite3_vtab* v, sqlite3_index_info* info) {
+  auto* t = reinterpret_cast<TfTable*>(v);
+  // every argument column given by "=" becomes an xFilter argument, in order
+  int mask = 0;
+  for (int i = 0; i < info->nConstraint; ++i) {
+    const auto& c = info->aConstraint[i];
+    if (c.iColumn < t->columns || c.op != SQLITE_INDEX_CONSTRAINT_EQ) continue;
+    if (!c.usable) return SQLITE_CONSTRAINT;
+    int arg = c.iColumn - t->columns;
+    info->aConstraintUsage[i].argvIndex = arg + 1;
+    info->aConstraintUsage[i].omit = 1;
+    mask |= 1 << arg;
+  }
+  info->idxNum = mask;
+  info->estimatedCost = 10;
+  return SQLITE_OK;
+}
+
+int TfOpen(sqlite3_vtab*, sqlite3_vtab_cursor** out) {
+  *out = &(new TfCursor())->base;
+  return SQLITE_OK;
+}
+
+int TfClose(sqlite3_vtab_cursor* c) {
+  delete reinterpret_cast<TfCursor*>(c);
+  return SQLITE_OK;
+}
+
+int TfFilter(sqlite3_vtab_cursor* cur, int idxNum, const char*, int argc, sqlite3_value** argv) {
+  auto* c = reinterpret_cast<TfCursor*>(cur);
+  auto* t = reinterpret_cast<TfTable*>(cur->pVtab);
+  SessionImpl& s = *t->module->session;
+  const Routine* r = s.Db().Routines().Find(t->module->name);
+  std::vector<Value> values(r->params.size());
+  int a = 0;
+  for (int i = 0; i < t->params; ++i) {
+    if ((idxNum & (1 << i)) && a < argc) {
+      Value v = SqliteToValue(argv[a++]);
+      if (v.kind == Value::Kind::Text && v.text == kDefaultMarker) v = r->params[i].defaultValue;
+      values[i] = std::move(v);
+    } else {
+      values[i] = r->params[i].defaultValue;
+    }
+  }
+  Args args(*r, std::move(values));
+  ++s.depth;
+  try {
+    c->rows = r->rows ? r->rows(s, args) : std::vector<std::vector<Value>>{};
+    --s.depth;
+  } catch (const EDBEngineError& e) {
+    --s.depth;
+    s.pendingError = std::make_unique<EDBEngineError>(e.ErrorCode(), e.Message());
+    sqlite3_free(cur->pVtab->zErrMsg);
+    cur->pVtab->zErrMsg = sqlite3_mprintf("%s", e.Message().c_str());
+    return SQLITE_ERROR;
+  }
+  c->pos = 0;
+  return SQLITE_OK;
+}
+
+int TfNext(sqlite3_vtab_cursor* cur) {
+  ++reinterpret_cast<TfCursor*>(cur)->pos;
+  return SQLITE_OK;
+}
+
+int TfEof(sqlite3_vtab_cursor* cur) {
+  auto* c = reinterpret_cast<TfCursor*>(cur);
+  return c->pos >= c->rows.size();
+}
+
+int TfColumn(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int i) {
+  auto* c = reinterpret_cast<TfCursor*>(cur);
+  const auto& row = c->rows[c->pos];
+  if (i < static_cast<int>(row.size())) ResultValue(ctx, row[i]);
+  else sqlite3_result_null(ctx);
+  return SQLITE_OK;
+}
+
+int TfRowid(sqlite3_vtab_cursor* cur, sqlite3_int64* id) {
+  *id = static_cast<sqlite3_int64>(reinterpret_cast<TfCursor*>(cur)->pos);
+  return SQLITE_OK;
+}
+
+sqlite3_module kTfModule = {
+    0,      nullptr, TfConnect, TfBestIndex, TfDisconnect, nullptr, TfOpen,  TfClose, TfFilter, TfNext,
+    TfEof,  TfColumn, TfRowid,  nullptr,     nullptr,      nullptr, nullptr, nullptr, nullptr,  nullptr,
+    nullptr, nullptr, nullptr,  nullptr};
+
+void DefaultFn(sqlite3_context* ctx, int, sqlite3_value**) {
+  sqlite3_result_text(ctx, kDefaultMarker, -1, SQLITE_STATIC);
+}
+
+}  // namespace
+
+bool IsDefaultMarker(const Value& v) { return v.kind == Value::Kind::Text && v.text == kDefaultMarker; }
+
 void RegisterTableFunctions(SessionImpl& s, sqlite3* db) {
-  (void)s;
-  (void)db;
+  sqlite3_create_function_v2(db, "ora_default", 0, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, DefaultFn, nullptr,
+                             nullptr, nullptr);
+  for (const std::string& name : s.Db().Routines().Names()) {
+    const Routine* r = s.Db().Routines().Find(name);
+    if (!r || !r->isTable) continue;
+    auto* m = new TfModule{&s, name};
+    sqlite3_create_module_v2(db, name.c_str(), &kTfModule, m, [](void* p) { delete static_cast<TfModule*>(p); });
+  }
 }
 
 }  // namespace oracle

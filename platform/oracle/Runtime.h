@@ -77,6 +77,7 @@ class SchemaCatalog {
 class DatabaseImpl;
 class SessionImpl;
 class StatementImpl;
+struct BusyInfo;
 
 // ---- translation (front end or, until it is there, pass-through) ----
 
@@ -147,6 +148,7 @@ class DatabaseImpl : public Database, public std::enable_shared_from_this<Databa
   void ExecAdmin(const std::string& sql);
 
   std::string path_;
+  std::unique_ptr<BusyInfo> busyInfo_;
   bool temporary_;
   DatabaseOptions options_;
   mutable std::mutex clockMutex_;
@@ -206,6 +208,7 @@ class SessionImpl : public Session {
   void UnregisterCursor(StatementImpl* s) { cursors_.erase(s); }
   void DetachCursors();
   void SyncFunctions();          // SQL functions of newly registered routines
+  void SyncPrivateTables();      // TEMP tables of session-private tables
   PreparedPtr Translate(const std::string& text);
   void SetRole(const std::string& role, const std::string& password, bool hasPassword);
   std::string CurrentSchema() const { return user_; }
@@ -231,6 +234,8 @@ class SessionImpl : public Session {
   std::unique_ptr<sql::Catalog> catalogView_;
   std::unique_ptr<sql::Translator> translator_;
   uint64_t catalogGeneration_ = 0;
+  uint64_t privateGeneration_ = 0;
+  std::set<std::string> privateTables_;
  public:
   std::shared_ptr<void> functionContext;  // the front end's function context
 };

@@ -13,13 +13,13 @@ namespace oracle {
 void MarkWriter(const std::string& path, bool holding);
 bool SameThreadWriter(const std::string& path);
 void RegisterRuntimeFunctions(SessionImpl& s, sqlite3* db);
+bool IsDefaultMarker(const Value& v);
 
 SessionImpl::SessionImpl(std::shared_ptr<DatabaseImpl> db, std::string user, int64_t uid)
     : db_(std::move(db)), user_(std::move(user)), uid_(uid) {
   conn_ = db_->OpenConnection();
   try {
-    for (auto& t : db_->Catalog().Tables())
-      if (t->sessionPrivate && !t->sqliteDdl.empty()) Exec(t->sqliteDdl.c_str());
+    SyncPrivateTables();
     RegisterRuntimeFunctions(*this, conn_);
     SyncFunctions();
   } catch (...) {
@@ -34,6 +34,18 @@ SessionImpl::~SessionImpl() {
     MarkWriter(db_->Path(), false);
   }
   sqlite3_close_v2(conn_);
+}
+
+void SessionImpl::SyncPrivateTables() {
+  uint64_t gen = db_->catalogGeneration.load();
+  if (gen == privateGeneration_) return;
+  privateGeneration_ = gen;
+  for (auto& t : db_->Catalog().Tables())
+    if (t->sessionPrivate && !t->sqliteDdl.empty() && privateTables_.insert(t->FullName()).second) {
+      std::string ddl = t->sqliteDdl;
+      // created once per connection, also when the text lacks IF NOT EXISTS
+      sqlite3_exec(conn_, ddl.c_str(), nullptr, nullptr, nullptr);
+    }
 }
 
 void SessionImpl::Exec(const char* sql) {
@@ -244,7 +256,11 @@ void RoutineFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   }
   std::vector<Value> values;
   values.reserve(r->params.size());
-  for (int i = 0; i < argc; ++i) values.push_back(SqliteToValue(argv[i]));
+  for (int i = 0; i < argc; ++i) {
+    values.push_back(SqliteToValue(argv[i]));
+    if (IsDefaultMarker(values.back()) && static_cast<size_t>(i) < r->params.size())
+      values.back() = r->params[i].defaultValue;
+  }
   for (size_t i = argc; i < r->params.size(); ++i) values.push_back(r->params[i].defaultValue);
   Args args(*r, std::move(values));
   ++s.depth;

@@ -280,6 +280,7 @@ StatementImpl::~StatementImpl() {
 
 void StatementImpl::Compile() {
   s_.SyncFunctions();
+  s_.SyncPrivateTables();
   int rc = sqlite3_prepare_v3(s_.Handle(), p_->sqliteText.c_str(), static_cast<int>(p_->sqliteText.size()),
                               SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
   if (rc != SQLITE_OK) ThrowSqlite(s_, rc, p_->oracleText);

@@ -11,7 +11,6 @@
 
 namespace print::haru {
 
-
 // libharu reports errors through a C callback: keep the first and look at it
 // after each call chain, never unwinding through the library.
 inline void OnHaruError(HPDF_STATUS error, HPDF_STATUS detail, void* data) {

@@ -10,8 +10,6 @@ namespace print {
 using haru::HaruDoc;
 using haru::ForWinAnsi;
 
-
-
 std::string RenderPdf(const Document& document, const PdfOptions& options) {
   HaruDoc doc;
   HPDF_Doc pdf = doc.pdf;
@@ -61,7 +59,8 @@ std::string RenderPdf(const Document& document, const PdfOptions& options) {
         const TextRun& r = source.runs[static_cast<size_t>(run)];
         const double cpi = PhysicalCpi(r.cpi);
         const double advance = 72.0 / cpi;
-        const double size = std::min(0.9 * lineHeight, 120.0 / cpi);
+        // Dot-matrix pitches narrow the characters, not their height.
+        const double size = 0.85 * lineHeight;
         const double scale = advance / (0.6 * size) * 100.0;
         HPDF_Font font = fonts[((r.style & Estilo::Negrito) ? 1 : 0) + ((r.style & Estilo::Italico) ? 2 : 0)];
         if (font != currentFont || size != currentSize) {

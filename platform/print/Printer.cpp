@@ -68,8 +68,7 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
 
 FolderSink::FolderSink(std::string folder, bool text, bool pdf) : folder_(std::move(folder)), text_(text), pdf_(pdf) {}
 
-void FolderSink::Deliver(const Document& document) {
-  if (!document.Printed()) return;
+std::string FolderSink::NextBase() {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::create_directories(folder_, ec);
@@ -79,6 +78,18 @@ void FolderSink::Deliver(const Document& document) {
     if (!fs::exists(base + ".txt") && !fs::exists(base + ".pdf")) break;
   }
   ++next_;
+  return base;
+}
+
+void FolderSink::DeliverPdf(const std::string&, const std::string& pdf) {
+  const std::string base = NextBase();
+  WriteFileAtomically(base + ".pdf", pdf);
+  last_ = base;
+}
+
+void FolderSink::Deliver(const Document& document) {
+  if (!document.Printed()) return;
+  const std::string base = NextBase();
   if (text_) WriteFileAtomically(base + ".txt", RenderText(document));
   if (pdf_) WriteFileAtomically(base + ".pdf", RenderPdf(document));
   last_ = base;

@@ -15,6 +15,11 @@ class IPrintSink {
  public:
   virtual ~IPrintSink() = default;
   virtual void Deliver(const Document& document) = 0;
+  // A report already drawn as PDF (the banded reports).
+  virtual void DeliverPdf(const std::string& title, const std::string& pdf) {
+    (void)title;
+    (void)pdf;
+  }
 };
 
 // The printer in use; with none set, reports are dropped.
@@ -25,9 +30,17 @@ std::shared_ptr<IPrintSink> Printer();
 class CaptureSink : public IPrintSink {
  public:
   void Deliver(const Document& document) override { documents_.push_back(document); }
+  void DeliverPdf(const std::string& title, const std::string& pdf) override { pdfs_.push_back({title, pdf}); }
   const std::vector<Document>& Documents() const { return documents_; }
+  struct PdfJob {
+    std::string title, bytes;
+  };
+  const std::vector<PdfJob>& Pdfs() const { return pdfs_; }
   const Document& Last() const;  // raises when nothing was delivered
-  void Clear() { documents_.clear(); }
+  void Clear() {
+    documents_.clear();
+    pdfs_.clear();
+  }
 
   // Text at a cell of a page (1-based page, line, column) of a report.
   static std::string TextAt(const Document& d, int page, int line, int column, int length);
@@ -35,6 +48,7 @@ class CaptureSink : public IPrintSink {
 
  private:
   std::vector<Document> documents_;
+  std::vector<PdfJob> pdfs_;
 };
 
 // Hands each report to a callback.
@@ -50,12 +64,13 @@ class CallbackSink : public IPrintSink {
 };
 
 // An output folder standing for the printer: each printed report becomes
-// NNN.txt and NNN.pdf (the next free number). Reports that were not printed
+// NNN.txt and NNN.pdf (the next free number), a banded report NNN.pdf. Reports that were not printed
 // (previewed only, abandoned) leave nothing.
 class FolderSink : public IPrintSink {
  public:
   explicit FolderSink(std::string folder, bool text = true, bool pdf = true);
   void Deliver(const Document& document) override;
+  void DeliverPdf(const std::string& title, const std::string& pdf) override;
   // Base path (without extension) of the last report written, "" before any.
   const std::string& LastPath() const { return last_; }
 
@@ -64,6 +79,7 @@ class FolderSink : public IPrintSink {
   bool text_, pdf_;
   int next_ = 1;
   std::string last_;
+  std::string NextBase();
 };
 
 // Writes bytes to path completely or not at all (a partial file is removed);

@@ -38,6 +38,7 @@ struct TFormatSettings {
 
   // The library's default settings (what FormatSettings starts as).
   static TFormatSettings Default() { return TFormatSettings(); }
+  static TFormatSettings Create() { return TFormatSettings(); }
 };
 
 // The library's settings, read by every routine without a settings argument.

@@ -3,8 +3,8 @@
 //
 // Parsing: lines are trimmed; blank lines and lines starting with ";" are
 // comments (kept when the file is written back); "[name]" starts a section;
-// other lines are "key=value" with key and value trimmed (a value keeps any
-// quotes it has). Lines before the first section are kept but not read.
+// "key=value" lines give a key and a value, both trimmed (a value keeps any
+// quotes it has); any other line is kept but never read. Lines before the first section are kept but not read.
 // Section and key names compare without case; the first section of a name and
 // the first key of a name in it win (later duplicates are kept in the file but
 // never read or written).

@@ -408,14 +408,45 @@ int CompareMapped(std::string_view a, std::string_view b, F f) {
   return x.size() < y.size() ? -1 : 1;
 }
 char32_t Same(char32_t c) { return c; }
+
+// The letter without its accent, for the collation of the Ansi comparisons.
+char32_t BaseLetter(char32_t c) {
+  static const char kLatin1[] =
+      "AAAAAAACEEEEIIII"   // C0-CF
+      "DNOOOOO\0OUUUUY\0s"  // D0-DF
+      "aaaaaaaceeeeiiii"   // E0-EF
+      "dnooooo\0ouuuuy\0y";  // F0-FF
+  if (c >= 0xC0 && c <= 0xFF) {
+    char b = kLatin1[c - 0xC0];
+    return b ? static_cast<char32_t>(static_cast<unsigned char>(b)) : c;
+  }
+  switch (c) {
+    case 0x152: return 'O';
+    case 0x153: return 'o';
+    case 0x160: return 'S';
+    case 0x161: return 's';
+    case 0x17D: return 'Z';
+    case 0x17E: return 'z';
+    case 0x178: return 'Y';
+    default: return c;
+  }
+}
+char32_t FoldUpper(char32_t c) { return rtl::ToUpperChar(BaseLetter(c)); }
 }  // namespace
 
 int CompareText(std::string_view a, std::string_view b) { return CompareMapped(a, b, rtl::AsciiUpper); }
 bool SameText(std::string_view a, std::string_view b) { return a.size() == b.size() && CompareText(a, b) == 0; }
 int CompareStr(std::string_view a, std::string_view b) { return CompareMapped(a, b, Same); }
-int AnsiCompareText(std::string_view a, std::string_view b) { return CompareMapped(a, b, rtl::ToUpperChar); }
-bool AnsiSameText(std::string_view a, std::string_view b) { return AnsiCompareText(a, b) == 0; }
-int AnsiCompareStr(std::string_view a, std::string_view b) { return CompareMapped(a, b, Same); }
+// Letters first compare without accents and case ("Á" beside "A"), then with accents.
+int AnsiCompareText(std::string_view a, std::string_view b) {
+  int c = CompareMapped(a, b, FoldUpper);
+  return c != 0 ? c : CompareMapped(a, b, rtl::ToUpperChar);
+}
+bool AnsiSameText(std::string_view a, std::string_view b) { return CompareMapped(a, b, rtl::ToUpperChar) == 0; }
+int AnsiCompareStr(std::string_view a, std::string_view b) {
+  int c = CompareMapped(a, b, FoldUpper);
+  return c != 0 ? c : CompareMapped(a, b, Same);
+}
 bool AnsiSameStr(std::string_view a, std::string_view b) { return a == b; }
 
 bool StartsText(std::string_view sub, std::string_view s) {

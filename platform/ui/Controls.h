@@ -155,6 +155,10 @@ class TControl : public TComponent {
   TNotifyEvent OnClick, OnDblClick;
   TMouseEvent OnMouseDown, OnMouseUp;
 
+  // A user's mouse button on the control; a windowed control takes the focus
+  // first when a click moves it there.
+  virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
   // What a user's click does once the control is reached (ui::testing::Click).
   virtual void UserClick();
   // Values shown in a form dump beyond class, name, caption and state.
@@ -223,6 +227,7 @@ class TWinControl : public TControl {
   void SetVisible(bool v) override;
   void SetEnabled(bool v) override;
   void UserClick() override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
 
   // Focus and key steps, overridable by controls that edit or veto.
   // DoExit returns false to keep the focus (the exit is not completed).

@@ -25,7 +25,11 @@ enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poS
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
+class TApplication;
+
 class TCustomForm : public TWinControl {
+  friend class TApplication;
+
  public:
   explicit TCustomForm(TComponent* owner);
   ~TCustomForm() override;
@@ -77,10 +81,13 @@ class TCustomForm : public TWinControl {
   void NextDlgCtl();
   TWinControl* FindNextControl(TWinControl* from, bool forward, bool checkTabStop) const;
 
-  // A key as the user presses it: menu shortcuts, Tab, OnKeyDown, OnKeyPress.
-  // Returns false when the key was consumed before reaching the control.
+  // A key as the user presses it: menu shortcuts, Tab, OnKeyDown, OnKeyPress
+  // (Enter, Esc, Backspace, Ctrl+letters and plain letters carry a character).
   void DispatchKey(uint16_t key, TShiftState shift);
   void DispatchChar(char16_t ch);
+  // A typed character: key down (letters, digits, space), then the character.
+  void DispatchTyped(char32_t ch);
+  void DispatchCharTo(TWinControl* target, char16_t ch);
 
   bool Showing() const override { return Visible(); }
   bool CanFocus() const override { return Visible() && Enabled(); }
@@ -109,7 +116,11 @@ class TCustomForm : public TWinControl {
 
  private:
   void EndModal();
+  void ShowWindow();
+  void HideWindow();
+  TApplication* app_;
   bool created_ = false;
+  bool firstActivation_ = false;
   bool active_ = false;
   bool modal_ = false;
   bool modalEnded_ = false;
@@ -166,6 +177,8 @@ enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDY
 using TExceptionEvent = std::function<void(TObject* Sender, const std::exception& E)>;
 
 class TApplication : public TComponent {
+  friend class TCustomForm;
+
  public:
   explicit TApplication(TComponent* owner = nullptr);
   ~TApplication() override;
@@ -215,6 +228,7 @@ class TApplication : public TComponent {
   void PushModal(TCustomForm* f) { modal_.push_back(f); }
   void PopModal(TCustomForm* f);
   void SetActiveForm(TCustomForm* f) { active_ = f; }
+  void FormBorn(TCustomForm* f) { live_.push_back(f); }
   void FormGone(TCustomForm* f);
   bool IsLive(const TCustomForm* f) const;
   // Runs a dialog or box: the active form is deactivated for its time and

@@ -60,7 +60,12 @@ namespace ui {
 
 // What was shown, verbatim: every box, input box and dialog, in order.
 struct MessageRecord {
-  enum class Api { MessageDlg, MessageBox, ShowMessage, InputQuery, Dialog, ModalForm, Beep } api;
+  enum class Api { MessageDlg, MessageBox, ShowMessage, InputQuery, Dialog, ModalForm, Beep };
+  MessageRecord() = default;
+  explicit MessageRecord(Api a) : api(a) {}
+  MessageRecord(Api a, TMsgDlgType k, std::string c, std::string t, TMsgDlgButtons b = 0, unsigned f = 0)
+      : api(a), kind(k), caption(std::move(c)), text(std::move(t)), buttons(b), flags(f) {}
+  Api api = Api::MessageDlg;
   TMsgDlgType kind = mtCustom;  // for MessageBox derived from its MB_ICON* flag
   std::string caption;          // MessageBox: its own; others: the platform's default; Dialog: its kind
   std::string text;             // the message, the prompt, the dialog's title, the form's class

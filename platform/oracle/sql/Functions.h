@@ -3,16 +3,25 @@
 // SQLite connection. The context belongs to the session that owns the
 // connection and must outlive it (or the connection's functions).
 //
-// Registered (all names lower case): ora_concat(...), ora_div, ora_add, ora_sub,
-// ora_neg, ora_decode(...), ora_nvl, ora_num, ora_date, ora_text, ora_substr,
-// ora_instr, ora_length, ora_lengthb, ora_lpad, ora_rpad, ora_trim, ora_ltrim,
-// ora_rtrim, ora_replace, ora_translate, ora_chr, ora_ascii, ora_upper,
-// ora_lower, ora_initcap, ora_greatest, ora_least, ora_mod, ora_round,
-// ora_trunc, ora_floor, ora_ceil, ora_power, ora_sqrt, ora_sign, ora_abs,
-// ora_to_char, ora_to_date, ora_to_number, ora_add_months, ora_last_day,
-// ora_months_between, ora_next_day, ora_sysdate, ora_user, ora_uid,
-// ora_sys_context, ora_nextval, ora_currval, ora_lob_length, ora_cmp_num,
-// ora_cmp_date; and like(a,b[,esc]) overridden to be case sensitive.
+// Registered (all names lower case): ora_concat(...), ora_add, ora_sub,
+// ora_mul, ora_div, ora_neg (date arithmetic when an operand is a DATE text),
+// ora_decode(...), ora_num / ora_date / ora_text (Oracle's implicit
+// conversions), ora_substr, ora_instr, ora_length, ora_lengthb, ora_lpad,
+// ora_rpad, ora_trim, ora_ltrim, ora_rtrim, ora_replace, ora_translate, ora_chr,
+// ora_ascii, ora_upper, ora_lower, ora_initcap, ora_greatest, ora_least,
+// ora_mod, ora_abs, ora_sign, ora_floor, ora_ceil, ora_power, ora_sqrt,
+// ora_round[_num|_date], ora_trunc[_num|_date], ora_to_char[_num|_date],
+// ora_to_date, ora_to_number, ora_add_months, ora_last_day, ora_months_between,
+// ora_sysdate, ora_user, ora_uid, ora_sys_context, ora_nextval, ora_currval,
+// ora_lob_length, ora_default; and like(a,b[,esc]) overridden to be case
+// sensitive. Errors are raised as SQLite function errors whose text is the
+// Oracle message ("ORA-01722: invalid number").
+//
+// Routines of the registry are called by the translation as "SCHEMA.PKG.NAME"(args)
+// (the runtime registers them under that name with variable arity). An
+// argument left out before a given one (named notation) is passed as
+// ora_default(): NULL with subtype kDefaultArgSubtype; take the parameter's
+// default for it. Trailing left-out arguments are simply not passed.
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -24,6 +33,8 @@
 struct sqlite3;
 
 namespace oracle::sql {
+
+constexpr unsigned kDefaultArgSubtype = 'D';
 
 struct FunctionContext {
   std::string user;                 // session user, upper case (USER)
@@ -52,7 +63,4 @@ struct FunctionContext {
 // Registers every function on db. Raises EDBEngineError on failure.
 void RegisterFunctions(sqlite3* db, FunctionContext* context);
 
-// Oracle text of a value for "||" and implicit conversion (shared with the
-// interpreter): numbers as NumberToOracleText with '.', dates in the NLS date
-// format, NULL as "".
 }  // namespace oracle::sql

@@ -773,7 +773,7 @@ class Parser {
       Unsupported(Cur().text);
     } else {
       f.table = ParseObjectName();
-      if (IsWord("SAMPLE") || IsWord("PARTITION") || IsWord("AS") && At(1).IsWord("OF")) Unsupported(Cur().text);
+      if (IsWord("SAMPLE") || IsWord("PARTITION") || (IsWord("AS") && At(1).IsWord("OF"))) Unsupported(Cur().text);
     }
     if (AcceptWord("AS")) f.alias = ParseIdent("an alias");
     else if (IsAliasToken()) f.alias = ParseIdent();

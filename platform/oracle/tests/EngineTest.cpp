@@ -1,6 +1,11 @@
 // Sessions, transactions, locks, sequences, logon and errors of the engine.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
 #include <thread>
 
 #include "platform/oracle/Engine.h"
@@ -10,9 +15,16 @@ using namespace oracle;
 
 namespace {
 
+// Password hashing at full cost would dominate the run time of these tests.
+DatabaseOptions Fast() {
+  DatabaseOptions o;
+  o.passwordHashIterations = 64;
+  return o;
+}
+
 struct Engine : ::testing::Test {
   void SetUp() override {
-    db = Database::Open(":memory:");
+    db = Database::Open(":memory:", Fast());
     db->CreateUser("SCOTT", "tiger");
     s = db->Connect("scott", "tiger");
     s->Exec("CREATE TABLE T1 (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(30))");
@@ -164,6 +176,329 @@ TEST_F(Engine, CallProcedureWithOutParameter) {
     EXPECT_EQ(e.Message(), "ORA-20001: Titulo bloqueado");
     EXPECT_EQ(e.ErrorCode(), 20001);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- PL/SQL blocks ----
+
+struct Blocks : Engine {
+  Value Run(const std::string& block, Session::Binds binds = {}, const char* out = nullptr) {
+    auto st = s->Prepare(block);
+    for (auto& [n, v] : binds) st->Bind(n, v);
+    st->Execute();
+    return out ? st->OutValue(out) : Value();
+  }
+};
+
+TEST_F(Blocks, UpdateElseInsertOnNotFound) {
+  const char* upsert = R"(BEGIN
+  UPDATE T1 SET NAME = :NAME WHERE ID = :ID;
+  IF SQL%NOTFOUND THEN
+    INSERT INTO T1 (ID, NAME) VALUES (:ID, :NAME);
+  END IF;
+END;)";
+  Run(upsert, {{"ID", Value::Int(1)}, {"NAME", Value::Str("a")}});
+  Run(upsert, {{"ID", Value::Int(1)}, {"NAME", Value::Str("b")}});
+  EXPECT_EQ(Count(*s), 1);
+  EXPECT_EQ(s->Scalar("SELECT NAME FROM T1 WHERE ID = 1").text, "b");
+}
+
+TEST_F(Blocks, CursorLoopVariablesAndOutBind) {
+  for (int i = 1; i <= 4; ++i) s->Exec("INSERT INTO T1 (ID, NAME) VALUES (:I, 'x')", {{"I", Value::Int(i)}});
+  Value total = Run(R"(DECLARE
+  V_TOTAL NUMBER := 0;
+BEGIN
+  FOR REG IN (SELECT ID FROM T1 WHERE ID > :MIN ORDER BY ID) LOOP
+    V_TOTAL := V_TOTAL + reg.id;
+    UPDATE T1 SET NAME = 'y' WHERE ID = reg.ID;
+  END LOOP;
+  :TOTAL := V_TOTAL;
+END;)",
+                    {{"MIN", Value::Int(1)}}, "TOTAL");
+  EXPECT_EQ(ValueToNumber(total), 9);
+  EXPECT_EQ(s->Scalar("SELECT COUNT(*) FROM T1 WHERE NAME = 'y'").integer, 3);
+}
+
+TEST_F(Blocks, SelectIntoAndNestedHandlers) {
+  s->Exec("INSERT INTO T1 (ID, NAME) VALUES (1, 'um')");
+  s->Exec("INSERT INTO T1 (ID, NAME) VALUES (2, 'dois')");
+  struct Case {
+    const char* where;
+    const char* expected;
+  } cases[] = {{"ID = 1", "um"}, {"ID = 9", "none"}, {"ID > 0", "many"}};
+  for (auto& c : cases) {
+    std::string block = std::string(R"(DECLARE
+  V VARCHAR2(30);
+BEGIN
+  BEGIN
+    SELECT NAME INTO V FROM T1 WHERE )") + c.where + R"(;
+  EXCEPTION
+    WHEN NO_DATA_FOUND THEN V := 'none';
+    WHEN TOO_MANY_ROWS THEN V := 'many';
+  END;
+  :R := V;
+END;)";
+    EXPECT_EQ(Run(block, {}, "R").text, c.expected) << c.where;
+  }
+}
+
+TEST_F(Blocks, OthersHandlerReraisesAndBlockIsUndone) {
+  s->Exec("INSERT INTO T1 (ID) VALUES (1)");
+  int seen = 0;
+  db->Routines().Procedure("ZELOR.PKG_T.MARCA", {}, [&](Session&, Args&) {
+    ++seen;
+    return Value();
+  });
+  try {
+    Run(R"(BEGIN
+  INSERT INTO T1 (ID) VALUES (2);
+  BEGIN
+    INSERT INTO T1 (ID) VALUES (1);
+  EXCEPTION WHEN OTHERS THEN
+    ZELOR.PKG_T.MARCA;
+    RAISE;
+  END;
+END;)");
+    FAIL();
+  } catch (const EDBEngineError& e) {
+    EXPECT_EQ(e.ErrorCode(), 1);
+  }
+  EXPECT_EQ(seen, 1);
+  EXPECT_EQ(Count(*s), 1);  // the block's insert of 2 is undone, the earlier row kept
+}
+
+TEST_F(Blocks, RaiseApplicationErrorPassesTextThrough) {
+  try {
+    Run("BEGIN RAISE_APPLICATION_ERROR(-20005, 'CTB_ONLINE: conta sem saldo'); END;");
+    FAIL();
+  } catch (const EDBEngineError& e) {
+    EXPECT_EQ(e.Message(), "ORA-20005: CTB_ONLINE: conta sem saldo");
+  }
+}
+
+TEST_F(Blocks, CommitInsideBlockKeepsClientTransactionMode) {
+  auto other = db->Connect("SCOTT", "tiger");
+  std::vector<bool> ends;
+  s->OnTransactionEnd = [&](bool c) { ends.push_back(c); };
+  s->StartTransaction();
+  s->Exec("INSERT INTO T1 (ID) VALUES (1)");
+  Run("BEGIN INSERT INTO T1 (ID) VALUES (2); COMMIT; END;");
+  EXPECT_TRUE(s->InTransaction());
+  EXPECT_EQ(Count(*other), 2);  // both committed by the block
+  s->Exec("INSERT INTO T1 (ID) VALUES (3)");
+  EXPECT_EQ(Count(*other), 2);  // still no autocommit
+  s->Rollback();
+  EXPECT_EQ(Count(*s), 2);
+  EXPECT_EQ(ends, (std::vector<bool>{true, false}));
+}
+
+TEST_F(Blocks, LockHeldUntilCommitThenAutocommitAgain) {
+  auto other = db->Connect("SCOTT", "tiger");
+  Run("Begin lock table T1 in exclusive mode; End;");
+  EXPECT_TRUE(s->HoldsTableLock());
+  s->Exec("INSERT INTO T1 (ID) VALUES (1)");
+  EXPECT_EQ(Count(*other), 0);  // not committed while the lock is held
+  Run("BEGIN COMMIT; END;");
+  EXPECT_FALSE(s->HoldsTableLock());
+  EXPECT_EQ(Count(*other), 1);
+  s->Exec("INSERT INTO T1 (ID) VALUES (2)");
+  EXPECT_EQ(Count(*other), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Oracle's error texts ----
+
+struct Errors : ::testing::Test {
+  void SetUp() override {
+    db = Database::Open(":memory:", Fast());
+    db->CreateUser("ZELOR", "z");
+    s = db->Connect("ZELOR", "z");
+    for (const char* ddl : {
+             "CREATE TABLE ZELOR_VEN.ENTIDADE (ID_ENTIDADE NUMBER(10) NOT NULL, CPF_CNPJ VARCHAR2(20), "
+             "ATIVA NUMBER(1) DEFAULT 1, CONSTRAINT VEN0580_0001 PRIMARY KEY (ID_ENTIDADE), "
+             "CONSTRAINT VEN0580_0009 UNIQUE (CPF_CNPJ), CONSTRAINT VEN0580_0010 CHECK (ATIVA IN (0, 1)))",
+             "CREATE TABLE ZELOR_FIN.CLIENTE (CODIGO_CLIENTE NUMBER(10) NOT NULL, ID_ENTIDADE NUMBER(10), "
+             "CONSTRAINT FIN0010_0001 PRIMARY KEY (CODIGO_CLIENTE), CONSTRAINT FIN0010_0003 FOREIGN KEY "
+             "(ID_ENTIDADE) REFERENCES ZELOR_VEN.ENTIDADE (ID_ENTIDADE))",
+             "CREATE SEQUENCE ZELOR_VEN.SQ_ENTIDADE START WITH 10"})
+      s->Exec(ddl);
+    s->Exec("INSERT INTO ZELOR_VEN.ENTIDADE (ID_ENTIDADE, CPF_CNPJ) VALUES (1, '123')");
+    s->Exec("INSERT INTO ZELOR_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE) VALUES (1, 1)");
+  }
+  std::shared_ptr<Database> db;
+  std::shared_ptr<Session> s;
+};
+
+TEST_F(Errors, InOracleForm) {
+  struct Case {
+    const char* sql;
+    int code;
+    const char* text;
+  } cases[] = {
+      {"INSERT INTO ZELOR_VEN.ENTIDADE (ID_ENTIDADE) VALUES (1)", 1,
+       "ORA-00001: unique constraint (ZELOR_VEN.VEN0580_0001) violated"},
+      {"INSERT INTO ZELOR_VEN.ENTIDADE (ID_ENTIDADE, CPF_CNPJ) VALUES (2, '123')", 1,
+       "ORA-00001: unique constraint (ZELOR_VEN.VEN0580_0009) violated"},
+      {"INSERT INTO ZELOR_VEN.ENTIDADE (ID_ENTIDADE, ATIVA) VALUES (3, 7)", 2290,
+       "ORA-02290: check constraint (ZELOR_VEN.VEN0580_0010) violated"},
+      {"INSERT INTO ZELOR_VEN.ENTIDADE (CPF_CNPJ) VALUES ('9')", 1400,
+       "ORA-01400: cannot insert NULL into (\"ZELOR_VEN\".\"ENTIDADE\".\"ID_ENTIDADE\")"},
+      {"UPDATE ZELOR_VEN.ENTIDADE SET ID_ENTIDADE = NULL", 1407,
+       "ORA-01407: cannot update (\"ZELOR_VEN\".\"ENTIDADE\".\"ID_ENTIDADE\") to NULL"},
+      {"DELETE ZELOR_VEN.ENTIDADE WHERE ID_ENTIDADE = 1", 2292,
+       "ORA-02292: integrity constraint (ZELOR_FIN.FIN0010_0003) violated - child record found. Master has detail "
+       "records. Cannot delete or modify."},
+      {"INSERT INTO ZELOR_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE) VALUES (2, 99)", 2291,
+       "ORA-02291: integrity constraint (ZELOR_FIN.FIN0010_0003) violated - parent key not found"},
+      {"SELECT 1 FROM ZELOR_VEN.NAO_EXISTE", 942, nullptr},
+      {"SELECT ZELOR_VEN.SQ_NAO_EXISTE.NEXTVAL FROM DUAL", 2289, nullptr},
+      {"BEGIN SELECT 1 INTO :X FROM DUAL WHERE 1 = 0; END;", 1403, "ORA-01403: no data found"},
+  };
+  for (auto& c : cases) {
+    try {
+      s->Exec(c.sql);
+      ADD_FAILURE() << "no error: " << c.sql;
+    } catch (const EDBEngineError& e) {
+      EXPECT_EQ(e.ErrorCode(), c.code) << c.sql << "\n" << e.Message();
+      if (c.text) EXPECT_EQ(e.Message(), c.text) << c.sql;
+      else EXPECT_EQ(e.Message().rfind("ORA-", 0), 0u) << e.Message();
+    }
+  }
+  EXPECT_EQ(s->Scalar("SELECT COUNT(*) FROM ZELOR_VEN.ENTIDADE").integer, 1);
+}
+
+TEST_F(Errors, PrimaryKeyAndColumnOrigins) {
+  EXPECT_EQ(s->PrimaryKey("zelor_fin.cliente"), (std::vector<std::string>{"CODIGO_CLIENTE"}));
+  auto q = s->Prepare("SELECT C.CODIGO_CLIENTE, E.CPF_CNPJ, C.CODIGO_CLIENTE + 1 PROXIMO FROM ZELOR_FIN.CLIENTE C, "
+                      "ZELOR_VEN.ENTIDADE E WHERE E.ID_ENTIDADE = C.ID_ENTIDADE");
+  q->Execute();
+  const auto& cols = q->Columns();
+  ASSERT_EQ(cols.size(), 3u);
+  EXPECT_EQ(cols[0].schema, "ZELOR_FIN");
+  EXPECT_EQ(cols[0].table, "CLIENTE");
+  EXPECT_EQ(cols[0].column, "CODIGO_CLIENTE");
+  EXPECT_EQ(cols[0].type, OraType::Number);
+  EXPECT_EQ(cols[0].size, 10);
+  EXPECT_EQ(cols[1].type, OraType::Varchar2);
+  EXPECT_EQ(cols[1].size, 20);
+  EXPECT_EQ(cols[2].name, "PROXIMO");
+  EXPECT_TRUE(cols[2].table.empty());
+}
+
+TEST_F(Errors, SequencesAreSharedAndNeverRolledBack) {
+  auto other = db->Connect("ZELOR", "z");
+  const char* next = "SELECT ZELOR_VEN.SQ_ENTIDADE.NEXTVAL SEQUENCIAL FROM DUAL";
+  EXPECT_EQ(s->Scalar(next).integer, 10);
+  EXPECT_EQ(other->Scalar(next).integer, 11);
+  s->StartTransaction();
+  EXPECT_EQ(s->Scalar(next).integer, 12);
+  s->Rollback();
+  EXPECT_EQ(other->Scalar(next).integer, 13);
+  // across a reopen of the file
+  auto again = Database::Open(db->Path(), Fast());
+  EXPECT_EQ(again->Connect("ZELOR", "z")->Scalar(next).integer, 14);
+}
+
+TEST_F(Errors, DatesComeBackAsDateTime) {
+  db->SetClock([] { return 46000.5; });
+  s->Exec("CREATE TABLE ZELOR.AGENDA (ID NUMBER, DATA DATE)");
+  s->Exec("INSERT INTO ZELOR.AGENDA (ID, DATA) VALUES (1, SYSDATE)");
+  s->Exec("INSERT INTO ZELOR.AGENDA (ID, DATA) VALUES (2, :D)", {{"D", Value::DateTime(46001.25)}});
+  auto q = s->Prepare("SELECT DATA FROM ZELOR.AGENDA ORDER BY ID");
+  q->Execute();
+  ASSERT_TRUE(q->Fetch());
+  EXPECT_EQ(q->Get(0).kind, Value::Kind::Date);
+  EXPECT_DOUBLE_EQ(q->Get(0).number, 46000.5);
+  ASSERT_TRUE(q->Fetch());
+  EXPECT_DOUBLE_EQ(q->Get(0).number, 46001.25);
+  EXPECT_EQ(q->Columns()[0].type, OraType::Date);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- invoice numbering under LOCK TABLE, across threads and processes ----
+
+const char* kLock = "Begin lock table zelor_mat.nota_saida_sequencia in exclusive mode; End;";
+const char* kNext = "Select Max(sequencia_nota) + 1 proxima_nota from zelor_mat.nota_saida_sequencia";
+const char* kMark = "BEGIN INSERT INTO zelor_mat.nota_saida_sequencia (sequencia_nota) VALUES (:n); COMMIT; END;";
+
+void DrawNumber(Session& s) {
+  s.Exec(kLock);
+  Value n = s.Scalar(kNext);
+  s.Exec(kMark, {{"n", n}});
+}
+
+std::string NumberingDatabase() {
+  std::string path = ::testing::TempDir() + "numbering-" + std::to_string(getpid()) + ".db";
+  for (const char* suffix : {"", "-wal", "-shm", ".seq", ".seq-wal", ".seq-shm"}) std::remove((path + suffix).c_str());
+  auto db = Database::Open(path, Fast());
+  db->CreateUser("ZELOR", "z");
+  auto s = db->Connect("ZELOR", "z");
+  s->Exec("CREATE TABLE ZELOR_MAT.NOTA_SAIDA_SEQUENCIA (SEQUENCIA_NOTA NUMBER(10) PRIMARY KEY)");
+  s->Exec("INSERT INTO ZELOR_MAT.NOTA_SAIDA_SEQUENCIA VALUES (0)");
+  return path;
+}
+
+TEST(Numbering, SecondSessionWaitsForFirstCommitAndSeesItsNumber) {
+  std::string path = NumberingDatabase();
+  auto db = Database::Open(path, Fast());
+  auto first = db->Connect("ZELOR", "z");
+  first->Exec(kLock);
+  Value mine = first->Scalar(kNext);
+  std::atomic<bool> started{false};
+  Value theirs;
+  std::thread second([&] {
+    auto s = db->Connect("ZELOR", "z");
+    EXPECT_EQ(s->Scalar(kNext).integer, 1);  // reading does not wait
+    started = true;
+    s->Exec(kLock);  // waits for the first's commit
+    theirs = s->Scalar(kNext);
+    s->Exec(kMark, {{"n", theirs}});
+  });
+  while (!started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  first->Exec(kMark, {{"n", mine}});
+  second.join();
+  EXPECT_EQ(mine.integer, 1);
+  EXPECT_EQ(theirs.integer, 2);
+}
+
+TEST(Numbering, TwoProcessesDrawDistinctNumbers) {
+  std::string path = NumberingDatabase();
+  constexpr int kPerProcess = 15;
+  std::vector<pid_t> children;
+  for (int p = 0; p < 2; ++p) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int rc = 0;
+      try {
+        auto db = Database::Open(path, Fast());
+        auto s = db->Connect("ZELOR", "z");
+        for (int i = 0; i < kPerProcess; ++i) DrawNumber(*s);
+      } catch (...) {
+        rc = 1;
+      }
+      _exit(rc);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t c : children) {
+    int status = 0;
+    waitpid(c, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  auto s = Database::Open(path, Fast())->Connect("ZELOR", "z");
+  EXPECT_EQ(s->Scalar("SELECT COUNT(*) FROM ZELOR_MAT.NOTA_SAIDA_SEQUENCIA").integer, 2 * kPerProcess + 1);
+  EXPECT_EQ(s->Scalar(kNext).integer, 2 * kPerProcess + 1);
 }
 
 }  // namespace

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/print/Report.h"
+#include "platform/print/tests/PrintTestSupport.h"
+#include "platform/rtl/SysUtils.h"
+
+using namespace print_test;
+using namespace print::report;
+using print::FieldKind;
+
+namespace {
+
+class BandedReport : public PrintFixture {
+ protected:
+  void SetUp() override {
+    PrintFixture::SetUp();
+    rtl::SetClock([] { return EncodeDateTime(2026, 12, 19, 8, 5, 0, 0); });
+  }
+  void TearDown() override {
+    rtl::ResetClock();
+    PrintFixture::TearDown();
+  }
+
+  static Element Text(Element::Kind kind, double left, double width, std::string text, std::string field = "",
+                      std::string mask = "", Align align = Align::Left) {
+    Element e;
+    e.kind = kind;
+    e.left = left;
+    e.width = width;
+    e.height = 5;
+    e.text = std::move(text);
+    e.field = std::move(field);
+    e.mask = std::move(mask);
+    e.align = align;
+    return e;
+  }
+
+  // The base listing page: title right-aligned in the header, a line under it,
+  // column heads, one detail line per row grouped by customer, a summary, the standard footer.
+  TBandedReport Listing(print::IRowSource* rows) {
+    TBandedReport r;
+    r.Title = "Listagem de Títulos";
+    r.Rows = rows;
+    Band& header = r.AddBand(BandKind::PageHeader, 15);
+    Element title = Text(Element::Label, 0, 190, "Listagem de Títulos", "", "", Align::Right);
+    title.font = {"Tahoma", 14, false, false};
+    header.elements.push_back(title);
+    Element line;
+    line.kind = Element::Line;
+    line.top = 12;
+    line.width = 190;
+    header.elements.push_back(line);
+    Band& heads = r.AddBand(BandKind::ColumnHeader, 6);
+    heads.elements.push_back(Text(Element::Label, 0, 30, "Título"));
+    heads.elements.push_back(Text(Element::Label, 150, 40, "Valor", "", "", Align::Right));
+    Band& group = r.AddBand(BandKind::GroupHeader, 6);
+    group.groupField = "CLIENTE";
+    group.elements.push_back(Text(Element::DataText, 0, 100, "", "CLIENTE"));
+    Band& detail = r.AddBand(BandKind::Detail, 5);
+    detail.elements.push_back(Text(Element::DataText, 0, 30, "", "NUMERO"));
+    detail.elements.push_back(Text(Element::DataText, 150, 40, "", "VALOR", "#,##0.00", Align::Right));
+    Band& summary = r.AddBand(BandKind::Summary, 8);
+    summary.elements.push_back(Text(Element::Label, 0, 30, "Total"));
+    Band& footer = r.AddBand(BandKind::PageFooter, 10);
+    footer.elements.push_back(Text(Element::Label, 0, 80, "ZELOR - Sistemas Corporativos"));
+    footer.elements.push_back(Text(Element::SysDateTime, 80, 60, "Emissão: "));
+    Element page = Text(Element::PageNumber, 150, 40, "Página: ", "", "", Align::Right);
+    footer.elements.push_back(page);
+    Element count = Text(Element::PageCount, 150, 40, "de ", "", "", Align::Right);
+    count.top = 5;
+    footer.elements.push_back(count);
+    return r;
+  }
+
+  static print::TableRows Rows(int n) {
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 1; i <= n; ++i)
+      rows.push_back({i <= n / 2 ? "AÇOUGUE SÃO JOÃO" : "FRIGORÍFICO BOI", std::to_string(1000 + i),
+                      FormatFloat("0.00", i * 1234.5)});
+    return print::TableRows({{"CLIENTE", FieldKind::Text}, {"NUMERO", FieldKind::Text}, {"VALOR", FieldKind::Float}},
+                            rows);
+  }
+
+  static std::vector<std::string> Lines(const std::string& s) {
+    std::vector<std::string> out;
+    std::istringstream in(s);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+  }
+};
+
+TEST_F(BandedReport, OutlineShowsBandsInOrderWithMasksAndSystemData) {
+  print::TableRows rows = Rows(4);
+  TBandedReport r = Listing(&rows);
+  // mm from the sheet's corner: margins 10, header 15, column heads 6, groups 6, rows 5; footer 10 above the bottom margin.
+  EXPECT_EQ(RenderOutline(r.Prepare()),
+            "p1 PageHeader text 156.9,10.0 w=43.1 'Listagem de Títulos'\n"
+            "p1 PageHeader line 10.0,22.0 190.0x0.0\n"
+            "p1 ColumnHeader text 10.0,25.0 w=7.9 'Título'\n"
+            "p1 ColumnHeader text 192.6,25.0 w=7.4 'Valor'\n"
+            "p1 GroupHeader text 10.0,31.0 w=33.2 'AÇOUGUE SÃO JOÃO'\n"
+            "p1 Detail text 10.0,37.0 w=7.1 '1001'\n"
+            "p1 Detail text 187.6,37.0 w=12.4 '1.234,50'\n"
+            "p1 Detail text 10.0,42.0 w=7.1 '1002'\n"
+            "p1 Detail text 187.6,42.0 w=12.4 '2.469,00'\n"
+            "p1 GroupHeader text 10.0,47.0 w=27.2 'FRIGORÍFICO BOI'\n"
+            "p1 Detail text 10.0,53.0 w=7.1 '1003'\n"
+            "p1 Detail text 187.6,53.0 w=12.4 '3.703,50'\n"
+            "p1 Detail text 10.0,58.0 w=7.1 '1004'\n"
+            "p1 Detail text 187.6,58.0 w=12.4 '4.938,00'\n"
+            "p1 Summary text 10.0,63.0 w=7.1 'Total'\n"
+            "p1 PageFooter text 10.0,277.0 w=45.3 'ZELOR - Sistemas Corporativos'\n"
+            "p1 PageFooter text 90.0,277.0 w=43.1 'Emissão: 19/12/2026 08:05:00'\n"
+            "p1 PageFooter text 186.6,277.0 w=13.4 'Página: 1'\n"
+            "p1 PageFooter text 193.8,282.0 w=6.2 'de 1'\n");
+}
+
+TEST_F(BandedReport, RightAlignedTextsEndAtTheirBoxesRightEdge) {
+  print::TableRows rows = Rows(4);
+  TBandedReport r = Listing(&rows);
+  LaidOut out = r.Prepare();
+  int checked = 0;
+  for (const Placed& p : out.pages[0])
+    if (p.kind == Placed::Text && p.align == Align::Right) {
+      EXPECT_NEAR(p.x + p.w, 200.0, 1e-9) << p.text;
+      EXPECT_NEAR(p.w, TextWidth(p.font, p.text), 1e-9);
+      ++checked;
+    }
+  EXPECT_EQ(checked, 1 + 1 + 4 + 2);
+  // Helvetica metrics: "Total" at 9 pt.
+  EXPECT_NEAR(TextWidth({"Arial", 9, false, false}, "Total"), 2223 * 9 / 1000.0 * 25.4 / 72, 0.01);
+  EXPECT_GT(TextWidth({"Arial", 9, true, false}, "Total"), TextWidth({"Arial", 9, false, false}, "Total"));
+}
+
+TEST_F(BandedReport, BreaksPagesRepeatingHeadersAndCountsThem) {
+  print::TableRows rows = Rows(120);
+  TBandedReport r = Listing(&rows);
+  LaidOut out = r.Prepare();
+  ASSERT_EQ(out.pages.size(), 3u);
+  for (size_t i = 0; i < out.pages.size(); ++i) {
+    int heads = 0, footers = 0;
+    double lowestDetail = 0;
+    std::string count;
+    for (const Placed& p : out.pages[i]) {
+      if (p.band == BandKind::ColumnHeader && p.text == "Título") ++heads;
+      if (p.band == BandKind::PageFooter && p.text.rfind("de ", 0) == 0) count = p.text;
+      if (p.band == BandKind::PageFooter) ++footers;
+      if (p.band == BandKind::Detail) lowestDetail = std::max(lowestDetail, p.y + p.h);
+    }
+    EXPECT_EQ(heads, 1) << "page " << i + 1;
+    EXPECT_EQ(footers, 4) << "page " << i + 1;
+    EXPECT_EQ(count, "de 3");
+    EXPECT_LE(lowestDetail, 277.0 + 1e-9);  // above the footer
+  }
+  // Every row printed once, in order.
+  std::vector<std::string> numbers;
+  for (const auto& page : out.pages)
+    for (const Placed& p : page)
+      if (p.band == BandKind::Detail && p.x == 10.0) numbers.push_back(p.text);
+  ASSERT_EQ(numbers.size(), 120u);
+  EXPECT_EQ(numbers.front(), "1001");
+  EXPECT_EQ(numbers.back(), "1120");
+}
+
+TEST_F(BandedReport, EventsCanSkipBandsAndChangeTexts) {
+  print::TableRows rows = Rows(4);
+  TBandedReport r = Listing(&rows);
+  double total = 0;
+  for (Band& b : r.Bands) {
+    if (b.kind == BandKind::Detail)
+      b.beforePrint = [&](Band&) {
+        total += rows.AsFloat(2);
+        return rows.Text(1) != "1002";
+      };
+    if (b.kind == BandKind::Summary)
+      b.elements[0].onPrint = [&](Element& e) { e.text = "Total " + FormatFloat("#,##0.00", total); };
+  }
+  std::string outline = RenderOutline(r.Prepare());
+  EXPECT_EQ(outline.find("'1002'"), std::string::npos);
+  EXPECT_NE(outline.find("'1003'"), std::string::npos);
+  EXPECT_NE(outline.find("'Total 12.345,00'"), std::string::npos) << outline;
+}
+
+TEST_F(BandedReport, PdfOpensWithTheTextsAndThePreviewCanPrintIt) {
+  print::TableRows rows = Rows(120);
+  TBandedReport r = Listing(&rows);
+  const std::string path = TempFolder() + "/listagem.pdf";
+  r.SavePdf(path);
+  EXPECT_EQ(RunTool("qpdf --check '" + path + "'").status, 0);
+  std::string info = RunTool("pdfinfo '" + path + "'").output;
+  EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
+  EXPECT_NE(info.find("595.276 x 841.89 pts (A4)"), std::string::npos) << info;
+  std::string text = RunTool("pdftotext -layout '" + path + "' -").output;
+  for (const char* s : {"Listagem de Títulos", "AÇOUGUE SÃO JOÃO", "1.234,50", "148.140,00", "Página: 3", "de 3",
+                        "Emissão: 19/12/2026 08:05:00"})
+    EXPECT_NE(text.find(s), std::string::npos) << s;
+
+  const LaidOut* shown = nullptr;
+  ui.answers["TBandedReport.Preview"] = [&](DialogRequest& q) {
+    shown = std::any_cast<const LaidOut*>(q.subject);
+    EXPECT_EQ(q.values.at("Titulo"), "Listagem de Títulos");
+    EXPECT_EQ(shown->pages.size(), 3u);
+    return false;  // closed without printing
+  };
+  r.Preview();
+  EXPECT_NE(shown, nullptr);
+  EXPECT_TRUE(capture->Pdfs().empty());
+  ui.answers["TBandedReport.Preview"] = [](DialogRequest&) { return true; };
+  r.Preview();
+  ASSERT_EQ(capture->Pdfs().size(), 1u);
+  EXPECT_EQ(capture->Pdfs()[0].title, "Listagem de Títulos");
+  EXPECT_EQ(capture->Pdfs()[0].bytes.rfind("%PDF-", 0), 0u);
+}
+
+TEST_F(BandedReport, WithoutRowsTheDetailPrintsOnceAndAnUnknownFieldRaises) {
+  TBandedReport r;
+  Band& d = r.AddBand(BandKind::Detail, 10);
+  d.elements.push_back(Text(Element::Label, 0, 50, "Título a Receber Manual"));
+  EXPECT_EQ(RenderOutline(r.Prepare()), "p1 Detail text 10.0,10.0 w=34.8 'Título a Receber Manual'\n");
+  print::TableRows rows = Rows(2);
+  r.Rows = &rows;
+  d.elements.push_back(Text(Element::DataText, 60, 20, "", "NAO_EXISTE"));
+  EXPECT_THROW(r.Prepare(), Exception);
+}
+
+TEST(WrapText, BreaksAtBlanksWithinTheWidth) {
+  Font f{"Courier", 10, false, false};  // 6 pt a character: 2.1167 mm
+  std::vector<std::string> lines = WrapText(f, "um dois tres quatro cinco", 12 * 6 * 25.4 / 72);
+  EXPECT_EQ(lines, (std::vector<std::string>{"um dois tres", "quatro cinco"}));
+  EXPECT_EQ(WrapText(f, "palavraenorme x", 5), (std::vector<std::string>{"palavraenorme", "x"}));
+}
+
+}  // namespace
