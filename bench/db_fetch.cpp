@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/db/DBTables.h"
+#include "platform/db/RowCodec.h"
 #include "platform/oracle/Engine.h"
 
 namespace {
@@ -40,15 +41,39 @@ Data& Shared() {
   return data;
 }
 
+// Reads the row buffer's size: what a fetched row costs in memory.
+struct Probe : TQuery {
+  double BytesPerRow() {
+    size_t bytes = 0;
+    for (const auto& r : Rows()) bytes += sizeof(r) + r.data.capacity() + 16;  // 16: the allocator's header
+    return Rows().empty() ? 0 : static_cast<double>(bytes) / static_cast<double>(Rows().size());
+  }
+  double ValueBytesPerRow() {
+    double bytes = 0;
+    for (const auto& r : Rows()) {
+      std::vector<oracle::Value> v;
+      db::DecodeRow(r.data, v);
+      for (const auto& x : v) bytes += x.kind == oracle::Value::Kind::Text ? static_cast<double>(x.text.size()) : 8;
+    }
+    return Rows().empty() ? 0 : bytes / static_cast<double>(Rows().size());
+  }
+};
+
 void BM_TQueryOpenFetch(benchmark::State& state) {
   Data& d = Shared();
-  TQuery q;
+  Probe q;
   q.DatabaseName = "Data_Base";
   q.SQL().SetText(kSelect);
   for (auto _ : state) {
     q.Open();
     benchmark::DoNotOptimize(q.RecordCount());
+    state.PauseTiming();
+    if (state.iterations() == 0) {
+      state.counters["row_bytes"] = q.BytesPerRow();
+      state.counters["value_bytes"] = q.ValueBytesPerRow();
+    }
     q.Close();
+    state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * 100000);
   (void)d;

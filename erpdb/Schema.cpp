@@ -1,19 +1,13 @@
 // Loads the embedded schema files into a database through the engine.
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <random>
-#include <regex>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <stdlib.h>
 
 #include "erpdb/Erpdb.h"
 #include "erpdb/SchemaFiles.h"
@@ -43,18 +37,49 @@ std::string TableOfPath(std::string path) {
   return Upper(path.substr(0, slash) + "." + path.substr(slash + 1, dot - slash - 1));
 }
 
-// The tables a file's foreign keys point to (comments skipped).
+bool IsNameChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '#' || c == '"';
+}
+
+// The text without its comments (DDL files hold no literals with "--").
+std::string WithoutComments(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 2, "--") == 0) {
+      i = text.find('\n', i);
+      if (i == std::string::npos) break;
+    } else if (text.compare(i, 2, "/*") == 0) {
+      i = text.find("*/", i + 2);
+      if (i == std::string::npos) break;
+      ++i;
+      out += ' ';
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+// The tables a file's foreign keys point to ("REFERENCES SCHEMA.TABLE").
 std::set<std::string> ReferencedTables(const std::string& text) {
-  static const std::regex comment(R"(--[^\n]*|/\*[\s\S]*?\*/)");
-  static const std::regex reference(R"(\bREFERENCES\s+("?[A-Za-z0-9_$#]+"?\s*\.\s*"?[A-Za-z0-9_$#]+"?))",
-                                    std::regex::icase);
-  const std::string code = std::regex_replace(text, comment, " ");
+  const std::string code = Upper(WithoutComments(text));
   std::set<std::string> result;
-  for (std::sregex_iterator it(code.begin(), code.end(), reference), end; it != end; ++it) {
+  const std::string keyword = "REFERENCES";
+  for (size_t at = code.find(keyword); at != std::string::npos; at = code.find(keyword, at + 1)) {
+    if ((at > 0 && IsNameChar(code[at - 1])) || IsNameChar(code[at + keyword.size()])) continue;
+    size_t i = at + keyword.size();
     std::string name;
-    for (char c : (*it)[1].str())
-      if (c != '"' && !std::isspace(static_cast<unsigned char>(c))) name += c;
-    result.insert(Upper(name));
+    while (i < code.size() && (IsNameChar(code[i]) || code[i] == '.' || std::isspace(static_cast<unsigned char>(code[i])))) {
+      if (code[i] == '(') break;
+      if (!std::isspace(static_cast<unsigned char>(code[i]))) {
+        // A blank ends the name unless a dot joins its parts.
+        if (!name.empty() && std::isspace(static_cast<unsigned char>(code[i - 1])) && name.back() != '.' && code[i] != '.')
+          break;
+        if (code[i] != '"') name += code[i];
+      }
+      ++i;
+    }
+    result.insert(name);
   }
   return result;
 }
@@ -136,77 +161,14 @@ std::shared_ptr<oracle::Database> OpenDatabase(const std::string& path, oracle::
 
 std::shared_ptr<oracle::Session> TestDatabase::Connect() const { return database->Connect(user, password_); }
 
-namespace {
-
-// Loading the whole schema costs far more than copying a database file, so a
-// process builds it once per user name into a template and every test gets a
-// fresh copy. The copies live in a folder of this process, removed at exit.
-class TemplateCache {
- public:
-  ~TemplateCache() {
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored_);
-  }
-
-  // Path of a new copy of the template for user, and the user's password.
-  std::pair<std::string, std::string> NewCopy(const std::string& user) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (folder_.empty()) {
-      const char* tmp = std::getenv("TMPDIR");
-      std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/erpdb-tests-XXXXXX";
-      if (mkdtemp(pattern.data()) == nullptr) throw EDatabaseError("erpdb: cannot create a folder for test databases");
-      folder_ = pattern;
-    }
-    auto it = templates_.find(user);
-    if (it == templates_.end()) {
-      const std::string path = folder_ + "/template-" + std::to_string(templates_.size()) + ".db";
-      const std::string password = RandomPassword();
-      {
-        auto database = OpenDatabase(path);
-        database->CreateUser(user, password);
-        auto session = database->Connect(user, password);
-        CreateSchema(*session);
-      }  // closed: the file holds everything, its journal is gone
-      it = templates_.emplace(user, std::make_pair(path, password)).first;
-    }
-    const std::string copy = folder_ + "/db-" + std::to_string(++copies_) + ".db";
-    for (const char* suffix : {"", ".seq"})
-      std::filesystem::copy_file(it->second.first + suffix, copy + suffix);
-    return {copy, it->second.second};
-  }
-
-  static void Remove(const std::string& path) {
-    std::error_code ec;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal", ".seq", ".seq-wal", ".seq-shm", ".seq-journal"})
-      std::filesystem::remove(path + suffix, ec);
-  }
-
- private:
-  std::mutex mutex_;
-  std::string folder_;
-  std::map<std::string, std::pair<std::string, std::string>> templates_;
-  int copies_ = 0;
-  std::error_code ignored_;
-};
-
-TemplateCache& Templates() {
-  static TemplateCache cache;
-  return cache;
-}
-
-}  // namespace
-
 TestDatabase CreateTestDatabase(const std::string& user, oracle::DatabaseOptions options) {
   TestDatabase t;
+  t.database = OpenDatabase(":memory:", std::move(options));
   t.user = Upper(user);
-  auto [path, password] = Templates().NewCopy(t.user);
-  t.password_ = password;
-  auto database = OpenDatabase(path, std::move(options));
-  // The copy goes with the last reference to its database.
-  t.database = std::shared_ptr<oracle::Database>(database.get(), [database, path](oracle::Database*) mutable {
-    database.reset();
-    TemplateCache::Remove(path);
-  });
+  t.password_ = RandomPassword();
+  t.database->CreateUser(t.user, t.password_);
   t.session = t.Connect();
+  CreateSchema(*t.session);
   return t;
 }
 

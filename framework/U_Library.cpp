@@ -8,7 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <jpeglib.h>
+
 #include <cerrno>
+#include <csetjmp>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +25,11 @@
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/db/DBTables.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/StdCtrls.h"
 
 namespace {
 
@@ -104,6 +112,8 @@ void StartDetached(const char* setting, const char* default_command, const std::
     ::setsid();
     pid_t grandchild = ::fork();
     if (grandchild == 0) {
+      // The program gets none of the host's files, connections or sockets.
+      ::close_range(3, ~0U, 0);
       ::execve(prog, argv.data(), envp);
       ::_exit(127);
     }
@@ -114,17 +124,6 @@ void StartDetached(const char* setting, const char* default_command, const std::
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     throw Exception(std::string("Não foi possível iniciar ") + args[0] + ".");
-}
-
-bool SameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -183,7 +182,7 @@ bool DLLDisponivel(const std::string& Arquivo) {
   // The PDF split-and-merge server is part of this library.
   const size_t slash = Arquivo.find_last_of("/\\");
   const std::string_view name = std::string_view(Arquivo).substr(slash == std::string::npos ? 0 : slash + 1);
-  if (SameNoCase(name, "PDFSplitMerge.DLL") || SameNoCase(name, "pdfkit.dll")) return true;
+  if (SameText(name, "PDFSplitMerge.DLL") || SameText(name, "pdfkit.dll")) return true;
   if (Arquivo.empty() || Arquivo[0] != '/') return false;  // never searched for
   void* handle = ::dlopen(Arquivo.c_str(), RTLD_LAZY | RTLD_LOCAL);
   if (!handle) return false;
@@ -492,4 +491,288 @@ std::vector<std::string> SeparaTexto(std::string_view Texto, std::string_view Se
   }
   partes.push_back(std::move(parte));
   return partes;
+}
+
+Variant Iif(const Variant& Condicao, const Variant& Verdadeiro, const Variant& Falso) {
+  return Condicao.AsBoolean() ? Verdadeiro : Falso;
+}
+
+// ---------------------------------------------------------------------------
+// COM registration: there is no registration program nor elevation here, so
+// a library that asks to be registered is reported as not registered.
+
+void RegistraDLL(const std::string& Arquivo, bool Registra, bool MostraMensagem) {
+  try {
+    if (Arquivo.empty() || Arquivo[0] != '/') return;  // loaded by its path only
+    void* handle = ::dlopen(Arquivo.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    if (!handle) return;
+    const bool registravel = ::dlsym(handle, "DllRegisterServer") != nullptr;
+    ::dlclose(handle);
+    if (registravel &&
+        !ExecutaComoAdministrador("regsvr32", std::string(Registra ? "/s " : "/u ") + Arquivo))
+      throw Exception("Execução como administrador não disponível neste sistema.");
+    if (MostraMensagem)
+      MessageDlg(Format("DLL %s registrada com sucesso!", Arquivo), mtInformation, Buttons({mbOK}));
+  } catch (const Exception& e) {
+    MessageDlg(Format("Atenção não foi possível registrar a DLL %s", Arquivo) + "\r" + e.Message(), mtError,
+               Buttons({mbOK}));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Marked SQL fragments
+
+void SubstituiTextoSQL(TQuery& Query, std::string_view Antigo, std::string_view Novo) {
+  TStringList& sql = Query.SQL();
+  for (int i = 0; i < sql.Count(); ++i) sql.SetStrings(i, SubstituiTexto(sql[i], Antigo, Novo));
+}
+
+void AlternaTrechoSQL(TQuery& Query, const std::vector<std::string>& Nomes, bool Ativa) {
+  std::string texto = Query.SQL().Text();
+  for (const std::string& nome : Nomes) {
+    const std::string inativo_i = "/*" + nome + "(R)", inativo_f = nome + "(R)*/";
+    const std::string ativo_i = "/*" + nome + "(I)*/", ativo_f = "/*" + nome + "(F)*/";
+    const std::string& busca_i = Ativa ? inativo_i : ativo_i;
+    const std::string& busca_f = Ativa ? inativo_f : ativo_f;
+    const std::string& troca_i = Ativa ? ativo_i : inativo_i;
+    const std::string& troca_f = Ativa ? ativo_f : inativo_f;
+    size_t de = 0;
+    for (;;) {
+      const size_t inicio = texto.find(busca_i, de);
+      if (inicio == std::string::npos) break;
+      // The closing marker is looked for after the opening one.
+      const size_t fim = texto.find(busca_f, inicio);
+      if (fim == std::string::npos) break;
+      const size_t depois = fim + busca_f.size();
+      std::string trecho = texto.substr(inicio, depois - inicio);
+      trecho = SubstituiTexto(trecho, busca_i, troca_i);
+      trecho = SubstituiTexto(trecho, busca_f, troca_f);
+      // Inside a comment the parameter colons are doubled, so that the
+      // commented text is not taken for parameters.
+      trecho = Ativa ? SubstituiTexto(trecho, "::", ":") : SubstituiTexto(trecho, ":", "::");
+      texto = texto.substr(0, inicio) + trecho + texto.substr(depois);
+      de = inicio + trecho.size();
+    }
+  }
+  Query.SQL().SetText(texto);
+}
+
+// ---------------------------------------------------------------------------
+// Control switches
+
+namespace {
+
+bool NomeDeClasse(const TControl* c, std::initializer_list<std::string_view> nomes) {
+  const std::string_view nome = c->ClassName();
+  for (std::string_view n : nomes)
+    if (n == nome) return true;
+  return false;
+}
+
+template <class... T>
+bool E(const TControl* c) {
+  return (... || (dynamic_cast<const T*>(c) != nullptr));
+}
+
+// Controls of the data-aware and grid-suite families are told by their class
+// name, as the names the screens declare them with.
+bool EditorDeDados(const TControl* c) { return NomeDeClasse(c, {"TDBEdit"}) || E<TEdit>(c); }
+
+bool LigaDesligaSimples(const TControl* c) {
+  return E<TButton, TSpeedButton, TRadioGroup, TCheckBox>(c) ||
+         NomeDeClasse(c, {"TDBCheckBox", "TcxRadioGroup", "TcxDBRadioGroup", "TcxDateEdit", "TcxDBDateEdit",
+                          "TDBLookupComboBox", "TcxDBCurrencyEdit", "TcxGrid", "TcxDBCheckBox"});
+}
+
+void SomenteLeitura(TControl* c, bool v) {
+  if (auto* e = dynamic_cast<TCustomEdit*>(c))
+    e->SetReadOnly(v);
+  else if (auto* cb = dynamic_cast<TCustomComboBox*>(c))
+    cb->SetReadOnly(v);
+}
+
+void TabStop(TControl* c, bool v) {
+  if (auto* w = dynamic_cast<TWinControl*>(c)) w->SetTabStop(v);
+}
+
+}  // namespace
+
+void HabilitaControles(TWinControl* Container, bool Habilita) {
+  if (!Container) return;
+  for (int i = 0; i < Container->ControlCount(); ++i) {
+    TControl* c = Container->Controls(i);
+    if (auto* w = dynamic_cast<TWinControl*>(c); w && w->ControlCount() > 0) HabilitaControles(w, Habilita);
+    if (EditorDeDados(c))
+      SomenteLeitura(c, !Habilita);
+    else if (E<TCustomEdit>(c) || LigaDesligaSimples(c))
+      c->SetEnabled(Habilita);
+  }
+}
+
+void HabilitaEdicaoControles(TWinControl* Container, int Modo) {
+  if (!Container) return;
+  for (int i = 0; i < Container->ControlCount(); ++i) {
+    TControl* c = Container->Controls(i);
+    if (auto* w = dynamic_cast<TWinControl*>(c); w && w->ControlCount() > 1)
+      HabilitaEdicaoControles(w, Modo);
+    else if (E<TCustomEdit>(c))
+      HabilitaEdicaoControle(c, Modo);
+    else if (E<TButton, TSpeedButton, TRadioGroup, TCheckBox>(c) || NomeDeClasse(c, {"TDBCheckBox", "TcxRadioGroup"}))
+      c->SetEnabled(Modo == 1);
+    else if (NomeDeClasse(c, {"TcxDBRadioGroup"}))
+      SomenteLeitura(c, Modo == 0);
+    else if (NomeDeClasse(c, {"TcxDateEdit", "TcxDBDateEdit", "TDBLookupComboBox", "TcxDBCalcEdit", "TDBComboBox"}))
+      HabilitaEdicaoControle(c, Modo);
+  }
+}
+
+void HabilitaEdicaoControle(TControl* Controle, int Modo) {
+  if (!Controle) return;
+  // Exactly these classes; a derived class is left alone.
+  if (!NomeDeClasse(Controle, {"TEdit", "TDBEdit", "TMemo", "TDBMemo", "TcxDateEdit", "TcxDBDateEdit",
+                               "TDBLookupComboBox", "TDBDateEdit", "TcxDBCalcEdit", "TDBComboBox", "TcxDBMemo"}))
+    return;
+  const bool memo_cx = NomeDeClasse(Controle, {"TcxDBMemo"});
+  if (Modo != 0) {
+    if (!memo_cx) {
+      Controle->SetEnabled(true);
+      TabStop(Controle, true);
+    }
+    SomenteLeitura(Controle, false);
+    Controle->SetColor(clWhite);
+  } else {
+    SomenteLeitura(Controle, true);
+    if (!memo_cx) TabStop(Controle, NomeDeClasse(Controle, {"TMemo", "TDBMemo"}));
+    Controle->SetColor(clMenu);
+  }
+}
+
+void HabilitaEdicao(TControl* Controle, uint8_t Modo) { HabilitaEdicaoControle(Controle, Modo); }
+
+// ---------------------------------------------------------------------------
+// Pictures stored in large-object fields
+
+namespace {
+
+struct ErroJpeg {
+  jpeg_error_mgr pub;
+  std::jmp_buf salto;
+};
+
+void SaidaErroJpeg(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<ErroJpeg*>(cinfo->err)->salto, 1); }
+
+// libjpeg reports errors by a long jump; nothing with a destructor lives here.
+bool ComprimeJpeg(const unsigned char* rgb, unsigned width, unsigned height, unsigned char** out,
+                  unsigned long* size) {
+  jpeg_compress_struct cinfo;
+  ErroJpeg erro;
+  cinfo.err = jpeg_std_error(&erro.pub);
+  erro.pub.error_exit = SaidaErroJpeg;
+  if (setjmp(erro.salto)) {
+    jpeg_destroy_compress(&cinfo);
+    return false;
+  }
+  jpeg_create_compress(&cinfo);
+  jpeg_mem_dest(&cinfo, out, size);
+  cinfo.image_width = width;
+  cinfo.image_height = height;
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 90, TRUE);  // the platform's default compression quality
+  jpeg_start_compress(&cinfo, TRUE);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW row = const_cast<JSAMPROW>(rgb + static_cast<size_t>(cinfo.next_scanline) * width * 3);
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  return true;
+}
+
+uint32_t Le32(const std::string& b, size_t at) {
+  return static_cast<uint32_t>(static_cast<unsigned char>(b[at])) |
+         static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
+         static_cast<uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
+         static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
+}
+
+uint16_t Le16(const std::string& b, size_t at) {
+  return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
+}
+
+// An uncompressed Windows bitmap (1, 4, 8, 24 or 32 bits) converted to JPEG.
+std::vector<uint8_t> BitmapParaJpeg(const std::string& b, const std::string& arquivo) {
+  const Exception invalido("O arquivo " + arquivo + " não é um bitmap válido.");
+  if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') throw invalido;
+  const uint32_t dados = Le32(b, 10);
+  const uint32_t cabecalho = Le32(b, 14);
+  const int32_t largura = static_cast<int32_t>(Le32(b, 18));
+  const int32_t altura_lida = static_cast<int32_t>(Le32(b, 22));
+  const uint16_t bits = Le16(b, 28);
+  const uint32_t compressao = Le32(b, 30);
+  uint32_t cores = Le32(b, 46);
+  if (cabecalho < 40 || largura <= 0 || altura_lida == 0 || largura > 65500 || altura_lida < -65500 ||
+      altura_lida > 65500)
+    throw invalido;
+  if (!(compressao == 0 || (compressao == 3 && bits == 32)) ||
+      !(bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32))
+    throw Exception("O bitmap " + arquivo + " usa um formato não suportado.");
+  const bool de_baixo = altura_lida > 0;
+  const uint32_t w = static_cast<uint32_t>(largura);
+  const uint32_t h = static_cast<uint32_t>(de_baixo ? altura_lida : -altura_lida);
+  const size_t linha = ((static_cast<size_t>(w) * bits + 31) / 32) * 4;
+  if (dados > b.size() || linha * h > b.size() - dados) throw invalido;
+  const size_t paleta = 14 + cabecalho;
+  if (bits <= 8) {
+    if (cores == 0 || cores > (1u << bits)) cores = 1u << bits;
+    if (paleta + cores * 4 > dados) throw invalido;
+  }
+  std::vector<unsigned char> rgb(static_cast<size_t>(w) * h * 3);
+  for (uint32_t y = 0; y < h; ++y) {
+    const size_t origem = dados + linha * (de_baixo ? h - 1 - y : y);
+    unsigned char* destino = rgb.data() + static_cast<size_t>(y) * w * 3;
+    for (uint32_t x = 0; x < w; ++x) {
+      size_t bgr;  // offset of the blue, green, red bytes
+      if (bits <= 8) {
+        const unsigned byte = static_cast<unsigned char>(b[origem + x * bits / 8]);
+        const unsigned deslocamento = 8 - bits - (x * bits) % 8;
+        const unsigned indice = (byte >> deslocamento) & ((1u << bits) - 1);
+        if (indice >= cores) throw invalido;
+        bgr = paleta + indice * 4;
+      } else {
+        bgr = origem + static_cast<size_t>(x) * (bits / 8);
+      }
+      destino[x * 3] = static_cast<unsigned char>(b[bgr + 2]);
+      destino[x * 3 + 1] = static_cast<unsigned char>(b[bgr + 1]);
+      destino[x * 3 + 2] = static_cast<unsigned char>(b[bgr]);
+    }
+  }
+  unsigned char* saida = nullptr;
+  unsigned long tamanho = 0;
+  const bool ok = ComprimeJpeg(rgb.data(), w, h, &saida, &tamanho);
+  std::vector<uint8_t> jpeg;
+  if (ok && saida) jpeg.assign(saida, saida + tamanho);
+  std::free(saida);
+  if (!ok) throw Exception("Não foi possível converter o bitmap " + arquivo + " em JPEG.");
+  return jpeg;
+}
+
+}  // namespace
+
+void CarregaImagemBlob(TDataSet& Query, const std::string& Campo, const std::string& Arquivo) {
+  if (Query.State() != dsEdit && Query.State() != dsInsert) return;
+  TField& campo = Query.FieldByName(Campo);
+  const std::string bytes = rtl::ReadFileBytes(Arquivo);
+  std::vector<uint8_t> jpeg;
+  if (SameText(ExtractFileExt(Arquivo), ".BMP")) {
+    jpeg = BitmapParaJpeg(bytes, Arquivo);
+  } else {
+    if (bytes.size() < 3 || static_cast<unsigned char>(bytes[0]) != 0xFF ||
+        static_cast<unsigned char>(bytes[1]) != 0xD8 || static_cast<unsigned char>(bytes[2]) != 0xFF)
+      throw Exception("O arquivo " + Arquivo + " não é uma imagem JPEG.");
+    jpeg.assign(bytes.begin(), bytes.end());
+  }
+  campo.SetAsBytes(std::move(jpeg));
+  campo.BlobType = ftTypedBinary;
 }

@@ -8,9 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/rtl/Variant.h"
+
 class TControl;
 class TWinControl;
 class TQuery;
+class TDataSet;
 class TDBGrid;
 
 // The rights hook of the print forms. Every request is granted: the host's menu
@@ -35,6 +38,9 @@ std::string FormataCNPJ(std::string& Texto);
 std::string FormataCNPJ(const std::string& Texto);
 std::string FormataCPF(std::string& Texto);
 std::string FormataCPF(const std::string& Texto);
+
+// The second or third value by the condition taken as a boolean.
+Variant Iif(const Variant& Condicao, const Variant& Verdadeiro, const Variant& Falso);
 
 bool ParteEmailValida(std::string_view Texto);
 // True for a blank text.
@@ -70,6 +76,10 @@ bool DLLDisponivel(const std::string& Arquivo);
 // (ZELOR_PRINT_COMMAND, default lp) without waiting for it.
 bool AbreArquivo(const std::string& Arquivo);
 bool ImprimeArquivo(const std::string& Arquivo);
+
+// Only while the data set is editing or inserting: the picture file into the
+// named large-object field as JPEG data (a ".bmp" file is converted).
+void CarregaImagemBlob(TDataSet& Query, const std::string& Campo, const std::string& Arquivo);
 
 // Privilege elevation does not exist here: always false (start failed).
 bool ExecutaComoAdministrador(const std::string& Programa, const std::string& Parametros);

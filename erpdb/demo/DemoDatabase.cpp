@@ -44,15 +44,7 @@ std::vector<uint8_t> Logo(uint8_t r, uint8_t g, uint8_t b) {
   return bmp;
 }
 
-}  // namespace
-
-void BuildDemoDatabase(const std::string& path, const DemoOptions& options) {
-  if (options.user.empty() || options.password.empty())
-    throw Exception("Demo database: the demo user's name and password must be given");
-  std::error_code ec;
-  if (std::filesystem::exists(path, ec))
-    throw Exception("Demo database: " + path + " already exists; remove it or choose another path");
-
+void Build(const std::string& path, const DemoOptions& options) {
   auto database = OpenDatabase(path);
   database->CreateRole("ZELOR_USER");
   database->CreateRole("ZELOR_ADMIN");
@@ -76,6 +68,25 @@ void BuildDemoDatabase(const std::string& path, const DemoOptions& options) {
     session->Exec("UPDATE ZELOR_FIS.EMPRESA SET LOGOTIPO = :LOGOTIPO WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA",
                   {{"LOGOTIPO", oracle::Value::Bytes(c.logo)}, {"CODIGO_EMPRESA", oracle::Value::Int(c.codigo)}});
   if (session->InTransaction()) session->Commit();
+}
+
+}  // namespace
+
+void BuildDemoDatabase(const std::string& path, const DemoOptions& options) {
+  if (options.user.empty() || options.password.empty())
+    throw Exception("Demo database: the demo user's name and password must be given");
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec))
+    throw Exception("Demo database: " + path + " already exists; remove it or choose another path");
+
+  try {
+    Build(path, options);
+  } catch (...) {
+    // A demo database is whole or absent.
+    for (const char* suffix : {"", "-wal", "-shm", "-journal", ".seq", ".seq-wal", ".seq-shm", ".seq-journal"})
+      std::filesystem::remove(path + suffix, ec);
+    throw;
+  }
 }
 
 }  // namespace erpdb

@@ -66,6 +66,8 @@ class TParam {
   void LoadFromStream(std::istream& in, TFieldType type = ftBlob);
   // Takes the field's value and type (update objects bind fields this way).
   void AssignField(const TField& field, bool oldValue = false);
+  // The field's data type with the given value.
+  void AssignFieldValue(const TField& field, const Variant& value);
 
   // The value as it crosses to the database.
   const oracle::Value& Raw() const { return value_; }
@@ -142,8 +144,10 @@ class TField : public TObject {
   void SetAsBoolean(bool v);
   std::string Text() const { return AsString(); }
   void SetText(std::string_view s) { SetAsString(s); }
-  // The value through DisplayFormat (numbers and dates), for grids and labels.
-  std::string DisplayText() const;
+  // The value through DisplayFormat (numbers and dates) or EditMask, for grids and labels.
+  std::string DisplayText() const { return DisplayTextOf(Cell()); }
+  // The same for a value of another record (grids draw rows without moving).
+  std::string DisplayTextOf(const oracle::Value& v) const;
 
   std::vector<uint8_t> AsBytes() const;
   void SetAsBytes(std::vector<uint8_t> bytes);
@@ -332,6 +336,8 @@ class TDataSet : public TComponent {
   TUpdateErrorEvent OnUpdateError;
 
   // --- for fields, data sources and the derived data sets
+  // A stored value of any record (1-based recNo) without moving to it.
+  oracle::Value CellOfRecord(int recNo, int fieldIndex) const;
   const oracle::Value& CellAt(int index) const;
   oracle::Value OldCellAt(int index) const;
   void StoreCell(int index, oracle::Value v);
@@ -435,6 +441,8 @@ class TDataLink {
   // Puts the data set into edit through the source (AutoEdit); true when editing.
   bool Edit();
 
+  // Opened or closed. A data set's fields are made at open and freed at close:
+  // a control holding a TField looks it up again here.
   virtual void ActiveChanged() {}
   // Open, scroll, post, cancel, insert, delete: the whole display may change.
   virtual void DataSetChanged() {}

@@ -72,24 +72,32 @@ void Connection::Detach() {
 }
 
 void Connection::ConnectOwn(const std::string& path, const std::string& user, const std::string& password) {
+  // The database of another live connection when the path names it; a
+  // database file; else the server name is an alias of the one database the
+  // host works on (the host and the libraries share one engine).
   oracle::Database* database = nullptr;
+  oracle::Database* known = nullptr;
   std::shared_ptr<oracle::Database> opened;
   for (Connection* c : AllConnections()) {
     if (c == this || !c->session_) continue;
     oracle::Database& d = c->session_->GetDatabase();
-    if (path.empty() || d.Path() == path) {
+    if (!known) known = &d;
+    if (!path.empty() && d.Path() == path) {
       database = &d;
       break;
     }
   }
   if (!database) {
-    if (path.empty()) throw EDatabaseError("No database to connect to: the server name is empty");
-    // A client connects to a database; it never creates one from a mistyped name.
     std::error_code ec;
-    if (path != ":memory:" && !std::filesystem::exists(path, ec))
+    if (!path.empty() && std::filesystem::is_regular_file(path, ec)) {
+      opened = oracle::Database::Open(path);
+      database = opened.get();
+    } else if (known) {
+      database = known;
+    } else {
+      // A client connects to a database; it never creates one from a name.
       throw EDatabaseError("Database '" + path + "' not found");
-    opened = oracle::Database::Open(path);
-    database = opened.get();
+    }
   }
   std::shared_ptr<oracle::Session> session = database->Connect(user, password);
   Attach(session.get());
@@ -210,7 +218,7 @@ void SqlDataSet::InternalOpen() {
     std::string row;
     row.reserve(reserve);
     for (int i = 0; i < n; ++i) AppendValue(row, stmt->Get(i));
-    reserve = row.size();
+    reserve = row.size() + 8;
     AddRow(std::move(row));
     has = stmt->Fetch();
   }

@@ -42,8 +42,8 @@ class Connection {
  protected:
   void Attach(oracle::Session* session);
   void Detach();
-  // A new session on the database at path (the database another component
-  // already works on when the path names it), with these credentials.
+  // A new session with these credentials on the database at path, or on the
+  // database the other connections work on when path is no database file.
   void ConnectOwn(const std::string& path, const std::string& user, const std::string& password);
   bool OwnsSession() const { return own_ != nullptr; }
 
@@ -112,11 +112,11 @@ class TDatabase : public TComponent, public db::Connection {
   std::string AliasName;
   std::string DriverName;
   std::string SessionName = "Default";
-  // "USER NAME", "PASSWORD", "SERVER NAME" (the database path) and the host's own lines.
+  // "USER NAME", "PASSWORD", "SERVER NAME" (a database file, or the alias of
+  // the database the host works on) and the host's own lines.
   TStringList Params;
   bool LoginPrompt = false;
   bool HandleShared = false;
-  bool KeepConnection = true;
 
   // Adopts the host's live session (no AfterConnect); nullptr detaches it
   // without closing it.

@@ -295,6 +295,12 @@ void TDataSet::EnableControls() {
 
 // ------------------------------------------------------------ record buffer
 
+oracle::Value TDataSet::CellOfRecord(int recNo, int fieldIndex) const {
+  if (state_ != dsBrowse && recNo == RecNo()) return CellAt(fieldIndex);
+  if (recNo < 1 || recNo > RecordCount() || fieldIndex < 0 || fieldIndex >= FieldCount()) return {};
+  return db::DecodeColumn(rows_[static_cast<size_t>(recNo - 1)].data, fieldIndex);
+}
+
 const oracle::Value& TDataSet::CellAt(int index) const {
   if (index < 0 || index >= FieldCount()) return kNull;
   if (update_) return update_->cur[static_cast<size_t>(index)];

@@ -109,8 +109,7 @@ void TField::SetAsBoolean(bool v) {
     SetAsInteger(v ? 1 : 0);
 }
 
-std::string TField::DisplayText() const {
-  const oracle::Value& v = Cell();
+std::string TField::DisplayTextOf(const oracle::Value& v) const {
   if (v.IsNull()) return "";
   if (!DisplayFormat.empty()) {
     if (IsNumericType(type_) || (type_ == ftUnknown && (v.kind == K::Number || v.kind == K::Integer)))
@@ -118,8 +117,9 @@ std::string TField::DisplayText() const {
     if (IsDateType(type_) || v.kind == K::Date) return db::FormatDate(DisplayFormat, db::ValueDate(v));
   }
   if (type_ == ftBlob || type_ == ftGraphic || type_ == ftTypedBinary) return "(BLOB)";
-  if (!EditMask.empty() && type_ == ftString) return db::FormatMaskText(EditMask, AsString());
-  return AsString();
+  std::string text = v.kind == K::Blob ? std::string(v.bytes.begin(), v.bytes.end()) : db::ValueText(v);
+  if (!EditMask.empty() && type_ == ftString) return db::FormatMaskText(EditMask, text);
+  return text;
 }
 
 std::vector<uint8_t> TField::AsBytes() const { return BytesOf(Cell()); }

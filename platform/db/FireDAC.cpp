@@ -113,9 +113,13 @@ void TFDQuery::InternalOpen() {
   std::string table = UpdateTable();
   std::vector<std::string> tableColumns;
   if (UpdateOptions.UpdateNonBaseFields && !table.empty()) {
-    auto stmt = Conn().Session()->Prepare("SELECT * FROM " + table + " WHERE 1 = 0");
-    stmt->Execute();
-    for (const auto& c : stmt->Columns()) tableColumns.push_back(c.name);
+    try {
+      auto stmt = Conn().Session()->Prepare("SELECT * FROM " + table + " WHERE 1 = 0");
+      stmt->Execute();
+      for (const auto& c : stmt->Columns()) tableColumns.push_back(c.name);
+    } catch (const EDatabaseError&) {
+      // Not a table the session can read: only base columns are written.
+    }
   }
   for (int i = 0; i < FieldCount(); ++i) {
     TField& f = Fields()[i];
@@ -129,7 +133,11 @@ void TFDQuery::InternalOpen() {
   std::vector<std::string> keys = SplitNames(UpdateOptions.KeyFields);
   bool byColumn = false;
   if (keys.empty() && !table.empty()) {
-    keys = Conn().Session()->PrimaryKey(table);
+    try {
+      keys = Conn().Session()->PrimaryKey(table);
+    } catch (const EDatabaseError&) {
+      // No key known: the WHERE clause uses every where-flagged field.
+    }
     byColumn = true;
   }
   for (const auto& k : keys)

@@ -74,6 +74,11 @@ void TParam::AssignField(const TField& field, bool oldValue) {
   SetRaw(oldValue ? field.OldCell() : field.Cell(), t);
 }
 
+void TParam::AssignFieldValue(const TField& field, const Variant& value) {
+  TFieldType t = field.DataType();
+  SetRaw(db::FromVariant(value), t == ftTimeStamp ? ftDateTime : t);
+}
+
 // ------------------------------------------------------------------- params
 
 TParam& TParams::operator[](int index) {

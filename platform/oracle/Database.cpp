@@ -166,6 +166,15 @@ CREATE TABLE IF NOT EXISTS "SYS.DBA_JOBS"(
   JOB INTEGER PRIMARY KEY, LOG_USER TEXT, PRIV_USER TEXT, SCHEMA_USER TEXT,
   LAST_DATE TEXT, LAST_SEC TEXT, THIS_DATE TEXT, THIS_SEC TEXT, NEXT_DATE TEXT, NEXT_SEC TEXT,
   TOTAL_TIME NUMERIC, BROKEN TEXT, INTERVAL TEXT, FAILURES NUMERIC, WHAT TEXT);
+CREATE TABLE IF NOT EXISTS "SYS.DUAL"(DUMMY TEXT);
+INSERT INTO "SYS.DUAL"(DUMMY) SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM "SYS.DUAL");
+CREATE TRIGGER IF NOT EXISTS "ora$dual_insert" BEFORE INSERT ON "SYS.DUAL"
+  BEGIN SELECT RAISE(ABORT, 'ORA-01031: insufficient privileges'); END;
+CREATE TRIGGER IF NOT EXISTS "ora$dual_delete" BEFORE DELETE ON "SYS.DUAL"
+  BEGIN SELECT RAISE(ABORT, 'ORA-01031: insufficient privileges'); END;
+CREATE TRIGGER IF NOT EXISTS "ora$dual_update" BEFORE UPDATE ON "SYS.DUAL" WHEN NEW.DUMMY IS NOT 'X'
+  BEGIN SELECT RAISE(ABORT, 'ORA-01031: insufficient privileges'); END;
+CREATE VIEW IF NOT EXISTS "ZELOR.DUAL" AS SELECT DUMMY FROM "SYS.DUAL";
 CREATE VIEW IF NOT EXISTS "SYS.USER$" AS
   SELECT user_id AS "USER#", name AS NAME, kind AS "TYPE#", created AS CTIME FROM "ora$users";
 CREATE VIEW IF NOT EXISTS "SYS.SYSAUTH$" AS
@@ -347,6 +356,15 @@ DatabaseImpl::DatabaseImpl(std::string path, bool temporary, DatabaseOptions opt
                             "N_VALUE NUMERIC)"));
   catalog_.Put(DictionaryView("USER$", {{"USER#", OraType::Number}, {"NAME", OraType::Varchar2},
                                         {"TYPE#", OraType::Number}, {"CTIME", OraType::Date}}));
+  {
+    // DUAL: one row; "UPDATE DUAL SET DUMMY = DUMMY" is a harmless one-row write.
+    auto dual = DictionaryView("DUAL", {{"DUMMY", OraType::Varchar2}});
+    dual->isView = false;
+    catalog_.Put(dual);
+    auto zdual = DictionaryView("DUAL", {{"DUMMY", OraType::Varchar2}});
+    zdual->schema = "ZELOR";
+    catalog_.Put(zdual);
+  }
   catalog_.Put(DictionaryView("SYSAUTH$", {{"GRANTEE#", OraType::Number}, {"PRIVILEGE#", OraType::Number}}));
   catalog_.Put(DictionaryView("ALL_USERS", {{"USERNAME", OraType::Varchar2}, {"USER_ID", OraType::Number},
                                             {"CREATED", OraType::Date}}));

@@ -135,7 +135,17 @@ PreparedPtr PreparedFromTranslation(std::string text, sql::TranslationPtr t) {
 
 PreparedPtr SessionImpl::Translate(const std::string& text) {
 #ifdef ZELOR_HAVE_TRANSLATOR
-  return PreparedFromTranslation(text, translator()->Translate(text));
+  sql::Translator* tr = translator();  // drops stale translations after DDL
+  if (preparedGeneration_ != catalogGeneration_) {
+    prepared_.clear();
+    preparedGeneration_ = catalogGeneration_;
+  }
+  auto it = prepared_.find(text);
+  if (it != prepared_.end()) return it->second;
+  PreparedPtr p = PreparedFromTranslation(text, tr->Translate(text));
+  if (prepared_.size() > 5000) prepared_.clear();
+  prepared_.emplace(text, p);
+  return p;
 #else
   // TEMPORARY until the front end's translator is in the tree: the text runs
   // on SQLite as written (tables must be named as SQLite knows them).
@@ -398,7 +408,11 @@ NlsSettings& SessionImpl::Nls() {
 }
 
 void SessionImpl::BeginStatementClock() {
-  if (depth == 0) statementTime_ = db_->ClockNow();
+  // read the clock only when the statement asks for SYSDATE
+  if (depth == 0) {
+    statementTime_.reset();
+    clockPending_ = true;
+  }
 #ifdef ZELOR_HAVE_FUNCTIONS
   if (functionContext) static_cast<sql::FunctionContext*>(functionContext.get())->BeginStatement();
 #endif

@@ -74,6 +74,15 @@ class Args {
   std::vector<Value> values_;
 };
 
+// A result column of a table function.
+inline ColumnInfo Column(std::string name, OraType type, int size = 0) {
+  ColumnInfo c;
+  c.name = std::move(name);
+  c.type = type;
+  c.size = size;
+  return c;
+}
+
 using RoutineBody = std::function<Value(Session& session, Args& args)>;
 using TableBody = std::function<std::vector<std::vector<Value>>(Session& session, Args& args)>;
 

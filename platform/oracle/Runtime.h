@@ -231,6 +231,9 @@ class SessionImpl : public Session {
   std::set<StatementImpl*> cursors_;
   uint64_t functionsGeneration_ = 0;
   mutable std::optional<double> statementTime_;
+  mutable bool clockPending_ = false;
+  std::unordered_map<std::string, PreparedPtr> prepared_;  // by statement text
+  uint64_t preparedGeneration_ = 0;
   std::unique_ptr<sql::Catalog> catalogView_;
   std::unique_ptr<sql::Translator> translator_;
   uint64_t catalogGeneration_ = 0;

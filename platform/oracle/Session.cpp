@@ -158,6 +158,10 @@ Value SessionImpl::PackageState(std::string_view key) const {
 void SessionImpl::SetPackageState(std::string_view key, Value value) { state_[Upper(key)] = std::move(value); }
 
 double SessionImpl::Now() const {
+  if (clockPending_) {
+    statementTime_ = db_->ClockNow();
+    clockPending_ = false;
+  }
   if (statementTime_) return *statementTime_;
   return db_->ClockNow();
 }

@@ -408,6 +408,8 @@ void StatementImpl::Execute() {
     return;
   }
   ExecuteNonQuery(s_, *this, *p_);
+  // A PL/SQL block counts as one row processed, as Oracle's client reports it.
+  if (p_->cls == StmtClass::Block) rows_ = 1;
 }
 
 bool StatementImpl::Fetch() {

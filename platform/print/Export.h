@@ -7,8 +7,11 @@
 
 namespace print {
 
-// A field's type as the exports and reports see it.
-enum class FieldKind { Text, Float, Integer, DateTime, Other };
+// A field's type as the exports and reports see it: Float (the float type),
+// Integer (the 32-bit integer type) and DateTime (date, date-time) are the
+// types a spreadsheet writes typed; Number (currency, BCD, small and large
+// integers) is written as display text but formats through a report's mask.
+enum class FieldKind { Text, Float, Integer, Number, DateTime, Other };
 
 class IRowSource {
  public:

@@ -74,8 +74,6 @@ print::Geometry TRDprint::CurrentGeometry() const {
   return g;
 }
 
-bool TRDprint::Aberto() const { return Current() && Current()->owner == this; }
-
 void TRDprint::Abrir() {
   AbandonOpen();
   auto report = std::make_unique<OpenReport>();

@@ -69,9 +69,6 @@ class TRDprint : public TComponent {
   // Ends the report: prints it, or shows it in the preview window.
   void Fechar();
 
-  // A report opened by this component is open.
-  bool Aberto() const;
-
  private:
   print::Geometry CurrentGeometry() const;
 };

@@ -8,7 +8,9 @@
 namespace print {
 
 // Every page as a character grid, one line per printer line (trailing blanks
-// cut), pages separated by a form feed. UTF-8.
+// cut), pages separated by a form feed. UTF-8; control characters in a text
+// show as blanks. Lines written beyond the page length are kept (the page
+// grows), as are texts that run past the last column.
 std::string RenderText(const Document& document);
 
 struct PdfOptions {
@@ -19,8 +21,9 @@ struct PdfOptions {
 
 // The report as PDF bytes: page size from the geometry (columns / default
 // pitch by lines / lines per inch), Courier at each run's pitch, bold and
-// expanded drawn, text in Windows-1252 (WinAnsiEncoding). Raises an Exception
-// when the PDF library fails.
+// expanded drawn, underline ruled, text in Windows-1252 (WinAnsiEncoding). A
+// page with text beyond the form's last line or column gets a larger sheet, so
+// nothing written is lost. Raises an Exception when the PDF library fails.
 std::string RenderPdf(const Document& document, const PdfOptions& options = {});
 
 }  // namespace print

@@ -162,7 +162,8 @@ class Layouter {
     if (!mask.empty()) {
       switch (rows.Kind(i)) {
         case FieldKind::Float:
-        case FieldKind::Integer: return FormatFloat(mask, rows.AsFloat(i));
+        case FieldKind::Integer:
+        case FieldKind::Number: return FormatFloat(mask, rows.AsFloat(i));
         case FieldKind::DateTime: return FormatDateTime(mask, TDateTime(rows.AsFloat(i)));
         default: break;
       }
@@ -292,14 +293,22 @@ std::string RenderPdf(const LaidOut& layout) {
         HPDF_Page_LineTo(page, static_cast<HPDF_REAL>(x + p.w * kPtPerMm), static_cast<HPDF_REAL>(top - p.h * kPtPerMm));
         HPDF_Page_Stroke(page);
       } else {
-        HPDF_Image& image = images[p.image];
-        if (!image) {
+        auto found = images.find(p.image);
+        if (found == images.end()) {
           const auto* bytes = reinterpret_cast<const HPDF_BYTE*>(p.image.data());
           const auto size = static_cast<HPDF_UINT>(p.image.size());
-          image = p.image.rfind("\x89PNG", 0) == 0 ? HPDF_LoadPngImageFromMem(pdf, bytes, size)
-                                                   : HPDF_LoadJpegImageFromMem(pdf, bytes, size);
-          doc.Check();
+          HPDF_Image loaded = p.image.rfind("\x89PNG", 0) == 0 ? HPDF_LoadPngImageFromMem(pdf, bytes, size)
+                                                               : HPDF_LoadJpegImageFromMem(pdf, bytes, size);
+          // An image that does not load (a damaged logo) is left out; the report still prints.
+          if (!loaded || doc.error) {
+            HPDF_ResetError(pdf);
+            doc.error = 0;
+            loaded = nullptr;
+          }
+          found = images.emplace(p.image, loaded).first;
         }
+        HPDF_Image image = found->second;
+        if (!image) continue;
         HPDF_Page_DrawImage(page, image, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(top - p.h * kPtPerMm),
                             static_cast<HPDF_REAL>(p.w * kPtPerMm), static_cast<HPDF_REAL>(p.h * kPtPerMm));
       }

@@ -76,7 +76,9 @@ TDateTime SystemNow() {
   int ms = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
   std::tm tm{};
   localtime_r(&t, &tm);
-  return EncodeDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, ms);
+  // A leap second (tm_sec 60) counts as the last second of its minute.
+  return EncodeDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
+                        tm.tm_sec > 59 ? 59 : tm.tm_sec, ms);
 }
 }  // namespace rtl
 
@@ -539,7 +541,10 @@ bool ScanDate(Scanner& sc, TDateTime& out, const TFormatSettings& fs) {
     count = 3;
   }
   int day = 0, month = 0, year = 0, yearDigits = 4;
-  int current = YearOf(Now());
+  // The clock is read only when the text leaves the century or the year open.
+  int current = 0;
+  int yearIndex = order[0] == 'Y' ? 0 : (order[1] == 'Y' ? 1 : 2);
+  if (count == 2 || dg[yearIndex] <= 2) current = YearOf(Now());
   if (count == 3) {
     for (int k = 0; k < 3; ++k) {
       if (order[k] == 'D') day = v[k];
@@ -670,7 +675,13 @@ TDateTime StrToDateTime(std::string_view s, const TFormatSettings& fs) {
 }
 TDateTime StrToDateTime(std::string_view s) { return StrToDateTime(s, FormatSettings); }
 
-TDateTime StrToDateTimeDef(std::string_view s, TDateTime def) {
+TDateTime StrToDateTimeDef(std::string_view s, TDateTime def, const TFormatSettings& fs) {
   TDateTime r;
-  return TryStrToDateTime(s, r) ? r : def;
+  return TryStrToDateTime(s, r, fs) ? r : def;
 }
+TDateTime StrToDateTimeDef(std::string_view s, TDateTime def) { return StrToDateTimeDef(s, def, FormatSettings); }
+TDateTime StrToTimeDef(std::string_view s, TDateTime def, const TFormatSettings& fs) {
+  TDateTime r;
+  return TryStrToTime(s, r, fs) ? r : def;
+}
+TDateTime StrToTimeDef(std::string_view s, TDateTime def) { return StrToTimeDef(s, def, FormatSettings); }

@@ -123,3 +123,6 @@ TDateTime StrToDateTime(std::string_view s, const TFormatSettings& fs);
 bool TryStrToDateTime(std::string_view s, TDateTime& result);
 bool TryStrToDateTime(std::string_view s, TDateTime& result, const TFormatSettings& fs);
 TDateTime StrToDateTimeDef(std::string_view s, TDateTime def);
+TDateTime StrToDateTimeDef(std::string_view s, TDateTime def, const TFormatSettings& fs);
+TDateTime StrToTimeDef(std::string_view s, TDateTime def);
+TDateTime StrToTimeDef(std::string_view s, TDateTime def, const TFormatSettings& fs);

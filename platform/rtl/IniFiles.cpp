@@ -119,7 +119,10 @@ void TCustomIniFile::WriteString(std::string_view section, std::string_view iden
   int h = data_->FindSection(section);
   if (h < 0) {
     if (!data_->lines.empty() && !Trim(data_->lines.back()).empty()) data_->lines.emplace_back();
-    data_->lines.push_back("[" + std::string(section) + "]");
+    std::string header(1, '[');
+    header.append(section);
+    header += ']';
+    data_->lines.push_back(std::move(header));
     data_->lines.push_back(line);
   } else {
     int k = data_->FindKey(h, ident);
@@ -137,7 +140,7 @@ void TCustomIniFile::WriteString(std::string_view section, std::string_view iden
 
 int TCustomIniFile::ReadInteger(std::string_view section, std::string_view ident, int def) {
   std::string s = ReadString(section, ident, "");
-  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) s = "$" + s.substr(2);
+  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) s.replace(0, 2, 1, '$');
   return StrToIntDef(s, def);
 }
 

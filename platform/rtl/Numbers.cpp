@@ -574,11 +574,13 @@ double StrToFloatDef(std::string_view s, double def, const TFormatSettings& fs) 
   return TryStrToFloat(s, v, fs) ? v : def;
 }
 double StrToFloatDef(std::string_view s, double def) { return StrToFloatDef(s, def, FormatSettings); }
-double StrToCurr(std::string_view s) { return rtl::RoundTo(StrToFloat(s), 4); }
-double StrToCurrDef(std::string_view s, double def) {
+double StrToCurr(std::string_view s, const TFormatSettings& fs) { return rtl::RoundTo(StrToFloat(s, fs), 4); }
+double StrToCurr(std::string_view s) { return StrToCurr(s, FormatSettings); }
+double StrToCurrDef(std::string_view s, double def, const TFormatSettings& fs) {
   double v;
-  return TryStrToFloat(s, v) ? rtl::RoundTo(v, 4) : def;
+  return TryStrToFloat(s, v, fs) ? rtl::RoundTo(v, 4) : def;
 }
+double StrToCurrDef(std::string_view s, double def) { return StrToCurrDef(s, def, FormatSettings); }
 
 // ---- Format ---------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -156,7 +157,8 @@ std::string ReadFileBytes(const std::string& fileName) {
 
 void WriteFileBytes(const std::string& fileName, std::string_view bytes) {
   // Write beside the target and rename, so a failed write leaves the old file whole.
-  std::string tmp = fileName + ".tmp" + std::to_string(::getpid());
+  static std::atomic<unsigned> counter{0};
+  std::string tmp = fileName + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     if (!out) throw EFCreateError("Cannot create file \"" + fileName + "\"");

@@ -484,3 +484,42 @@ std::string IntToHex(int64_t value, int digits) {
   std::reverse(out.begin(), out.end());
   return out;
 }
+
+std::string WrapText(std::string_view line, std::string_view breakStr, std::string_view breakChars, int maxCol) {
+  if (maxCol < 1) maxCol = 1;
+  auto isBreak = [&](const std::string& c) { return c.size() == 1 && breakChars.find(c[0]) != std::string_view::npos; };
+  std::string out;
+  size_t i = 0;
+  bool firstLine = true;
+  while (i <= line.size()) {
+    size_t e = i;
+    while (e < line.size() && line[e] != '\r' && line[e] != '\n') ++e;
+    if (!firstLine) out.append(breakStr);
+    firstLine = false;
+    std::vector<std::string> chars = rtl::SplitChars(line.substr(i, e - i));
+    size_t start = 0, n = chars.size(), max = static_cast<size_t>(maxCol);
+    while (n - start > max) {
+      size_t bp = start;
+      for (size_t k = start + 1; k < start + max; ++k)
+        if (isBreak(chars[k])) bp = k;
+      if (bp == start) {
+        // No break within the width: the line runs to the next break character.
+        size_t k = start + max;
+        while (k < n && !isBreak(chars[k])) ++k;
+        if (k >= n) break;
+        bp = k;
+      }
+      for (size_t k = start; k <= bp; ++k) out += chars[k];
+      start = bp + 1;
+      while (start < n && (chars[start] == " " || chars[start] == "\t")) ++start;
+      if (start < n) out.append(breakStr);
+    }
+    for (size_t k = start; k < n; ++k) out += chars[k];
+    if (e >= line.size()) break;
+    if (line[e] == '\r' && e + 1 < line.size() && line[e + 1] == '\n') ++e;
+    i = e + 1;
+  }
+  return out;
+}
+
+std::string WrapText(std::string_view line, int maxCol) { return WrapText(line, "\r\n", " -\t", maxCol); }

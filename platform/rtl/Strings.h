@@ -100,5 +100,15 @@ bool ContainsStr(std::string_view s, std::string_view sub);
 // 1-based index of the last character of s that is one of delimiters (ASCII), 0 if none.
 int LastDelimiter(std::string_view delimiters, std::string_view s);
 
+// Word wrap: every line longer than maxCol characters is broken after the last
+// of breakChars (ASCII) that keeps it within maxCol, the break character
+// staying at the end of the line; blanks and tabs that would start the next
+// line are dropped. A word longer than maxCol is not cut (its line runs to the
+// next break character). Line breaks already in the text are kept as lines.
+// Lines are joined by breakStr.
+std::string WrapText(std::string_view line, std::string_view breakStr, std::string_view breakChars, int maxCol);
+// breakStr "\r\n", breakChars blank, "-" and tab.
+std::string WrapText(std::string_view line, int maxCol = 45);
+
 // Upper-case hex with at least digits digits.
 std::string IntToHex(int64_t value, int digits = 1);

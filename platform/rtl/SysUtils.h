@@ -69,7 +69,9 @@ bool TryStrToFloat(std::string_view s, double& value, const TFormatSettings& fs)
 double StrToFloatDef(std::string_view s, double def);
 double StrToFloatDef(std::string_view s, double def, const TFormatSettings& fs);
 double StrToCurr(std::string_view s);
+double StrToCurr(std::string_view s, const TFormatSettings& fs);
 double StrToCurrDef(std::string_view s, double def);
+double StrToCurrDef(std::string_view s, double def, const TFormatSettings& fs);
 
 // Rounding helpers with the same decimal rule.
 namespace rtl {

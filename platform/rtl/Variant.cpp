@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
@@ -230,6 +231,9 @@ bool VarIsStr(const Variant& v) { return v.IsStr(); }
 bool VarIsType(const Variant& v, TVarType t) { return v.VarType() == t; }
 
 std::string VarToStr(const Variant& v) { return VarToStrDef(v, ""); }
+std::string VarToStr(const Variant& v, const TFormatSettings& fs) {
+  return v.IsNull() || v.IsEmpty() ? std::string() : v.AsString(fs);
+}
 std::string VarToStrDef(const Variant& v, std::string_view def) {
   if (v.IsNull() || v.IsEmpty()) return std::string(def);
   return v.AsString();
@@ -356,3 +360,14 @@ TVariantRelationship VarCompareValue(const Variant& a, const Variant& b) {
 bool VarEquals(const Variant& a, const Variant& b) { return VarCompareValue(a, b) == vrEqual; }
 bool VarLess(const Variant& a, const Variant& b) { return VarCompareValue(a, b) == vrLessThan; }
 bool VarSameValue(const Variant& a, const Variant& b) { return VarEquals(a, b); }
+
+std::ostream& operator<<(std::ostream& os, const Variant& v) {
+  if (v.IsNull()) return os << "Null";
+  if (v.IsEmpty()) return os << "Unassigned";
+  if (v.IsArray()) {
+    os << '[';
+    for (size_t i = 0; i < v.Items().size(); ++i) os << (i ? ", " : "") << v.Items()[i];
+    return os << ']';
+  }
+  return os << v.AsString();
+}

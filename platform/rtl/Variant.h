@@ -17,6 +17,7 @@
 //   "True"/"False" for booleans); a text that is no number raises.
 #include <cstdint>
 #include <initializer_list>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -150,6 +151,7 @@ bool VarIsStr(const Variant& v);
 bool VarIsType(const Variant& v, TVarType t);
 // Null and Empty give "".
 std::string VarToStr(const Variant& v);
+std::string VarToStr(const Variant& v, const TFormatSettings& fs);
 std::string VarToStrDef(const Variant& v, std::string_view def);
 TDateTime VarToDateTime(const Variant& v);
 // Converts to the given type by the rules above (varNull / varEmpty give those).
@@ -187,3 +189,6 @@ template <class A, class B> requires VariantOperands<A, B>
 bool operator<=(const A& a, const B& b) { return !VarLess(Variant(b), Variant(a)); }
 template <class A, class B> requires VariantOperands<A, B>
 bool operator>=(const A& a, const B& b) { return !VarLess(Variant(a), Variant(b)); }
+
+// For messages and test output: the text of the value, "Null" / "Unassigned" for those.
+std::ostream& operator<<(std::ostream& os, const Variant& v);

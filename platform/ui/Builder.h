@@ -4,6 +4,7 @@
 //                  .Caption("&Localizar").OnClick(this, &TF_X::B_LocalizaClick);
 // Each property call forwards to the component's SetX; each event call binds
 // a member function or stores a closure. Anything else: .With([](T& t) {...}).
+#include <initializer_list>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -53,6 +54,18 @@ class Builder {
     return *this;
   }
 
+  Builder& Items(std::initializer_list<std::string_view> v)
+    requires requires(T& t, std::initializer_list<std::string_view> x) { t.SetItems(x); }
+  {
+    obj_->SetItems(v);
+    return *this;
+  }
+  Builder& Tabs(std::initializer_list<std::string_view> v)
+    requires requires(T& t, std::initializer_list<std::string_view> x) { t.SetTabs(x); }
+  {
+    obj_->SetTabs(v);
+    return *this;
+  }
   UI_BUILDER_SET(Parent)
   UI_BUILDER_SET(Caption)
   UI_BUILDER_SET(Text)

@@ -166,6 +166,8 @@ class TControl : public TComponent {
   void Notification(TComponent* c, TOperation op) override;
 
  protected:
+  // Without the focus bookkeeping of SetVisible (a form hiding itself).
+  void SetVisibleFlag(bool v) { visible_ = v; }
   // The caption is shown in a dump only where the control has one.
   virtual bool HasCaption() const { return true; }
   friend void DumpControl(const TControl&, int, std::string&);

@@ -239,6 +239,10 @@ class TTabControl : public TCustomTabControl {
   TStrings* Tabs() { return tabs_.get(); }
   const TStrings* Tabs() const { return tabs_.get(); }
   void SetTabs(const TStrings& t) { tabs_->Assign(t); }
+  void SetTabs(std::initializer_list<std::string_view> tabs) {
+    tabs_->Clear();
+    for (auto s : tabs) tabs_->Add(s);
+  }
   int TabIndex() const { return tabIndex_; }
   // From code: no OnChange.
   void SetTabIndex(int i);

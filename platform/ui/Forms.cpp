@@ -1,6 +1,10 @@
 #include "platform/ui/Forms.h"
 
 #include <algorithm>
+#include <cxxabi.h>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
 
 #include "platform/ui/Menus.h"
 
@@ -48,7 +52,7 @@ char16_t CharOfKey(uint16_t key, TShiftState shift) {
 // ------------------------------------------------------------------ TCustomForm
 
 TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner), app_(Application) {
-  TControl::SetVisible(false);
+  SetVisibleFlag(false);
   tabStop_ = false;
   if (app_) app_->FormBorn(this);
 }
@@ -74,9 +78,28 @@ void TCustomForm::operator delete(TCustomForm* p, std::destroying_delete_t) {
   ::operator delete(p);
 }
 
+const char* TCustomForm::ClassName() const {
+  if (className_.empty()) {
+    className_ = ui::TypeName(typeid(*this));
+    size_t colon = className_.rfind("::");
+    if (colon != std::string::npos) className_ = className_.substr(colon + 2);
+  }
+  return className_.c_str();
+}
+
 void TCustomForm::AfterConstruction() {
   if (created_) return;
   created_ = true;
+  // A form's name is its class's without the T, as the designer gives it;
+  // another instance under the same owner gets a suffix.
+  if (Name().empty()) {
+    std::string base = ClassName();
+    if (base.size() > 1 && base[0] == 'T') base = base.substr(1);
+    std::string name = base;
+    for (int i = 1; Owner() && Owner()->FindComponent(name) && Owner()->FindComponent(name) != this; ++i)
+      name = base + "_" + std::to_string(i);
+    SetName(name);
+  }
   if (OnCreate) OnCreate(this);
 }
 
@@ -88,7 +111,7 @@ void TCustomForm::SetVisible(bool v) {
 }
 
 void TCustomForm::ShowWindow() {
-  TControl::SetVisible(true);
+  SetVisibleFlag(true);
   firstActivation_ = true;
   if (app_) app_->FormShown(this);
   if (OnShow) OnShow(this);
@@ -97,7 +120,7 @@ void TCustomForm::ShowWindow() {
 void TCustomForm::HideWindow() {
   Deactivate();
   focused_ = nullptr;
-  TControl::SetVisible(false);
+  SetVisibleFlag(false);
   if (app_) app_->FormHidden(this);
   if (OnHide) OnHide(this);
 }
@@ -248,7 +271,7 @@ void TCustomForm::Activate() {
 void TCustomForm::Deactivate() {
   if (!active_) return;
   active_ = false;
-  if (app_ && app_->ActiveForm() == this) app_->SetActiveForm(nullptr);
+  if (app_ && app_->active_ == this) app_->active_ = nullptr;
   if (OnDeactivate) OnDeactivate(this);
 }
 
@@ -279,33 +302,42 @@ void TCustomForm::ChangeFocus(TWinControl* target) {
     activeControl_ = target;
     return;
   }
-  auto leave = Chain(old, this);
+  const auto oldChain = Chain(old, this);
+  auto leave = oldChain;
   auto enter = Chain(target, this);
   DropCommonTail(leave, enter);
   changing_ = true;
   redirected_ = false;
   try {
-    for (TWinControl* c : leave) {
-      if (!c->DoExit()) {
+    for (size_t i = 0; i < leave.size(); ++i) {
+      if (!leave[i]->DoExit()) {
         changing_ = redirected_ = false;
         return;
       }
       if (focused_ != old) break;  // the control went away during its exit
+      if (redirected_) {
+        redirected_ = false;
+        // An exit handler put the focus back where it was: the move is cancelled.
+        if (redirect_ == old) {
+          changing_ = false;
+          return;
+        }
+        // It sent the focus elsewhere: leave only what the new target is outside of.
+        target = redirect_;
+        auto rest = oldChain;
+        enter = Chain(target, this);
+        DropCommonTail(rest, enter);
+        leave.resize(i + 1);
+        for (TWinControl* c : rest)
+          if (std::find(leave.begin(), leave.end(), c) == leave.end()) leave.push_back(c);
+      }
     }
   } catch (...) {
     changing_ = redirected_ = false;
     throw;
   }
   changing_ = false;
-  if (redirected_) {
-    redirected_ = false;
-    // An exit handler put the focus back where it was: the move is cancelled.
-    if (redirect_ == old && focused_ == old) return;
-    target = redirect_;
-    auto from = Chain(focused_, this);
-    enter = Chain(target, this);
-    DropCommonTail(from, enter);
-  }
+  redirected_ = false;
   focused_ = target;
   activeControl_ = target;
   for (auto it = enter.rbegin(); it != enter.rend(); ++it) {
@@ -621,6 +653,12 @@ TClipboard* Clipboard() { return &clipboardObject; }
 void Beep() {
   ui::MessageLog().push_back(ui::MessageRecord{ui::MessageRecord::Api::Beep});
   Interaction().Beep();
+}
+
+std::string ui::TypeName(const std::type_info& t) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(t.name(), nullptr, nullptr, &status), std::free);
+  return status == 0 && d ? std::string(d.get()) : std::string(t.name());
 }
 
 std::string ui::ExceptionText(const std::exception& e) {

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/ui/Builder.h"
@@ -36,7 +37,8 @@ class TCustomForm : public TWinControl {
   // Runs OnDestroy and frees the owned components while the whole form is still
   // alive, however it is deleted (by its owner, by Release, directly).
   void operator delete(TCustomForm* p, std::destroying_delete_t);
-  UI_CLASS(TCustomForm)
+  // The class's own name ("TF_Entidade2_Detalhe"), without any namespace.
+  const char* ClassName() const override;
 
   // Runs OnCreate once; Application->CreateForm and ui::Create call it after
   // the constructor (the stored layout), and a first Show does when nobody did.
@@ -119,6 +121,7 @@ class TCustomForm : public TWinControl {
   void ShowWindow();
   void HideWindow();
   TApplication* app_;
+  mutable std::string className_;
   bool created_ = false;
   bool firstActivation_ = false;
   bool active_ = false;
@@ -141,7 +144,6 @@ class TCustomForm : public TWinControl {
 class TForm : public TCustomForm {
  public:
   using TCustomForm::TCustomForm;
-  UI_CLASS(TForm)
 };
 
 // A non-visual container of components (queries, data sources, dispatchers).
@@ -318,6 +320,8 @@ class UseApplication {
   TApplication* prev_;
 };
 
+// The readable name of a C++ type.
+std::string TypeName(const std::type_info& t);
 // The text the standard error box shows for an exception (a final "." added).
 std::string ExceptionText(const std::exception& e);
 }  // namespace ui

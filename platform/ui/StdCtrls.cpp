@@ -154,7 +154,6 @@ void TCustomEdit::DumpValues(std::string& out) const {
 TCustomMaskEdit::TCustomMaskEdit(TComponent* owner) : TCustomEdit(owner) {}
 
 void TCustomMaskEdit::SetEditMask(std::string_view mask) {
-  std::string keep = TCustomEdit::Text();
   std::string plain = IsMasked() ? Text() : keep;
   mask_ = std::string(mask);
   slots_.clear();
@@ -353,13 +352,13 @@ void TCustomMemo::LinesChanged() {
   syncing_ = false;
 }
 
-void TCustomMemo::SetText(std::string_view s) {
+void TCustomMemo::Change() {
   if (!syncing_) {
     syncing_ = true;
-    lines_->SetText(s);
+    lines_->SetText(Text());
     syncing_ = false;
   }
-  TCustomEdit::SetText(s);
+  TCustomEdit::Change();
 }
 
 void TCustomMemo::KeyPress(char16_t& key) {

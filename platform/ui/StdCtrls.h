@@ -140,7 +140,6 @@ class TCustomMemo : public TCustomEdit {
   TStrings* Lines() { return lines_.get(); }
   const TStrings* Lines() const { return lines_.get(); }
   void SetLines(const TStrings& lines) { lines_->Assign(lines); }
-  void SetText(std::string_view s) override;
   bool WantReturns() const { return wantReturns_; }
   void SetWantReturns(bool v) { wantReturns_ = v; }
   bool WantTabs() const { return wantTabs_; }
@@ -151,6 +150,9 @@ class TCustomMemo : public TCustomEdit {
   void SetWordWrap(bool v) { wordWrap_ = v; }
   // Enter starts a new line when WantReturns is on.
   void KeyPress(char16_t& key) override;
+
+ protected:
+  void Change() override;
 
  private:
   void LinesChanged();

@@ -102,6 +102,22 @@ TEST_F(Cached, RollbackAfterApplyLeavesChangesPendingAndRetryWritesOnce) {
   EXPECT_EQ(Count("ID = 5"), 1);
 }
 
+TEST_F(Cached, HostRollbackOnAReadoptedSessionMakesAppliedChangesPendingAgain) {
+  database->SetHandle(nullptr);  // DBSync detaches and adopts again
+  database->SetHandle(host.get());
+  q->Last();
+  q->Delete();
+  host->StartTransaction();
+  q->ApplyUpdates();
+  EXPECT_EQ(Count("ID = 3"), 0);
+  host->Rollback();  // the host ends the shared transaction
+  EXPECT_EQ(Count("ID = 3"), 1);
+  EXPECT_TRUE(q->UpdatesPending());
+  q->ApplyUpdates();
+  q->CommitUpdates();
+  EXPECT_EQ(Count("ID = 3"), 0);
+}
+
 TEST_F(Cached, FailingStatementLeavesCacheAndValuesAndNothingHalfWritten) {
   q->Edit();
   q->FieldByName("NOME").SetAsString("Primeiro");

@@ -86,8 +86,11 @@ TEST_F(Db, WrongCredentialsRaiseAndLeaveItClosed) {
   }
   EXPECT_FALSE(login.Connected());
   login.Params.SetValue("PASSWORD", "outra");
+  login.Params.SetValue("SERVER NAME", "ORCL");  // an alias: the host's database
   login.Open();
   EXPECT_TRUE(login.Connected());
+  EXPECT_EQ(login.Handle()->User(), "OUTRO");
+  EXPECT_EQ(&login.Handle()->GetDatabase(), &host->GetDatabase());
 }
 
 TEST_F(Db, AfterConnectFailureClosesTheConnection) {
@@ -267,6 +270,26 @@ TEST_F(Db, DetailFollowsTheMastersRow) {
   EXPECT_EQ(detail->FieldByName("DESCR").AsString(), "c1");  // suspended
   master->EnableControls();
   EXPECT_EQ(detail->FieldByName("DESCR").AsString(), "a1");
+}
+
+TEST_F(Db, ComponentsFreedInAnyOrderLeaveNothingDangling) {
+  auto master = Query("SELECT ID FROM ITEM ORDER BY ID");
+  auto detail = Query("SELECT NOME FROM ITEM WHERE ID = :ID");
+  {
+    TDataSource ds;
+    ds.SetDataSet(master.get());
+    detail->SetDataSource(&ds);
+    master->Open();
+    detail->Open();
+    EXPECT_EQ(detail->FieldByName("NOME").AsString(), "Ana");
+  }
+  EXPECT_EQ(detail->DataSource(), nullptr);
+  master->Next();  // no master any more: the detail stays as it is
+  EXPECT_EQ(detail->FieldByName("NOME").AsString(), "Ana");
+  database.reset();
+  detail->Close();
+  EXPECT_THROW(detail->Open(), EDatabaseError);  // "Database 'data_base' not found"
+  EXPECT_EQ(master->CellOfRecord(3, 0).integer + master->CellOfRecord(3, 0).number, 3);
 }
 
 TEST_F(Db, StoredProcedureWithOutput) {

@@ -152,6 +152,7 @@ class Parser {
     } else if (top && (t.text == "BEGIN" || t.text == "DECLARE")) {
       auto b = std::make_unique<BlockStmt>();
       b->block = ParseBlock();
+      ExpectOp(";");
       s = std::move(b);
     } else {
       Unsupported(t.text);
@@ -1148,7 +1149,9 @@ class Parser {
         d.name = ParseIdent("a variable").text;
         if (IsWord("EXCEPTION")) Unsupported("user-defined exception");
         if (AcceptWord("CONSTANT")) d.constant = true;
-        if (Cur().kind == TokenKind::Identifier && At(1).Is("%")) Unsupported("%" + At(2).text);
+        for (size_t k = 0; At(k).kind == TokenKind::Identifier || At(k).Is("."); ++k) {
+          if (At(k + 1).Is("%")) Unsupported("%" + At(k + 2).text);
+        }
         d.type = ParseType();
         if (AcceptWord("NOT")) {
           ExpectWord("NULL");

@@ -374,19 +374,35 @@ class Emitter {
     }
   }
 
+  // A value brought to a type where Oracle would convert it implicitly. A
+  // column of unknown type is left to SQLite's column affinity.
+  std::string Conform(const Typed& t, OraType target) {
+    if (target == OraType::Unknown || t.isNull || t.info.type == target) return t.sql;
+    if (IsText(target) && IsText(t.info.type)) return t.sql;
+    if (t.info.type == OraType::Unknown && t.isColumn) return t.sql;
+    if (target == OraType::Clob || target == OraType::Blob) return t.sql;
+    return Coerce(t, target);
+  }
+
   // Both sides of a comparison brought to one type, as Oracle converts.
   void Harmonise(Typed& a, Typed& b) {
     OraType ta = a.info.type, tb = b.info.type;
     if (ta == tb || a.isNull || b.isNull) return;
-    if (ta == OraType::Date && tb != OraType::Date) {
-      b.sql = ToDate(b);
-    } else if (tb == OraType::Date && ta != OraType::Date) {
-      a.sql = ToDate(a);
-    } else if (ta == OraType::Number && (IsText(tb) || tb == OraType::Unknown)) {
-      b.sql = ToNum(b);
-    } else if (tb == OraType::Number && (IsText(ta) || ta == OraType::Unknown)) {
-      a.sql = ToNum(a);
-    }
+    // the side of the stronger type (DATE over NUMBER over text) wins
+    if (Rank(ta) > Rank(tb)) b.sql = Conform(b, ta);
+    else if (Rank(tb) > Rank(ta)) a.sql = Conform(a, tb);
+  }
+
+  static int Rank(OraType t) { return t == OraType::Date ? 2 : t == OraType::Number ? 1 : 0; }
+
+  // Several values compared with each other (IN lists, BETWEEN): all brought
+  // to the strongest type among them.
+  void Unify(std::vector<Typed>& v) {
+    OraType target = OraType::Unknown;
+    for (const auto& t : v)
+      if (!t.isNull && Rank(t.info.type) > Rank(target)) target = t.info.type;
+    if (Rank(target) == 0) return;
+    for (auto& t : v) t.sql = Conform(t, target);
   }
 
   static const Expr* Unparen(const Expr* e) {
@@ -488,25 +504,16 @@ class Emitter {
       case ExprKind::Like: {
         Typed a = Ex(*e.kids[0], scope);
         Typed b = Ex(*e.kids[1], scope);
-        std::string sql = "(" + ToText(a) + (e.negated ? " NOT LIKE " : " LIKE ") + ToText(b);
+        std::string sql = "(" + Conform(a, OraType::Varchar2) + (e.negated ? " NOT LIKE " : " LIKE ") + Conform(b, OraType::Varchar2);
         if (e.kids.size() > 2) sql += " ESCAPE " + Ex(*e.kids[2], scope).sql;
         return Bool(sql + ")");
       }
       case ExprKind::InList: {
-        Typed a = Ex(*e.kids[0], scope);
         std::vector<Typed> items;
-        for (size_t i = 1; i < e.kids.size(); ++i) items.push_back(Ex(*e.kids[i], scope));
-        std::string sql = "(" + a.sql + (e.negated ? " NOT IN (" : " IN (");
-        for (size_t i = 0; i < items.size(); ++i) {
-          Typed lhs = a;
-          Harmonise(lhs, items[i]);
-          if (lhs.sql != a.sql) {
-            // the column side would need converting: compare through the left's type
-            items[i].sql = a.info.type == OraType::Unknown ? items[i].sql : items[i].sql;
-          }
-          if (i) sql += ", ";
-          sql += items[i].sql;
-        }
+        for (const auto& k : e.kids) items.push_back(Ex(*k, scope));
+        Unify(items);
+        std::string sql = "(" + items[0].sql + (e.negated ? " NOT IN (" : " IN (");
+        for (size_t i = 1; i < items.size(); ++i) sql += (i > 1 ? ", " : "") + items[i].sql;
         return Bool(sql + "))");
       }
       case ExprKind::InQuery: {
@@ -516,14 +523,10 @@ class Emitter {
         return Bool("(" + a.sql + (e.negated ? " NOT IN (" : " IN (") + q + "))");
       }
       case ExprKind::Between: {
-        Typed a = Ex(*e.kids[0], scope);
-        Typed lo = Ex(*e.kids[1], scope);
-        Typed hi = Ex(*e.kids[2], scope);
-        Typed a2 = a;
-        Harmonise(a, lo);
-        Harmonise(a2, hi);
-        if (a2.sql != a.sql) a.sql = a2.sql;
-        return Bool("(" + a.sql + (e.negated ? " NOT BETWEEN " : " BETWEEN ") + lo.sql + " AND " + hi.sql + ")");
+        std::vector<Typed> v;
+        for (const auto& k : e.kids) v.push_back(Ex(*k, scope));
+        Unify(v);
+        return Bool("(" + v[0].sql + (e.negated ? " NOT BETWEEN " : " BETWEEN ") + v[1].sql + " AND " + v[2].sql + ")");
       }
       case ExprKind::Exists: {
         std::vector<ColumnInfo> cols;
@@ -690,7 +693,7 @@ class Emitter {
           type.table.clear();
           type.column.clear();
         }
-        if ((w == "SUM" || w == "AVG") && !a.empty() && a[0].info.type != OraType::Number) a[0].sql = ToNum(a[0]);
+        if ((w == "SUM" || w == "AVG") && !a.empty()) a[0].sql = Conform(a[0], OraType::Number);
         sql += Join(a);
       }
       sql += ")";
@@ -704,7 +707,7 @@ class Emitter {
       type.schema.clear();
       type.table.clear();
       type.column.clear();
-      std::string second = a[0].isNull ? a[1].sql : Coerce(a[1], a[0].info.type);
+      std::string second = a[0].isNull ? a[1].sql : Conform(a[1], a[0].info.type);
       return Typed{"coalesce(" + a[0].sql + ", " + second + ")", type, false, false};
     }
     if (w == "NVL2") {
@@ -713,7 +716,7 @@ class Emitter {
       type.schema.clear();
       type.table.clear();
       type.column.clear();
-      return Typed{"CASE WHEN " + a[0].sql + " IS NOT NULL THEN " + a[1].sql + " ELSE " + Coerce(a[2], a[1].info.type) +
+      return Typed{"CASE WHEN " + a[0].sql + " IS NOT NULL THEN " + a[1].sql + " ELSE " + Conform(a[2], a[1].info.type) +
                        " END",
                    type, false, false};
     }
@@ -742,7 +745,7 @@ class Emitter {
       for (size_t i = 1; i < a.size(); ++i) {
         bool isResult = (i % 2 == 0) || (i == a.size() - 1);
         sql += ", ";
-        if (isResult && i != 2) sql += Coerce(a[i], type.type);
+        if (isResult && i != 2) sql += Conform(a[i], type.type);
         else sql += a[i].sql;
       }
       return Typed{sql + ")", type, false, false};
@@ -789,7 +792,7 @@ class Emitter {
       type.schema.clear();
       type.table.clear();
       type.column.clear();
-      for (size_t i = 1; i < a.size(); ++i) a[i].sql = Coerce(a[i], type.type);
+      for (size_t i = 1; i < a.size(); ++i) a[i].sql = Conform(a[i], type.type);
       return Fn(w == "GREATEST" ? "ora_greatest" : "ora_least", a, type);
     }
     if (w == "MOD") return Fn("ora_mod", Args(e, scope, 2, 2), num);
@@ -1268,7 +1271,7 @@ class Emitter {
               break;
             }
         }
-        if (match >= 0 && !(scope && !compound && FindColumn(*scope, e->name) && !IsOutputAliasOnly(cols, match))) {
+        if (match >= 0) {
           term = std::to_string(match + 1);
         } else if (compound || !scope) {
           Fail(1785, "ORA-01785: ORDER BY item must be the number of a SELECT-list expression");
@@ -1280,8 +1283,6 @@ class Emitter {
     }
     return sql;
   }
-
-  static bool IsOutputAliasOnly(const std::vector<ColumnInfo>&, int) { return true; }
 
   // A whole query: one block or a compound.
   std::string QuerySql(const Query& q, Scope* parent, const std::vector<OraType>* coerce,
@@ -1888,8 +1889,11 @@ std::vector<const Expr*> ArrangeArguments(const CatalogRoutine& routine, const s
 Translation Translator::TranslateUncached(std::string_view sql) const {
   StatementPtr st = Parse(sql);
   Emitter em(catalog_, nullptr, sql);
-  em.TranslateStatement(*st);
   em.out.bindNames = ParseBindNames(sql);
+  // SQLite parameters numbered in order of first appearance
+  if (st->kind != StmtKind::Block)
+    for (const auto& b : em.out.bindNames) em.Param(b, false);
+  em.TranslateStatement(*st);
   em.out.statement = std::shared_ptr<const Statement>(std::move(st));
   return std::move(em.out);
 }

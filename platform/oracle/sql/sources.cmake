@@ -7,3 +7,8 @@ set(ORACLE_SQL_SOURCES
   sql/Values.cpp
   sql/Functions.cpp
 )
+
+# The fuzz target (clang only), see scripts/fuzz.
+if(ZELOR_FUZZ)
+  add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/../fuzz ${CMAKE_CURRENT_BINARY_DIR}/fuzz)
+endif()

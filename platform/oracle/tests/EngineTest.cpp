@@ -1,11 +1,13 @@
 // Sessions, transactions, locks, sequences, logon and errors of the engine.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
+#include <fstream>
 #include <thread>
 
 #include "platform/oracle/Engine.h"
@@ -499,6 +501,164 @@ TEST(Numbering, TwoProcessesDrawDistinctNumbers) {
   auto s = Database::Open(path, Fast())->Connect("ZELOR", "z");
   EXPECT_EQ(s->Scalar("SELECT COUNT(*) FROM ZELOR_MAT.NOTA_SAIDA_SEQUENCIA").integer, 2 * kPerProcess + 1);
   EXPECT_EQ(s->Scalar(kNext).integer, 2 * kPerProcess + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- dictionary, roles, jobs, session values, routines in SQL ----
+
+struct Dictionary : ::testing::Test {
+  void SetUp() override {
+    roleFile = ::testing::TempDir() + "roles-" + std::to_string(getpid());
+    {
+      std::ofstream out(roleFile);
+      out << "ZELOR_USER=segredo29\n";
+    }
+    chmod(roleFile.c_str(), 0600);
+    DatabaseOptions o = Fast();
+    o.rolePasswordFile = roleFile;
+    db = Database::Open(":memory:", o);
+    db->CreateUser("MARIA", "m");
+    db->CreateUser("JOAO", "j");
+    db->CreateRole("ZELOR_USER");
+    db->CreateRole("ZELOR_ADMIN");
+    db->GrantRole("ZELOR_USER", "MARIA");
+    s = db->Connect("maria", "m");
+  }
+  void TearDown() override { std::remove(roleFile.c_str()); }
+  std::string roleFile;
+  std::shared_ptr<Database> db;
+  std::shared_ptr<Session> s;
+};
+
+TEST_F(Dictionary, UserRoleLookupOfTheSharedRoutines) {
+  const char* hasRole = R"(SELECT name USERNAME, user# USER_ID
+    FROM sys.user$
+    WHERE exists (select * from sys.sysauth$ privs, sys.user$ role
+                          where privs.grantee# = user$.user#
+                            and privs.privilege# = role.user#
+                            and role.name = :ROLE)
+      AND name = USER)";
+  for (auto [role, expected] : {std::pair{"ZELOR_USER", true}, std::pair{"ZELOR_ADMIN", false}}) {
+    auto q = s->Prepare(hasRole);
+    q->Bind("ROLE", Value::Str(role));
+    q->Execute();
+    EXPECT_EQ(q->Fetch(), expected) << role;
+  }
+  EXPECT_EQ(s->Scalar("select user \"USER\" from dual").text, "MARIA");
+  EXPECT_EQ(s->Scalar("select uid \"CODIGO_USER\" from dual").integer, s->Uid());
+  EXPECT_EQ(s->Scalar("SELECT USER_ID FROM ALL_USERS WHERE USERNAME = 'JOAO'").kind, Value::Kind::Integer);
+  EXPECT_EQ(s->Scalar("SELECT SYS_CONTEXT('USERENV', 'SESSION_USER') FROM DUAL").text, "MARIA");
+}
+
+TEST_F(Dictionary, SetRoleChecksGrantAndConfiguredPassword) {
+  struct Case {
+    const char* who;
+    const char* sql;
+    int code;  // 0: accepted
+  } cases[] = {
+      {"maria", "SET ROLE ZELOR_USER IDENTIFIED BY segredo29", 0},
+      {"maria", "SET ROLE ZELOR_USER IDENTIFIED BY errado", 1979},
+      {"maria", "SET ROLE ZELOR_USER", 1979},
+      {"joao", "SET ROLE ZELOR_USER IDENTIFIED BY segredo29", 1924},
+  };
+  for (auto& c : cases) {
+    auto on = db->Connect(c.who, c.who[0] == 'm' ? "m" : "j");
+    try {
+      on->Exec(c.sql);
+      EXPECT_EQ(c.code, 0) << c.sql;
+      EXPECT_EQ(on->PackageState("ROLE").text, "ZELOR_USER");
+    } catch (const EDBEngineError& e) {
+      EXPECT_EQ(e.ErrorCode(), c.code) << c.sql;
+      EXPECT_EQ(e.Message().find("segredo29"), std::string::npos);  // the password is never echoed
+    }
+  }
+}
+
+TEST_F(Dictionary, JobsAreStoredInDbaJobs) {
+  s->Exec("BEGIN DBMS_JOB.ISUBMIT(200001, 'begin null; end;', SYSDATE + 1, 'trunc(SYSDATE) + 1 + 0.375'); END;");
+  auto st = s->Prepare("DECLARE J NUMBER; BEGIN DBMS_JOB.SUBMIT(J, 'begin null; end;'); :JOB := J; END;");
+  st->Execute();
+  EXPECT_EQ(ValueToNumber(st->OutValue("JOB")), 200002);
+  EXPECT_EQ(s->Scalar("SELECT INTERVAL FROM DBA_JOBS WHERE JOB = 200001").text, "trunc(SYSDATE) + 1 + 0.375");
+  EXPECT_EQ(s->Scalar("SELECT NEXT_DATE FROM DBA_JOBS WHERE JOB = 200001").kind, Value::Kind::Date);
+  s->Exec("BEGIN DBMS_JOB.REMOVE(200001); END;");
+  EXPECT_EQ(s->Scalar("SELECT NVL(MAX(JOB), 0) FROM DBA_JOBS").integer, 200002);
+  EXPECT_THROW(s->Exec("BEGIN DBMS_JOB.REMOVE(200001); END;"), EDBEngineError);
+}
+
+TEST_F(Dictionary, SessionTablesArePrivateAndPackageStatePerSession) {
+  auto other = db->Connect("maria", "m");
+  s->Exec("INSERT INTO ZELOR.CLAUSULA_IN (CHAVE, NUMERO) VALUES (0, 5)");
+  s->Exec("COMMIT");
+  EXPECT_EQ(s->Scalar("SELECT COUNT(*) FROM ZELOR.CLAUSULA_IN WHERE CHAVE = 0").integer, 1);
+  EXPECT_EQ(other->Scalar("SELECT COUNT(*) FROM ZELOR.CLAUSULA_IN WHERE CHAVE = 0").integer, 0);
+  db->Routines().Procedure("ZELOR.PKG_ZELOR.SET_EMPRESA", {{"P_EMPRESA", OraType::Number}}, [](Session& on, Args& a) {
+    on.SetPackageState("EMPRESA", a[0]);
+    return Value();
+  });
+  db->Routines().Function("ZELOR.PKG_ZELOR.GET_EMPRESA", {}, OraType::Number,
+                          [](Session& on, Args&) { return on.PackageState("EMPRESA"); });
+  s->Exec("BEGIN ZELOR.PKG_ZELOR.SET_EMPRESA(:empresa); END;", {{"empresa", Value::Num(3)}});
+  EXPECT_EQ(ValueToNumber(s->Scalar("select ZELOR.PKG_ZELOR.Get_Empresa EMPRESA from dual")), 3);
+  EXPECT_TRUE(other->Scalar("select ZELOR.PKG_ZELOR.Get_Empresa EMPRESA from dual").IsNull());
+}
+
+TEST_F(Dictionary, TableFunctionAndCommentOnlyStatement) {
+  db->Routines().TableFunction(
+      "ZELOR_NFE.PKG_NOTA_FISCAL.PPL_VARIAVEIS_DADOS_INFCPL", {Param::Optional("P_TIPO", OraType::Number)},
+      {Column("CAMPO", OraType::Varchar2), Column("SIGNIFICADO", OraType::Varchar2)}, [](Session&, Args& a) {
+        std::vector<std::vector<Value>> rows{{Value::Str("#NOTA#"), Value::Str("Numero da nota")},
+                                             {Value::Str("#SERIE#"), Value::Str("Serie")}};
+        if (!a.IsNull(0)) rows.resize(1);
+        return rows;
+      });
+  auto q = s->Prepare("SELECT CAMPO, SIGNIFICADO FROM TABLE(ZELOR_NFE.PKG_NOTA_FISCAL.PPL_VARIAVEIS_DADOS_INFCPL) "
+                      "ORDER BY CAMPO");
+  q->Execute();
+  std::vector<std::string> campos;
+  while (q->Fetch()) campos.push_back(q->Get(0).text);
+  EXPECT_EQ(campos, (std::vector<std::string>{"#NOTA#", "#SERIE#"}));
+  auto none = s->Prepare("/* inserido para permitir alterar */");
+  none->Execute();
+  EXPECT_FALSE(none->IsQuery());
+}
+
+TEST_F(Dictionary, BlockWithBlobBindSequenceAndUser) {
+  s->Exec("CREATE TABLE ZELOR.PREFERENCIA_USUARIO (ID_PREFERENCIA_USUARIO NUMBER(10) PRIMARY KEY, "
+          "USERNAME VARCHAR2(30), FORM VARCHAR2(100), PREFERENCIA BLOB)");
+  s->Exec("CREATE SEQUENCE ZELOR.SQ_PREFERENCIA_USUARIO");
+  const char* save = R"(BEGIN 
+  UPDATE ZELOR.PREFERENCIA_USUARIO 
+     SET PREFERENCIA = :PREFERENCIA 
+   WHERE USERNAME = USER 
+     AND FORM = :FORM; 
+ IF SQL%NOTFOUND THEN 
+   INSERT INTO ZELOR.PREFERENCIA_USUARIO ( 
+     ID_PREFERENCIA_USUARIO, 
+     USERNAME, 
+     FORM, 
+     PREFERENCIA) 
+   VALUES ( 
+     ZELOR.SQ_PREFERENCIA_USUARIO.NEXTVAL, 
+     USER, 
+     :FORM, 
+     :PREFERENCIA 
+   ); 
+ END IF; 
+END; )";
+  for (uint8_t b : {1, 2}) {
+    s->Exec(save, {{"FORM", Value::Str("TF_Entidade")}, {"PREFERENCIA", Value::Bytes({b, 0, 255})}});
+  }
+  auto q = s->Prepare("SELECT P.PREFERENCIA FROM ZELOR.PREFERENCIA_USUARIO P WHERE P.USERNAME = USER AND P.FORM = :FORM");
+  q->Bind("FORM", Value::Str("TF_Entidade"));
+  q->Execute();
+  ASSERT_TRUE(q->Fetch());
+  EXPECT_EQ(q->Get(0).bytes, (std::vector<uint8_t>{2, 0, 255}));
+  EXPECT_EQ(q->Columns()[0].type, OraType::Blob);
+  EXPECT_FALSE(q->Fetch());
 }
 
 }  // namespace

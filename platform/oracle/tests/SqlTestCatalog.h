@@ -12,7 +12,7 @@
 #include "platform/oracle/sql/Catalog.h"
 #include "platform/oracle/sql/Translator.h"
 
-namespace oracle::sql::testing {
+namespace oracle::sql::fakes {
 
 class TestCatalog : public Catalog {
  public:
@@ -165,4 +165,4 @@ class TestCatalog : public Catalog {
   std::set<std::string> sequences_;
 };
 
-}  // namespace oracle::sql::testing
+}  // namespace oracle::sql::fakes

@@ -32,7 +32,7 @@ std::vector<std::string> LoadCorpus() {
 TEST(SqlCorpus, EveryStatementTranslates) {
   auto statements = LoadCorpus();
   ASSERT_GE(statements.size(), 299u) << "corpus not found at " << ZELOR_SQL_CORPUS;
-  testing::TestCatalog catalog(true);
+  fakes::TestCatalog catalog(true);
   catalog.AddSystemRoutines();
   Translator tr(catalog);
   size_t ok = 0;

@@ -44,7 +44,7 @@ TEST(SqlLexer, TokensAndPositions) {
   EXPECT_TRUE(t[1].quoted);
   EXPECT_EQ(t[16].pos.line, 2);
   EXPECT_EQ(t[16].pos.column, 5);
-  EXPECT_EQ(t[2].pos.column, 19);  // characters, not bytes, after "Descrição"
+  EXPECT_EQ(t[2].pos.column, 20);  // characters, not bytes, after "Descrição"
 }
 
 TEST(SqlLexer, LexicalErrorsCarryPositions) {

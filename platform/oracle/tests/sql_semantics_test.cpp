@@ -46,6 +46,8 @@ class Runner {
       return seq_[s];
     };
     RegisterFunctions(db_, &ctx_);
+    sqlite3_exec(db_, "CREATE TABLE \"SYS.DUAL\" (DUMMY TEXT); INSERT INTO \"SYS.DUAL\" VALUES ('X')", nullptr, nullptr,
+                 nullptr);
     catalog_.AddRoutine("ZELOR.DOBRO", RoutineKind::Function, {"P_X", "P_FATOR"}, OraType::Number, 1);
     sqlite3_create_function_v2(
         db_, "ZELOR.DOBRO", -1, SQLITE_UTF8, nullptr,
@@ -122,7 +124,7 @@ class Runner {
 
   sqlite3* db_ = nullptr;
   FunctionContext ctx_;
-  testing::TestCatalog catalog_;
+  fakes::TestCatalog catalog_;
   Translator tr_;
   std::map<std::string, long long> seq_;
 };
@@ -144,8 +146,9 @@ std::map<std::string, BindValue> ParseBinds(const std::string& header) {
     } else {
       size_t e = header.find(' ', p);
       std::string tok = header.substr(p, e == std::string::npos ? std::string::npos : e - p);
-      if (tok == "NULL") v.kind = BindValue::Null;
-      else if (tok.find('.') != std::string::npos) {
+      if (tok == "NULL") {
+        v.kind = BindValue::Null;
+      } else if (tok.find('.') != std::string::npos) {
         v.kind = BindValue::Real;
         v.d = std::stod(tok);
       } else {
@@ -184,7 +187,7 @@ TEST(SqlSemantics, CasesFile) {
     }
     ++cases;
     SCOPED_TRACE("case at line " + std::to_string(start) + ": " + sql);
-    auto binds = ParseBinds(header);
+    auto binds = header.rfind("error", 0) == 0 ? std::map<std::string, BindValue>() : ParseBinds(header);
     if (header.rfind("error", 0) == 0) {
       std::string want = header.size() > 6 ? header.substr(6) : "";
       try {
@@ -197,7 +200,9 @@ TEST(SqlSemantics, CasesFile) {
     }
     try {
       auto rows = run.Run(sql, binds);
-      if (header.rfind("query", 0) == 0) EXPECT_EQ(rows, expected);
+      if (header.rfind("query", 0) == 0) {
+        EXPECT_EQ(rows, expected);
+      }
     } catch (const Exception& e) {
       ADD_FAILURE() << e.Message();
     }
@@ -271,7 +276,7 @@ TEST(SqlSemantics, TranslationShapes) {
 TEST(SqlSemantics, EmbeddedStatementsBindVariables) {
   Runner run;
   run.Run("CREATE TABLE ZELOR.T (ID NUMBER, NOME VARCHAR2(10))", {});
-  testing::TestCatalog cat;
+  fakes::TestCatalog cat;
   auto st = Parse("UPDATE zelor.t SET nome = v_nome WHERE id = reg.id AND id <> :k");
   Translator tr(cat);
   cat.AddTable("ZELOR", "T", {{"ID", OraType::Number}, {"NOME", OraType::Varchar2, 10}});

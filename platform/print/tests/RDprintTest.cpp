@@ -107,7 +107,7 @@ TEST_F(RDprintTest, CancelledSetupAbandonsTheReportAndLaterCallsAreHarmless) {
   rd.Imp(1, 1, "antes");
   EXPECT_FALSE(rd.Setup());
   EXPECT_EQ(cancels, 1);
-  EXPECT_FALSE(rd.Aberto());
+  EXPECT_EQ(print::OpenDocument(), nullptr);
   EXPECT_NO_THROW({
     rd.Imp(2, 1, "depois");
     rd.ImpF(3, 1, "depois", print::Estilo::Negrito);
@@ -201,8 +201,8 @@ TEST_F(RDprintTest, OneReportPerProcess) {
   other.ImpF(3, 5, "CERTIFICADO", print::Estilo::Cpi17);
   other.NovaPagina();
   other.Imp(1, 1, "folha 2");
-  EXPECT_TRUE(host.Aberto());
-  EXPECT_FALSE(other.Aberto());
+  ASSERT_NE(print::OpenDocument(), nullptr);
+  EXPECT_EQ(print::OpenDocument()->component, "RDprint1");
   host.Fechar();
   ASSERT_EQ(docs().size(), 1u);
   EXPECT_EQ(docs()[0].component, "RDprint1");

@@ -225,6 +225,38 @@ TEST_F(BandedReport, WithoutRowsTheDetailPrintsOnceAndAnUnknownFieldRaises) {
   EXPECT_THROW(r.Prepare(), Exception);
 }
 
+TEST_F(BandedReport, LogoIsDrawnAndADamagedImageIsLeftOut) {
+  // A 2 x 2 RGB PNG.
+  const std::string png(
+      "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x02\x08\x02"
+      "\x00\x00\x00\xfd\xd4\x9a\x73\x00\x00\x00\x10\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\x00\x04\xff\x19\x20\x14"
+      "\x00\x1b\xf2\x03\xfd\xd6\x96\xf2\x2b\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+      73);
+  TBandedReport r;
+  Band& header = r.AddBand(BandKind::PageHeader, 20);
+  Element logo;
+  logo.kind = Element::Image;
+  logo.left = 0;
+  logo.top = 2;
+  logo.width = 30;
+  logo.height = 15;
+  logo.image = png;
+  header.elements.push_back(logo);
+  logo.left = 40;
+  logo.image = "not an image";
+  header.elements.push_back(logo);
+  header.elements.push_back(Text(Element::Label, 80, 50, "Histórico Pagamento"));
+  EXPECT_EQ(Lines(RenderOutline(r.Prepare()))[0], "p1 PageHeader image 10.0,12.0 30.0x15.0");
+
+  const std::string path = TempFolder() + "/logo.pdf";
+  r.SavePdf(path);
+  EXPECT_EQ(RunTool("qpdf --check '" + path + "'").status, 0);
+  std::vector<std::string> images = Lines(RunTool("pdfimages -list '" + path + "'").output);
+  ASSERT_EQ(images.size(), 3u) << RunTool("pdfimages -list '" + path + "'").output;  // two heading lines, one image
+  EXPECT_NE(images[2].find("image       2     2  rgb"), std::string::npos) << images[2];
+  EXPECT_NE(RunTool("pdftotext '" + path + "' -").output.find("Histórico Pagamento"), std::string::npos);
+}
+
 TEST(WrapText, BreaksAtBlanksWithinTheWidth) {
   Font f{"Courier", 10, false, false};  // 6 pt a character: 2.1167 mm
   std::vector<std::string> lines = WrapText(f, "um dois tres quatro cinco", 12 * 6 * 25.4 / 72);

@@ -129,5 +129,11 @@ TEST_F(Dates, ParsingDates) {
   EXPECT_DOUBLE_EQ(StrToDateTime("05/03/2024").Val, EncodeDate(2024, 3, 5).Val);
   EXPECT_DOUBLE_EQ(StrToTime("2:15 PM").Val, EncodeTime(14, 15, 0, 0).Val);
   EXPECT_THROW(StrToDateTime("05/03/2024 25:00"), EConvertError);
+  TFormatSettings iso;
+  iso.ShortDateFormat = "yyyy-mm-dd";
+  iso.DateSeparator = '-';
+  EXPECT_EQ(StrToDate("2024-03-05", iso).Val, EncodeDate(2024, 3, 5).Val);
+  EXPECT_EQ(StrToDate("24-03-05", iso).Val, EncodeDate(2024, 3, 5).Val);
+  EXPECT_EQ(DateToStr(EncodeDate(2024, 3, 5), iso), "2024-03-05");
   EXPECT_THROW(StrToTime("10:61"), EConvertError);
 }

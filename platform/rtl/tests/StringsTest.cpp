@@ -94,3 +94,12 @@ TEST(Strings, CodePointHelpers) {
   EXPECT_FALSE(rtl::IsValidUtf8("\xC0\x80"));  // overlong
   EXPECT_EQ(rtl::SplitChars("aç").size(), 2u);
 }
+
+TEST(Strings, WrapText) {
+  EXPECT_EQ(WrapText("um dois três quatro", "\n", " ", 9), "um dois \ntrês \nquatro");
+  EXPECT_EQ(WrapText("abc", "\n", " ", 9), "abc");
+  EXPECT_EQ(WrapText("", "\n", " ", 9), "");
+  EXPECT_EQ(WrapText("palavragrande x", "\n", " ", 5), "palavragrande \nx");
+  EXPECT_EQ(WrapText("aa bb\r\ncc dd", "|", " ", 4), "aa |bb|cc |dd");
+  EXPECT_EQ(WrapText("ação ação", "\n", " ", 5), "ação \nação");  // counts characters
+}

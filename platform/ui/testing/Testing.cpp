@@ -1,6 +1,5 @@
 #include "platform/ui/testing/Testing.h"
 
-#include <cxxabi.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -50,12 +49,6 @@ bool Press(TControl* c) {
 
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 }  // namespace
-
-std::string TypeName(const std::type_info& t) {
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(t.name(), nullptr, nullptr, &status), std::free);
-  return status == 0 && d ? std::string(d.get()) : std::string(t.name());
-}
 
 TCustomForm* TargetForm() {
   if (TCustomForm* m = Application->ModalForm()) return m;

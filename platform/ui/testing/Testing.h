@@ -66,8 +66,7 @@ void CloseBox(TCustomForm* form);
 TCustomForm* TargetForm();
 
 class Session;
-// The readable name of a C++ type.
-std::string TypeName(const std::type_info& t);
+using ui::TypeName;
 
 // One expected interaction; the answer is given by chaining.
 class Expectation {
@@ -85,8 +84,6 @@ class Expectation {
 
  private:
   friend class Session;
-// The readable name of a C++ type.
-std::string TypeName(const std::type_info& t);
   Kind kind = Kind::MessageDlg;
   std::string formClass;
   std::function<bool(TCustomForm&)> formMatches;

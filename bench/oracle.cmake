@@ -1,0 +1,9 @@
+# The embedded engine: the corpus's SELECTs through the engine against the
+# same translated statements stepped directly on SQLite.
+if(TARGET erpdb AND TARGET platform_oracle)
+  find_package(SQLite3 REQUIRED)
+  add_executable(oracle_exec_bench ${CMAKE_CURRENT_LIST_DIR}/oracle_exec.cpp)
+  target_link_libraries(oracle_exec_bench PRIVATE erpdb platform_oracle benchmark::benchmark SQLite::SQLite3)
+  target_compile_definitions(oracle_exec_bench PRIVATE
+    ZELOR_SQL_CORPUS="${PROJECT_SOURCE_DIR}/../shared/sql-corpus/statements.sql")
+endif()

@@ -1,0 +1,166 @@
+// The corpus's SELECTs on the demo database: through the engine (Statement:
+// binds by name, rows as Values) against the same translated SQLite text
+// stepped directly on the same connection. Both keep their statements
+// prepared (translation cache warm); a second pair prepares on every run.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "erpdb/Erpdb.h"
+#include "erpdb/demo/DemoDatabase.h"
+#include "platform/oracle/Runtime.h"
+
+namespace {
+
+struct Fixture {
+  std::string path;
+  std::shared_ptr<oracle::Database> db;
+  std::shared_ptr<oracle::Session> session;
+  std::vector<std::string> texts;               // corpus SELECTs the demo database has
+  std::vector<oracle::PreparedPtr> translated;  // their translations
+
+  Fixture() {
+    path = (std::filesystem::temp_directory_path() / ("oracle-bench-" + std::to_string(getpid()) + ".db")).string();
+    std::string password = "b" + std::to_string(std::random_device{}());
+    erpdb::BuildDemoDatabase(path, {"BENCH", password});
+    db = erpdb::OpenDatabase(path);
+    session = db->Connect("BENCH", password);
+    std::ifstream in(ZELOR_SQL_CORPUS);
+    std::string line, cur;
+    std::vector<std::string> all;
+    while (std::getline(in, line)) {
+      if (line == "--;;") {
+        all.push_back(cur);
+        cur.clear();
+      } else if (line.rfind("-- Statements of the system", 0) != 0) {
+        cur += line + "\n";
+      }
+    }
+    auto& impl = static_cast<oracle::SessionImpl&>(*session);
+    for (auto& t : all) {
+      try {
+        auto p = impl.Translate(t);
+        if (p->cls != oracle::StmtClass::Query) continue;
+        session->Prepare(t);  // compiles on SQLite too
+        texts.push_back(t);
+        translated.push_back(p);
+      } catch (const std::exception&) {
+      }
+    }
+  }
+  ~Fixture() {
+    session.reset();
+    db.reset();
+    for (const char* s : {"", "-wal", "-shm", ".seq", ".seq-wal", ".seq-shm"}) std::remove((path + s).c_str());
+  }
+  sqlite3* Handle() { return static_cast<oracle::SessionImpl&>(*session).Handle(); }
+};
+
+Fixture& F() {
+  static Fixture f;
+  return f;
+}
+
+int64_t Drain(oracle::Statement& st) {
+  int64_t n = 0;
+  st.Execute();
+  if (!st.IsQuery()) return 0;
+  int cols = static_cast<int>(st.Columns().size());
+  while (st.Fetch())
+    for (int c = 0; c < cols; ++c) n += static_cast<int64_t>(st.Get(c).kind);
+  return n;
+}
+
+int64_t DrainDirect(sqlite3_stmt* s) {
+  int64_t n = 0;
+  int cols = sqlite3_column_count(s);
+  while (sqlite3_step(s) == SQLITE_ROW)
+    for (int c = 0; c < cols; ++c) {
+      switch (sqlite3_column_type(s, c)) {
+        case SQLITE_INTEGER: n += sqlite3_column_int64(s, c) != 0; break;
+        case SQLITE_FLOAT: n += sqlite3_column_double(s, c) != 0; break;
+        case SQLITE_TEXT: n += sqlite3_column_bytes(s, c) + (sqlite3_column_text(s, c) != nullptr); break;
+        case SQLITE_BLOB: n += sqlite3_column_bytes(s, c) + (sqlite3_column_blob(s, c) != nullptr); break;
+        default: break;
+      }
+    }
+  sqlite3_reset(s);
+  return n;
+}
+
+void BindNulls(sqlite3_stmt* s) {
+  for (int i = 1; i <= sqlite3_bind_parameter_count(s); ++i) sqlite3_bind_null(s, i);
+}
+
+void EngineWarm(benchmark::State& state) {
+  auto& f = F();
+  std::vector<std::unique_ptr<oracle::Statement>> sts;
+  for (auto& t : f.texts) sts.push_back(f.session->Prepare(t));
+  for (auto _ : state) {
+    int64_t n = 0;
+    for (auto& st : sts) {
+      for (auto& b : st->BindNames()) st->Bind(b, oracle::Value());
+      n += Drain(*st);
+    }
+    benchmark::DoNotOptimize(n);
+  }
+  state.counters["statements"] = static_cast<double>(sts.size());
+}
+BENCHMARK(EngineWarm)->Unit(benchmark::kMicrosecond);
+
+void DirectWarm(benchmark::State& state) {
+  auto& f = F();
+  std::vector<sqlite3_stmt*> sts;
+  for (auto& p : f.translated) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v3(f.Handle(), p->sqliteText.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+    sts.push_back(s);
+  }
+  for (auto _ : state) {
+    int64_t n = 0;
+    for (auto* s : sts) {
+      BindNulls(s);
+      n += DrainDirect(s);
+    }
+    benchmark::DoNotOptimize(n);
+  }
+  for (auto* s : sts) sqlite3_finalize(s);
+}
+BENCHMARK(DirectWarm)->Unit(benchmark::kMicrosecond);
+
+void EnginePrepareEachRun(benchmark::State& state) {
+  auto& f = F();
+  for (auto _ : state) {
+    int64_t n = 0;
+    for (auto& t : f.texts) {
+      auto st = f.session->Prepare(t);
+      n += Drain(*st);
+    }
+    benchmark::DoNotOptimize(n);
+  }
+}
+BENCHMARK(EnginePrepareEachRun)->Unit(benchmark::kMicrosecond);
+
+void DirectPrepareEachRun(benchmark::State& state) {
+  auto& f = F();
+  for (auto _ : state) {
+    int64_t n = 0;
+    for (auto& p : f.translated) {
+      sqlite3_stmt* s = nullptr;
+      sqlite3_prepare_v3(f.Handle(), p->sqliteText.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+      BindNulls(s);
+      n += DrainDirect(s);
+      sqlite3_finalize(s);
+    }
+    benchmark::DoNotOptimize(n);
+  }
+}
+BENCHMARK(DirectPrepareEachRun)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

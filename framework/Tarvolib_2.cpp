@@ -1,0 +1,70 @@
+#include "framework/Tarvolib_2.h"
+
+#include "framework/U_DataModule_Library.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/Strings.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/Forms.h"
+
+namespace Tarvolib_2 {
+
+namespace {
+TApplication* g_app = nullptr;
+
+template <class T>
+void Libera(T*& global) {
+  T* obj = global;
+  global = nullptr;
+  delete obj;
+}
+}  // namespace
+
+TApplication* LibApplication() {
+  if (!g_app) g_app = new TApplication(nullptr);
+  return g_app;
+}
+
+void Load() {
+  ui::UseApplication app(LibApplication());
+  ui::Create<TDataModule_Library>(LibApplication(), &DataModule_Library);
+  FormatSettings.ShortDateFormat = "dd/mm/yyyy";
+}
+
+std::string LeParametrosSessaoBDE() {
+  TQuery q(nullptr);
+  q.DatabaseName = "Data_Base";
+  q.SQL().Add("select * from zelor.zelor_session where name like '*BDE*%' order by n_value");
+  q.Open();
+  TStringList linhas;
+  for (q.First(); !q.Eof(); q.Next()) {
+    const std::string nome = StringReplace(q.FieldByName("name").AsString(), "*BDE*", "", {rfReplaceAll});
+    linhas.Add(nome + "=" + q.FieldByName("c_value").AsString());
+  }
+  q.Close();
+  q.SQL().Clear();
+  q.SQL().Add("delete zelor.zelor_session where name like '*BDE*%'");
+  q.ExecSQL();
+  return linhas.Text();
+}
+
+void DBSync(void*, oracle::Session* Handle, void*) {
+  LibApplication()->CreateHandle();
+  TDatabase* db = DataModule_Library->Database1;
+  db->CloseDataSets();
+  db->Close();
+  db->SetHandle(Handle);
+  const std::string parametros = LeParametrosSessaoBDE();
+  db->SetHandle(nullptr);
+  db->Params.SetText(parametros);
+  db->SetHandle(Handle);
+  int idioma = 1;
+  if (!TryStrToInt(db->Params.Values("LANGUAGE"), idioma)) idioma = 1;
+  DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(idioma);
+}
+
+void LibExit() {
+  Libera(DataModule_Library);
+}
+
+}  // namespace Tarvolib_2

@@ -1,0 +1,23 @@
+// The exports of the first library. The host calls them by name with C
+// linkage; each runs with the library's own application object.
+#include "framework/Tarvolib_2.h"
+#include "platform/ui/Forms.h"
+
+namespace {
+// Load: runs once when the host opens the library.
+[[gnu::constructor]] void OnLoad() { Tarvolib_2::Load(); }
+}  // namespace
+
+extern "C" {
+
+void DBSync(void* nada1, void* handle, void* nada2) {
+  ui::UseApplication app(Tarvolib_2::LibApplication());
+  Tarvolib_2::DBSync(nada1, static_cast<oracle::Session*>(handle), nada2);
+}
+
+void LibExit() {
+  ui::UseApplication app(Tarvolib_2::LibApplication());
+  Tarvolib_2::LibExit();
+}
+
+}  // extern "C"
