@@ -25,7 +25,8 @@ struct Fixture {
 
   Fixture() {
     path = (std::filesystem::temp_directory_path() / ("oracle-bench-" + std::to_string(getpid()) + ".db")).string();
-    std::string password = "b" + std::to_string(std::random_device{}());
+    std::string password = std::to_string(std::random_device{}());
+    password.insert(0, "b");
     erpdb::BuildDemoDatabase(path, {"BENCH", password});
     db = erpdb::OpenDatabase(path);
     session = db->Connect("BENCH", password);

@@ -63,21 +63,25 @@ std::string WithoutComments(const std::string& text) {
 // The tables a file's foreign keys point to ("REFERENCES SCHEMA.TABLE").
 std::set<std::string> ReferencedTables(const std::string& text) {
   const std::string code = Upper(WithoutComments(text));
+  auto skipBlanks = [&](size_t i) {
+    while (i < code.size() && std::isspace(static_cast<unsigned char>(code[i]))) ++i;
+    return i;
+  };
   std::set<std::string> result;
   const std::string keyword = "REFERENCES";
   for (size_t at = code.find(keyword); at != std::string::npos; at = code.find(keyword, at + 1)) {
     if ((at > 0 && IsNameChar(code[at - 1])) || IsNameChar(code[at + keyword.size()])) continue;
-    size_t i = at + keyword.size();
     std::string name;
-    while (i < code.size() && (IsNameChar(code[i]) || code[i] == '.' || std::isspace(static_cast<unsigned char>(code[i])))) {
-      if (code[i] == '(') break;
-      if (!std::isspace(static_cast<unsigned char>(code[i]))) {
-        // A blank ends the name unless a dot joins its parts.
-        if (!name.empty() && std::isspace(static_cast<unsigned char>(code[i - 1])) && name.back() != '.' && code[i] != '.')
-          break;
+    size_t i = skipBlanks(at + keyword.size());
+    while (true) {
+      while (i < code.size() && IsNameChar(code[i])) {
         if (code[i] != '"') name += code[i];
+        ++i;
       }
-      ++i;
+      const size_t next = skipBlanks(i);
+      if (next >= code.size() || code[next] != '.') break;
+      name += '.';
+      i = skipBlanks(next + 1);
     }
     result.insert(name);
   }
@@ -144,6 +148,14 @@ std::string RandomPassword() {
 }
 
 }  // namespace
+
+std::vector<std::string> SchemaLoadOrder() {
+  std::vector<std::string> order;
+  for (const SchemaFile& f : SchemaFiles())
+    if (IsSequenceFile(f.path)) order.push_back(f.path);
+  for (const SchemaFile* f : TablesInKeyOrder()) order.push_back(f->path);
+  return order;
+}
 
 void CreateSchema(oracle::Session& session) {
   RegisterPackages(session.GetDatabase().Routines());

@@ -2,6 +2,7 @@
 // Files embedded at build time (EmbedFiles.cmake) by their path under their
 // folder: the schema (erpdb/schema, "ZELOR_FIN/CLIENTE.sql") and the demo
 // data scripts (erpdb/demo/data, "10_empresas.sql").
+#include <string>
 #include <vector>
 
 namespace erpdb {
@@ -13,5 +14,9 @@ struct SchemaFile {
 
 const std::vector<SchemaFile>& SchemaFiles();
 const std::vector<SchemaFile>& DemoDataFiles();
+
+// The schema files in the order CreateSchema runs them: sequences, then
+// tables after the tables their foreign keys reference.
+std::vector<std::string> SchemaLoadOrder();
 
 }  // namespace erpdb

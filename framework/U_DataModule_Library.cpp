@@ -16,7 +16,7 @@ std::string SenhaPapelAplicacao() {
 
 TDataModule_Library::TDataModule_Library(TComponent* owner) : TDataModule(owner) {
   siLangDispatcher_Main = make<TsiLangDispatcher>("siLangDispatcher_Main");
-  siLangDispatcher_Main->SetLanguages({"Portuguese", "Spanish", "English"});
+  siLangDispatcher_Main->SetLangNames({"Portuguese", "Spanish", "English"});
   siLangDispatcher_Main->SetActiveLanguage(1);
 
   Database1 = new TDatabase(this);

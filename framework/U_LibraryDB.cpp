@@ -108,7 +108,7 @@ std::unique_ptr<TQuery> ConsultaPorChave(const std::string& tabela, const std::s
   return q;
 }
 
-std::string PadLine(std::string_view line) { return PadRight(line, 65); }
+std::string PadLine(std::string_view line) { return rtl::PadRight(line, 65); }
 
 // Every check box of the container, at any depth, in control order.
 template <class F>
@@ -348,7 +348,7 @@ void GravaPreferenciaUsuario(const std::string& Tela, TWinControl* Grupo) {
   ForEachCheckBox(Grupo, [&](TCheckBox& cb) { ini.WriteString(cb.Name(), "Checked", cb.Checked() ? "True" : "False"); });
   TStringList linhas;
   ini.GetStrings(&linhas);
-  const std::string texto = Utf8ToCp1252(linhas.Text());
+  const std::string texto = rtl::Utf8ToCp1252(linhas.Text());
   auto q = NovaConsulta({"BEGIN ", "  UPDATE ZELOR.PREFERENCIA_USUARIO ", "     SET PREFERENCIA = :PREFERENCIA ",
                          "   WHERE USERNAME = USER ", "     AND FORM = :FORM; ", " IF SQL%NOTFOUND THEN ",
                          "   INSERT INTO ZELOR.PREFERENCIA_USUARIO ( ", "     ID_PREFERENCIA_USUARIO, ",
@@ -372,7 +372,7 @@ void LePreferenciaUsuario(const std::string& Tela, TWinControl* Grupo) {
     std::vector<uint8_t> bytes = q->FieldByName("PREFERENCIA").AsBytes();
     texto.assign(bytes.begin(), bytes.end());
   }
-  const std::string arquivo = IncludeTrailingPathDelimiter(TempFolder()) + Tela + ".INI";
+  const std::string arquivo = IncludeTrailingPathDelimiter(rtl::TempFolder()) + Tela + ".INI";
   rtl::WriteFileBytes(arquivo, texto);
   TIniFile ini(arquivo);
   ForEachCheckBox(Grupo, [&](TCheckBox& cb) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "erpdb/Erpdb.h"
 #include "erpdb/SchemaFiles.h"
@@ -34,6 +36,23 @@ TEST(Schema, EveryTableAndSequenceLoadsIntoAFreshDatabase) {
   EXPECT_GE(tables, 20);
   EXPECT_EQ(Count(*db.session, "SELECT ZELOR.SQ_PREFERENCIA_USUARIO.NEXTVAL SEQUENCIAL FROM DUAL"), 1);
   EXPECT_EQ(Count(*db.session, "SELECT ZELOR.SQ_PREFERENCIA_USUARIO.NEXTVAL SEQUENCIAL FROM DUAL"), 2);
+}
+
+TEST(Schema, TablesLoadAfterTheTablesTheyReference) {
+  const std::vector<std::string> order = erpdb::SchemaLoadOrder();
+  auto at = [&](const std::string& path) {
+    auto it = std::find(order.begin(), order.end(), path);
+    EXPECT_NE(it, order.end()) << path;
+    return it - order.begin();
+  };
+  EXPECT_EQ(order.size(), erpdb::SchemaFiles().size());
+  EXPECT_LT(at("ZELOR/PROCESSO_NOTIFICACAO.sql"), at("ZELOR/AUTO_TEXTO.sql"));
+  EXPECT_LT(at("ZELOR/NOTIFICACAO.sql"), at("ZELOR/NOTIFICACAO_ANEXO.sql"));
+  EXPECT_LT(at("ZELOR_FIN/CIDADE.sql"), at("ZELOR_FIN/CEP.sql"));
+  EXPECT_LT(at("ZELOR_VEN/ENTIDADE.sql"), at("ZELOR_FIN/CLIENTE.sql"));
+  EXPECT_LT(at("ZELOR_VEN/TIPO_ENTIDADE.sql"), at("ZELOR_VEN/RELACIONAMENTO_ENTIDADE.sql"));
+  EXPECT_LT(at("ZELOR_FIS/EMPRESA.sql"), at("ZELOR_NFE/PARAMETROS.sql"));
+  EXPECT_LT(at("ZELOR_FIN/sequences.sql"), at("ZELOR/AUTO_TEXTO.sql"));
 }
 
 TEST(Schema, NamedConstraintsHold) {

@@ -198,16 +198,17 @@ TEST(Variants, Iif) {
 // ---------------------------------------------------------------------------
 // Pictures into large-object fields
 
-// A 2 x 2 bitmap of 24 bits, stored bottom-up: red, green / blue, white.
+// A 32 x 32 bitmap of 24 bits, stored bottom-up as bitmaps are: the top half
+// red, the bottom half blue.
 std::string Bitmap24() {
+  const int w = 32, h = 32, row = w * 3;
   std::string b = "BM";
   auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF); };
   auto u16 = [&](uint16_t v) { b += static_cast<char>(v & 0xFF); b += static_cast<char>(v >> 8); };
-  u32(54 + 16); u32(0); u32(54);
-  u32(40); u32(2); u32(2); u16(1); u16(24); u32(0); u32(16); u32(2835); u32(2835); u32(0); u32(0);
-  // bottom row first: blue, white; then red, green (BGR, each row padded to 8 bytes)
-  b += std::string("\xFF\x00\x00\xFF\xFF\xFF\x00\x00", 8);
-  b += std::string("\x00\x00\xFF\x00\xFF\x00\x00\x00", 8);
+  u32(54 + row * h); u32(0); u32(54);
+  u32(40); u32(w); u32(h); u16(1); u16(24); u32(0); u32(row * h); u32(2835); u32(2835); u32(0); u32(0);
+  for (int y = h - 1; y >= 0; --y)
+    for (int x = 0; x < w; ++x) b += y < h / 2 ? std::string("\x00\x00\xFF", 3) : std::string("\xFF\x00\x00", 3);
   return b;
 }
 
@@ -266,13 +267,15 @@ TEST_F(Pictures, BitmapIsStoredAsJpeg) {
   EXPECT_EQ(jpeg[0], 0xFF);
   EXPECT_EQ(jpeg[1], 0xD8);
   const Decoded d = DecodeJpeg(jpeg);
-  ASSERT_EQ(d.width, 2u);
-  ASSERT_EQ(d.height, 2u);
-  // Top-left red, bottom-right white (JPEG is lossy: compare roughly).
-  EXPECT_GT(d.rgb[0], 150);
-  EXPECT_LT(d.rgb[2], 110);
-  EXPECT_GT(d.rgb[9 + 0], 150);
-  EXPECT_GT(d.rgb[9 + 2], 150);
+  ASSERT_EQ(d.width, 32u);
+  ASSERT_EQ(d.height, 32u);
+  // Top red, bottom blue (JPEG is lossy: compare roughly).
+  const unsigned char* top = &d.rgb[0];
+  const unsigned char* bottom = &d.rgb[31 * 32 * 3];
+  EXPECT_GT(top[0], 200);
+  EXPECT_LT(top[2], 60);
+  EXPECT_LT(bottom[0], 60);
+  EXPECT_GT(bottom[2], 200);
 }
 
 TEST_F(Pictures, JpegKeptAndOnlyWhileEditing) {

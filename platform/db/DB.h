@@ -88,14 +88,19 @@ class TParams {
   TParam& ParamByName(std::string_view name);
   TParam* FindParam(std::string_view name);
   TParam& CreateParam(TFieldType type, std::string_view name, TParamType paramType = ptInput);
-  void Clear() { items_.clear(); }
+  void Clear() {
+    items_.clear();
+    gone_.clear();
+  }
   // Copies values and types of the params of the same name (SQL rewrites keep values).
   void AssignValues(const TParams& other);
-  // Rebuilds the list for these names, keeping the values of names that stay.
+  // Rebuilds the list for these names. Values stay by name, also through a
+  // text that lacked the name for a while (cleared, then set again).
   void Rebuild(const std::vector<std::string>& names);
 
  private:
   std::vector<TParam> items_;
+  std::vector<TParam> gone_;
 };
 
 namespace db {

@@ -116,9 +116,24 @@ void TParams::AssignValues(const TParams& other) {
 }
 
 void TParams::Rebuild(const std::vector<std::string>& names) {
+  auto find = [](std::vector<TParam>& list, std::string_view name) -> TParam* {
+    for (auto& p : list)
+      if (db::SameText(p.Name, name)) return &p;
+    return nullptr;
+  };
+  for (auto& p : items_) {
+    if (!p.Bound()) continue;
+    if (TParam* g = find(gone_, p.Name))
+      *g = p;
+    else
+      gone_.push_back(p);
+  }
   std::vector<TParam> next;
   for (const auto& n : names) {
-    TParam* old = FindParam(n);
+    TParam* old = find(items_, n);
+    if (!old || !old->Bound()) {
+      if (TParam* g = find(gone_, n)) old = g;
+    }
     if (old) {
       next.push_back(*old);
       next.back().Name = n;

@@ -96,6 +96,10 @@ struct Prepared {
   std::vector<ColumnInfo> columns;        // inferred by the front end (may be empty)
   bool passThrough = false;               // no front end: text run as written
   sql::TranslationPtr tr;                 // the front end's translation, when any
+  // Result columns as the first compile on the session's connection found
+  // them (origins and types), reused by later statements of the same text.
+  mutable std::optional<std::vector<ColumnInfo>> resolvedColumns;
+  mutable std::vector<std::string> resolvedParams;
 };
 using PreparedPtr = std::shared_ptr<const Prepared>;
 
@@ -270,6 +274,7 @@ class StatementImpl : public Statement {
 
  private:
   void Compile();
+  void ResolveColumns();
   void BindAll();
   int Step();
   void Close();

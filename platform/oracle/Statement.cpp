@@ -284,6 +284,20 @@ void StatementImpl::Compile() {
   int rc = sqlite3_prepare_v3(s_.Handle(), p_->sqliteText.c_str(), static_cast<int>(p_->sqliteText.size()),
                               SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
   if (rc != SQLITE_OK) ThrowSqlite(s_, rc, p_->oracleText);
+  if (p_->resolvedColumns) {
+    paramNames_ = p_->resolvedParams;
+    columns_ = *p_->resolvedColumns;
+  } else {
+    ResolveColumns();
+    p_->resolvedParams = paramNames_;
+    p_->resolvedColumns = columns_;
+  }
+  int nc = static_cast<int>(columns_.size());
+  row_.resize(nc);
+  rowValid_.assign(nc, false);
+}
+
+void StatementImpl::ResolveColumns() {
   int n = sqlite3_bind_parameter_count(stmt_);
   paramNames_.resize(n);
   for (int i = 1; i <= n; ++i) {
@@ -325,8 +339,6 @@ void StatementImpl::Compile() {
     }
     if (c.type == OraType::Unknown) c.type = DeclType(sqlite3_column_decltype(stmt_, i));
   }
-  row_.resize(nc);
-  rowValid_.assign(nc, false);
 }
 
 void StatementImpl::Bind(std::string_view name, Value value, OraType type) {

@@ -45,13 +45,17 @@ struct HaruDoc {
 };
 
 // Text for a WinAnsi font: Windows-1252 bytes, controls shown as blanks (a
-// zero byte would end the C string).
+// zero byte would end the C string). Latin-1 letters map to themselves; the
+// rest goes through the code-page table.
 inline std::string ForWinAnsi(const std::u32string& cps) {
-  std::string bytes = rtl::Utf8ToCp1252(rtl::FromCodePoints(cps));
-  for (char& b : bytes)
-    if (static_cast<unsigned char>(b) < 0x20) b = ' ';
+  std::string bytes;
+  bytes.reserve(cps.size());
+  for (char32_t c : cps) {
+    if (c < 0x20) bytes.push_back(' ');
+    else if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) bytes.push_back(static_cast<char>(c));
+    else bytes += rtl::Utf8ToCp1252(rtl::EncodeUtf8(c));
+  }
   return bytes;
 }
-
 
 }  // namespace print::haru

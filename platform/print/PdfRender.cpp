@@ -32,9 +32,12 @@ std::string RenderPdf(const Document& document, const PdfOptions& options) {
     CellGrid grid = BuildGrid(source, g);
     // The sheet holds the form; runs beyond it widen or lengthen the sheet so nothing is lost.
     double width = options.marginLeft + options.marginRight + cellWidth * std::max(grid.columns, 1);
-    for (const TextRun& r : source.runs)
+    for (const TextRun& r : source.runs) {
+      double chars = 0;
+      for (unsigned char b : r.text) chars += (b & 0xC0) != 0x80;
       width = std::max(width, options.marginLeft + options.marginRight + (r.column - 1) * cellWidth +
-                                  static_cast<double>(Length(r.text)) * 72.0 / PhysicalCpi(r.cpi));
+                                  chars * 72.0 / PhysicalCpi(r.cpi));
+    }
     const double height = options.marginTop + options.marginBottom + lineHeight * grid.lines;
     HPDF_Page page = HPDF_AddPage(pdf);
     HPDF_Page_SetWidth(page, static_cast<HPDF_REAL>(width));

@@ -1,10 +1,12 @@
 #include "platform/print/RDprint.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
 #include "platform/print/Printer.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/ui/Interaction.h"
 
 namespace {
@@ -41,16 +43,6 @@ std::string InvalidPosition(int line, int column) {
   char buf[96];
   std::snprintf(buf, sizeof buf, "Erro #09 - (POSIÇÃO INVÁLIDA) Linha %d, Coluna %d", line, column);
   return buf;
-}
-
-int ToInt(const std::string& s, int fallback) {
-  try {
-    size_t used = 0;
-    int v = std::stoi(s, &used);
-    return used == s.size() ? v : fallback;
-  } catch (const std::exception&) {
-    return fallback;
-  }
 }
 
 }  // namespace
@@ -99,7 +91,7 @@ bool TRDprint::Setup() {
     return false;
   }
   Impressora = request.values["Impressora"];
-  Copias = std::max(1, ToInt(request.values["Copias"], Copias));
+  Copias = std::max(1, StrToIntDef(request.values["Copias"], Copias));
   OpcoesPreview.Preview = request.values["Preview"] == "1";
   return true;
 }

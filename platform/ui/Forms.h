@@ -5,7 +5,9 @@
 // focus to ActiveControl or the first tab stop), then hands it to the
 // interaction service, which drives it. After every event a user causes, a set
 // ModalResult closes the run: CloseQuery, OnClose (caNone keeps it open), hide.
+#include <cstddef>
 #include <deque>
+#include <new>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -37,6 +39,7 @@ class TCustomForm : public TWinControl {
   // Runs OnDestroy and frees the owned components while the whole form is still
   // alive, however it is deleted (by its owner, by Release, directly).
   void operator delete(TCustomForm* p, std::destroying_delete_t);
+  static void* operator new(std::size_t n) { return ::operator new(n); }
   // The class's own name ("TF_Entidade2_Detalhe"), without any namespace.
   const char* ClassName() const override;
 
@@ -152,6 +155,7 @@ class TDataModule : public TComponent {
   explicit TDataModule(TComponent* owner);
   ~TDataModule() override;
   void operator delete(TDataModule* p, std::destroying_delete_t);
+  static void* operator new(std::size_t n) { return ::operator new(n); }
   UI_CLASS(TDataModule)
   virtual void AfterConstruction();
   TNotifyEvent OnCreate, OnDestroy;

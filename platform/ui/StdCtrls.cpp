@@ -154,7 +154,7 @@ void TCustomEdit::DumpValues(std::string& out) const {
 TCustomMaskEdit::TCustomMaskEdit(TComponent* owner) : TCustomEdit(owner) {}
 
 void TCustomMaskEdit::SetEditMask(std::string_view mask) {
-  std::string plain = IsMasked() ? Text() : keep;
+  std::string plain = Text();
   mask_ = std::string(mask);
   slots_.clear();
   saveLiterals_ = true;

@@ -61,6 +61,7 @@ class TsiLang : public TComponent {
   void Notification(TComponent* c, TOperation op) override;
 
  private:
+  friend class TsiLangDispatcher;
   static std::string Pick(const Texts& t, int lang);
   TsiLangDispatcher* dispatcher_ = nullptr;
   int active_ = 1;

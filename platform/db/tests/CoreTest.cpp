@@ -68,6 +68,7 @@ TEST(Params, KeepValuesByNameAndTypedSetters) {
   p.Rebuild({"A", "B"});
   p.ParamByName("a").SetAsFloat(1.5);
   p.ParamByName("B").SetAsString("x");
+  p.Rebuild({});  // the text cleared, then set again: values come back by name
   p.Rebuild({"b", "C"});
   ASSERT_EQ(p.Count(), 2);
   EXPECT_EQ(p[0].AsString(), "x");
@@ -91,6 +92,8 @@ TEST(Params, KeepValuesByNameAndTypedSetters) {
   } catch (const EDatabaseError& e) {
     EXPECT_NE(e.Message().find("NOPE"), std::string::npos);
   }
+  p.Rebuild({"A"});
+  EXPECT_EQ(p[0].AsFloat(), 1.5);
   TParams q;
   q.CreateParam(ftFloat, "c", ptInputOutput);
   q.AssignValues(p);

@@ -500,7 +500,7 @@ std::string FormatNumber(FunctionContext* ctx, double v, std::string_view model)
   if (a == 0) neg = false;
   size_t slots = static_cast<size_t>(std::count_if(intPat.begin(), intPat.end(), [](char c) { return c == '9' || c == '0'; }));
   if (intDigits.size() > slots) {
-    return std::string(m.size() + 2 + (fm ? 0 : 0), '#');
+    return std::string(m.size() + 1, '#');
   }
   size_t firstZero = intPat.find('0');
   std::string ip(intPat.size(), ' ');

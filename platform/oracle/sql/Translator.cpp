@@ -648,6 +648,9 @@ class Emitter {
                         Scope* scope = nullptr) {
     (void)e;
     std::vector<const Expr*> arranged = ArrangeArguments(r, args);
+    for (size_t i = 0; i < arranged.size(); ++i)
+      if (!arranged[i] && !r.params[i].hasDefault)
+        Fail(6553, "ORA-06553: PLS-306: wrong number or types of arguments in call to '" + r.name + "'");
     size_t last = arranged.size();
     while (last > 0 && !arranged[last - 1]) --last;
     std::string sql = Q(r.name) + "(";
