@@ -26,7 +26,8 @@ void CreateSchema(oracle::Session& session);
 std::shared_ptr<oracle::Database> OpenDatabase(const std::string& path, oracle::DatabaseOptions options = {});
 
 // A fresh private database with the whole schema and a session of a user
-// created for it (random password, never shown): what a test needs before it
+// created for it (random password, never shown), holding the ERP's role
+// ZELOR_USER (ZELOR_ADMIN exists, not granted): what a test needs before it
 // adds its own rows.
 struct TestDatabase {
   std::shared_ptr<oracle::Database> database;

@@ -179,6 +179,8 @@ TestDatabase CreateTestDatabase(const std::string& user, oracle::DatabaseOptions
   t.user = Upper(user);
   t.password_ = RandomPassword();
   t.database->CreateUser(t.user, t.password_);
+  for (const char* role : {"ZELOR_USER", "ZELOR_ADMIN"}) t.database->CreateRole(role);
+  t.database->GrantRole("ZELOR_USER", t.user);
   t.session = t.Connect();
   CreateSchema(*t.session);
   return t;

@@ -67,4 +67,9 @@ void LibExit() {
   Libera(DataModule_Library);
 }
 
+void Unload() {
+  if (DataModule_Library && DataModule_Library->Owner() == g_app) DataModule_Library = nullptr;
+  Libera(g_app);
+}
+
 }  // namespace Tarvolib_2

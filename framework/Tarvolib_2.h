@@ -18,6 +18,8 @@ void Load();
 // Takes over the host's open session; the first and third arguments are not read.
 void DBSync(void* Nada1, oracle::Session* Handle, void* Nada2);
 void LibExit();
+// Unload: the application object frees what it still owns.
+void Unload();
 
 // Connection parameters the host left in the session table, as
 // "NAME=value" lines in the order of n_value; the rows are deleted.

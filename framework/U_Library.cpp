@@ -221,6 +221,12 @@ std::string JuntaPDFs(const std::vector<std::string>& Arquivos, const std::strin
   return destino;
 }
 
+std::string JuntaPDFs(const TStrings& Arquivos, const std::string& NomeArquivo) {
+  std::vector<std::string> lista;
+  for (int i = 0; i < Arquivos.Count(); ++i) lista.push_back(Arquivos[i]);
+  return JuntaPDFs(lista, NomeArquivo);
+}
+
 // ---------------------------------------------------------------------------
 // State registration
 

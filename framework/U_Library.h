@@ -14,6 +14,7 @@ class TControl;
 class TWinControl;
 class TQuery;
 class TDataSet;
+class TStrings;
 class TDBGrid;
 
 // The rights hook of the print forms. Every request is granted: the host's menu
@@ -89,6 +90,7 @@ void InstalaPDFSplitMerge(bool MostraMensagem);
 // Merges the files in list order into PastaTemporaria() + NomeArquivo and
 // returns that path; errors propagate.
 std::string JuntaPDFs(const std::vector<std::string>& Arquivos, const std::string& NomeArquivo);
+std::string JuntaPDFs(const TStrings& Arquivos, const std::string& NomeArquivo);
 
 // 0 for "ISENTO"; otherwise the answer of the state-registration library (1 =
 // invalid), loaded from the absolute path in ZELOR_STATE_REGISTRATION_LIBRARY.

@@ -36,6 +36,14 @@ TEST(Schema, EveryTableAndSequenceLoadsIntoAFreshDatabase) {
   EXPECT_GE(tables, 20);
   EXPECT_EQ(Count(*db.session, "SELECT ZELOR.SQ_PREFERENCIA_USUARIO.NEXTVAL SEQUENCIAL FROM DUAL"), 1);
   EXPECT_EQ(Count(*db.session, "SELECT ZELOR.SQ_PREFERENCIA_USUARIO.NEXTVAL SEQUENCIAL FROM DUAL"), 2);
+
+  // The test user is an ordinary ERP user (the role check of the library).
+  const char* papel =
+      "SELECT name USERNAME, user# USER_ID\n    FROM sys.user$\n    WHERE exists (select * from sys.sysauth$ privs, "
+      "sys.user$ role\n where privs.grantee# = user$.user#\n and privs.privilege# = role.user#\n"
+      " and role.name = :ROLE)\n      AND name = USER";
+  EXPECT_EQ(db.session->Scalar(papel, {{"ROLE", Value::Str("ZELOR_USER")}}).text, db.user);
+  EXPECT_TRUE(db.session->Scalar(papel, {{"ROLE", Value::Str("ZELOR_ADMIN")}}).IsNull());
 }
 
 TEST(Schema, TablesLoadAfterTheTablesTheyReference) {

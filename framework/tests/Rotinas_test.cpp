@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FormatSettings.h"
 
 namespace {
 
@@ -271,6 +272,17 @@ TEST(Numbers, TextToValue) {
   EXPECT_DOUBLE_EQ(TextoParaValor("", 7), 7);
   EXPECT_DOUBLE_EQ(TextoParaValor("12a", -1), -1);
   EXPECT_DOUBLE_EQ(TextoParaValor("1,2,3", -1), -1);
+}
+
+TEST(Numbers, TextToValueWhateverTheDecimalSeparator) {
+  // On a workstation set to "." the account codes still read as their digits.
+  const TFormatSettings saved = FormatSettings;
+  FormatSettings.DecimalSeparator = '.';
+  FormatSettings.ThousandSeparator = ',';
+  EXPECT_DOUBLE_EQ(TextoParaValor("1.1.02", 0), 1102);
+  EXPECT_DOUBLE_EQ(TextoParaValor("1.234,56", 0), 1234.56);
+  EXPECT_DOUBLE_EQ(TextoParaValor("x", 3), 3);
+  FormatSettings = saved;
 }
 
 TEST(Module, PathOfThisBinary) {

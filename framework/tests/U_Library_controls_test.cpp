@@ -149,8 +149,13 @@ TEST(QueryText, AlternaTrechoSQLBothWays) {
   EXPECT_EQ(q.SQL()[3], kInativo[3]);
   EXPECT_EQ(q.SQL()[4], "/*EMPRESA(I)*/ OR FILIAL = :EMPRESA /*EMPRESA(F)*/");
 
+  // The activated condition's parameter is a parameter of the query now.
+  q.ParamByName("EMPRESA").SetAsInteger(3);
+  EXPECT_EQ(q.ParamCount(), 2);
+
   AlternaTrechoSQL(q, {"EMPRESA"}, false);
   EXPECT_EQ(q.SQL().Text(), original);
+  EXPECT_EQ(q.ParamCount(), 1);  // only DATA: the doubled colons are no parameters
 
   // Several names, in order; a name without markers changes nothing.
   AlternaTrechoSQL(q, {"NADA", "DATA"}, false);

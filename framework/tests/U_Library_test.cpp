@@ -19,6 +19,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/StringList.h"
 
 namespace fs = std::filesystem;
 
@@ -414,6 +415,11 @@ TEST(Pdf, MergesInListOrderIntoTemporaryFolder) {
   const std::string merged = JuntaPDFs({b, c, a}, "Merge.pdf");
   EXPECT_EQ(merged, PastaTemporaria() + "Merge.pdf");
   EXPECT_EQ(PageWidths(merged), (std::vector<int>{100, 200, 300}));
+  // Again from a string list, over the earlier result.
+  TStringList lista;
+  lista.Add(a);
+  lista.Add(b);
+  EXPECT_EQ(PageWidths(JuntaPDFs(lista, "Merge.pdf")), (std::vector<int>{300, 100}));
 }
 
 TEST(Pdf, FailureRaisesAndWritesNothing) {
@@ -424,7 +430,7 @@ TEST(Pdf, FailureRaisesAndWritesNothing) {
   WriteFile(bad, "not a pdf at all");
   EXPECT_THROW(JuntaPDFs({a, dir / "missing.pdf"}, "Merge.pdf"), Exception);
   EXPECT_THROW(JuntaPDFs({a, bad}, "Merge.pdf"), Exception);
-  EXPECT_THROW(JuntaPDFs({}, "Merge.pdf"), Exception);
+  EXPECT_THROW(JuntaPDFs(std::vector<std::string>{}, "Merge.pdf"), Exception);
   EXPECT_FALSE(fs::exists(PastaTemporaria() + "Merge.pdf"));
   EXPECT_FALSE(fs::exists(PastaTemporaria() + "Merge.pdf.part"));
 }

@@ -6,6 +6,7 @@
 namespace {
 // Load: runs once when the host opens the library.
 [[gnu::constructor]] void OnLoad() { Tarvolib_2::Load(); }
+[[gnu::destructor]] void OnUnload() { Tarvolib_2::Unload(); }
 }  // namespace
 
 extern "C" {

@@ -328,6 +328,13 @@ class TDataSet : public TComponent {
   bool Modified() const { return modified_; }
   virtual bool CanModify() const { return true; }
 
+  // Cached updates, in two phases. ApplyUpdates posts a pending edit, then
+  // sends every change not yet sent, in change order, through OnUpdateRecord
+  // or the data set's own writer (update object, generated statements),
+  // inside the caller's transaction, or inside one of its own when none is
+  // open (all or nothing). The cache stays until CommitUpdates; a rollback of
+  // the connection makes the changes it undid pending again, so a retry
+  // sends each once. CancelUpdates puts every row back as read.
   bool CachedUpdates = false;
   bool UpdatesPending() const;
   void ApplyUpdates();

@@ -258,6 +258,7 @@ bool TDataSet::Locate(std::string_view fieldNames, const std::vector<Variant>& v
 }
 
 bool TDataSet::Locate(std::string_view fieldNames, const Variant& value, unsigned options) {
+  if (value.IsArray()) return Locate(fieldNames, value.Items(), options);  // VarArrayOf(...) for several fields
   return Locate(fieldNames, std::vector<Variant>{value}, options);
 }
 

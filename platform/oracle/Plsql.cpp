@@ -45,6 +45,12 @@ std::string ExceptionText(int code) {
 class Interpreter {
  public:
   Interpreter(SessionImpl& s, StatementImpl& st) : s_(s), st_(st), tr_(*s.translator()) {}
+  ~Interpreter() {
+    for (auto& [node, c] : compiled_)
+      if (c.stmt) sqlite3_finalize(c.stmt);
+  }
+  Interpreter(const Interpreter&) = delete;
+  Interpreter& operator=(const Interpreter&) = delete;
 
   void RunTop(const ast::Block& b) {
     try {
@@ -130,45 +136,63 @@ class Interpreter {
     }
   }
 
-  struct Stmt {
-    sqlite3_stmt* p = nullptr;
-    ~Stmt() {
-      if (p) sqlite3_finalize(p);
-    }
+  // Statements of the block, translated and compiled once per run (a loop
+  // body runs them again with new values).
+  struct Compiled {
+    sql::Translation t;
+    sqlite3_stmt* stmt = nullptr;
+  };
+  using Maker = std::function<sql::Translation()>;
+
+  struct Reset {
+    sqlite3_stmt* p;
+    ~Reset() { sqlite3_reset(p); }
   };
 
-  void PrepareOn(Stmt& h, const sql::Translation& t, std::string_view text) {
-    s_.SyncFunctions();
-    int rc = sqlite3_prepare_v2(s_.Handle(), t.sqlite.c_str(), -1, &h.p, nullptr);
-    if (rc != SQLITE_OK) ThrowSqlite(s_, rc, text);
-    BindParams(h.p, t);
+  Compiled& Compile(const void* node, const Maker& make, std::string_view text) {
+    auto it = compiled_.find(node);
+    if (it == compiled_.end()) {
+      Compiled c;
+      c.t = make();
+      s_.SyncFunctions();
+      s_.SyncPrivateTables();
+      int rc = sqlite3_prepare_v2(s_.Handle(), c.t.sqlite.c_str(), -1, &c.stmt, nullptr);
+      if (rc != SQLITE_OK) {
+        if (c.stmt) sqlite3_finalize(c.stmt);
+        ThrowSqlite(s_, rc, text);
+      }
+      it = compiled_.emplace(node, std::move(c)).first;
+    }
+    BindParams(it->second.stmt, it->second.t);
+    return it->second;
   }
 
   // Rows of a query (all of them, or up to limit).
-  std::vector<std::vector<Value>> Rows(const sql::Translation& t, std::string_view text, size_t limit = SIZE_MAX) {
-    Stmt h;
-    PrepareOn(h, t, text);
+  std::vector<std::vector<Value>> Rows(const void* node, const Maker& make, std::string_view text,
+                                       size_t limit = SIZE_MAX) {
+    Compiled& c = Compile(node, make, text);
+    Reset reset{c.stmt};
     std::vector<std::vector<Value>> rows;
-    int nc = sqlite3_column_count(h.p);
-    int rc;
-    while (rows.size() < limit && (rc = sqlite3_step(h.p)) == SQLITE_ROW) {
+    int nc = sqlite3_column_count(c.stmt);
+    int rc = SQLITE_DONE;
+    while (rows.size() < limit && (rc = sqlite3_step(c.stmt)) == SQLITE_ROW) {
       std::vector<Value> r(nc);
       for (int i = 0; i < nc; ++i)
-        r[i] = ColumnValue(h.p, i, i < static_cast<int>(t.columns.size()) ? t.columns[i].type : OraType::Unknown);
+        r[i] = ColumnValue(c.stmt, i, i < static_cast<int>(c.t.columns.size()) ? c.t.columns[i].type : OraType::Unknown);
       rows.push_back(std::move(r));
     }
     if (rows.size() < limit && rc != SQLITE_DONE) ThrowSqlite(s_, rc, text);
     return rows;
   }
 
-  int64_t RunDml(const sql::Translation& t, const ast::Statement& stmt) {
+  int64_t RunDml(const ast::Statement& stmt) {
     s_.EnsureWrite();
-    Stmt h;
-    PrepareOn(h, t, stmt.text);
+    Compiled& c = Compile(&stmt, [&] { return tr_.TranslateEmbedded(stmt, Resolver()); }, stmt.text);
+    Reset reset{c.stmt};
     s_.lastDml = stmt.kind == ast::StmtKind::Insert ? 'I' : stmt.kind == ast::StmtKind::Update ? 'U' : 'D';
-    s_.lastTable = t.targetTable;
+    s_.lastTable = c.t.targetTable;
     int rc;
-    while ((rc = sqlite3_step(h.p)) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(c.stmt)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) ThrowSqlite(s_, rc, stmt.text);
     return sqlite3_changes64(s_.Handle());
@@ -198,8 +222,7 @@ class Interpreter {
       }
       default: break;
     }
-    sql::Translation t = tr_.TranslateExpression(e, Resolver());
-    auto rows = Rows(t, "expression", 1);
+    auto rows = Rows(&e, [&] { return tr_.TranslateExpression(e, Resolver()); }, "expression", 1);
     if (rows.empty() || rows[0].empty()) return {};
     return rows[0][0];
   }
@@ -367,7 +390,9 @@ class Interpreter {
           std::rethrow_exception(handling_.back());
         }
         int code = ExceptionCode(p.exception);
-        if (code < 0) ThrowOra(-900, "unsupported Oracle construct user-defined exception " + p.exception);
+        if (code < 0)
+          ThrowOra(-900, "unsupported Oracle construct user-defined exception " + p.exception + " in: " +
+                             sql::QuoteStatement(st_.Source().oracleText));
         ThrowOra(-code, ExceptionText(code));
       }
       case ast::PlKind::RaiseApplicationError: {
@@ -381,11 +406,11 @@ class Interpreter {
   }
 
   void ForQuery(const ast::PlStmt& p) {
-    sql::Translation t = tr_.TranslateEmbeddedQuery(*p.query, Resolver());
     // The cursor reads its rows as of its opening, as Oracle's does.
-    auto rows = Rows(t, "FOR " + p.record + " IN (...)");
+    auto rows = Rows(&p, [&] { return tr_.TranslateEmbeddedQuery(*p.query, Resolver()); },
+                     "FOR " + p.record + " IN (...)");
     std::vector<std::string> cols;
-    for (auto& c : t.columns) cols.push_back(Upper(c.name));
+    for (auto& c : compiled_.at(&p).t.columns) cols.push_back(Upper(c.name));
     scopes_.emplace_back();
     scopes_.back().records[p.record] = cols;
     int index = static_cast<int>(scopes_.size()) - 1;
@@ -421,16 +446,14 @@ class Interpreter {
       case ast::StmtKind::Insert:
       case ast::StmtKind::Update:
       case ast::StmtKind::Delete: {
-        sql::Translation t = tr_.TranslateEmbedded(stmt, Resolver());
-        rowCount_ = RunDml(t, stmt);
+        rowCount_ = RunDml(stmt);
         found_ = rowCount_ > 0;
         s_.sqlRowCount = rowCount_;
         return;
       }
       case ast::StmtKind::Select: {
         const auto& sel = static_cast<const ast::SelectStmt&>(stmt);
-        sql::Translation t = tr_.TranslateEmbedded(stmt, Resolver());
-        auto rows = Rows(t, stmt.text, 2);
+        auto rows = Rows(&stmt, [&] { return tr_.TranslateEmbedded(stmt, Resolver()); }, stmt.text, 2);
         if (rows.empty()) {
           found_ = false;
           rowCount_ = 0;
@@ -450,7 +473,7 @@ class Interpreter {
       }
       default:
         ThrowOra(-900, "unsupported Oracle construct " + std::string("statement inside a block") + " in: " +
-                           sql::QuoteStatement(stmt.text));
+                           sql::QuoteStatement(stmt.text.empty() ? st_.Source().oracleText : stmt.text));
     }
   }
 
@@ -479,7 +502,14 @@ class Interpreter {
     }
     Args args(*r, std::move(values));
     s_.BeginStatementClock();
-    if (r->body) r->body(s_, args);
+    try {
+      if (r->body) r->body(s_, args);
+    } catch (const EDBEngineError&) {
+      throw;
+    } catch (const std::exception& e) {
+      // any failure of a routine is an error handlers can catch; its text unchanged
+      throw EDBEngineError(0, e.what());
+    }
     for (size_t i = 0; i < r->params.size(); ++i)
       if (r->params[i].mode != ParamMode::In && arranged[i]) Assign(*arranged[i], args[i]);
   }
@@ -508,6 +538,7 @@ class Interpreter {
   std::vector<Scope> scopes_;
   std::map<std::string, Value> values_;
   std::vector<std::exception_ptr> handling_;
+  std::unordered_map<const void*, Compiled> compiled_;
   int64_t rowCount_ = 0;
   std::optional<bool> found_;
 };

@@ -168,7 +168,7 @@ class DatabaseImpl : public Database, public std::enable_shared_from_this<Databa
 
 // ---- session ----
 
-class SessionImpl : public Session {
+class SessionImpl : public Session, public std::enable_shared_from_this<SessionImpl> {
  public:
   SessionImpl(std::shared_ptr<DatabaseImpl> db, std::string user, int64_t uid);
   ~SessionImpl() override;
@@ -251,7 +251,7 @@ class SessionImpl : public Session {
 
 class StatementImpl : public Statement {
  public:
-  // The session must outlive its statements.
+  // A statement keeps its session (and so its database) alive.
   StatementImpl(SessionImpl& session, PreparedPtr prepared);
   ~StatementImpl() override;
   const std::vector<std::string>& BindNames() const override { return p_->bindNames; }
@@ -278,6 +278,7 @@ class StatementImpl : public Statement {
   void BindAll();
   int Step();
   void Close();
+  std::shared_ptr<SessionImpl> keep_;
   SessionImpl& s_;
   PreparedPtr p_;
   sqlite3_stmt* stmt_ = nullptr;

@@ -269,7 +269,8 @@ OraType DeclType(const char* decl) {
 
 }  // namespace
 
-StatementImpl::StatementImpl(SessionImpl& session, PreparedPtr prepared) : s_(session), p_(std::move(prepared)) {
+StatementImpl::StatementImpl(SessionImpl& session, PreparedPtr prepared)
+    : keep_(session.weak_from_this().lock()), s_(session), p_(std::move(prepared)) {
   if (p_->cls == StmtClass::Query || p_->cls == StmtClass::Write) Compile();
 }
 

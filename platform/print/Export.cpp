@@ -48,9 +48,13 @@ namespace {
 
 struct Workbook {
   lxw_workbook* book = nullptr;
+  std::string partial;
   ~Workbook() {
-    // Only reached on failure: closing writes what there is, to the partial name.
-    if (book) workbook_close(book);
+    // Still open only after a failure: free it, and drop what it wrote.
+    if (book) {
+      workbook_close(book);
+      std::remove(partial.c_str());
+    }
   }
 };
 
@@ -64,6 +68,7 @@ void WriteXlsx(IRowSource& rows, const std::string& path, const XlsxOptions& opt
   const std::string partial = path + ".part";
   std::remove(partial.c_str());
   Workbook wb;
+  wb.partial = partial;
   wb.book = workbook_new(partial.c_str());
   if (!wb.book) throw Exception("Não foi possível criar a planilha " + path);
   lxw_worksheet* sheet = workbook_add_worksheet(wb.book, options.sheet.c_str());

@@ -1,7 +1,8 @@
 #pragma once
 // Where finished character-cell reports go: one process-wide "printer" that
 // the host stand-in (or a test) sets. Every report that ends reaches it, with
-// its outcome: printed, previewed only, or abandoned by a cancelled set-up.
+// its outcome: printed, previewed only, or abandoned (a cancelled set-up, or
+// a report left open when the next one was opened).
 #include <functional>
 #include <memory>
 #include <string>

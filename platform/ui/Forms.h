@@ -30,6 +30,13 @@ using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
 class TApplication;
 
+// Deleting a form goes through its destroying operator delete, which frees
+// with the global operator delete as allocated; optimised builds of GCC 12
+// still flag every descendant's deleting destructor.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 class TCustomForm : public TWinControl {
   friend class TApplication;
 
@@ -40,6 +47,7 @@ class TCustomForm : public TWinControl {
   // alive, however it is deleted (by its owner, by Release, directly).
   void operator delete(TCustomForm* p, std::destroying_delete_t);
   static void* operator new(std::size_t n) { return ::operator new(n); }
+  static void operator delete(void* p) { ::operator delete(p); }
   // The class's own name ("TF_Entidade2_Detalhe"), without any namespace.
   const char* ClassName() const override;
 
@@ -156,6 +164,7 @@ class TDataModule : public TComponent {
   ~TDataModule() override;
   void operator delete(TDataModule* p, std::destroying_delete_t);
   static void* operator new(std::size_t n) { return ::operator new(n); }
+  static void operator delete(void* p) { ::operator delete(p); }
   UI_CLASS(TDataModule)
   virtual void AfterConstruction();
   TNotifyEvent OnCreate, OnDestroy;

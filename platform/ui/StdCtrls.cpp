@@ -435,7 +435,10 @@ void TCustomRadioGroup::SetItemIndex(int i) {
 
 void TCustomRadioGroup::DumpValues(std::string& out) const {
   out += " ItemIndex=" + std::to_string(itemIndex_);
-  if (itemIndex_ >= 0) out += " " + Quote(items_->Strings(itemIndex_));
+  if (itemIndex_ >= 0) {
+    out += ' ';
+    out += Quote(items_->Strings(itemIndex_));
+  }
 }
 
 // ---------------------------------------------------------------- combo box

@@ -242,6 +242,9 @@ TEST_F(Table, LocateSeveralFieldsCaseAndPartial) {
   EXPECT_EQ(cds.RecNo(), 3);
   EXPECT_TRUE(cds.Locate("CODIGO;NOME", {Variant(1), Variant("Ana")}));
   EXPECT_FALSE(cds.Locate("CODIGO;NOME", {Variant(1), Variant("Carla")}));
+  EXPECT_TRUE(cds.Locate("CODIGO; NOME", VarArrayOf({3, "Carla"})));
+  EXPECT_EQ(cds.RecNo(), 3);
+  cds.First();
   EXPECT_TRUE(cds.Locate("VALOR", Variant(Null)));
   EXPECT_EQ(cds.RecNo(), 2);
   EXPECT_TRUE(cds.Locate("CODIGO", "3"));  // a number given as text
@@ -416,6 +419,18 @@ TEST(ClientDataSet, ProviderCopiesRowsAndDefsAreRequired) {
   TClientDataSet bare;
   EXPECT_THROW(bare.CreateDataSet(), EDatabaseError);
   EXPECT_FALSE(bare.Active());
+  bare.FieldDefs().Add("OBS", ftMemo);
+  bare.FieldDefs().Add("QTD", ftSmallint);
+  bare.CreateDataSet();
+  EXPECT_STREQ(bare.Fields()[0].ClassName(), "TMemoField");
+  EXPECT_TRUE(bare.Fields()[0].IsBlob());
+  EXPECT_STREQ(bare.Fields()[1].ClassName(), "TSmallintField");
+  bare.Append();
+  bare.Fields()[0].SetAsString("linha 1\r\nlinha 2");
+  bare.Fields()[1].SetAsString("12");
+  bare.Post();
+  EXPECT_EQ(bare.Fields()[0].DisplayText(), "linha 1\r\nlinha 2");
+  EXPECT_EQ(bare.Fields()[1].Value().VarType(), varInteger);
 }
 
 TEST_F(Table, CachedChangesInMemoryCancelAndCommit) {

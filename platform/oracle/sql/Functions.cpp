@@ -593,6 +593,7 @@ void FConcat(sqlite3_context* c, int n, sqlite3_value** v) {
 void FNum(sqlite3_context* c, int, sqlite3_value** v) {
   if (IsNull(v[0])) return sqlite3_result_null(c);
   if (sqlite3_value_type(v[0]) == SQLITE_INTEGER) return sqlite3_result_int64(c, sqlite3_value_int64(v[0]));
+  if (sqlite3_value_type(v[0]) == SQLITE_TEXT && Text(v[0]).empty()) return sqlite3_result_null(c);
   ResultNumber(c, Number(Ctx(c), v[0]));
 }
 
@@ -685,6 +686,14 @@ void FDecode(sqlite3_context* c, int n, sqlite3_value** v) {
     return sqlite3_result_value(c, v[i]);
   }
   sqlite3_result_null(c);
+}
+
+// ora_deq(x, search, mode): DECODE's comparison; mode 1 numeric, 2 text,
+// 0 by the search value's own type.
+void FDecodeEq(sqlite3_context* c, int, sqlite3_value** v) {
+  long long mode = sqlite3_value_int64(v[2]);
+  bool numeric = mode == 1 || (mode == 0 && IsNumeric(v[1]));
+  sqlite3_result_int(c, DecodeEq(Ctx(c), v[0], v[1], numeric) ? 1 : 0);
 }
 
 std::u32string Chars(FunctionContext* ctx, sqlite3_value* v) { return Decode(OraText(ctx, v)); }
@@ -1176,6 +1185,7 @@ void RegisterFunctions(sqlite3* db, FunctionContext* context) {
       {"ora_div", 2, Safe<FDiv>, true},
       {"ora_neg", 1, Safe<FNeg>, true},
       {"ora_decode", -1, Safe<FDecode>, true},
+      {"ora_deq", 3, Safe<FDecodeEq>, true},
       {"ora_substr", -1, Safe<FSubstr>, true},
       {"ora_instr", -1, Safe<FInstr>, true},
       {"ora_length", 1, Safe<FLength>, true},

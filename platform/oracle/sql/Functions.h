@@ -5,7 +5,7 @@
 //
 // Registered (all names lower case): ora_concat(...), ora_add, ora_sub,
 // ora_mul, ora_div, ora_neg (date arithmetic when an operand is a DATE text),
-// ora_decode(...), ora_num / ora_date / ora_text (Oracle's implicit
+// ora_decode(...), ora_deq (DECODE's comparison), ora_num / ora_date / ora_text (Oracle's implicit
 // conversions), ora_substr, ora_instr, ora_length, ora_lengthb, ora_lpad,
 // ora_rpad, ora_trim, ora_ltrim, ora_rtrim, ora_replace, ora_translate, ora_chr,
 // ora_ascii, ora_upper, ora_lower, ora_initcap, ora_greatest, ora_least,

@@ -678,6 +678,18 @@ class Emitter {
       for (const auto& a : e.args)
         if (!a.name.empty()) Unsupported("named argument in " + w);
       if (analytic.count(w) && !e.over) Unsupported(w + " without OVER");
+      if (e.over && e.distinct && w == "COUNT" && e.over->orderBy.empty() && e.args.size() == 1) {
+        // SQLite has no DISTINCT in window aggregates: distinct values =
+        // dense rank ascending + descending - 1, less one when NULL is among them.
+        Typed x = Ex(*e.args[0].value, scope);
+        std::string part;
+        if (!e.over->partitionBy.empty()) part = PartitionSql(*e.over, scope);
+        std::string p = part.empty() ? "" : part + " ";
+        std::string sql = "(dense_rank() OVER (" + p + "ORDER BY " + x.sql + ") + dense_rank() OVER (" + p +
+                          "ORDER BY " + x.sql + " DESC) - 1 - max(CASE WHEN " + x.sql +
+                          " IS NULL THEN 1 ELSE 0 END) OVER (" + part + "))";
+        return Typed{sql, num, false, false};
+      }
       if (e.over && e.distinct) Unsupported(w + "(DISTINCT ...) OVER");
       std::string sql = w == "COUNT" ? "count(" : ToLower(w) + "(";
       ColumnInfo type = num;
@@ -744,14 +756,20 @@ class Emitter {
       type.schema.clear();
       type.table.clear();
       type.column.clear();
-      std::string sql = "ora_decode(" + a[0].sql;
-      for (size_t i = 1; i < a.size(); ++i) {
-        bool isResult = (i % 2 == 0) || (i == a.size() - 1);
-        sql += ", ";
-        if (isResult && i != 2) sql += Conform(a[i], type.type);
-        else sql += a[i].sql;
+      // CASE keeps Oracle's evaluation: only the chosen result is computed
+      // (DECODE(x, 0, 0, y / x) must not divide by zero).
+      OraType searchType = a[1].isNull ? OraType::Unknown : a[1].info.type;
+      std::string mode = searchType == OraType::Number ? "1" : IsText(searchType) || searchType == OraType::Date ? "2" : "0";
+      std::string sql = "CASE";
+      size_t i = 1;
+      for (; i + 1 < a.size(); i += 2) {
+        std::string cond = a[i].isNull ? "(" + a[0].sql + " IS NULL)"
+                                       : "ora_deq(" + a[0].sql + ", " + a[i].sql + ", " + mode + ")";
+        sql += " WHEN " + cond + " THEN " + (i == 1 ? a[i + 1].sql : Conform(a[i + 1], type.type));
       }
-      return Typed{sql + ")", type, false, false};
+      if (i < a.size()) sql += " ELSE " + Conform(a[i], type.type);
+      return Typed{sql + " END", type, false, false};
+
     }
     if (w == "TO_CHAR") {
       auto a = Args(e, scope, 1, 3);
@@ -829,6 +847,12 @@ class Emitter {
     for (char& c : s)
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
     return s;
+  }
+
+  std::string PartitionSql(const OverClause& o, Scope& scope) {
+    std::string sql;
+    for (size_t i = 0; i < o.partitionBy.size(); ++i) sql += (i ? ", " : "PARTITION BY ") + Ex(*o.partitionBy[i], scope).sql;
+    return sql;
   }
 
   std::string OverSql(const OverClause& o, Scope& scope) {
@@ -929,8 +953,8 @@ class Emitter {
     const Expr* v = Unparen(r);
     if (v->kind != ExprKind::Number && v->kind != ExprKind::Bind) return "";
     std::string n = Ex(*v, scope).sql;
-    if (op == "<=") return "max(0, CAST(floor(" + n + ") AS INTEGER))";
-    if (op == "<") return "max(0, CAST(ceil(" + n + ") AS INTEGER) - 1)";
+    if (op == "<=") return "max(0, CAST(ora_floor(" + n + ") AS INTEGER))";
+    if (op == "<") return "max(0, CAST(ora_ceil(" + n + ") AS INTEGER) - 1)";
     if (op == "=") return "CASE WHEN " + n + " = 1 THEN 1 ELSE 0 END";
     return "";
   }

@@ -430,7 +430,9 @@ namespace {
 
 const char* kLock = "Begin lock table zelor_mat.nota_saida_sequencia in exclusive mode; End;";
 const char* kNext = "Select Max(sequencia_nota) + 1 proxima_nota from zelor_mat.nota_saida_sequencia";
-const char* kMark = "BEGIN INSERT INTO zelor_mat.nota_saida_sequencia (sequencia_nota) VALUES (:n); COMMIT; END;";
+const char* kMark =
+    "BEGIN INSERT INTO zelor_mat.nota_saida_sequencia (sequencia_nota, id) "
+    "VALUES (:n, zelor_mat.sq_nota_saida_sequencia.nextval); COMMIT; END;";
 
 void DrawNumber(Session& s) {
   s.Exec(kLock);
@@ -444,8 +446,9 @@ std::string NumberingDatabase() {
   auto db = Database::Open(path, Fast());
   db->CreateUser("ZELOR", "z");
   auto s = db->Connect("ZELOR", "z");
-  s->Exec("CREATE TABLE ZELOR_MAT.NOTA_SAIDA_SEQUENCIA (SEQUENCIA_NOTA NUMBER(10) PRIMARY KEY)");
-  s->Exec("INSERT INTO ZELOR_MAT.NOTA_SAIDA_SEQUENCIA VALUES (0)");
+  s->Exec("CREATE TABLE ZELOR_MAT.NOTA_SAIDA_SEQUENCIA (SEQUENCIA_NOTA NUMBER(10) PRIMARY KEY, ID NUMBER(10) UNIQUE)");
+  s->Exec("CREATE SEQUENCE ZELOR_MAT.SQ_NOTA_SAIDA_SEQUENCIA");
+  s->Exec("INSERT INTO ZELOR_MAT.NOTA_SAIDA_SEQUENCIA VALUES (0, 0)");
   return path;
 }
 
@@ -501,6 +504,21 @@ TEST(Numbering, TwoProcessesDrawDistinctNumbers) {
   auto s = Database::Open(path, Fast())->Connect("ZELOR", "z");
   EXPECT_EQ(s->Scalar("SELECT COUNT(*) FROM ZELOR_MAT.NOTA_SAIDA_SEQUENCIA").integer, 2 * kPerProcess + 1);
   EXPECT_EQ(s->Scalar(kNext).integer, 2 * kPerProcess + 1);
+  // the sequence, drawn by both processes, gave every number once
+  EXPECT_EQ(s->Scalar("SELECT MAX(ID) FROM ZELOR_MAT.NOTA_SAIDA_SEQUENCIA").integer, 2 * kPerProcess);
+}
+
+TEST(Statements, OutliveTheirSessionSafely) {
+  std::unique_ptr<Statement> st;
+  {
+    auto db = Database::Open(":memory:", Fast());
+    db->CreateUser("A", "a");
+    auto s = db->Connect("A", "a");
+    st = s->Prepare("SELECT 1 N FROM DUAL");
+  }
+  st->Execute();
+  ASSERT_TRUE(st->Fetch());
+  EXPECT_EQ(st->Get(0).integer, 1);
 }
 
 }  // namespace

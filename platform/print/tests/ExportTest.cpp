@@ -94,9 +94,13 @@ TEST(Xlsx, ByTextConversionWritesAnythingThatReadsAsANumberAsANumber) {
   EXPECT_NE(sheet.find("<col min=\"2\" max=\"2\" width=\"24.7109375\""), std::string::npos) << sheet;
 }
 
-TEST(Xlsx, UnwritablePathRaises) {
+TEST(Xlsx, FailuresRaiseAndLeaveNoFileBehind) {
   print::TableRows rows = Titles();
   EXPECT_THROW(print::WriteXlsx(rows, "/nonexistent/folder/x.xlsx"), Exception);
+  const std::string path = TempFolder() + "/x.xlsx";
+  EXPECT_THROW(print::WriteXlsx(rows, path, {"nome:inválido", print::CellTyping::ByFieldType, 0}), Exception);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_FALSE(std::filesystem::exists(path + ".part"));
 }
 
 TEST(Csv, LinesInWindows1252WithCrLf) {

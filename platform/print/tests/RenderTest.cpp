@@ -129,6 +129,12 @@ TEST_F(PdfRenderer, OpensAndShowsTheCellsInPlace) {
     }
   }
 
+  // Bold and italic runs in their faces, every font in WinAnsi, none embedded.
+  std::string fonts = RunTool("pdffonts '" + pdf + "'").output;
+  for (const char* face : {"Courier ", "Courier-Bold ", "Courier-Oblique "})
+    EXPECT_NE(fonts.find(face), std::string::npos) << fonts;
+  EXPECT_EQ(fonts.find("Custom"), std::string::npos) << fonts;
+
   CommandResult text = RunTool("pdftotext -layout '" + pdf + "' -");
   ASSERT_EQ(text.status, 0) << text.output;
   EXPECT_NE(text.output.find("Açougue São João - Pão de Açúcar"), std::string::npos) << text.output;

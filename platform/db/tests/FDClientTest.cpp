@@ -1,7 +1,7 @@
 // The second library's connection and queries: type mapping, generated
 // updates from the update table, key fields and provider flags, cached and
 // live writing.
-#include "platform/db/FireDAC.h"
+#include "platform/db/FDClient.h"
 #include "platform/db/tests/Fixture.h"
 
 namespace {
@@ -29,8 +29,8 @@ struct FD : EngineFixture {
         "FROM PARAM P, GRUPO G WHERE G.ID_GRUPO = P.ID_GRUPO ORDER BY P.CODIGO_EMPRESA");
   }
   double Fator(int empresa) {
-    return host->Scalar("SELECT FATOR FROM PARAM WHERE CODIGO_EMPRESA = :E", {{"E", oracle::Value::Int(empresa)}})
-        .number;
+    oracle::Value v = host->Scalar("SELECT FATOR FROM PARAM WHERE CODIGO_EMPRESA = :E", {{"E", oracle::Value::Int(empresa)}});
+    return v.kind == oracle::Value::Kind::Integer ? static_cast<double>(v.integer) : v.number;
   }
   TFDConnection conn;
   TFDQuery q;
@@ -114,6 +114,24 @@ TEST_F(FD, ProviderFlagsDecideWhatIsSentAndTheWhereClause) {
   q.CommitUpdates();
   EXPECT_EQ(host->Scalar("SELECT ID_GRUPO FROM PARAM WHERE CODIGO_EMPRESA = 1").integer, 1);
   EXPECT_EQ(host->Scalar("SELECT ATIVO FROM PARAM WHERE CODIGO_EMPRESA = 1").integer, 0);
+}
+
+TEST_F(FD, NonBaseColumnsNamedAsTableColumnsAreSentWhenAllowed) {
+  q.SQL().SetText("SELECT P.CODIGO_EMPRESA, NVL(P.FATOR, 0) FATOR, 'x' OUTRA FROM PARAM P ORDER BY 1");
+  q.CachedUpdates = true;
+  q.UpdateOptions.UpdateTableName = "PARAM";
+  q.UpdateOptions.UpdateNonBaseFields = true;
+  q.Open();
+  EXPECT_EQ(q.FieldByName("FATOR").Origin(), "");
+  EXPECT_EQ(q.FieldByName("FATOR").ProviderFlags, pfInUpdate | pfInWhere);
+  EXPECT_EQ(q.FieldByName("OUTRA").ProviderFlags, 0u);
+  q.Edit();
+  q.FieldByName("FATOR").SetAsFloat(4);
+  q.FieldByName("OUTRA").SetAsString("y");
+  q.Post();
+  q.ApplyUpdates();
+  q.CommitUpdates();
+  EXPECT_EQ(Fator(1), 4);
 }
 
 TEST_F(FD, ExecSqlOnTheConnectionAndTransactions) {

@@ -1,4 +1,4 @@
-#include "platform/db/FireDAC.h"
+#include "platform/db/FDClient.h"
 
 #include "platform/db/Convert.h"
 
