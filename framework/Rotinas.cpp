@@ -341,6 +341,7 @@ std::string NumeroQuinzeDigitos(std::string_view Texto) {
   const std::string digitos = SomenteNumeros(Texto);
   if (digitos.empty()) return "000000000000000";
   const double valor = std::strtod(digitos.c_str(), nullptr);
+  if (!std::isfinite(valor)) return digitos;  // beyond any double: the digits as they are
   char buf[400];
   std::snprintf(buf, sizeof buf, "%015.0f", valor);
   return buf;

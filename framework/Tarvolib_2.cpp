@@ -1,10 +1,12 @@
 #include "framework/Tarvolib_2.h"
 
 #include "framework/U_DataModule_Library.h"
+#include "framework/U_LibraryDB.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 
 namespace Tarvolib_2 {
@@ -61,6 +63,16 @@ void DBSync(void*, oracle::Session* Handle, void*) {
   int idioma = 1;
   if (!TryStrToInt(db->Params.Values("LANGUAGE"), idioma)) idioma = 1;
   DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(idioma);
+}
+
+bool RelogioConfere() {
+  const double servidor = DataServidor().Val;
+  const double local = Now().Val;
+  if (local - servidor > 0.125 || servidor - local > 0.125) {
+    MessageDlg("Data/hora do servidor é muito diferente do computador local.", mtWarning, Buttons({mbOK}));
+    return false;
+  }
+  return true;
 }
 
 void LibExit() {

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -41,6 +42,7 @@ std::vector<std::string> CorpusStatements() {
 // The database objects a statement names: tables, routines, sequences.
 struct Names {
   std::set<std::string> tables, routines, sequences;
+  std::multimap<std::string, std::string> aliases;  // alias or bare table name -> table
 };
 
 class Walker {
@@ -60,14 +62,14 @@ class Walker {
       }
       case K::Update: {
         const auto& u = static_cast<const ast::UpdateStmt&>(s);
-        Table(u.table);
+        Table(u.table, &u.alias);
         for (auto& a : u.set) Expr(a.value.get());
         Expr(u.where.get());
         break;
       }
       case K::Delete: {
         const auto& d = static_cast<const ast::DeleteStmt&>(s);
-        Table(d.table);
+        Table(d.table, &d.alias);
         Expr(d.where.get());
         break;
       }
@@ -82,15 +84,18 @@ class Walker {
  private:
   static std::string Strip(const ast::Name& n) { return n.Joined(); }
 
-  void Table(const ast::Name& n) {
-    if (n.parts.size() <= 2) n_.tables.insert(Strip(n));
+  void Table(const ast::Name& n, const ast::Ident* alias = nullptr) {
+    if (n.parts.size() > 2) return;
+    n_.tables.insert(Strip(n));
+    n_.aliases.emplace(n.parts.back().text, Strip(n));
+    if (alias && !alias->text.empty()) n_.aliases.emplace(alias->text, Strip(n));
   }
 
   void Query(const ast::Query& q) {
     for (auto& b : q.blocks) {
       for (auto& i : b.items) Expr(i.expr.get());
       for (auto& f : b.from) {
-        if (f.kind == ast::FromKind::Table) Table(f.table);
+        if (f.kind == ast::FromKind::Table) Table(f.table, &f.alias);
         if (f.query) Query(*f.query);
         if (f.function) Expr(f.function.get());
       }
@@ -190,8 +195,17 @@ TEST(OracleCorpus, EveryStatementOfTheStandInTranslatesAndRuns) {
     auto q = message.find("ORA-00904: \"");
     if (q == std::string::npos) return false;
     std::string col = message.substr(q + 12, message.find('"', q + 12) - q - 12);
-    if (auto dot = col.rfind('.'); dot != std::string::npos) col = col.substr(dot + 1);
-    for (auto& t : names.tables) {
+    std::set<std::string> tables = names.tables;
+    if (auto dot = col.rfind('.'); dot != std::string::npos) {
+      std::string qualifier = col.substr(0, dot);
+      col = col.substr(dot + 1);
+      auto [from, to] = names.aliases.equal_range(qualifier);
+      if (from != to) {
+        tables.clear();
+        for (auto it = from; it != to; ++it) tables.insert(it->second);
+      }
+    }
+    for (auto& t : tables) {
       auto dot = t.find('.');
       std::string owner = dot == std::string::npos ? db.user : oracle::RoutineKey(t.substr(0, dot));
       std::string name = oracle::RoutineKey(dot == std::string::npos ? t : t.substr(dot + 1));

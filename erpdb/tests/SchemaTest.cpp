@@ -63,6 +63,17 @@ TEST(Schema, TablesLoadAfterTheTablesTheyReference) {
   EXPECT_LT(at("ZELOR_FIN/sequences.sql"), at("ZELOR/AUTO_TEXTO.sql"));
 }
 
+TEST(Schema, AFailingFileIsNamedInTheError) {
+  auto db = erpdb::CreateTestDatabase();
+  try {
+    erpdb::CreateSchema(*db.session);  // everything exists already
+    FAIL() << "schema loaded twice";
+  } catch (const Exception& e) {
+    EXPECT_NE(e.Message().find("erpdb/schema/"), std::string::npos) << e.Message();
+    EXPECT_NE(e.Message().find("ORA-00955"), std::string::npos) << e.Message();
+  }
+}
+
 TEST(Schema, NamedConstraintsHold) {
   auto db = erpdb::CreateTestDatabase();
   auto& s = *db.session;

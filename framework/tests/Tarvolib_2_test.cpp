@@ -5,6 +5,15 @@
 #include "framework/Tarvolib_2.h"
 #include "framework/U_DataModule_Library.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Paths.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/testing/Testing.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
 
 namespace {
 
@@ -65,6 +74,73 @@ TEST_F(Frame, ParametersReadInOrderAndRowsDeleted) {
 TEST_F(Frame, LibExitFreesTheDataModule) {
   Tarvolib_2::LibExit();
   EXPECT_EQ(DataModule_Library, nullptr);
+}
+
+TEST_F(Frame, ServerClockCheck) {
+  Tarvolib_2::DBSync(nullptr, db_.session.get(), nullptr);
+  const TDateTime servidor = EncodeDateTime(2026, 12, 19, 12, 0, 0, 0);
+  db_.database->SetClock([servidor] { return servidor.Val; });
+  ui::UseApplication use(Tarvolib_2::LibApplication());
+  ui::testing::Session s;
+  struct Case {
+    double diferenca;  // local minus server, in days
+    bool confere;
+  } cases[] = {{0.125, true}, {-0.125, true}, {0.125 + 1.0 / 1440, false}, {-(0.125 + 1.0 / 1440), false}, {0, true}};
+  for (const Case& c : cases) {
+    rtl::SetClock([&] { return TDateTime(servidor.Val + c.diferenca); });
+    if (!c.confere)
+      s.ExpectMessage(mtWarning, "Data/hora do servidor é muito diferente do computador local.", Buttons({mbOK}))
+          .Answer(mrOk);
+    EXPECT_EQ(Tarvolib_2::RelogioConfere(), c.confere) << c.diferenca;
+  }
+  rtl::ResetClock();
+  s.Verify();
+}
+
+// A connection of its own runs the three after-connect statements.
+TEST_F(Frame, AfterConnectSetsRoleLanguageAndCompany) {
+  const std::string segredos = rtl::TempFolder() + "/zelor-roles-" + std::to_string(getpid());
+  {
+    std::ofstream f(segredos);
+    f << "ZELOR_USER=PapelDeTeste29\n";
+  }
+  chmod(segredos.c_str(), 0600);
+  setenv("ZELOR_ROLE_PASSWORDS", segredos.c_str(), 1);
+  db_.database->CreateUser("PROPRIO", "senha-propria");
+  db_.database->CreateRole("ZELOR_USER");
+  db_.database->GrantRole("ZELOR_USER", "PROPRIO");
+  // The host's live connection, through which a second one finds the database.
+  TDatabase host(nullptr);
+  host.DatabaseName = "Host_Base";
+  host.SetHandle(db_.session.get());
+
+  struct Case {
+    const char* empresa;  // nullptr: no parameter
+    int64_t esperada;
+  } cases[] = {{"7", 7}, {nullptr, 1}, {"", 1}, {"sete", 1}};
+  for (const Case& c : cases) {
+    TDatabase* base = DataModule_Library->Database1;
+    base->Close();
+    base->Params.Clear();
+    base->Params.Add("SERVER NAME=" + db_.database->Path());
+    base->Params.Add("USER NAME=PROPRIO");
+    base->Params.Add("PASSWORD=senha-propria");
+    if (c.empresa) base->Params.Add(std::string("DEFAULT COMPANY=") + c.empresa);
+    base->Open();
+    EXPECT_EQ(base->Handle()->Scalar("select ZELOR.PKG_ZELOR.GET_EMPRESA from dual").integer, c.esperada);
+    EXPECT_NE(base->Handle(), db_.session.get());
+  }
+  DataModule_Library->Database1->Close();
+
+  // Without the setting the opening stops with a clear error.
+  unsetenv("ZELOR_ROLE_PASSWORDS");
+  try {
+    DataModule_Library->Database1->Open();
+    ADD_FAILURE() << "opened without the role password";
+  } catch (const Exception& e) {
+    EXPECT_NE(e.Message().find("ZELOR_ROLE_PASSWORDS"), std::string::npos) << e.Message();
+  }
+  std::remove(segredos.c_str());
 }
 
 }  // namespace

@@ -781,7 +781,7 @@ void DatabaseImpl::DropSequence(const std::string& name) {
   catalog_.RemoveSequence(key);
 }
 
-// ---- clock, cache ----
+// ---- clock ----
 
 void DatabaseImpl::SetClock(std::function<double()> clock) {
   std::lock_guard<std::mutex> g(clockMutex_);
@@ -795,23 +795,6 @@ std::function<double()> DatabaseImpl::Clock() const {
 }
 
 double DatabaseImpl::ClockNow() const { return Clock()(); }
-
-PreparedPtr DatabaseImpl::CachedTranslation(const std::string& text) {
-  std::lock_guard<std::mutex> g(cacheMutex_);
-  auto it = cache_.find(text);
-  return it == cache_.end() ? nullptr : it->second;
-}
-
-void DatabaseImpl::CacheTranslation(const std::string& text, PreparedPtr p) {
-  std::lock_guard<std::mutex> g(cacheMutex_);
-  if (cache_.size() > 20000) cache_.clear();
-  cache_[text] = std::move(p);
-}
-
-void DatabaseImpl::ClearTranslations() {
-  std::lock_guard<std::mutex> g(cacheMutex_);
-  cache_.clear();
-}
 
 // ---- connect ----
 

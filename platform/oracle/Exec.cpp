@@ -59,26 +59,7 @@ class CatalogView : public sql::Catalog {
   std::string schema_;
 };
 
-[[maybe_unused]] std::string FirstWord(std::string_view sql) {
-  size_t i = 0;
-  while (i < sql.size()) {
-    if (std::isspace(static_cast<unsigned char>(sql[i]))) {
-      ++i;
-    } else if (sql.substr(i, 2) == "--") {
-      while (i < sql.size() && sql[i] != '\n') ++i;
-    } else if (sql.substr(i, 2) == "/*") {
-      auto e = sql.find("*/", i + 2);
-      i = e == std::string_view::npos ? sql.size() : e + 2;
-    } else {
-      break;
-    }
-  }
-  size_t j = i;
-  while (j < sql.size() && (std::isalpha(static_cast<unsigned char>(sql[j])))) ++j;
-  return Upper(sql.substr(i, j - i));
-}
-
-[[maybe_unused]] std::string HostName() {
+std::string HostName() {
   char buf[256] = {0};
   if (gethostname(buf, sizeof buf - 1) != 0) return "localhost";
   return buf;
@@ -87,9 +68,6 @@ class CatalogView : public sql::Catalog {
 }  // namespace
 
 sql::Translator* SessionImpl::translator() {
-#ifndef ZELOR_HAVE_TRANSLATOR
-  ThrowOra(-900, "the SQL front end is not built in");
-#else
   uint64_t gen = db_->catalogGeneration.load();
   if (!translator_ || gen != catalogGeneration_) {
     if (!catalogView_) catalogView_ = std::make_unique<CatalogView>(*db_, user_);
@@ -98,7 +76,6 @@ sql::Translator* SessionImpl::translator() {
     catalogGeneration_ = gen;
   }
   return translator_.get();
-#endif
 }
 
 PreparedPtr PreparedFromTranslation(std::string text, sql::TranslationPtr t) {
@@ -134,7 +111,6 @@ PreparedPtr PreparedFromTranslation(std::string text, sql::TranslationPtr t) {
 }
 
 PreparedPtr SessionImpl::Translate(const std::string& text) {
-#ifdef ZELOR_HAVE_TRANSLATOR
   sql::Translator* tr = translator();  // drops stale translations after DDL
   if (preparedGeneration_ != catalogGeneration_) {
     prepared_.clear();
@@ -146,33 +122,6 @@ PreparedPtr SessionImpl::Translate(const std::string& text) {
   if (prepared_.size() > 5000) prepared_.clear();
   prepared_.emplace(text, p);
   return p;
-#else
-  // TEMPORARY until the front end's translator is in the tree: the text runs
-  // on SQLite as written (tables must be named as SQLite knows them).
-  auto p = std::make_shared<Prepared>();
-  p->oracleText = text;
-  p->sqliteText = text;
-  p->passThrough = true;
-  std::string w = FirstWord(text);
-  if (w.empty()) p->cls = StmtClass::Empty;
-  else if (w == "SELECT" || w == "WITH" || w == "VALUES") p->cls = StmtClass::Query;
-  else if (w == "COMMIT") p->cls = StmtClass::Commit;
-  else if (w == "ROLLBACK") p->cls = StmtClass::Rollback;
-  else if (w == "CREATE" || w == "DROP" || w == "ALTER") p->cls = StmtClass::Ddl;
-  else if (w == "LOCK") p->cls = StmtClass::Lock;
-  else p->cls = StmtClass::Write;
-  p->dml = w == "INSERT" ? 'I' : w == "UPDATE" ? 'U' : w == "DELETE" ? 'D' : 0;
-  if (p->cls == StmtClass::Query || p->cls == StmtClass::Write) {
-    // bind names as SQLite sees them
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(conn_, text.c_str(), -1, &st, nullptr) == SQLITE_OK && st) {
-      for (int i = 1; i <= sqlite3_bind_parameter_count(st); ++i)
-        if (const char* n = sqlite3_bind_parameter_name(st, i)) p->bindNames.push_back(n + 1);
-      sqlite3_finalize(st);
-    }
-  }
-  return p;
-#endif
 }
 
 // ---- DDL ----
@@ -305,29 +254,18 @@ void ExecuteNonQuery(SessionImpl& s, StatementImpl& st, const Prepared& p) {
     case StmtClass::Commit: s.CommitWork(true); return;
     case StmtClass::Rollback: s.RollbackWork(true); return;
     case StmtClass::Lock:
-      if (p.tr)
-        for (auto& t : p.tr->lockTables)
-          if (!s.Db().Catalog().Find(t)) ThrowOra(-942, "table or view does not exist");
+      for (auto& t : p.tr->lockTables)
+        if (!s.Db().Catalog().Find(t)) ThrowOra(-942, "table or view does not exist");
       s.LockTable();
       return;
     case StmtClass::SetRole:
-      if (!p.tr) ThrowOra(-900, "SET ROLE needs the SQL front end");
       s.SetRole(p.tr->role, p.tr->rolePassword, p.tr->roleHasPassword);
       return;
     case StmtClass::Ddl: {
       // Oracle commits before and after DDL.
       s.EnsureWrite();
       try {
-        if (p.tr) {
-          ApplyDdl(s, p);
-        } else {
-          char* err = nullptr;
-          if (sqlite3_exec(s.Handle(), p.sqliteText.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-            std::string m = err ? err : "";
-            sqlite3_free(err);
-            ThrowOra(-900, "DDL failed (" + m + ") in: " + p.oracleText.substr(0, 500));
-          }
-        }
+        ApplyDdl(s, p);
       } catch (...) {
         s.RollbackWork(false);
         throw;
@@ -337,20 +275,19 @@ void ExecuteNonQuery(SessionImpl& s, StatementImpl& st, const Prepared& p) {
       return;
     }
     case StmtClass::Block: {
-      if (!p.tr || !p.tr->statement || p.tr->statement->kind != sql::ast::StmtKind::Block)
-        ThrowOra(-900, "PL/SQL blocks need the SQL front end");
+      if (!p.tr->statement || p.tr->statement->kind != sql::ast::StmtKind::Block)
+        ThrowOra(-900, "unsupported Oracle construct block without a body in: " + sql::QuoteStatement(p.oracleText));
       const auto& block = static_cast<const sql::ast::BlockStmt&>(*p.tr->statement);
       s.RunAtomic([&] { RunBlock(s, st, block); });
       return;
     }
-    default: ThrowOra(-900, "statement kind not supported in: " + p.oracleText.substr(0, 500));
+    default: ThrowOra(-900, "unsupported Oracle construct statement in: " + sql::QuoteStatement(p.oracleText));
   }
 }
 
 // ---- the front end's SQL functions on a session's connection ----
 
 void RegisterRuntimeFunctions(SessionImpl& s, sqlite3* db) {
-#ifdef ZELOR_HAVE_FUNCTIONS
   auto ctx = std::make_shared<sql::FunctionContext>();
   ctx->user = s.User();
   ctx->uid = s.Uid();
@@ -394,16 +331,10 @@ void RegisterRuntimeFunctions(SessionImpl& s, sqlite3* db) {
   };
   sql::RegisterFunctions(db, ctx.get());
   s.functionContext = ctx;
-#else
-  (void)s;
-  (void)db;
-#endif
 }
 
 NlsSettings& SessionImpl::Nls() {
-#ifdef ZELOR_HAVE_FUNCTIONS
   if (functionContext) return static_cast<sql::FunctionContext*>(functionContext.get())->nls;
-#endif
   return nls_;
 }
 
@@ -413,9 +344,7 @@ void SessionImpl::BeginStatementClock() {
     statementTime_.reset();
     clockPending_ = true;
   }
-#ifdef ZELOR_HAVE_FUNCTIONS
   if (functionContext) static_cast<sql::FunctionContext*>(functionContext.get())->BeginStatement();
-#endif
 }
 
 }  // namespace oracle

@@ -94,7 +94,6 @@ struct Prepared {
   // SQLite text names its parameters itself (":NAME").
   std::vector<std::string> paramNames;
   std::vector<ColumnInfo> columns;        // inferred by the front end (may be empty)
-  bool passThrough = false;               // no front end: text run as written
   sql::TranslationPtr tr;                 // the front end's translation, when any
   // Result columns as the first compile on the session's connection found
   // them (origins and types), reused by later statements of the same text.
@@ -135,10 +134,6 @@ class DatabaseImpl : public Database, public std::enable_shared_from_this<Databa
   void StoreTable(sqlite3* db, const TableDef& table);
   void EraseTable(sqlite3* db, const std::string& fullName);
 
-  // Statement cache by text, shared by the sessions.
-  PreparedPtr CachedTranslation(const std::string& text);
-  void CacheTranslation(const std::string& text, PreparedPtr p);
-  void ClearTranslations();
   // Grows with every DDL: sessions then drop their translations.
   std::atomic<uint64_t> catalogGeneration{1};
 
@@ -162,8 +157,6 @@ class DatabaseImpl : public Database, public std::enable_shared_from_this<Databa
   sqlite3* seq_ = nullptr;
   std::mutex adminMutex_;
   sqlite3* admin_ = nullptr;
-  std::mutex cacheMutex_;
-  std::unordered_map<std::string, PreparedPtr> cache_;
 };
 
 // ---- session ----

@@ -318,7 +318,6 @@ void StatementImpl::ResolveColumns() {
     if (c.name.empty()) {
       const char* nm = sqlite3_column_name(stmt_, i);
       c.name = nm ? nm : "";
-      if (p_->passThrough) c.name = Upper(c.name);  // Oracle's case
     }
     const char* tbl = sqlite3_column_table_name(stmt_, i);
     const char* col = sqlite3_column_origin_name(stmt_, i);

@@ -145,11 +145,13 @@ class Layouter {
 
  private:
   static constexpr const char* kCountMark = "\x01#\x01";
+  static constexpr const char* kPageMark = "\x02#\x02";
 
   std::vector<std::string> GroupValues() {
     std::vector<std::string> v;
     for (const Band& b : r_.Bands)
-      if (b.enabled && b.kind == BandKind::GroupHeader && !b.groupField.empty()) v.push_back(FieldText(b.groupField, ""));
+      if (b.enabled && b.kind == BandKind::GroupHeader && !b.groupField.empty())
+        v.push_back(FieldText(b.groupField, ""));
     return v;
   }
 
@@ -181,7 +183,10 @@ class Layouter {
   void FinishPage() {
     y_ = Bottom();
     for (const Band& b : r_.Bands)
-      if (b.enabled && b.kind == BandKind::PageFooter) Place(b);
+      if (b.enabled && b.kind == BandKind::PageFooter) {
+        std::vector<Element> elements = Evaluate(b);
+        Place(b.kind, elements, b.height);
+      }
   }
 
   double Bottom() const { return r_.Page.height - r_.Page.marginBottom - footerHeight_; }
@@ -190,13 +195,15 @@ class Layouter {
     for (Band& b : r_.Bands) {
       if (!b.enabled || b.kind != kind) continue;
       if (b.beforePrint && !b.beforePrint(b)) continue;
+      std::vector<Element> elements = Evaluate(b);
+      const double height = Height(b, elements);
       // A band that does not fit starts the next page, unless it is the first on its page.
-      if (kind != BandKind::PageHeader && bandsOnPage_ > 0 && y_ + b.height > Bottom() + 1e-9) {
+      if (kind != BandKind::PageHeader && bandsOnPage_ > 0 && y_ + height > Bottom() + 1e-9) {
         FinishPage();
         NewPage();
         if (kind != BandKind::ColumnHeader && kind != BandKind::Title) Print(BandKind::ColumnHeader);
       }
-      Place(b);
+      Place(b.kind, elements, height);
       if (kind != BandKind::PageHeader) ++bandsOnPage_;
     }
   }
@@ -210,25 +217,66 @@ class Layouter {
     }
   }
 
-  void Place(const Band& b) {
-    std::vector<Placed>& page = out_.pages.back();
-    const double x0 = r_.Page.marginLeft;
+  // The band's elements with their texts for this print, events run.
+  std::vector<Element> Evaluate(const Band& b) {
+    std::vector<Element> out;
     for (const Element& source : b.elements) {
       Element e = source;
       switch (e.kind) {
         case Element::DataText: e.text = FieldText(e.field, e.mask); break;
+        case Element::Memo:
+          if (!e.field.empty()) e.text = FieldText(e.field, e.mask);
+          break;
         case Element::SysDate: e.text += FormatDateTime(e.mask.empty() ? "dd/mm/yyyy" : e.mask, issued_); break;
         case Element::SysDateTime:
           e.text += FormatDateTime(e.mask.empty() ? "dd/mm/yyyy hh:nn:ss" : e.mask, issued_);
           break;
-        case Element::PageNumber: e.text += std::to_string(out_.pages.size()); break;
+        // Page numbers are known once the band has found its page.
+        case Element::PageNumber: e.text += kPageMark; break;
         case Element::PageCount: e.text += kCountMark; break;
         default: break;
       }
       if (e.onPrint) e.onPrint(e);
       if (!e.visible || (e.kind == Element::Image && e.image.empty())) continue;
+      out.push_back(std::move(e));
+    }
+    return out;
+  }
+
+  static double LineHeight(const Font& f) { return f.size * 1.2 * 25.4 / 72.0; }
+
+  static std::vector<std::string> MemoLines(const Element& e) {
+    std::vector<std::string> lines;
+    std::string paragraph;
+    for (size_t i = 0; i <= e.text.size(); ++i) {
+      if (i < e.text.size() && e.text[i] != '\n') {
+        if (e.text[i] != '\r') paragraph += e.text[i];
+        continue;
+      }
+      std::vector<std::string> wrapped = WrapText(e.font, paragraph, e.width);
+      if (wrapped.empty()) wrapped.emplace_back();
+      lines.insert(lines.end(), wrapped.begin(), wrapped.end());
+      paragraph.clear();
+    }
+    return lines;
+  }
+
+  // The band's height, stretched to hold its memos.
+  static double Height(const Band& b, const std::vector<Element>& elements) {
+    double h = b.height;
+    for (const Element& e : elements)
+      if (e.kind == Element::Memo)
+        h = std::max(h, e.top + static_cast<double>(MemoLines(e).size()) * LineHeight(e.font));
+    return h;
+  }
+
+  void Place(BandKind band, const std::vector<Element>& elements, double height) {
+    std::vector<Placed>& page = out_.pages.back();
+    const double x0 = r_.Page.marginLeft;
+    const std::string pageNumber = std::to_string(out_.pages.size());
+    for (const Element& e : elements) {
       Placed p;
-      p.band = b.kind;
+      p.band = band;
       p.font = e.font;
       p.x = p.boxLeft = x0 + e.left;
       p.y = y_ + e.top;
@@ -239,15 +287,28 @@ class Layouter {
       } else if (e.kind == Element::Image) {
         p.kind = Placed::Image;
         p.image = e.image;
+      } else if (e.kind == Element::Memo) {
+        p.kind = Placed::Text;
+        p.align = e.align;
+        p.h = LineHeight(e.font);
+        for (const std::string& line : MemoLines(e)) {
+          p.text = line;
+          Align(p);
+          if (!line.empty()) page.push_back(p);
+          p.y += p.h;
+        }
+        continue;
       } else {
         p.kind = Placed::Text;
         p.text = e.text;
+        size_t at = p.text.find(kPageMark);
+        if (at != std::string::npos) p.text.replace(at, std::string(kPageMark).size(), pageNumber);
         p.align = e.align;
         Align(p);
       }
       page.push_back(std::move(p));
     }
-    y_ += b.height;
+    y_ += height;
   }
 
   TBandedReport& r_;
@@ -290,7 +351,8 @@ std::string RenderPdf(const LaidOut& layout) {
       } else if (p.kind == Placed::Line) {
         HPDF_Page_SetLineWidth(page, 0.5f);
         HPDF_Page_MoveTo(page, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(top));
-        HPDF_Page_LineTo(page, static_cast<HPDF_REAL>(x + p.w * kPtPerMm), static_cast<HPDF_REAL>(top - p.h * kPtPerMm));
+        HPDF_Page_LineTo(page, static_cast<HPDF_REAL>(x + p.w * kPtPerMm),
+                         static_cast<HPDF_REAL>(top - p.h * kPtPerMm));
         HPDF_Page_Stroke(page);
       } else {
         auto found = images.find(p.image);
@@ -323,10 +385,11 @@ std::string RenderOutline(const LaidOut& layout) {
   for (size_t i = 0; i < layout.pages.size(); ++i)
     for (const Placed& p : layout.pages[i]) {
       out += "p" + std::to_string(i + 1) + " " + BandName(p.band) + " ";
+      const std::string at = Number(p.x) + "," + Number(p.y);
       switch (p.kind) {
-        case Placed::Text: out += "text " + Number(p.x) + "," + Number(p.y) + " w=" + Number(p.w) + " '" + p.text + "'"; break;
-        case Placed::Line: out += "line " + Number(p.x) + "," + Number(p.y) + " " + Number(p.w) + "x" + Number(p.h); break;
-        case Placed::Image: out += "image " + Number(p.x) + "," + Number(p.y) + " " + Number(p.w) + "x" + Number(p.h); break;
+        case Placed::Text: out += "text " + at + " w=" + Number(p.w) + " '" + p.text + "'"; break;
+        case Placed::Line: out += "line " + at + " " + Number(p.w) + "x" + Number(p.h); break;
+        case Placed::Image: out += "image " + at + " " + Number(p.w) + "x" + Number(p.h); break;
       }
       out += "\n";
     }

@@ -38,6 +38,8 @@ struct Element {
     SysDateTime, // text + date and time of issue (default "dd/mm/yyyy hh:nn:ss")
     PageNumber,  // text + the page number
     PageCount,   // text + the number of pages
+    Memo,        // text (or the field's) wrapped at blanks and line breaks within
+                 // width; the band stretches to hold every line
     Line,        // from (left, top) to (left + width, top + height)
     Image,       // image bytes (PNG or JPEG) stretched to the box
   };

@@ -144,11 +144,14 @@ class TcxCustomEdit : public TcxControl {
   // The user's edit of the value: validation (which may refuse), then the change.
   virtual bool UserEdit(const Variant& v);
   bool DoExit() override;
+  // Entering selects the whole text: the first key typed replaces it.
+  void DoEnter() override;
   bool TakesFocusOnClick() const override { return true; }
   void KeyPress(char16_t& key) override;
   void DumpValues(std::string& out) const override;
 
  protected:
+  bool allSelected_ = false;
   virtual std::string FormatValue(const Variant& v) const;
   virtual Variant ParseText(std::string_view s) const;
   bool HasCaption() const override { return false; }

@@ -330,6 +330,23 @@ TEST_F(Table, AbortInBeforePostKeepsTheEdit) {
   EXPECT_EQ(cds.RecordCount(), 3);
 }
 
+TEST_F(Table, RequiredAndReadOnlyFields) {
+  cds.FieldByName("CODIGO").ReadOnly = true;
+  cds.FieldByName("NOME").Required = true;
+  cds.Edit();
+  EXPECT_THROW(cds.FieldByName("CODIGO").SetAsInteger(5), EDatabaseError);
+  cds.FieldByName("NOME").Clear();
+  try {
+    cds.Post();
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(e.Message().find("'NOME'"), std::string::npos);
+  }
+  EXPECT_EQ(cds.State(), dsEdit);
+  EXPECT_EQ(cds.FieldByName("CODIGO").AsInteger(), 1);
+  EXPECT_TRUE(cds.FieldByName("NOME").Visible);
+}
+
 TEST_F(Table, InsertCancelAndMovingPostsPendingEdit) {
   cds.Next();
   cds.Insert();

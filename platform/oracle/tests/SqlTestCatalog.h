@@ -53,8 +53,10 @@ class TestCatalog : public Catalog {
   }
 
   void AddRoutine(const std::string& name, RoutineKind kind, std::vector<std::string> params = {},
-                  OraType result = OraType::Unknown, size_t optionalFrom = SIZE_MAX) {
+                  OraType result = OraType::Unknown, size_t optionalFrom = SIZE_MAX,
+                  std::vector<CatalogColumn> resultColumns = {}) {
     auto r = std::make_shared<CatalogRoutine>();
+    r->resultColumns = std::move(resultColumns);
     r->name = name;
     r->kind = kind;
     for (size_t i = 0; i < params.size(); ++i) {

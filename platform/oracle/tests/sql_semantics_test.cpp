@@ -294,3 +294,28 @@ TEST(SqlSemantics, EmbeddedStatementsBindVariables) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SqlSemantics, TableFunctionsLinksAndLeftOutArguments) {
+  fakes::TestCatalog cat;
+  cat.AddRoutine("ZELOR_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO", RoutineKind::TableFunction, {"P_A", "P_B"},
+                 OraType::Unknown, SIZE_MAX, {{"PRECO_MINIMO", OraType::Number}, {"PRECO_BASE", OraType::Number}});
+  cat.AddRoutine("ZELOR.F3", RoutineKind::Function, {"P_A", "P_B", "P_C"}, OraType::Varchar2, 1);
+  cat.AddTable("ZELOR", "T", {{"ID", OraType::Number}});
+  Translator tr(cat);
+  Translation t = tr.TranslateUncached(
+      "SELECT X.PRECO_BASE FROM TABLE(ZELOR_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO(:A, 2)) X WHERE ROWNUM = 1");
+  EXPECT_EQ(t.sqlite,
+            "SELECT \"X\".\"PRECO_BASE\" AS \"PRECO_BASE\" FROM \"ZELOR_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO\"(?1, 2) "
+            "AS \"X\" LIMIT CASE WHEN 1 = 1 THEN 1 ELSE 0 END");
+  ASSERT_EQ(t.columns.size(), 1u);
+  EXPECT_EQ(t.columns[0].type, OraType::Number);
+  Translation f = tr.TranslateUncached("SELECT ZELOR.F3(P_C => 'c', P_A => 1), f3(1) FROM zelor.t@master");
+  EXPECT_EQ(f.sqlite, "SELECT \"ZELOR.F3\"(1, ora_default(), 'c') AS \"ZELOR.F3(P_C=>'c',P_A=>1)\", "
+                      "\"ZELOR.F3\"(1) AS \"F3(1)\" FROM \"ZELOR.T\" AS \"T\"");
+  EXPECT_THROW(tr.TranslateUncached("SELECT ZELOR.F3(P_B => 1) FROM DUAL"), EDBEngineError);
+  EXPECT_THROW(tr.TranslateUncached("SELECT ZELOR.F3(1, P_X => 1) FROM DUAL"), EDBEngineError);
+}
+
+}  // namespace

@@ -94,7 +94,8 @@ class BandedReport : public PrintFixture {
 TEST_F(BandedReport, OutlineShowsBandsInOrderWithMasksAndSystemData) {
   print::TableRows rows = Rows(4);
   TBandedReport r = Listing(&rows);
-  // mm from the sheet's corner: margins 10, header 15, column heads 6, groups 6, rows 5; footer 10 above the bottom margin.
+  // mm from the sheet's corner: margins 10, header 15, column heads 6, groups 6, rows 5;
+  // the footer's 10 above the bottom margin.
   EXPECT_EQ(RenderOutline(r.Prepare()),
             "p1 PageHeader text 156.9,10.0 w=43.1 'Listagem de Títulos'\n"
             "p1 PageHeader line 10.0,22.0 190.0x0.0\n"
@@ -255,6 +256,26 @@ TEST_F(BandedReport, LogoIsDrawnAndADamagedImageIsLeftOut) {
   ASSERT_EQ(images.size(), 3u) << RunTool("pdfimages -list '" + path + "'").output;  // two heading lines, one image
   EXPECT_NE(images[2].find("image       2     2  rgb"), std::string::npos) << images[2];
   EXPECT_NE(RunTool("pdftotext '" + path + "' -").output.find("Histórico Pagamento"), std::string::npos);
+}
+
+TEST_F(BandedReport, MemosWrapAndStretchTheirBand) {
+  print::TableRows rows({{"CAMPO", FieldKind::Text}, {"NOVO", FieldKind::Text}},
+                        {{"Instruções", "um dois tres quatro cinco\nseis"}, {"Banco", "001"}});
+  TBandedReport r;
+  r.Rows = &rows;
+  Band& d = r.AddBand(BandKind::Detail, 5);
+  d.elements.push_back(Text(Element::DataText, 0, 40, "", "CAMPO"));
+  Element memo = Text(Element::Memo, 50, 12 * 6 * 25.4 / 72, "", "NOVO");
+  memo.font = {"Courier", 10, false, false};  // 12 characters a line
+  d.elements.push_back(memo);
+  // Three lines of 10 pt at 1.2 spacing: 12.7 mm, more than the band's 5.
+  EXPECT_EQ(RenderOutline(r.Prepare()),
+            "p1 Detail text 10.0,10.0 w=14.6 'Instruções'\n"
+            "p1 Detail text 60.0,10.0 w=25.4 'um dois tres'\n"
+            "p1 Detail text 60.0,14.2 w=25.4 'quatro cinco'\n"
+            "p1 Detail text 60.0,18.5 w=8.5 'seis'\n"
+            "p1 Detail text 10.0,22.7 w=9.0 'Banco'\n"
+            "p1 Detail text 60.0,22.7 w=6.3 '001'\n");
 }
 
 TEST(WrapText, BreaksAtBlanksWithinTheWidth) {

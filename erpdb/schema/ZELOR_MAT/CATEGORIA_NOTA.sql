@@ -1,0 +1,8 @@
+-- Fiscal series and kind an invoice of a category is issued under.
+CREATE TABLE ZELOR_MAT.CATEGORIA_NOTA (
+  ID_CATEGORIA_NOTA  NUMBER(10)    NOT NULL,
+  DESCRICAO          VARCHAR2(60)  NOT NULL,
+  SERIE              VARCHAR2(3)   NOT NULL,
+  ESPECIE            VARCHAR2(5)   NOT NULL,
+  CONSTRAINT MAT0003_0001 PRIMARY KEY (ID_CATEGORIA_NOTA)
+);

@@ -1,0 +1,8 @@
+-- A customer's SUFRAMA registration (free-trade-zone tax relief) and its validity.
+CREATE TABLE ZELOR_VEN.CLIENTE_SUFRAMA (
+  CODIGO_CLIENTE         NUMBER(10)    NOT NULL,
+  SUFRAMA                VARCHAR2(20),
+  VALIDA_SUFRAMA         NUMBER(1)     DEFAULT 0 NOT NULL,
+  DATA_VALIDADE_SUFRAMA  DATE,
+  CONSTRAINT VEN0009_0001 PRIMARY KEY (CODIGO_CLIENTE)
+);

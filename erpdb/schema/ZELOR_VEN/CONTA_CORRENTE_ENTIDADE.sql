@@ -1,0 +1,9 @@
+-- A party's running account; rows of an invoice carry its number as document.
+CREATE TABLE ZELOR_VEN.CONTA_CORRENTE_ENTIDADE (
+  SEQUENCIAL_CONTA_CORRENTE  NUMBER(10)    NOT NULL,
+  ID_ENTIDADE                NUMBER(10)    NOT NULL,
+  SEQUENCIAL_NOTA_SAIDA      NUMBER(10),
+  DOCUMENTO                  VARCHAR2(20),
+  VALOR                      NUMBER(15,2)  DEFAULT 0 NOT NULL,
+  CONSTRAINT VEN0011_0001 PRIMARY KEY (SEQUENCIAL_CONTA_CORRENTE)
+);

@@ -1,0 +1,11 @@
+-- The carrier role of a party, as printed on invoices.
+CREATE TABLE ZELOR_VEN.TRANSPORTADORA (
+  CODIGO_TRANSPORTADORA  NUMBER(10)     NOT NULL,
+  RAZAO_SOCIAL           VARCHAR2(100)  NOT NULL,
+  CGC                    VARCHAR2(20),
+  INSCRICAO_ESTADUAL     VARCHAR2(20),
+  ENDERECO               VARCHAR2(100),
+  CIDADE                 VARCHAR2(60),
+  UF                     CHAR(2),
+  CONSTRAINT VEN0008_0001 PRIMARY KEY (CODIGO_TRANSPORTADORA)
+);
