@@ -12,14 +12,10 @@
 #include "erpdb/Erpdb.h"
 #include "erpdb/SchemaFiles.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Strings.h"
 
 namespace erpdb {
 namespace {
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 bool IsSequenceFile(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -34,7 +30,7 @@ std::string TableOfPath(std::string path) {
   const auto dot = path.rfind('.');
   if (slash == std::string::npos || dot == std::string::npos || dot < slash || path.find('/', slash + 1) != std::string::npos)
     throw EDatabaseError("erpdb/schema/" + path + ": a table file lies at <SCHEMA>/<TABLE>.sql");
-  return Upper(path.substr(0, slash) + "." + path.substr(slash + 1, dot - slash - 1));
+  return UpperCase(path.substr(0, slash) + "." + path.substr(slash + 1, dot - slash - 1));
 }
 
 bool IsNameChar(char c) {
@@ -48,6 +44,8 @@ std::string WithoutComments(const std::string& text) {
     if (text.compare(i, 2, "--") == 0) {
       i = text.find('\n', i);
       if (i == std::string::npos) break;
+      out += '\n';
+      continue;
     } else if (text.compare(i, 2, "/*") == 0) {
       i = text.find("*/", i + 2);
       if (i == std::string::npos) break;
@@ -62,7 +60,7 @@ std::string WithoutComments(const std::string& text) {
 
 // The tables a file's foreign keys point to ("REFERENCES SCHEMA.TABLE").
 std::set<std::string> ReferencedTables(const std::string& text) {
-  const std::string code = Upper(WithoutComments(text));
+  const std::string code = UpperCase(WithoutComments(text));
   auto skipBlanks = [&](size_t i) {
     while (i < code.size() && std::isspace(static_cast<unsigned char>(code[i]))) ++i;
     return i;
@@ -176,7 +174,7 @@ std::shared_ptr<oracle::Session> TestDatabase::Connect() const { return database
 TestDatabase CreateTestDatabase(const std::string& user, oracle::DatabaseOptions options) {
   TestDatabase t;
   t.database = OpenDatabase(":memory:", std::move(options));
-  t.user = Upper(user);
+  t.user = UpperCase(user);
   t.password_ = RandomPassword();
   t.database->CreateUser(t.user, t.password_);
   for (const char* role : {"ZELOR_USER", "ZELOR_ADMIN"}) t.database->CreateRole(role);

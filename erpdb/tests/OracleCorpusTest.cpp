@@ -275,7 +275,8 @@ TEST(OracleCorpus, EveryStatementOfTheStandInTranslatesAndRuns) {
             << inStandIn << " name only objects of the stand-in)\n";
   for (size_t i = 0; i < runErrors.size() && i < 15; ++i) std::cout << "  did not run: " << runErrors[i] << "\n";
   // Columns the stand-in schema does not have yet (erpdb/schema): not the engine's fault.
-  for (auto& g : gaps) std::cout << "  column missing in the stand-in: " << g.substr(0, 200) << "\n";
+  if (!gaps.empty()) std::cout << "  " << gaps.size() << " statements name columns the stand-in lacks, e.g.:\n";
+  for (size_t i = 0; i < gaps.size() && i < 5; ++i) std::cout << "    " << gaps[i].substr(0, 160) << "\n";
   for (auto& m : notTranslated) ADD_FAILURE() << m;
 }
 

@@ -127,10 +127,14 @@ void TCustomEdit::KeyPress(char16_t& key) {
   switch (key) {
     case 0: return;
     case 3: CopyToClipboard(); return;
-    case 22: PasteFromClipboard(); return;
-    case 24: CutToClipboard(); return;
+    case 22:
+      if (CanEditText()) PasteFromClipboard();
+      return;
+    case 24:
+      if (selLength_ > 0 && CanEditText()) CutToClipboard();
+      return;
     case 8:
-      if (readOnly_) return;
+      if (!CanEditText()) return;
       if (selLength_ == 0 && selStart_ > 0) {
         --selStart_;
         selLength_ = 1;
@@ -139,7 +143,7 @@ void TCustomEdit::KeyPress(char16_t& key) {
       modified_ = true;
       return;
     default:
-      if (key < 32 || readOnly_) return;
+      if (key < 32 || !CanEditText()) return;
       TypeText(rtl::EncodeUtf8(key));
   }
 }
@@ -288,11 +292,12 @@ void TCustomMaskEdit::KeyPress(char16_t& key) {
     return;
   }
   TWinControl::KeyPress(key);
-  if (key == 0 || ReadOnly()) return;
+  if (key == 0) return;
   if (key == 3) {
     CopyToClipboard();
     return;
   }
+  if ((key != 8 && key < 32) || !CanEditText()) return;
   std::u32string e = edit_;
   size_t pos = static_cast<size_t>(std::clamp(selStart_, 0, static_cast<int>(slots_.size())));
   if (key == 8) {
@@ -364,7 +369,7 @@ void TCustomMemo::Change() {
 void TCustomMemo::KeyPress(char16_t& key) {
   if (key == 13) {
     TWinControl::KeyPress(key);
-    if (key == 13 && wantReturns_ && !ReadOnly()) TypeText("\r\n");
+    if (key == 13 && wantReturns_ && CanEditText()) TypeText("\r\n");
     return;
   }
   TCustomEdit::KeyPress(key);

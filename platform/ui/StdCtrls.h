@@ -65,6 +65,8 @@ class TCustomEdit : public TWinControl {
   bool TakesFocusOnClick() const override { return true; }
 
  protected:
+  // Whether a key may change the text (data-aware edits put their data set into edit here).
+  virtual bool CanEditText() { return !readOnly_; }
   virtual void Change();
   // Applies CharCase and MaxLength, sets the text and caret, fires OnChange.
   virtual void TypeText(std::string_view s);

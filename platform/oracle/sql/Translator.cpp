@@ -1640,19 +1640,14 @@ class Emitter {
         case ConstraintKind::Check: {
           Typed v = Ex(*c.check, scope);
           sql += ", CONSTRAINT " + Q(full) + " CHECK (" + v.sql + ")";
-          d.checks.push_back(CheckConstraint{full, c.check ? std::string() : std::string()});
+          d.checks.push_back(CheckConstraint{full, std::string()});
           break;
         }
         case ConstraintKind::ForeignKey: {
           std::string rs, rn;
           SplitName(c.refTable, rs, rn);
           std::string ref = rs + "." + rn;
-          std::vector<std::string> refCols = c.refColumns;
-          if (refCols.empty()) {
-            if (auto rt = cat_.FindTable(rs, rn)) {
-              (void)rt;
-            }
-          }
+          const std::vector<std::string>& refCols = c.refColumns;  // none: the referenced primary key
           sql += ", CONSTRAINT " + Q(full) + " FOREIGN KEY " + colList(c.columns) + " REFERENCES " + Q(ref);
           if (!refCols.empty()) sql += " " + colList(refCols);
           if (c.onDeleteCascade) sql += " ON DELETE CASCADE";

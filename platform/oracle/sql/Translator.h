@@ -8,11 +8,25 @@
 //
 // Stable (add, don't break): Ast.h, Catalog.h, Values.h, Functions.h
 // (FunctionContext, RegisterFunctions), this header (Translation, Translator,
-// VariableResolver, ArrangeArguments), Parser.h (Parse), Lexer.h (Tokenize).
+// VariableResolver, ArrangeArguments), Parser.h (Parse, QuoteStatement),
+// Lexer.h (Tokenize).
 //
-// Threads: a Translator may be shared by the sessions of one database; its
-// cache is guarded by a mutex. Translate() calls the Catalog from the calling
-// thread. After DDL (or a change of routines) call Invalidate().
+// What the translation expects of the runtime:
+//   - tables "SCHEMA.TABLE" in the main database; DUAL (with a WHERE, a "*" or
+//     as a DML target) is the dictionary view the catalog names (SYS.DUAL);
+//   - the ora_* functions of Functions.h on every connection, and each
+//     registry routine as a SQLite function "SCHEMA.PKG.NAME" of variable
+//     arity (ora_default() marks a left-out argument before a given one);
+//     table functions as eponymous virtual tables of the same name with
+//     hidden argument columns: FROM "SCHEMA.PKG.FN"(args) AS "ALIAS";
+//   - binds: Translation::params in SQLite order; DATE values bound as ISO
+//     text (Values.h), '' as NULL;
+//   - FunctionContext::BeginStatement() before each statement (SYSDATE).
+//
+// Threads: the cache is guarded by a mutex and keyed by text and session
+// schema, so a Translator may be shared; the runtime keeps one per session
+// (its Catalog answers for that session). Translate() calls the Catalog from
+// the calling thread. After DDL (or a change of routines) call Invalidate().
 //
 // Errors: syntax errors and unsupported constructs throw EDBEngineError with
 // code 900 and a message that names the construct and quotes the statement
@@ -61,7 +75,7 @@ struct KeyConstraint {      // a PRIMARY KEY or UNIQUE constraint
 
 struct CheckConstraint {
   std::string name;         // "SCHEMA.NAME", the name SQLite reports
-  std::string oracleText;   // the condition as written
+  std::string oracleText;   // the condition, when known (named NOT NULL)
 };
 
 struct ForeignKey {

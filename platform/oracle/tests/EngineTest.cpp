@@ -680,3 +680,26 @@ END; )";
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UserSchema, WorkTableInTheUsersOwnSchema) {
+  auto db = Database::Open(":memory:", Fast());
+  db->CreateUser("CAIXA", "c");
+  auto s = db->Connect("CAIXA", "c");
+  try {
+    s->Exec("DROP table work_recebimento");
+    FAIL();
+  } catch (const EDBEngineError& e) {
+    EXPECT_EQ(e.ErrorCode(), 942);
+  }
+  s->Exec("CREATE table work_recebimento ( SEQUENCIAL_MOVIMENTO_BANCARIO NUMBER, CODIGO_TIPO_BAIXA NUMBER(3), "
+          "VALOR_BRUTO NUMBER(12,2) , DATA DATE, OBSERVACAO VARCHAR2(512) )");
+  s->Exec("INSERT INTO work_recebimento (VALOR_BRUTO) VALUES (:V)", {{"V", Value::Num(10.5)}});
+  EXPECT_DOUBLE_EQ(ValueToNumber(s->Scalar("SELECT SUM(VALOR_BRUTO) VALOR FROM WORK_RECEBIMENTO")), 10.5);
+  EXPECT_EQ(s->Scalar("SELECT COUNT(*) FROM CAIXA.WORK_RECEBIMENTO").integer, 1);
+  s->Exec("DROP table work_recebimento");
+  EXPECT_THROW(s->Exec("SELECT 1 FROM work_recebimento"), EDBEngineError);
+}
+
+}  // namespace

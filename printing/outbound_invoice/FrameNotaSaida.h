@@ -1,0 +1,54 @@
+#pragma once
+// The frame every outbound invoice layout runs against the host's
+// invoiced-notes screen: page geometry, the notes query, one report per note
+// with its set-up dialog, numbering under the lock, the layout's own parts,
+// the row limit, marking and closing. A layout gives its geometry and parts.
+#include <functional>
+#include <string>
+
+#include "host/TF_Nota_Faturada.h"
+
+namespace nota_saida {
+
+struct Geometria {
+  int linhas = 66;
+  int colunas = 160;
+  TTamanhoLPP lpp = Seis;
+  TFonteTamanho fonte = S20cpp;
+  bool gerenciador = true;
+};
+
+// The note being printed and the layout's per-note state.
+struct NotaAtual {
+  TF_Nota_Faturada& tela;
+  TRDprint& rd;
+  TQuery& nota;           // the notes query on the current note
+  double numero = 0;      // the invoice number printed on it
+  int linha = 0;          // current line
+  int colunaTitulo = 1;   // where the next title starts
+  int linhasCorpo = 0;    // counted rows, compared with the row limit
+  bool suframa = false;   // hides the ICMS rate of the product rows
+  std::string tipoFrete;  // tipo_frete of the last body row read
+
+  std::string Texto(const char* campo) const { return nota.FieldByName(campo).AsString(); }
+  double Valor(const char* campo) const { return nota.FieldByName(campo).AsFloat(); }
+};
+
+struct Layout {
+  Geometria geometria;
+  int limiteLinhas = 13;                          // counted rows allowed; 0: no limit
+  std::function<void(NotaAtual&)> cabecalho;      // header
+  std::function<void(NotaAtual&)> corpo;          // titles, body rows, observations, freight line
+  std::function<void(NotaAtual&)> rodape;         // totals, carrier, volumes
+};
+
+// Runs the layout for every note of the key list (CHAVE 0). A refused note
+// ends the run with its message and a silent abort, as does a cancelled
+// set-up dialog; notes before it stay printed and marked.
+void ImprimeNotas(TF_Nota_Faturada& tela, const Layout& layout);
+
+// A receivable title's number as the marking leaves it: the invoice number
+// followed by the part of the old number from its first "-" on.
+std::string NumeroTituloNota(const std::string& numeroTitulo, double numeroNota);
+
+}  // namespace nota_saida
