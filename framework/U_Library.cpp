@@ -27,8 +27,12 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/db/DBTables.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DBCtrls.h"
+#include "platform/ui/DBGrids.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Editors.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 
 namespace {
@@ -580,14 +584,13 @@ bool E(const TControl* c) {
   return (... || (dynamic_cast<const T*>(c) != nullptr));
 }
 
-// Controls of the data-aware and grid-suite families are told by their class
-// name, as the names the screens declare them with.
-bool EditorDeDados(const TControl* c) { return NomeDeClasse(c, {"TDBEdit"}) || E<TEdit>(c); }
+bool EditorDeTexto(const TControl* c) { return E<TEdit, TDBEdit>(c); }
 
+// The grid pack's grid is told by its class name.
 bool LigaDesligaSimples(const TControl* c) {
-  return E<TButton, TSpeedButton, TRadioGroup, TCheckBox>(c) ||
-         NomeDeClasse(c, {"TDBCheckBox", "TcxRadioGroup", "TcxDBRadioGroup", "TcxDateEdit", "TcxDBDateEdit",
-                          "TDBLookupComboBox", "TcxDBCurrencyEdit", "TcxGrid", "TcxDBCheckBox"});
+  return E<TButton, TSpeedButton, TRadioGroup, TCheckBox, TDBCheckBox, TcxRadioGroup, TcxDBRadioGroup,
+           TcxDateEdit, TcxDBDateEdit, TDBLookupComboBox, TcxDBCurrencyEdit, TcxDBCheckBox>(c) ||
+         NomeDeClasse(c, {"TcxGrid"});
 }
 
 void SomenteLeitura(TControl* c, bool v) {
@@ -595,6 +598,18 @@ void SomenteLeitura(TControl* c, bool v) {
     e->SetReadOnly(v);
   else if (auto* cb = dynamic_cast<TCustomComboBox*>(c))
     cb->SetReadOnly(v);
+  else if (auto* lk = dynamic_cast<TDBLookupControl*>(c))
+    lk->SetReadOnly(v);
+  else if (auto* cx = dynamic_cast<TcxCustomEdit*>(c))
+    cx->SetReadOnly(v);
+}
+
+// The grid pack's editors take their background from their style.
+void Fundo(TControl* c, TColor cor) {
+  if (auto* cx = dynamic_cast<TcxCustomEdit*>(c))
+    cx->Style().Color = cor;
+  else
+    c->SetColor(cor);
 }
 
 void TabStop(TControl* c, bool v) {
@@ -608,7 +623,7 @@ void HabilitaControles(TWinControl* Container, bool Habilita) {
   for (int i = 0; i < Container->ControlCount(); ++i) {
     TControl* c = Container->Controls(i);
     if (auto* w = dynamic_cast<TWinControl*>(c); w && w->ControlCount() > 0) HabilitaControles(w, Habilita);
-    if (EditorDeDados(c))
+    if (EditorDeTexto(c))
       SomenteLeitura(c, !Habilita);
     else if (E<TCustomEdit>(c) || LigaDesligaSimples(c))
       c->SetEnabled(Habilita);
@@ -623,11 +638,11 @@ void HabilitaEdicaoControles(TWinControl* Container, int Modo) {
       HabilitaEdicaoControles(w, Modo);
     else if (E<TCustomEdit>(c))
       HabilitaEdicaoControle(c, Modo);
-    else if (E<TButton, TSpeedButton, TRadioGroup, TCheckBox>(c) || NomeDeClasse(c, {"TDBCheckBox", "TcxRadioGroup"}))
+    else if (E<TButton, TSpeedButton, TRadioGroup, TCheckBox, TDBCheckBox, TcxRadioGroup>(c))
       c->SetEnabled(Modo == 1);
-    else if (NomeDeClasse(c, {"TcxDBRadioGroup"}))
+    else if (E<TcxDBRadioGroup>(c))
       SomenteLeitura(c, Modo == 0);
-    else if (NomeDeClasse(c, {"TcxDateEdit", "TcxDBDateEdit", "TDBLookupComboBox", "TcxDBCalcEdit", "TDBComboBox"}))
+    else if (E<TcxDateEdit, TcxDBDateEdit, TDBLookupComboBox, TcxDBCalcEdit, TDBComboBox>(c))
       HabilitaEdicaoControle(c, Modo);
   }
 }
@@ -645,11 +660,11 @@ void HabilitaEdicaoControle(TControl* Controle, int Modo) {
       TabStop(Controle, true);
     }
     SomenteLeitura(Controle, false);
-    Controle->SetColor(clWhite);
+    Fundo(Controle, clWhite);
   } else {
     SomenteLeitura(Controle, true);
     if (!memo_cx) TabStop(Controle, NomeDeClasse(Controle, {"TMemo", "TDBMemo"}));
-    Controle->SetColor(clMenu);
+    Fundo(Controle, clMenu);
   }
 }
 
@@ -781,4 +796,31 @@ void CarregaImagemBlob(TDataSet& Query, const std::string& Campo, const std::str
   }
   campo.SetAsBytes(std::move(jpeg));
   campo.BlobType = ftTypedBinary;
+}
+
+// ---------------------------------------------------------------------------
+// Typing into a grid moves to the first row whose selected column starts with
+// the typed character.
+
+void LocalizaNaGrid(TDBGrid* Grid, char16_t Tecla) {
+  Screen->SetCursor(crHourGlass);
+  try {
+    TField* campo = Grid ? Grid->SelectedField() : nullptr;
+    TDataSet* dados = Grid ? Grid->DataSet() : nullptr;
+    if (campo && dados) {
+      switch (campo->DataType()) {
+        case ftString: case ftSmallint: case ftInteger: case ftWord: case ftFloat: case ftCurrency:
+        case ftBCD: case ftAutoInc: {
+          const std::string texto = rtl::EncodeUtf8(static_cast<char32_t>(Tecla));
+          dados->Locate(campo->FieldName(), Variant(texto), loCaseInsensitive | loPartialKey);
+          break;
+        }
+        default:
+          break;
+      }
+    }
+  } catch (...) {
+    // A search while typing never interrupts the user.
+  }
+  Screen->SetCursor(crDefault);
 }

@@ -104,6 +104,10 @@ std::string CodificaTexto(const std::string& Modo, std::string_view Texto, const
 // The line breaks removed, the text split at each character of `Separador`.
 std::vector<std::string> SeparaTexto(std::string_view Texto, std::string_view Separador);
 
+// Moves the grid's data set to the first row whose value in the selected
+// column begins with the typed character, ignoring case; errors are swallowed.
+void LocalizaNaGrid(TDBGrid* Grid, char16_t Tecla);
+
 void HabilitaControles(TWinControl* Container, bool Habilita);
 void HabilitaEdicaoControles(TWinControl* Container, int Modo);
 void HabilitaEdicaoControle(TControl* Controle, int Modo);

@@ -2,6 +2,7 @@
 // linkage; each runs with the library's own application object.
 #include "framework/Tarvolib_2.h"
 #include "platform/ui/Forms.h"
+#include "printing/outbound_invoice/ImpressaoNotaSaidaPelvoran.h"
 
 namespace {
 // Load: runs once when the host opens the library.
@@ -19,6 +20,12 @@ void DBSync(void* nada1, void* handle, void* nada2) {
 void LibExit() {
   ui::UseApplication app(Tarvolib_2::LibApplication());
   Tarvolib_2::LibExit();
+}
+
+// Outbound invoices: the argument is the host's variable holding its screen.
+void ex_ImpressaoNotaSaidaPelvoran(TF_Nota_Faturada*& F_Nota_Faturada) {
+  ui::UseApplication app(Tarvolib_2::LibApplication());
+  ImpressaoNotaSaidaPelvoran(F_Nota_Faturada);
 }
 
 }  // extern "C"

@@ -195,6 +195,8 @@ void ResultText(sqlite3_context* c, const std::string& s) {
   else sqlite3_result_text(c, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
 }
 
+double Clean(double r);
+
 // ---- dates ----
 struct DateParts {
   int y = 0, mo = 1, d = 1, h = 0, mi = 0, s = 0;
@@ -413,6 +415,9 @@ std::optional<double> MaybeDate(FunctionContext* ctx, sqlite3_value* v) {
 }
 
 void ResultDate(sqlite3_context* c, double dt) {
+  // 0001-01-01 .. 9999-12-31 23:59:59
+  if (!(dt >= -693593.0 && dt < 2958466.0))
+    throw OraError("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
   std::string s = DateTimeToDateText(dt);
   sqlite3_result_text(c, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
 }
@@ -448,9 +453,19 @@ double RoundDecimal(double v, int places, bool truncate) {
   return v < 0 ? -r : r;
 }
 
+// A computed number kept to the 15 significant digits a double holds
+// exactly, so 0.1 + 0.2 gives 0.3 as Oracle's decimal NUMBER does.
+double Clean(double r) {
+  if (std::isnan(r) || std::isinf(r)) throw OraError("ORA-01426: numeric overflow");
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.15g", r);
+  return std::strtod(buf, nullptr);
+}
+
 // ---- number format models (TO_CHAR) ----
 std::string FormatNumber(FunctionContext* ctx, double v, std::string_view model) {
   std::string m = Upper(model);
+  if (m.size() > 63) throw OraError("ORA-01481: invalid number format model");
   bool fm = false;
   if (m.rfind("FM", 0) == 0) {
     fm = true;
@@ -593,6 +608,7 @@ void FConcat(sqlite3_context* c, int n, sqlite3_value** v) {
 void FNum(sqlite3_context* c, int, sqlite3_value** v) {
   if (IsNull(v[0])) return sqlite3_result_null(c);
   if (sqlite3_value_type(v[0]) == SQLITE_INTEGER) return sqlite3_result_int64(c, sqlite3_value_int64(v[0]));
+  if (sqlite3_value_type(v[0]) == SQLITE_FLOAT) return ResultNumber(c, Clean(sqlite3_value_double(v[0])));
   if (sqlite3_value_type(v[0]) == SQLITE_TEXT && Text(v[0]).empty()) return sqlite3_result_null(c);
   ResultNumber(c, Number(Ctx(c), v[0]));
 }
@@ -634,7 +650,7 @@ void Arith(sqlite3_context* c, sqlite3_value* a, sqlite3_value* b, char op) {
   double x = Number(ctx, a), y = Number(ctx, b);
   double r = op == '+' ? x + y : op == '-' ? x - y : x * y;
   // keep decimal results clean (0.1 + 0.2 = 0.3 as in Oracle's decimal NUMBER)
-  ResultNumber(c, RoundDecimal(r, 15 - static_cast<int>(std::floor(std::log10(std::fabs(r) + 1e-300))) - 1, false));
+  ResultNumber(c, Clean(r));
 }
 
 void FAdd(sqlite3_context* c, int, sqlite3_value** v) { Arith(c, v[0], v[1], '+'); }
@@ -646,7 +662,7 @@ void FDiv(sqlite3_context* c, int, sqlite3_value** v) {
   double y = Number(Ctx(c), v[1]);
   if (y == 0) throw OraError("ORA-01476: divisor is equal to zero");
   double r = Number(Ctx(c), v[0]) / y;
-  ResultNumber(c, r == 0 ? 0 : RoundDecimal(r, 15 - static_cast<int>(std::floor(std::log10(std::fabs(r)))) - 1, false));
+  ResultNumber(c, Clean(r));
 }
 
 void FNeg(sqlite3_context* c, int, sqlite3_value** v) {

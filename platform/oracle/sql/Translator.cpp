@@ -463,12 +463,14 @@ class Emitter {
         Typed b = Ex(*e.kids[1], scope);
         OraType ta = a.info.type, tb = b.info.type;
         bool nums = ta == OraType::Number && tb == OraType::Number;
-        if (e.op == "*") {
-          if (nums) return Typed{"(" + a.sql + " * " + b.sql + ")", TypeOnly(OraType::Number), false, false};
-          return Typed{"ora_mul(" + a.sql + ", " + b.sql + ")", TypeOnly(OraType::Number), false, false};
-        }
+        // Arithmetic through functions: decimal results as Oracle's NUMBER
+        // gives them (0.1 + 0.2 = 0.3), overflow as an error.
+        if (e.op == "*") return Typed{"ora_mul(" + a.sql + ", " + b.sql + ")", TypeOnly(OraType::Number), false, false};
         if (e.op == "/") return Typed{"ora_div(" + a.sql + ", " + b.sql + ")", TypeOnly(OraType::Number), false, false};
-        if (nums) return Typed{"(" + a.sql + " " + e.op + " " + b.sql + ")", TypeOnly(OraType::Number), false, false};
+        if (nums) {
+          std::string fn = e.op == "+" ? "ora_add(" : "ora_sub(";
+          return Typed{fn + a.sql + ", " + b.sql + ")", TypeOnly(OraType::Number), false, false};
+        }
         OraType rt = OraType::Unknown;
         if (e.op == "+") {
           if (ta == OraType::Date || tb == OraType::Date) rt = OraType::Date;
@@ -713,6 +715,7 @@ class Emitter {
       }
       sql += ")";
       if (e.over) sql += " OVER (" + OverSql(*e.over, scope) + ")";
+      if (w == "SUM" || w == "AVG") sql = "ora_num(" + sql + ")";  // without the binary float residue
       return Typed{sql, type, false, false};
     }
     if (e.over) Unsupported(w + " OVER");

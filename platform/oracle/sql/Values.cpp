@@ -52,6 +52,7 @@ double EncodeDateTime(int year, int month, int day, int hour, int minute, double
 
 void DecodeDateTime(double dt, int& year, int& month, int& day, int& hour, int& minute, int& second) {
   // Round to the second first, so 23:59:59.9999 becomes the next day.
+  if (!(dt > -1e7 && dt < 1e7)) dt = 0;  // outside any civil date: callers check the range
   double totalSeconds = std::round(dt * 86400.0);
   long long secs = static_cast<long long>(totalSeconds);
   long long days = secs >= 0 ? secs / 86400 : -((-secs + 86399) / 86400);

@@ -703,3 +703,34 @@ TEST(UserSchema, WorkTableInTheUsersOwnSchema) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Scripts, StatementsEndAtSemicolonBlocksAtSlash) {
+  auto db = Database::Open(":memory:", Fast());
+  db->CreateUser("A", "a");
+  auto s = db->Connect("A", "a");
+  db->RunScript(*s, R"(-- a table; and its rows
+CREATE TABLE ZELOR.NOTA (ID NUMBER(5), TEXTO VARCHAR2(40));
+INSERT INTO ZELOR.NOTA (ID, TEXTO) VALUES (1, 'um; dois');
+/* comment ; */ INSERT INTO ZELOR.NOTA (ID, TEXTO) VALUES (2, 'it''s');
+BEGIN
+  UPDATE ZELOR.NOTA SET TEXTO = TEXTO || '!' WHERE ID = 1;
+  INSERT INTO ZELOR.NOTA (ID) VALUES (3);
+END;
+/
+)",
+                "test.sql");
+  EXPECT_EQ(s->Scalar("SELECT COUNT(*) FROM ZELOR.NOTA").integer, 3);
+  EXPECT_EQ(s->Scalar("SELECT TEXTO FROM ZELOR.NOTA WHERE ID = 1").text, "um; dois!");
+  EXPECT_EQ(s->Scalar("SELECT TEXTO FROM ZELOR.NOTA WHERE ID = 2").text, "it's");
+  try {
+    db->RunScript(*s, "INSERT INTO ZELOR.NOTA (ID) VALUES (4);\n\nINSERT INTO ZELOR.NADA (ID) VALUES (5);", "bad.sql");
+    FAIL();
+  } catch (const EDBEngineError& e) {
+    EXPECT_EQ(e.ErrorCode(), 942);
+    EXPECT_NE(e.Message().find("bad.sql, line 3"), std::string::npos) << e.Message();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,268 @@
+#include "printing/outbound_invoice/ImpressaoNotaSaidaPelvoran.h"
+
+#include <functional>
+#include <vector>
+
+#include "framework/Rotinas.h"
+#include "framework/U_Library.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Strings.h"
+#include "platform/rtl/SysUtils.h"
+#include "printing/outbound_invoice/FrameNotaSaida.h"
+
+namespace {
+
+using nota_saida::NotaAtual;
+
+const char* const kValor = "###,###,##0.00";
+
+struct Celula {
+  int linha;
+  int coluna;
+  std::function<std::string(const NotaAtual&)> texto;
+  int estilo = 0;
+};
+
+void Imprime(NotaAtual& n, int linha, int coluna, const std::string& texto, int estilo = 0) {
+  if (estilo) n.rd.ImpF(linha, coluna, texto, estilo);
+  else n.rd.Imp(linha, coluna, texto);
+}
+
+void ImprimeCelulas(NotaAtual& n, const std::vector<Celula>& celulas) {
+  for (const Celula& c : celulas) Imprime(n, c.linha, c.coluna, c.texto(n), c.estilo);
+}
+
+std::function<std::string(const NotaAtual&)> Campo(const char* nome) {
+  return [nome](const NotaAtual& n) { return n.Texto(nome); };
+}
+std::function<std::string(const NotaAtual&)> Valor(const char* nome) {
+  return [nome](const NotaAtual& n) { return FormatFloat(kValor, n.Valor(nome)); };
+}
+std::function<std::string(const NotaAtual&)> Fixo(const char* texto) {
+  return [texto](const NotaAtual&) { return std::string(texto); };
+}
+
+bool Estrangeiro(const NotaAtual& n) { return n.Texto("tipo_pessoa") == "E"; }
+
+// Cut from the digits as they come, without padding.
+std::string DocumentoCliente(const NotaAtual& n) {
+  if (Estrangeiro(n)) return "00.000.000/0000-00";
+  const std::string d = SomenteNumeros(n.Texto("CGC_CLIENTE"));
+  if (n.Texto("tipo_pessoa") == "J")
+    return Copy(d, 1, 2) + "." + Copy(d, 3, 3) + "." + Copy(d, 6, 3) + "/" + Copy(d, 9, 4) + "-" + Copy(d, 13, 2);
+  return Copy(d, 1, 3) + "." + Copy(d, 4, 3) + "." + Copy(d, 7, 3) + "-" + Copy(d, 10, 2);
+}
+
+std::string NaturezaOperacao(const NotaAtual& n) {
+  const std::string c = Trim(n.Texto("CODIGO_NATUREZA_OPERACAO"));
+  return Copy(c, 1, 1) + "." + Copy(c, 2, 15);
+}
+
+const std::vector<Celula> kCabecalho = {
+    {4, 96, Fixo("XX")},
+    {4, 128, [](const NotaAtual& n) { return FormatFloat("000000", n.numero); }, print::Estilo::Expandido},
+    {9, 1, [](const NotaAtual& n) { return Copy(n.Texto("DESCRICAO_NATUREZA_OPERACAO"), 1, 40); },
+     print::Estilo::Cpi17},
+    {9, 52, NaturezaOperacao},
+    {12, 1, Campo("NOME_CLIENTE")},
+    {12, 96, DocumentoCliente},
+    {12, 138, Campo("DATA_EMISSAO")},
+    {14, 1, Campo("ENDERECO_CLIENTE")},
+    {14, 83, Campo("BAIRRO_CLIENTE")},
+    {14, 111, Campo("CEP_CLIENTE")},
+    {14, 138, Campo("DATA_SAIDA")},
+    {16, 1, Campo("CIDADE_CLIENTE")},
+    {16, 68, Campo("FONE_CLIENTE")},
+    {16, 90, Campo("UF_CLIENTE")},
+    {16, 96, [](const NotaAtual& n) { return Estrangeiro(n) ? std::string("ISENTO") : n.Texto("INSCRICAO_ESTADUAL_CLIENTE"); }},
+};
+
+bool SuframaValida(const NotaAtual& n) {
+  TField& validade = n.nota.FieldByName("DATA_VALIDADE_SUFRAMA");
+  return n.Valor("VALIDA_SUFRAMA") != 0 && !n.nota.FieldByName("SUFRAMA").IsNull() && !validade.IsNull() &&
+         n.nota.FieldByName("DATA_EMISSAO").AsDateTime() <= validade.AsDateTime();
+}
+
+void Cabecalho(NotaAtual& n) {
+  n.suframa = SuframaValida(n);
+  ImprimeCelulas(n, kCabecalho);
+}
+
+void Titulos(NotaAtual& n) {
+  TQuery& fatura = *n.tela.Q_Fatura;
+  fatura.Close();
+  fatura.ParamByName("Sequencial_Nota_Saida").SetAsFloat(n.Valor("SEQUENCIAL_NOTA_SAIDA"));
+  fatura.Open();
+  n.linha = 18;
+  n.colunaTitulo = 1;
+  for (fatura.First(); !fatura.Eof(); fatura.Next()) {
+    const std::string texto = nota_saida::NumeroTituloNota(fatura.FieldByName("numero_titulo").AsString(), n.numero) +
+                              "  " + fatura.FieldByName("data_vencimento").AsString() + "  " +
+                              FormatFloat(kValor, fatura.FieldByName("valor").AsFloat());
+    if (Length(texto) + n.colunaTitulo > 146) {
+      ++n.linha;
+      n.colunaTitulo = 1;
+    }
+    n.rd.Imp(n.linha, n.colunaTitulo, texto);
+    n.colunaTitulo += Length(texto) + 10;
+  }
+  fatura.Close();
+}
+
+std::string Direita(const std::string& texto, int largura) { return CompletaEsquerda(texto, largura); }
+
+struct Coluna {
+  int coluna;
+  std::function<std::string(TDataSet&)> texto;
+};
+
+const std::vector<Coluna> kProduto = {
+    {1, [](TDataSet& i) { return Direita(FormatFloat("#####", i.FieldByName("CODIGO_PRODUTO").AsFloat()), 5); }},
+    {9, [](TDataSet& i) { return Copy(i.FieldByName("DESCRICAO").AsString(), 1, 40); }},
+    {76, [](TDataSet& i) { return Copy(i.FieldByName("CODIGO_CLASSIFICACAO").AsString(), 1, 5); }},
+    {84, [](TDataSet& i) { return i.FieldByName("CODIGO_SITUACAO_TRIBUTARIA").AsString(); }},
+    {93, [](TDataSet& i) { return Copy(i.FieldByName("CODIGO_UNIDADE_MEDIDA").AsString(), 1, 3); }},
+    {97, [](TDataSet& i) { return Direita(FormatFloat("#####.00", i.FieldByName("PESO_LIQUIDO").AsFloat()), 7); }},
+    {108, [](TDataSet& i) { return Direita(FormatFloat(kValor, i.FieldByName("VALOR_UNITARIO").AsFloat()), 10); }},
+    {127, [](TDataSet& i) { return Direita(FormatFloat(kValor, i.FieldByName("TOTAL_ITEM").AsFloat()), 10); }},
+};
+const int kColunaAliquota = 145;
+const int kColunaValorTexto = 135;
+
+// The body observation: one printed line per carriage return, line feeds dropped.
+std::vector<std::string> LinhasObservacao(const std::string& texto) {
+  std::vector<std::string> linhas(1);
+  for (char c : RemoveAcentos(texto)) {
+    if (c == '\r') linhas.emplace_back();
+    else if (c != '\n') linhas.back() += c;
+  }
+  return linhas;
+}
+
+void Corpo(NotaAtual& n) {
+  TQuery& itens = *n.tela.Q_Item_Nota;
+  itens.Close();
+  itens.SQL().Clear();
+  itens.SQL().SetText(n.tela.Q_Item_Nota_Frig->SQL().Text());
+  itens.ParamByName("sequencial_nota_saida").SetAsFloat(n.Valor("SEQUENCIAL_NOTA_SAIDA"));
+  itens.Open();
+  n.linha = 21;
+  n.linhasCorpo = 0;
+  for (itens.First(); !itens.Eof(); itens.Next()) {
+    ++n.linha;
+    ++n.linhasCorpo;
+    n.tipoFrete = itens.FieldByName("tipo_frete").AsString();
+    if (!itens.FieldByName("codigo_produto").IsNull()) {
+      for (const Coluna& c : kProduto) n.rd.Imp(n.linha, c.coluna, c.texto(itens));
+      if (!n.suframa) n.rd.Imp(n.linha, kColunaAliquota, FormatFloat("#0.0", itens.FieldByName("ALIQUOTA_ICMS").AsFloat()));
+    } else if (itens.FieldByName("observacao_corpo").IsNull()) {
+      n.rd.Imp(n.linha, 9, Copy(itens.FieldByName("DESCRICAO").AsString(), 1, 40));
+      const double total = itens.FieldByName("TOTAL_ITEM").AsFloat();
+      if (total > 0) n.rd.Imp(n.linha, kColunaValorTexto, Direita(FormatFloat(kValor, total), 10));
+    } else {
+      const std::vector<std::string> linhas = LinhasObservacao(itens.FieldByName("observacao_corpo").AsString());
+      for (size_t i = 0; i < linhas.size(); ++i) {
+        n.rd.Imp(n.linha, 11, linhas[i]);
+        if (i + 1 < linhas.size()) {
+          ++n.linha;
+          ++n.linhasCorpo;
+        }
+      }
+      const double desconto = itens.FieldByName("DESCONTO_SUFRAMA").AsFloat();
+      if (desconto != 0) n.rd.Imp(n.linha, kColunaValorTexto, Direita(FormatFloat(kValor, desconto), 10));
+    }
+  }
+}
+
+bool Contagem(TQuery* q, const char* campo) { return q->Active() && q->FieldByName(campo).AsFloat() > 0; }
+
+void Observacoes(NotaAtual& n) {
+  ++n.linha;
+  TF_Nota_Faturada& t = n.tela;
+  TQuery& obs = *t.Q_Observacao;
+  obs.Close();
+  obs.SQL().Clear();
+  const bool marchant = Contagem(t.Q_VerificaMarchant, "quantidade") || Contagem(t.Q_ItemPedidoLote, "Quantidade");
+  obs.SQL().SetText((marchant ? t.Q_ObservacaoMarchant : t.Q_Observacao_MetodoC)->SQL().Text());
+  obs.ParamByName("sequencial_nota_saida").SetAsFloat(n.Valor("SEQUENCIAL_NOTA_SAIDA"));
+  obs.Open();
+  for (obs.First(); !obs.Eof(); obs.Next()) {
+    const std::string texto = JuntaLinhas(obs.FieldByName("OBSERVACAO").AsString());
+    for (int inicio : {1, 144, 287}) {
+      const std::string parte = Copy(texto, inicio, 143);
+      if (parte.empty()) continue;
+      n.rd.Imp(n.linha, 11, parte);
+      ++n.linha;
+      ++n.linhasCorpo;
+    }
+  }
+}
+
+void LinhaFrete(NotaAtual& n) {
+  if (n.linhasCorpo < 12) ++n.linha;
+  const double frete = n.Valor("FRETE");
+  if (frete > 0) {
+    ++n.linhasCorpo;
+    n.rd.Imp(n.linha, 11,
+             "VENDA SOB. CLAUSULA CIF. FRETE INCLUSO NO VALOR DA MERCADORIA......FRETE R$ " +
+                 FormatFloat("#,###,##0.00", frete));
+  }
+}
+
+std::string FreteTotais(const NotaAtual& n) {
+  const bool semFrete = n.tela.Q_Parametros->FieldByName("imprime_frete_nota").AsFloat() == 0 &&
+                        n.tela.Q_Frete->FieldByName("tipo_frete").AsFloat() != 1;
+  return semFrete ? std::string("0,00") : FormatFloat(kValor, n.Valor("frete"));
+}
+
+const std::vector<Celula> kRodape = {
+    {41, 19, Valor("BASE_ICMS")},
+    {41, 50, Valor("IMPOSTO_ICMS")},
+    {41, 85, Fixo("0,00")},
+    {41, 115, Fixo("0,00")},
+    {41, 140, Valor("total_produtos")},
+    {43, 19, FreteTotais},
+    {43, 50, Fixo("0,00")},
+    {43, 85, Valor("despesas_acessorias")},
+    {43, 115, Valor("VALOR_TOTAL_IPI")},
+    {43, 140, Valor("valor_total")},
+    {46, 2, Campo("razao_social_transportadora")},
+    {46, 73, Campo("tipo_frete")},
+    {46, 79, Campo("PLACA_VEICULO"), print::Estilo::Cpi12},
+    {46, 105, Campo("cgc_transportadora")},
+    {48, 2, Campo("endereco_transportadora")},
+    {48, 70, Campo("cidade_transportadora")},
+    {48, 97, Campo("uf_transportadora")},
+    {48, 105, Campo("inscricao_estadual_transp")},
+    {50, 11, [](const NotaAtual& n) { return n.Valor("quantidade_volumes") != 0 ? n.Texto("quantidade_volumes") : ""; }},
+    {50, 20, Campo("especie_volumes")},
+    {50, 51, Campo("marca")},
+    {50, 105, [](const NotaAtual& n) { return FormatFloat("###.00", n.Valor("peso_bruto")); }},
+    {50, 138, [](const NotaAtual& n) { return FormatFloat("###.00", n.Valor("peso_liquido")); }},
+    {51, 23, [](const NotaAtual& n) { return "Pedido No. - " + n.Texto("Numero_Pedido"); }},
+};
+
+const nota_saida::Layout& Pelvoran() {
+  static const nota_saida::Layout layout = [] {
+    nota_saida::Layout l;
+    l.geometria = {66, 160, Seis, S20cpp, true};
+    l.limiteLinhas = 13;
+    l.cabecalho = Cabecalho;
+    l.corpo = [](NotaAtual& n) {
+      Titulos(n);
+      Corpo(n);
+      Observacoes(n);
+      LinhaFrete(n);
+    };
+    l.rodape = [](NotaAtual& n) { ImprimeCelulas(n, kRodape); };
+    return l;
+  }();
+  return layout;
+}
+
+}  // namespace
+
+void ImpressaoNotaSaidaPelvoran(TF_Nota_Faturada*& F_Nota_Faturada) {
+  if (!F_Nota_Faturada) throw Exception("ImpressaoNotaSaidaPelvoran: a tela de notas faturadas não foi informada.");
+  nota_saida::ImprimeNotas(*F_Nota_Faturada, Pelvoran());
+}
