@@ -803,7 +803,7 @@ void CarregaImagemBlob(TDataSet& Query, const std::string& Campo, const std::str
 // the typed character.
 
 void LocalizaNaGrid(TDBGrid* Grid, char16_t Tecla) {
-  Screen->SetCursor(crHourGlass);
+  if (Screen) Screen->SetCursor(crHourGlass);
   try {
     TField* campo = Grid ? Grid->SelectedField() : nullptr;
     TDataSet* dados = Grid ? Grid->DataSet() : nullptr;
@@ -822,5 +822,5 @@ void LocalizaNaGrid(TDBGrid* Grid, char16_t Tecla) {
   } catch (...) {
     // A search while typing never interrupts the user.
   }
-  Screen->SetCursor(crDefault);
+  if (Screen) Screen->SetCursor(crDefault);
 }

@@ -19,6 +19,7 @@
 
 #include "erpdb/Erpdb.h"
 #include "erpdb/demo/DemoDatabase.h"
+#include "host/PrintCommand.h"
 #include "platform/db/DBTables.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
@@ -39,7 +40,9 @@ struct Options {
 [[noreturn]] void Usage(const char* why) {
   std::fprintf(stderr,
                "zelor-host: %s\nusage: zelor-host [--db FILE] [--user NAME] [--lib FILE] [--language N] "
-               "[--company N] [--create-demo] sync|exit\n(password in ZELOR_DB_PASSWORD)\n",
+               "[--company N] [--create-demo] sync|exit\n"
+               "       ... print <export> <note keys...> [--out DIR] [--preview] [--cancel-setup] [--first N]\n"
+               "(password in ZELOR_DB_PASSWORD)\n",
                why);
   std::exit(2);
 }
@@ -58,7 +61,7 @@ Options Parse(int argc, char** argv) {
     else if (a == "--language") o.language = value();
     else if (a == "--company") o.company = value();
     else if (a == "--create-demo") o.createDemo = true;
-    else if (a.rfind("--", 0) == 0) Usage(("unknown option " + a).c_str());
+    else if (a.rfind("--", 0) == 0 && o.command.empty()) Usage(("unknown option " + a).c_str());
     else o.command.push_back(a);
   }
   if (o.command.empty()) Usage("no command");
@@ -130,6 +133,10 @@ int Run(const Options& o) {
   if (cmd == "sync") {
     TDatabase* adopted = TDatabase::Find("Data_Base");
     std::printf("parameters adopted by the library:\n%s", adopted ? adopted->Params.Text().c_str() : "");
+  } else if (cmd == "print") {
+    int status = host::PrintCommand(o.command, *session, [&](const char* name) { return lib.Export<void>(name); });
+    libexit();
+    return status;
   } else if (cmd != "exit") {
     libexit();
     throw Exception("unknown command " + cmd);

@@ -10,7 +10,11 @@
 #include "framework/U_Library.h"
 #include "platform/db/DB.h"
 #include "platform/db/DBTables.h"
+#include "platform/ui/DBCtrls.h"
+#include "platform/ui/DBGrids.h"
+#include "platform/ui/Editors.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/testing/Testing.h"
 
@@ -114,6 +118,132 @@ TEST(Controls, HabilitaEdicaoControleSingle) {
   HabilitaEdicaoControle(t.memo, 0);
   EXPECT_TRUE(t.memo->TabStop());
   HabilitaEdicaoControle(nullptr, 0);
+}
+
+// The data-aware controls and the grid pack's editors.
+struct TelaDados {
+  TPanel raiz{nullptr};
+  TDBEdit* dbedit = Put<TDBEdit>(&raiz);
+  TDBMemo* dbmemo = Put<TDBMemo>(&raiz);
+  TDBDateEdit* dbdata = Put<TDBDateEdit>(&raiz);
+  TDBComboBox* dbcombo = Put<TDBComboBox>(&raiz);
+  TDBLookupComboBox* lookup = Put<TDBLookupComboBox>(&raiz);
+  TDBCheckBox* dbcheck = Put<TDBCheckBox>(&raiz);
+  TcxDateEdit* cxdata = Put<TcxDateEdit>(&raiz);
+  TcxDBDateEdit* cxdbdata = Put<TcxDBDateEdit>(&raiz);
+  TcxDBCalcEdit* cxcalc = Put<TcxDBCalcEdit>(&raiz);
+  TcxDBMemo* cxmemo = Put<TcxDBMemo>(&raiz);
+  TcxRadioGroup* cxradio = Put<TcxRadioGroup>(&raiz);
+  TcxDBRadioGroup* cxdbradio = Put<TcxDBRadioGroup>(&raiz);
+  TcxDBCheckBox* cxcheck = Put<TcxDBCheckBox>(&raiz);
+};
+
+TEST(Controls, DataAwareHabilitaControles) {
+  TelaDados t;
+  HabilitaControles(&t.raiz, false);
+  EXPECT_TRUE(t.dbedit->ReadOnly());
+  EXPECT_TRUE(t.dbedit->Enabled());
+  EXPECT_FALSE(t.dbmemo->Enabled());  // another edit control
+  EXPECT_FALSE(t.dbdata->Enabled());
+  EXPECT_FALSE(t.lookup->Enabled());
+  EXPECT_FALSE(t.dbcheck->Enabled());
+  EXPECT_FALSE(t.cxdata->Enabled());
+  EXPECT_FALSE(t.cxdbdata->Enabled());
+  EXPECT_FALSE(t.cxradio->Enabled());
+  EXPECT_FALSE(t.cxdbradio->Enabled());
+  EXPECT_FALSE(t.cxcheck->Enabled());
+  // Not among the switched kinds.
+  EXPECT_TRUE(t.dbcombo->Enabled());
+  EXPECT_TRUE(t.cxcalc->Enabled());
+  EXPECT_TRUE(t.cxmemo->Enabled());
+}
+
+TEST(Controls, DataAwareHabilitaEdicaoControles) {
+  TelaDados t;
+  t.cxmemo->SetTabStop(true);
+  HabilitaEdicaoControles(&t.raiz, 0);
+  EXPECT_TRUE(t.dbedit->ReadOnly());
+  EXPECT_TRUE(t.dbmemo->ReadOnly());
+  EXPECT_TRUE(t.dbmemo->TabStop());
+  EXPECT_TRUE(t.dbdata->ReadOnly());
+  EXPECT_TRUE(t.dbcombo->ReadOnly());
+  EXPECT_TRUE(t.lookup->ReadOnly());
+  EXPECT_FALSE(t.lookup->TabStop());
+  EXPECT_FALSE(t.dbcheck->Enabled());
+  EXPECT_TRUE(t.cxdata->ReadOnly());
+  EXPECT_EQ(t.cxdata->Style().Color, clMenu);
+  EXPECT_TRUE(t.cxdbdata->ReadOnly());
+  EXPECT_TRUE(t.cxcalc->ReadOnly());
+  EXPECT_FALSE(t.cxradio->Enabled());
+  EXPECT_TRUE(t.cxdbradio->ReadOnly());  // read-only, not disabled
+  EXPECT_TRUE(t.cxdbradio->Enabled());
+  // The grid pack's memo is not an edit control of rule 2 nor in rule 5.
+  EXPECT_FALSE(t.cxmemo->ReadOnly());
+
+  HabilitaEdicaoControles(&t.raiz, 1);
+  EXPECT_FALSE(t.dbedit->ReadOnly());
+  EXPECT_FALSE(t.cxdata->ReadOnly());
+  EXPECT_EQ(t.cxdata->Style().Color, clWhite);
+  EXPECT_FALSE(t.cxdbradio->ReadOnly());
+  EXPECT_TRUE(t.cxradio->Enabled());
+}
+
+TEST(Controls, CxMemoKeepsTabStopAndEnabled) {
+  TelaDados t;
+  t.cxmemo->SetTabStop(true);
+  t.cxmemo->SetEnabled(false);
+  HabilitaEdicaoControle(t.cxmemo, 0);
+  EXPECT_TRUE(t.cxmemo->ReadOnly());
+  EXPECT_TRUE(t.cxmemo->TabStop());
+  EXPECT_EQ(t.cxmemo->Style().Color, clMenu);
+  HabilitaEdicaoControle(t.cxmemo, 1);
+  EXPECT_FALSE(t.cxmemo->ReadOnly());
+  EXPECT_FALSE(t.cxmemo->Enabled());  // its enabled state is not touched
+  EXPECT_TRUE(t.cxmemo->TabStop());
+}
+
+// ---------------------------------------------------------------------------
+// Typing into a grid
+
+class GridSearch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dados_.FieldDefs().Add("CODIGO", ftInteger);
+    dados_.FieldDefs().Add("NOME", ftString, 40);
+    dados_.FieldDefs().Add("CADASTRO", ftDateTime);
+    dados_.SetRows({{Variant(17), Variant("banco"), Variant(45000.0)},
+                    {Variant(23), Variant("Caixa"), Variant(45001.0)},
+                    {Variant(31), Variant("credito"), Variant(45002.0)}});
+    dados_.Open();
+    fonte_.SetDataSet(&dados_);
+    grade_.SetDataSource(&fonte_);
+  }
+  TClientDataSet dados_;
+  TDataSource fonte_;
+  TDBGrid grade_{nullptr};
+};
+
+TEST_F(GridSearch, MovesToFirstRowStartingWithTheKey) {
+  grade_.SetSelectedIndex(1);
+  LocalizaNaGrid(&grade_, u'c');
+  EXPECT_EQ(dados_.FieldByName("NOME").AsString(), "Caixa");  // case ignored
+  LocalizaNaGrid(&grade_, u'x');                               // no row: stays
+  EXPECT_EQ(dados_.FieldByName("NOME").AsString(), "Caixa");
+  grade_.SetSelectedIndex(0);
+  LocalizaNaGrid(&grade_, u'3');
+  EXPECT_EQ(dados_.FieldByName("CODIGO").AsInteger(), 31);
+  EXPECT_EQ(Screen->Cursor(), crDefault);
+}
+
+TEST_F(GridSearch, OtherColumnsAndErrorsAreIgnored) {
+  dados_.First();
+  grade_.SetSelectedIndex(2);  // a date column is not searched
+  LocalizaNaGrid(&grade_, u'4');
+  EXPECT_EQ(dados_.FieldByName("CODIGO").AsInteger(), 17);
+  dados_.Close();  // a closed data set: no field, nothing happens
+  LocalizaNaGrid(&grade_, u'c');
+  LocalizaNaGrid(nullptr, u'c');
+  EXPECT_EQ(Screen->Cursor(), crDefault);
 }
 
 // ---------------------------------------------------------------------------

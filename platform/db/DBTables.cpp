@@ -280,27 +280,37 @@ void TDatabase::SetHandle(oracle::Session* session) {
 
 void TDatabase::Open() {
   if (Connected()) return;
-  ConnectOwn(Params.Values("SERVER NAME"), Params.Values("USER NAME"), Params.Values("PASSWORD"));
-  if (AfterConnect) {
-    try {
-      AfterConnect(*this);
-    } catch (...) {
-      // A session without its role and company is no connection to work on.
-      Close();
-      throw;
-    }
-  }
+  OpenOwn(Params.Values("SERVER NAME"), Params.Values("USER NAME"), Params.Values("PASSWORD"), [this] {
+    if (AfterConnect) AfterConnect(*this);
+  });
 }
 
-void TDatabase::Close() {
-  if (!Connected()) return;
-  CloseDataSets();
-  Detach();
-}
+void TDatabase::Close() { CloseConnection(); }
 
 void TDatabase::CloseDataSets() {
   for (db::SqlDataSet* ds : std::vector<db::SqlDataSet*>(ConnectedDataSets())) ds->Close();
 }
+
+namespace db {
+
+void Connection::OpenOwn(const std::string& path, const std::string& user, const std::string& password,
+                         const std::function<void()>& afterConnect) {
+  ConnectOwn(path, user, password);
+  try {
+    afterConnect();
+  } catch (...) {
+    CloseConnection();
+    throw;
+  }
+}
+
+void Connection::CloseConnection() {
+  if (!Connected()) return;
+  for (SqlDataSet* ds : std::vector<SqlDataSet*>(ConnectedDataSets())) ds->Close();
+  Detach();
+}
+
+}  // namespace db
 
 TDataSet* TDatabase::DataSets(int index) const {
   return ConnectedDataSets().at(static_cast<size_t>(index));

@@ -45,6 +45,13 @@ class Connection {
   // A new session with these credentials on the database at path, or on the
   // database the other connections work on when path is no database file.
   void ConnectOwn(const std::string& path, const std::string& user, const std::string& password);
+  // ConnectOwn, then the component's after-connect step; a failing step
+  // closes the connection again (a session without its role and company is
+  // no connection to work on).
+  void OpenOwn(const std::string& path, const std::string& user, const std::string& password,
+               const std::function<void()>& afterConnect);
+  // Closes the data sets on this connection and lets the session go.
+  void CloseConnection();
   bool OwnsSession() const { return own_ != nullptr; }
 
  private:

@@ -42,22 +42,12 @@ std::vector<std::string> SplitNames(const std::string& s) {
 
 void TFDConnection::Open() {
   if (Connected()) return;
-  ConnectOwn(Params.Values("Database"), Params.Values("User_Name"), Params.Values("Password"));
-  if (AfterConnect) {
-    try {
-      AfterConnect(*this);
-    } catch (...) {
-      Close();
-      throw;
-    }
-  }
+  OpenOwn(Params.Values("Database"), Params.Values("User_Name"), Params.Values("Password"), [this] {
+    if (AfterConnect) AfterConnect(*this);
+  });
 }
 
-void TFDConnection::Close() {
-  if (!Connected()) return;
-  for (db::SqlDataSet* ds : std::vector<db::SqlDataSet*>(ConnectedDataSets())) ds->Close();
-  Detach();
-}
+void TFDConnection::Close() { CloseConnection(); }
 
 int TFDConnection::ExecSQL(std::string_view sql, const TParams* params) {
   Open();

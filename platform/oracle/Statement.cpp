@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/oracle/Runtime.h"
+#include "platform/oracle/sql/Parser.h"
 #include "platform/oracle/sql/Values.h"
 
 namespace oracle {
@@ -245,7 +246,7 @@ void ThrowSqlite(SessionImpl& s, int rc, std::string_view sql) {
   if (m.rfind("no such column: ", 0) == 0) ThrowOra(-904, "\"" + Upper(m.substr(16)) + "\": invalid identifier");
   if (m.rfind("no such function: ", 0) == 0) ThrowOra(-904, "\"" + Upper(m.substr(18)) + "\": invalid identifier");
   if (m.rfind("ORA-", 0) == 0) throw EDBEngineError(std::atoi(m.c_str() + 4), m);
-  std::string quoted(sql.substr(0, 2000));
+  std::string quoted = sql::QuoteStatement(sql);
   if (m.find("syntax error") != std::string::npos || m.find("incomplete input") != std::string::npos)
     ThrowOra(-900, "invalid SQL statement (" + m + ") in: " + quoted);
   ThrowOra(-600, "internal error (" + m + ") in: " + quoted);

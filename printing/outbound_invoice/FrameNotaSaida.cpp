@@ -94,7 +94,7 @@ void ImprimeNotas(TF_Nota_Faturada& tela, const Layout& layout) {
     }
     rd.OpcoesPreview.BotaoImprimir = rd.OpcoesPreview.Preview ? Desabilitado : Ativo;
 
-    NotaAtual atual{tela, rd, notas};
+    NotaAtual atual{tela, rd, notas, 0, 0, 1, 0, false, {}};
     // An invoice already printed keeps its number and is not written again.
     const bool jaImpressa = notas.FieldByName("SITUACAO").AsString() == "I";
     const double numeroDaVez = tela.NumeroNota;

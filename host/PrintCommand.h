@@ -1,0 +1,19 @@
+#pragma once
+// zelor-host print <export> <note keys...> [--out DIR] [--preview] [--cancel-setup] [--first N]
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace oracle {
+class Session;
+}
+
+namespace host {
+
+// Runs an outbound-invoice print export as the host's invoiced-notes screen
+// does: key list, screen members, the call, and every finished report written
+// as text and PDF into the output folder. Returns the process exit status.
+int PrintCommand(const std::vector<std::string>& args, oracle::Session& session,
+                 const std::function<void*(const char*)>& exportNamed);
+
+}  // namespace host

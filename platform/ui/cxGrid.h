@@ -1,0 +1,273 @@
+#pragma once
+// The third-party grid at the level the screens use it: table and banded
+// views over a data source with their columns, footer summaries, focused
+// column and record, multi-selection and cell drawing; and the vertical grid
+// with category and editor rows. Sorting, grouping and filtering are never
+// done by the grid: a header click reaches the screen, which re-queries.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/db/DB.h"
+#include "platform/ui/DBGrids.h"
+#include "platform/ui/Editors.h"
+
+enum TcxDataSortOrder { soNone, soAscending, soDescending };
+enum TcxSummaryKind { skNone, skSum, skMin, skMax, skCount, skAverage };
+
+class TcxGridDBTableView;
+class TcxGrid;
+
+class TcxStyle : public TComponent {
+ public:
+  using TComponent::TComponent;
+  UI_CLASS(TcxStyle)
+  TColor Color = clWindow;
+  TColor TextColor = clWindowText;
+  TFont Font;
+};
+
+class TcxStyleRepository : public TComponent {
+ public:
+  using TComponent::TComponent;
+  UI_CLASS(TcxStyleRepository)
+};
+
+struct TcxGridColumnOptions {
+  bool Editing = true, Sorting = true, Filtering = true, Focusing = true;
+};
+
+class TcxGridDBColumn : public TComponent {
+ public:
+  explicit TcxGridDBColumn(TComponent* owner) : TComponent(owner) {}
+  ~TcxGridDBColumn() override;
+  UI_CLASS(TcxGridDBColumn)
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(std::string_view c) { caption_ = std::string(c); }
+  bool Visible() const { return visible_; }
+  void SetVisible(bool v) { visible_ = v; }
+  int Width() const { return width_; }
+  void SetWidth(int w) { width_ = w; }
+  struct { std::string FieldName; } DataBinding;
+  TcxDataSortOrder SortOrder() const { return sortOrder_; }
+  void SetSortOrder(TcxDataSortOrder s) { sortOrder_ = s; }
+  TAlignment HeaderAlignmentHorz = taLeftJustify;
+  TcxGridColumnOptions Options;
+  TcxCustomEditProperties& Properties() { return properties_; }
+  struct { int BandIndex = 0; } Position;
+  TcxGridDBTableView* GridView() const { return view_; }
+  void SetGridView(TcxGridDBTableView* v);
+  int Index() const;
+  TField* Field() const;
+
+ private:
+  friend class TcxGridDBTableView;
+  std::string caption_;
+  bool visible_ = true;
+  int width_ = 64;
+  TcxDataSortOrder sortOrder_ = soNone;
+  TcxCustomEditProperties properties_;
+  TcxGridDBTableView* view_ = nullptr;
+};
+
+struct TcxGridDBTableSummaryItem {
+  TcxSummaryKind Kind = skSum;
+  TcxGridDBColumn* Column = nullptr;
+  std::string Format;
+};
+
+class TcxGridDBDataController {
+ public:
+  explicit TcxGridDBDataController(TcxGridDBTableView* view) : view_(view) {}
+  TDataSource* DataSource() const { return link_.DataSource(); }
+  void SetDataSource(TDataSource* ds) { link_.SetDataSource(ds); }
+  TDataSet* DataSet() const { return link_.DataSet(); }
+  int RecordCount() const;
+  // From 0, in view order (the data set's order); -1 when none.
+  int FocusedRecordIndex() const;
+  void SetFocusedRecordIndex(int i);
+  Variant Values(int recordIndex, int columnIndex) const;
+  struct Summary {
+    std::vector<TcxGridDBTableSummaryItem> FooterSummaryItems;
+  } Summary;
+  // The footer value of an item over every record; its text by the item's format.
+  Variant FooterValue(int item) const;
+  std::string FooterText(int item) const;
+
+ private:
+  TcxGridDBTableView* view_;
+  TDataLink link_;
+};
+
+struct TcxGridTableViewOptionsView {
+  bool GroupByBox = true, ColumnAutoWidth = false, Footer = false, Indicator = false;
+};
+struct TcxGridTableViewOptionsData {
+  bool Editing = true, Inserting = true, Deleting = true;
+};
+struct TcxGridTableViewOptionsSelection {
+  bool MultiSelect = false, CellSelect = true;
+};
+
+using TcxCustomDrawCellEvent = std::function<void(TObject* Sender, TCanvas& Canvas, int RecordIndex,
+                                                  TcxGridDBColumn* Column, bool Selected, bool& ADone)>;
+using TcxCellClickEvent = std::function<void(TObject* Sender, int RecordIndex, TcxGridDBColumn* Column)>;
+
+class TcxGridDBTableView : public TComponent {
+ public:
+  explicit TcxGridDBTableView(TComponent* owner);
+  ~TcxGridDBTableView() override;
+  UI_CLASS(TcxGridDBTableView)
+  TcxGridDBDataController& DataController() { return controller_; }
+  int ColumnCount() const { return static_cast<int>(columns_.size()); }
+  TcxGridDBColumn* Columns(int i) const { return columns_.at(static_cast<size_t>(i)); }
+  TcxGridDBColumn* GetColumnByFieldName(std::string_view name) const;
+  TcxGridDBColumn* CreateColumn();
+  TcxGridTableViewOptionsView OptionsView;
+  TcxGridTableViewOptionsData OptionsData;
+  TcxGridTableViewOptionsSelection OptionsSelection;
+  struct Styles {
+    TcxStyle* Content = nullptr;
+    TcxStyle* Header = nullptr;
+    std::string StyleSheet;
+  } Styles;
+  // The focused column and the selected records (record indexes in selection order).
+  struct Controller {
+    TcxGridDBColumn* FocusedColumn = nullptr;
+    std::vector<int> Selected;
+    int SelectedRecordCount() const { return static_cast<int>(Selected.size()); }
+    int SelectedRecords(int i) const { return Selected.at(static_cast<size_t>(i)); }
+  } Controller;
+  TcxGrid* Control() const { return grid_; }
+  void ApplyBestFit() {}
+  // A user's click on a cell: the record becomes focused (and, with Ctrl in a
+  // multi-select view, its selection toggles), then OnCellClick.
+  void ClickCell(int recordIndex, TcxGridDBColumn* column, TShiftState shift = 0);
+  // Runs OnCustomDrawCell for a cell with the data set on its record.
+  TCellDrawing DrawCell(int recordIndex, TcxGridDBColumn* column);
+  TNotifyEvent OnDblClick, OnFocusedRecordChanged;
+  TcxCellClickEvent OnCellClick;
+  TcxCustomDrawCellEvent OnCustomDrawCell;
+  TKeyEvent OnEditKeyDown, OnKeyDown;
+
+ private:
+  friend class TcxGridDBColumn;
+  friend class TcxGrid;
+  TcxGridDBDataController controller_;
+  std::vector<TcxGridDBColumn*> columns_;
+  TcxGrid* grid_ = nullptr;
+};
+
+struct TcxGridBand {
+  std::string Caption;
+  bool Visible = true;
+};
+
+class TcxGridDBBandedTableView : public TcxGridDBTableView {
+ public:
+  using TcxGridDBTableView::TcxGridDBTableView;
+  UI_CLASS(TcxGridDBBandedTableView)
+  std::vector<TcxGridBand> Bands;
+};
+
+class TcxGrid : public TcxControl {
+ public:
+  explicit TcxGrid(TComponent* owner);
+  ~TcxGrid() override;
+  UI_CLASS(TcxGrid)
+  TcxGridDBTableView* ActiveView() const { return view_; }
+  void SetActiveView(TcxGridDBTableView* v);
+  bool TakesFocusOnClick() const override { return true; }
+  void Notification(TComponent* c, TOperation op) override;
+  void DumpValues(std::string& out) const override;
+
+ protected:
+  bool HasCaption() const override { return false; }
+
+ private:
+  TcxGridDBTableView* view_ = nullptr;
+};
+
+// ------------------------------------------------------------- vertical grid
+
+class TcxDBVerticalGrid;
+
+class TcxCustomRow : public TComponent {
+ public:
+  explicit TcxCustomRow(TComponent* owner) : TComponent(owner) {}
+  ~TcxCustomRow() override;
+  UI_CLASS(TcxCustomRow)
+  bool Visible() const { return visible_; }
+  void SetVisible(bool v) { visible_ = v; }
+  bool Expanded() const { return expanded_; }
+  void SetExpanded(bool v) { expanded_ = v; }
+  TcxCustomRow* ParentRow() const { return parent_; }
+  // Places the row in the grid, under a category row or at the top.
+  void SetParent(TcxDBVerticalGrid* grid, TcxCustomRow* parent = nullptr);
+  TcxDBVerticalGrid* VerticalGrid() const { return grid_; }
+
+ private:
+  friend class TcxDBVerticalGrid;
+  bool visible_ = true;
+  bool expanded_ = true;
+  TcxCustomRow* parent_ = nullptr;
+  TcxDBVerticalGrid* grid_ = nullptr;
+};
+
+class TcxCategoryRow : public TcxCustomRow {
+ public:
+  using TcxCustomRow::TcxCustomRow;
+  UI_CLASS(TcxCategoryRow)
+  struct { std::string Caption; } Properties;
+};
+
+class TcxDBEditorRow : public TcxCustomRow {
+ public:
+  using TcxCustomRow::TcxCustomRow;
+  UI_CLASS(TcxDBEditorRow)
+  struct {
+    std::string Caption;
+    struct { std::string FieldName; } DataBinding;
+    TcxCustomEditProperties EditProperties;
+  } Properties;
+  struct { bool Editing = true; } Options;
+  struct {
+    TcxStyle* Content = nullptr;
+    TcxStyle* Header = nullptr;
+  } Styles;
+  TField* Field() const;
+  // The row's value; setting it edits the record and writes the field at once.
+  Variant Value() const;
+  void SetValue(const Variant& v);
+};
+
+class TcxDBVerticalGrid : public TcxControl {
+ public:
+  explicit TcxDBVerticalGrid(TComponent* owner);
+  ~TcxDBVerticalGrid() override;
+  UI_CLASS(TcxDBVerticalGrid)
+  struct DataControllerT {
+    TDataLink link;
+    TDataSource* DataSource() const { return link.DataSource(); }
+    void SetDataSource(TDataSource* ds) { link.SetDataSource(ds); }
+  };
+  DataControllerT& DataController() { return data_; }
+  int RowCount() const { return static_cast<int>(rows_.size()); }
+  TcxCustomRow* Rows(int i) const { return rows_.at(static_cast<size_t>(i)); }
+  void FullExpand();
+  void FullCollapse();
+  TcxCustomRow* FocusedRow() const { return focused_; }
+  void SetFocusedRow(TcxCustomRow* r) { focused_ = r; }
+  void PostEditValue() {}
+  bool TakesFocusOnClick() const override { return true; }
+
+ protected:
+  bool HasCaption() const override { return false; }
+
+ private:
+  friend class TcxCustomRow;
+  friend class TcxDBEditorRow;
+  DataControllerT data_;
+  std::vector<TcxCustomRow*> rows_;
+  TcxCustomRow* focused_ = nullptr;
+};
