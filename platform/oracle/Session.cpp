@@ -227,7 +227,15 @@ Value SessionImpl::CallProcedure(std::string_view name, std::vector<ProcArgument
   Args call(*r, std::move(values));
   Value result;
   BeginStatementClock();
-  RunAtomic([&] { result = r->body ? r->body(*this, call) : Value(); });
+  RunAtomic([&] {
+    try {
+      result = r->body ? r->body(*this, call) : Value();
+    } catch (const EDBEngineError&) {
+      throw;
+    } catch (const std::exception& e) {
+      throw EDBEngineError(0, e.what());  // the routine's text, unchanged
+    }
+  });
   for (size_t p = 0; p < r->params.size(); ++p)
     if (from[p] >= 0 && r->params[p].mode != ParamMode::In) args[from[p]].value = call[p];
   return result;

@@ -24,7 +24,7 @@ std::optional<std::string> ReadSecret(const std::string& file, std::string_view 
     if (!line.empty() && line.back() == '\r') line.pop_back();
     auto eq = line.find('=');
     if (eq == std::string::npos) continue;
-    if (SameText(Trim(line.substr(0, eq)), name)) return line.substr(eq + 1);
+    if (SameText(Trim(line.substr(0, eq)), name)) return Trim(line.substr(eq + 1));
   }
   return std::nullopt;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Secrets (passwords, keys) are settings, never built in: a file of
-// "NAME=value" lines that only its owner may read, named by an environment
+// "NAME=value" lines (blanks around both trimmed) that only its owner may read, named by an environment
 // variable or given directly.
 #include <optional>
 #include <string>

@@ -272,6 +272,29 @@ END;)");
   EXPECT_EQ(Count(*s), 1);  // the block's insert of 2 is undone, the earlier row kept
 }
 
+TEST_F(Blocks, NamedArgumentsOutBindsAndDatabaseLink) {
+  std::vector<std::string> calls;
+  db->Routines().Procedure("ZELOR.PKG_T.DOBRO",
+                           {{"P_X", OraType::Number}, {"P_Y", OraType::Number, ParamMode::Out}},
+                           [](Session&, Args& a) {
+                             a.Set("P_Y", Value::Num(a.Number(0) * 2));
+                             return Value();
+                           });
+  db->Routines().Procedure("ZELOR.PKG_RPL.ENABLE_REPLICATION_MODE", {}, [&](Session& on, Args&) {
+    on.SetPackageState("REPLICATION", Value::Int(1));
+    calls.push_back("enable");
+    return Value();
+  });
+  EXPECT_EQ(ValueToNumber(Run("begin zelor.pkg_t.dobro(p_y => :Y, p_x => :X); end;", {{"X", Value::Num(4)}}, "Y")), 8);
+  Run(R"(BEGIN
+  ZELOR.PKG_RPL.ENABLE_REPLICATION_MODE@MASTER;
+  INSERT INTO T1@MASTER (ID, NAME) VALUES (7, 'copia');
+END;)");
+  EXPECT_EQ(calls.size(), 1u);
+  EXPECT_EQ(s->PackageState("replication").integer, 1);
+  EXPECT_EQ(s->Scalar("SELECT NAME FROM T1 WHERE ID = 7").text, "copia");
+}
+
 TEST_F(Blocks, RaiseApplicationErrorPassesTextThrough) {
   try {
     Run("BEGIN RAISE_APPLICATION_ERROR(-20005, 'CTB_ONLINE: conta sem saldo'); END;");

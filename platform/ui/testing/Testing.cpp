@@ -9,6 +9,10 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
+#ifdef ZELOR_UI_DB
+#include "platform/ui/DBGrids.h"
+#include "platform/ui/cxGrid.h"
+#endif
 
 namespace ui::testing {
 
@@ -218,6 +222,59 @@ void CloseBox(TCustomForm* form) {
   if (modal && modal != form) Fail("cannot close " + Describe(form) + ": the modal form " + Describe(modal) + " is in front");
   Act(form, [form] { form->Close(); });
 }
+
+#ifdef ZELOR_UI_DB
+void ClickTitle(TCustomDBGrid* grid, int column) {
+  Require(grid, "click a title of");
+  if (column < 0 || column >= grid->FieldCount()) Fail("cannot click title " + std::to_string(column) + " of " + Describe(grid));
+  if (!(grid->Options() & dgTitles)) Fail("cannot click a title of " + Describe(grid) + ": it shows none");
+  Act(grid, [grid, column] {
+    if (!Press(grid)) return;
+    grid->TitleClick(grid->Columns()[column]);
+  });
+}
+
+void ClickRow(TCustomDBGrid* grid, int recNo, int column, TShiftState shift) {
+  Require(grid, "click a row of");
+  TDataSet* ds = grid->DataSet();
+  if (!ds || !ds->Active() || recNo < 1 || recNo > ds->RecordCount())
+    Fail("cannot click row " + std::to_string(recNo) + " of " + Describe(grid) + ": no such row");
+  Act(grid, [grid, recNo, column, shift] {
+    if (!Press(grid)) return;
+    grid->ClickRow(recNo, column, shift);
+    grid->MouseUp(mbLeft, shift, 0, 0);
+  });
+}
+
+void DblClickRow(TCustomDBGrid* grid, int recNo, int column) {
+  ClickRow(grid, recNo, column);
+  Act(grid, [grid] { grid->DblClick(); });
+}
+
+void SelectRows(TCustomDBGrid* grid, const std::vector<int>& recNos) {
+  if (!(grid->Options() & dgMultiSelect)) Fail("cannot select rows of " + Describe(grid) + ": it selects one row");
+  for (int r : recNos) ClickRow(grid, r, grid->SelectedIndex(), ssCtrl);
+}
+
+void ClickCell(TcxGridDBTableView* view, int recordIndex, TcxGridDBColumn* column, TShiftState shift) {
+  TcxGrid* grid = view->Control();
+  if (!grid) Fail("cannot click a cell of " + view->Name() + ": it is the view of no grid");
+  Require(grid, "click a cell of");
+  if (recordIndex < 0 || recordIndex >= view->DataController().RecordCount())
+    Fail("cannot click record " + std::to_string(recordIndex) + " of " + view->Name() + ": no such record");
+  Act(grid, [grid, view, recordIndex, column, shift] {
+    if (!Press(grid)) return;
+    view->ClickCell(recordIndex, column, shift);
+  });
+}
+
+void DblClickCell(TcxGridDBTableView* view, int recordIndex, TcxGridDBColumn* column) {
+  ClickCell(view, recordIndex, column);
+  Act(view, [view] {
+    if (view->OnDblClick) view->OnDblClick(view);
+  });
+}
+#endif
 
 // ---------------------------------------------------------------- expectations
 

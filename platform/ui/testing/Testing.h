@@ -62,6 +62,24 @@ void ChooseTab(TPageControl* pc, TTabSheet* sheet);
 void ChooseMenu(TMenuItem* item);
 // The window's close box.
 void CloseBox(TCustomForm* form);
+#ifdef ZELOR_UI_DB
+}  // namespace ui::testing
+class TCustomDBGrid;
+class TColumn;
+class TcxGridDBTableView;
+class TcxGridDBColumn;
+namespace ui::testing {
+// A click on a column title of a data grid.
+void ClickTitle(TCustomDBGrid* grid, int column);
+// A click on a row (1-based) and column: focus, move, selection, OnCellClick.
+void ClickRow(TCustomDBGrid* grid, int recNo, int column = 0, TShiftState shift = 0);
+void DblClickRow(TCustomDBGrid* grid, int recNo, int column = 0);
+// Ctrl+clicks on each row in turn (a multi-select grid).
+void SelectRows(TCustomDBGrid* grid, const std::vector<int>& recNos);
+// The same on a view of the grid pack (record indexes from 0).
+void ClickCell(TcxGridDBTableView* view, int recordIndex, TcxGridDBColumn* column = nullptr, TShiftState shift = 0);
+void DblClickCell(TcxGridDBTableView* view, int recordIndex, TcxGridDBColumn* column = nullptr);
+#endif
 // The form user actions go to: the innermost modal form, else the active one.
 TCustomForm* TargetForm();
 

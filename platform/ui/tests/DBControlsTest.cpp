@@ -3,6 +3,7 @@
 
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
+#include "platform/ui/cxGrid.h"
 #include "platform/ui/tests/Fixture.h"
 
 namespace t = ui::testing;
@@ -102,8 +103,11 @@ TEST_F(DBControlsTest, GridColumnsSelectionTitleClicksAndCellColours) {
   EXPECT_EQ(g->SelectedField()->FieldName(), "NOME");
   std::string clicked;
   g->OnTitleClick = [&](TColumn* c) { clicked = c->FieldName(); };
-  g->TitleClick(g->Columns()[3]);
+  EXPECT_THROW(t::ClickTitle(g, 3), ui::InteractionFailure);  // the screen is not shown
+  f->Show();
+  t::ClickTitle(g, 3);
   EXPECT_EQ(clicked, "LIMITE");
+  EXPECT_TRUE(g->Focused());
   // Red text for inactive rows, set by the draw event on the record being drawn.
   g->OnDrawColumnCell = [g, this](TObject*, const TRect& r, int col, TColumn* c, TGridDrawState st) {
     if (!(st & gdSelected) && f->Q_Cliente->FieldByName("ATIVO").AsString() == "0") g->Canvas().Font.Color = clRed;
@@ -117,9 +121,8 @@ TEST_F(DBControlsTest, GridColumnsSelectionTitleClicksAndCellColours) {
   EXPECT_EQ(g->DrawCell(1, 1).BrushColor, clHighlight);
   // Multi-row selection by bookmarks, in the order chosen.
   g->SetOptions(g->Options() | dgMultiSelect);
-  f->Show();
-  g->ClickRow(3, 0);
-  g->ClickRow(1, 0, ssCtrl);
+  t::ClickRow(g, 3);
+  t::SelectRows(g, {1});
   EXPECT_EQ(g->SelectedRows().Count(), 2);
   std::vector<int> ids;
   for (int i = 0; i < g->SelectedRows().Count(); ++i) {
@@ -127,10 +130,102 @@ TEST_F(DBControlsTest, GridColumnsSelectionTitleClicksAndCellColours) {
     ids.push_back(f->Q_Cliente->FieldByName("ID").AsInteger());
   }
   EXPECT_EQ(ids, (std::vector<int>{3, 1}));
-  g->ClickRow(3, 0, ssCtrl);
+  t::SelectRows(g, {3});
   EXPECT_EQ(g->SelectedRows().Count(), 1);
   f->Q_Cliente->Close();
   EXPECT_EQ(g->SelectedRows().Count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class TF_Lista : public TForm {
+ public:
+  explicit TF_Lista(TComponent* owner) : TForm(owner) {
+    Q = new TClientDataSet(this);
+    Q->FieldDefs().Add("EMPRESA", ftString, 20);
+    Q->FieldDefs().Add("VALOR", ftFloat);
+    Q->FieldDefs().Add("SITUACAO", ftString, 10);
+    Q->SetRows({{"Norte", 10.5, "Pendente"}, {"Sul", 20.0, "Pago"}, {"Leste", Variant(Null), "Pendente"}});
+    DS = make<TDataSource>("DS").DataSet(Q);
+    View = make<TcxGridDBTableView>("View");
+    View->DataController().SetDataSource(DS);
+    ColEmpresa = make<TcxGridDBColumn>("ViewEMPRESA").With([this](TcxGridDBColumn& c) {
+      c.SetGridView(View);
+      c.DataBinding.FieldName = "EMPRESA";
+    });
+    ColValor = make<TcxGridDBColumn>("ViewVALOR").With([this](TcxGridDBColumn& c) {
+      c.SetGridView(View);
+      c.DataBinding.FieldName = "VALOR";
+    });
+    View->DataController().Summary.FooterSummaryItems = {{skCount, ColEmpresa, "Total:,0"}, {skSum, ColValor, ",0.00"}};
+    Grid = make<TcxGrid>("Grid");
+    Grid->SetActiveView(View);
+    VGrid = make<TcxDBVerticalGrid>("VGrid");
+    VGrid->DataController().SetDataSource(DS);
+    Categoria = make<TcxCategoryRow>("Categoria");
+    Categoria->SetParent(VGrid);
+    RowValor = make<TcxDBEditorRow>("RowValor");
+    RowValor->SetParent(VGrid, Categoria);
+    RowValor->Properties.DataBinding.FieldName = "VALOR";
+  }
+  TClientDataSet* Q;
+  TDataSource* DS;
+  TcxGridDBTableView* View;
+  TcxGridDBColumn *ColEmpresa, *ColValor;
+  TcxGrid* Grid;
+  TcxDBVerticalGrid* VGrid;
+  TcxCategoryRow* Categoria;
+  TcxDBEditorRow* RowValor;
+};
+
+TEST(GridPack, ViewsFootersSelectionDrawingAndTheVerticalGrid) {
+  t::Session s;
+  std::unique_ptr<TF_Lista> f(ui::Create<TF_Lista>(nullptr));
+  f->Q->Open();
+  auto& dc = f->View->DataController();
+  EXPECT_EQ(dc.RecordCount(), 3);
+  EXPECT_EQ(dc.FooterText(0), "Total:3");
+  EXPECT_EQ(dc.FooterText(1), "30,50");
+  EXPECT_EQ(VarToStr(dc.Values(1, 0)), "Sul");
+  EXPECT_EQ(f->View->GetColumnByFieldName("valor"), f->ColValor);
+  EXPECT_EQ(f->Grid->ControlCount(), 0);
+  // Text red where "Situação" is "Pendente", white on dark blue when selected.
+  f->View->OnCustomDrawCell = [&](TObject*, TCanvas& c, int, TcxGridDBColumn*, bool selected, bool&) {
+    if (selected) {
+      c.Brush.Color = RGB(10, 36, 106);
+      c.Font.Color = clWhite;
+    } else if (f->Q->FieldByName("SITUACAO").AsString() == "Pendente") {
+      c.Font.Color = clRed;
+    }
+  };
+  EXPECT_EQ(f->View->DrawCell(2, f->ColEmpresa).FontColor, clRed);
+  EXPECT_EQ(f->View->DrawCell(1, f->ColEmpresa).FontColor, clWindowText);
+  EXPECT_EQ(f->View->DrawCell(0, f->ColEmpresa).BrushColor, RGB(10, 36, 106));  // the focused record
+  f->View->OptionsSelection.MultiSelect = true;
+  f->Show();
+  int dbl = 0;
+  f->View->OnDblClick = [&](TObject*) { ++dbl; };
+  t::ClickCell(f->View, 2, f->ColValor);
+  t::ClickCell(f->View, 0, f->ColValor, ssCtrl);
+  EXPECT_EQ(f->View->Controller.SelectedRecordCount(), 2);
+  EXPECT_EQ(f->View->Controller.SelectedRecords(0), 2);
+  EXPECT_EQ(f->View->Controller.FocusedColumn, f->ColValor);
+  EXPECT_EQ(dc.FocusedRecordIndex(), 0);
+  t::DblClickCell(f->View, 1);
+  EXPECT_EQ(dbl, 1);
+  EXPECT_EQ(f->Q->RecNo(), 2);
+  // The vertical grid: rows fold, and an editable row writes its field at once.
+  f->VGrid->FullCollapse();
+  EXPECT_FALSE(f->Categoria->Expanded());
+  f->RowValor->SetValue(Variant(99.0));
+  EXPECT_EQ(f->Q->FieldByName("VALOR").AsFloat(), 99.0);
+  f->RowValor->Options.Editing = false;
+  EXPECT_THROW(f->RowValor->SetValue(Variant(1.0)), EInvalidOperation);
+  f->Grid->SetEnabled(false);
+  EXPECT_THROW(t::ClickCell(f->View, 0), ui::InteractionFailure);
+  s.Verify();
 }
 
 }  // namespace

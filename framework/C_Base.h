@@ -1,0 +1,49 @@
+#pragma once
+// What the base forms share: the standard tool bar with its buttons, the
+// Enter rule with its variants, and the guard of the report actions.
+#include <string_view>
+
+#include "platform/ui/Builder.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
+
+// The white strip on top of every base form: Panel_ToolBar holding
+// Panel_TopToolBar, ToolBar1 and the bottom line Bevel_Panel. Descendants add
+// their buttons to ToolBar1 with BotaoBarra, in the order they stand on it.
+class TBarraPadrao {
+ public:
+  TPanel* Panel_ToolBar = nullptr;
+  TPanel* Panel_TopToolBar = nullptr;
+  TToolBar* ToolBar1 = nullptr;
+  TBevel* Bevel_Panel = nullptr;
+
+  // A flat button with the bold navy caption of the tool bar.
+  ui::Builder<TSpeedButton> BotaoBarra(std::string_view nome, std::string_view caption, std::string_view hint = {});
+  // A divider between groups of buttons.
+  ui::Builder<TToolButton> DivisorBarra(std::string_view nome);
+
+ protected:
+  void MontaBarra(TCustomForm* form, int alturaBotao = 26);
+
+ private:
+  TCustomForm* form_ = nullptr;
+};
+
+// The font of the tool-bar captions.
+TFont FonteBarra();
+
+// The Enter rule of the bases (FormKeyPress): inside a data grid Enter
+// selects the next column (the last wraps to the first) and passes on;
+// elsewhere it moves to the next control in tab order and is consumed.
+struct TRegraEnter {
+  bool MemoRecebeEnter = false;   // a memo keeps the key (its new line)
+  bool SemFocoIgnora = false;     // with no focused control the key is left alone
+  bool EngoleErros = false;       // an error while moving is swallowed
+};
+void AplicaRegraEnter(TCustomForm* form, char16_t& Key, const TRegraEnter& regra);
+
+// The report buttons' guard: the focus leaves the focused control first (its
+// exit handler may raise), a click while an action runs ends in a silent
+// abort, and the flag is reset however the action ends.
+void DisparaProtegido(TCustomForm* form, bool& BotaoClicado, const TNotifyEvent& evento, TObject* Sender);
