@@ -1,7 +1,8 @@
 // The corpus's SELECTs on the demo database: through the engine (Statement:
 // binds by name, rows as Values) against the same translated SQLite text
 // stepped directly on the same connection. Both keep their statements
-// prepared (translation cache warm); a second pair prepares on every run.
+// prepared (translation cache warm); in the second pair every run prepares
+// anew (the engine then reuses its session's compiled statements).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 

@@ -47,10 +47,10 @@ void TF_Print_Form::B_ImprimeClick(TObject*) {}
 
 void TF_Print_Form::B_SairClick(TObject*) { Close(); }
 
-void TF_Print_Form::DisparaVisualiza(TObject* Sender) {
-  DisparaProtegido(this, BotaoClicado, EventoVisualizaFilho, Sender);
+void TF_Print_Form::DisparaVisualiza(TObject*) {
+  DisparaProtegido(this, BotaoClicado, EventoVisualizaFilho, B_Visualiza);
 }
 
-void TF_Print_Form::DisparaImprime(TObject* Sender) {
-  DisparaProtegido(this, BotaoClicado, EventoImprimeFilho, Sender);
+void TF_Print_Form::DisparaImprime(TObject*) {
+  DisparaProtegido(this, BotaoClicado, EventoImprimeFilho, B_Imprime);
 }

@@ -206,6 +206,10 @@ class SessionImpl : public Session, public std::enable_shared_from_this<SessionI
   void DetachCursors();
   void SyncFunctions();          // SQL functions of newly registered routines
   void SyncPrivateTables();      // TEMP tables of session-private tables
+  // Compiled statements of closed Statements, reused by a new Prepare of the
+  // same text (a session's cursor cache).
+  sqlite3_stmt* TakeStatement(const std::string& sqliteText);
+  void ReturnStatement(const std::string& sqliteText, sqlite3_stmt* stmt);
   PreparedPtr Translate(const std::string& text);
   void SetRole(const std::string& role, const std::string& password, bool hasPassword);
   std::string CurrentSchema() const { return user_; }
@@ -231,6 +235,8 @@ class SessionImpl : public Session, public std::enable_shared_from_this<SessionI
   mutable bool clockPending_ = false;
   std::unordered_map<std::string, PreparedPtr> prepared_;  // by statement text
   uint64_t preparedGeneration_ = 0;
+  std::unordered_multimap<std::string, sqlite3_stmt*> pool_;
+  uint64_t poolGeneration_ = 0;
   std::unique_ptr<sql::Catalog> catalogView_;
   std::unique_ptr<sql::Translator> translator_;
   uint64_t catalogGeneration_ = 0;
@@ -251,7 +257,7 @@ class StatementImpl : public Statement {
   void Bind(std::string_view name, Value value, OraType type = OraType::Unknown) override;
   void Execute() override;
   bool IsQuery() const override { return p_->cls == StmtClass::Query; }
-  const std::vector<ColumnInfo>& Columns() const override { return columns_; }
+  const std::vector<ColumnInfo>& Columns() const override { return *columns_; }
   bool Fetch() override;
   const Value& Get(int column) const override;
   int64_t RowsAffected() const override { return rows_; }
@@ -275,9 +281,13 @@ class StatementImpl : public Statement {
   SessionImpl& s_;
   PreparedPtr p_;
   sqlite3_stmt* stmt_ = nullptr;
-  std::vector<std::string> paramNames_;  // per SQLite parameter (1-based at [i-1]), upper case
+  // Bind name of each SQLite parameter ([i-1] for ?i), upper case, and the
+  // result columns: the Prepared's own (resolved at its first compile).
+  const std::vector<std::string>* paramNames_ = &kNoNames;
   std::map<std::string, Value> binds_;
-  std::vector<ColumnInfo> columns_;
+  const std::vector<ColumnInfo>* columns_ = &kNoColumns;
+  static inline const std::vector<std::string> kNoNames{};
+  static inline const std::vector<ColumnInfo> kNoColumns{};
   mutable std::vector<Value> row_;
   mutable std::vector<bool> rowValid_;
   bool pending_ = false;   // a row stepped by Execute, not yet fetched

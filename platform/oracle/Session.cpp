@@ -29,11 +29,34 @@ SessionImpl::SessionImpl(std::shared_ptr<DatabaseImpl> db, std::string user, int
 }
 
 SessionImpl::~SessionImpl() {
+  for (auto& [text, st] : pool_) sqlite3_finalize(st);
   if (writing_) {
     sqlite3_exec(conn_, "ROLLBACK", nullptr, nullptr, nullptr);
     MarkWriter(db_->Path(), false);
   }
   sqlite3_close_v2(conn_);
+}
+
+sqlite3_stmt* SessionImpl::TakeStatement(const std::string& sqliteText) {
+  if (poolGeneration_ != db_->catalogGeneration.load()) {
+    for (auto& [text, st] : pool_) sqlite3_finalize(st);
+    pool_.clear();
+    poolGeneration_ = db_->catalogGeneration.load();
+  }
+  auto it = pool_.find(sqliteText);
+  if (it == pool_.end()) return nullptr;
+  sqlite3_stmt* st = it->second;
+  pool_.erase(it);
+  return st;
+}
+
+void SessionImpl::ReturnStatement(const std::string& sqliteText, sqlite3_stmt* stmt) {
+  sqlite3_reset(stmt);
+  if (pool_.size() >= 256 || poolGeneration_ != db_->catalogGeneration.load()) {
+    sqlite3_finalize(stmt);
+    return;
+  }
+  pool_.emplace(sqliteText, stmt);
 }
 
 void SessionImpl::SyncPrivateTables() {

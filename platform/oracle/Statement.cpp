@@ -277,44 +277,47 @@ StatementImpl::StatementImpl(SessionImpl& session, PreparedPtr prepared)
 
 StatementImpl::~StatementImpl() {
   Close();
-  if (stmt_) sqlite3_finalize(stmt_);
+  if (stmt_) s_.ReturnStatement(p_->sqliteText, stmt_);
 }
 
 void StatementImpl::Compile() {
   s_.SyncFunctions();
   s_.SyncPrivateTables();
-  int rc = sqlite3_prepare_v3(s_.Handle(), p_->sqliteText.c_str(), static_cast<int>(p_->sqliteText.size()),
-                              SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
-  if (rc != SQLITE_OK) ThrowSqlite(s_, rc, p_->oracleText);
-  if (p_->resolvedColumns) {
-    paramNames_ = p_->resolvedParams;
-    columns_ = *p_->resolvedColumns;
-  } else {
-    ResolveColumns();
-    p_->resolvedParams = paramNames_;
-    p_->resolvedColumns = columns_;
+  stmt_ = s_.TakeStatement(p_->sqliteText);
+  if (!stmt_) {
+    int rc = sqlite3_prepare_v3(s_.Handle(), p_->sqliteText.c_str(), static_cast<int>(p_->sqliteText.size()),
+                                SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
+    if (rc != SQLITE_OK) {
+      if (stmt_) sqlite3_finalize(stmt_);
+      stmt_ = nullptr;
+      ThrowSqlite(s_, rc, p_->oracleText);
+    }
   }
-  int nc = static_cast<int>(columns_.size());
+  if (!p_->resolvedColumns) ResolveColumns();
+  paramNames_ = &p_->resolvedParams;
+  columns_ = &*p_->resolvedColumns;
+  int nc = static_cast<int>(columns_->size());
   row_.resize(nc);
   rowValid_.assign(nc, false);
 }
 
 void StatementImpl::ResolveColumns() {
   int n = sqlite3_bind_parameter_count(stmt_);
-  paramNames_.resize(n);
+  std::vector<std::string> params(n);
   for (int i = 1; i <= n; ++i) {
     if (i <= static_cast<int>(p_->paramNames.size())) {
-      paramNames_[i - 1] = p_->paramNames[i - 1];
+      params[i - 1] = p_->paramNames[i - 1];
       continue;
     }
     const char* nm = sqlite3_bind_parameter_name(stmt_, i);
-    paramNames_[i - 1] = nm ? Upper(nm + 1) : std::to_string(i);
+    params[i - 1] = nm ? Upper(nm + 1) : std::to_string(i);
   }
+  std::vector<ColumnInfo> columns;
   int nc = sqlite3_column_count(stmt_);
-  columns_.resize(nc);
+  columns.resize(nc);
   auto& cat = s_.Db().Catalog();
   for (int i = 0; i < nc; ++i) {
-    ColumnInfo& c = columns_[i];
+    ColumnInfo& c = columns[i];
     if (i < static_cast<int>(p_->columns.size())) c = p_->columns[i];
     if (c.name.empty()) {
       const char* nm = sqlite3_column_name(stmt_, i);
@@ -340,6 +343,8 @@ void StatementImpl::ResolveColumns() {
     }
     if (c.type == OraType::Unknown) c.type = DeclType(sqlite3_column_decltype(stmt_, i));
   }
+  p_->resolvedParams = std::move(params);
+  p_->resolvedColumns = std::move(columns);
 }
 
 void StatementImpl::Bind(std::string_view name, Value value, OraType type) {
@@ -351,8 +356,8 @@ void StatementImpl::Bind(std::string_view name, Value value, OraType type) {
 
 void StatementImpl::BindAll() {
   static const Value null;
-  for (size_t i = 0; i < paramNames_.size(); ++i) {
-    auto it = binds_.find(paramNames_[i]);
+  for (size_t i = 0; i < paramNames_->size(); ++i) {
+    auto it = binds_.find((*paramNames_)[i]);
     BindValue(stmt_, static_cast<int>(i + 1), it == binds_.end() ? null : it->second);
   }
 }
@@ -451,7 +456,7 @@ const Value& StatementImpl::Get(int column) const {
   if (column < 0 || column >= static_cast<int>(row_.size()))
     throw EDBEngineError(0, "column index " + std::to_string(column) + " out of range");
   if (!rowValid_[column]) {
-    row_[column] = ColumnValue(stmt_, column, columns_[column].type);
+    row_[column] = ColumnValue(stmt_, column, (*columns_)[column].type);
     rowValid_[column] = true;
   }
   return row_[column];
@@ -460,10 +465,10 @@ const Value& StatementImpl::Get(int column) const {
 void StatementImpl::Detach() {
   if (!open_ || detached_ || stepping_) return;
   std::vector<std::vector<Value>> rows;
-  int nc = static_cast<int>(columns_.size());
+  int nc = static_cast<int>(columns_->size());
   auto current = [&] {
     std::vector<Value> r(nc);
-    for (int i = 0; i < nc; ++i) r[i] = ColumnValue(stmt_, i, columns_[i].type);
+    for (int i = 0; i < nc; ++i) r[i] = ColumnValue(stmt_, i, (*columns_)[i].type);
     return r;
   };
   if (pending_) rows.push_back(current());

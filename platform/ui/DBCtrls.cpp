@@ -1,7 +1,10 @@
 #include "platform/ui/DBCtrls.h"
 
 #include "platform/rtl/Strings.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
+
+#include <algorithm>
 
 // ------------------------------------------------------------------ FieldLink
 
@@ -346,4 +349,38 @@ void TDBDateEdit::Change() {
 bool TDBDateEdit::DoExit() {
   link_.UpdateRecord();
   return TCustomDateEdit::DoExit();
+}
+
+// ---------------------------------------------------------------- navigator
+
+TDBNavigator::TDBNavigator(TComponent* owner) : TCustomPanel(owner) { tabStop_ = false; }
+
+void TDBNavigator::BtnClick(TNavigateBtn button) {
+  TDataSet* ds = link_.DataSet();
+  if (!ds || !ds->Active()) return;
+  switch (button) {
+    case nbFirst: ds->First(); break;
+    case nbPrior: ds->Prior(); break;
+    case nbNext: ds->Next(); break;
+    case nbLast: ds->Last(); break;
+    case nbInsert: ds->Insert(); break;
+    case nbDelete:
+      if (ds->IsEmpty()) break;
+      if (confirmDelete_ && MessageDlg("Delete record?", mtConfirmation, Buttons({mbOK, mbCancel})) != mrOk) break;
+      ds->Delete();
+      break;
+    case nbEdit: ds->Edit(); break;
+    case nbPost: ds->Post(); break;
+    case nbCancel: ds->Cancel(); break;
+    case nbRefresh: break;
+  }
+  if (OnNavClick) OnNavClick(this, button);
+}
+
+TDBCtrlGrid::TDBCtrlGrid(TComponent* owner) : TWinControl(owner) { tabStop_ = true; }
+
+int TDBCtrlGrid::PanelIndex() const {
+  TDataSet* ds = link_.DataSet();
+  if (!ds || !ds->Active() || ds->IsEmpty()) return -1;
+  return (ds->RecNo() - 1) % std::max(1, rowCount_ * colCount_);
 }

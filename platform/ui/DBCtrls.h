@@ -294,3 +294,49 @@ UI_CX_DB(TcxDBCalcEdit, TcxCustomCalcEdit)
 UI_CX_DB(TcxDBCheckBox, TcxCustomCheckBox)
 UI_CX_DB(TcxDBRadioGroup, TcxCustomRadioGroup)
 #undef UI_CX_DB
+
+// The navigator's buttons act on the data set of its source.
+enum TNavigateBtn { nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel, nbRefresh };
+
+class TDBNavigator : public TCustomPanel {
+ public:
+  explicit TDBNavigator(TComponent* owner);
+  UI_CLASS(TDBNavigator)
+  TDataSource* DataSource() const { return link_.DataSource(); }
+  void SetDataSource(TDataSource* ds) { link_.SetDataSource(ds); }
+  // Bit set of 1u << TNavigateBtn.
+  unsigned VisibleButtons() const { return visible_; }
+  void SetVisibleButtons(unsigned b) { visible_ = b; }
+  bool ConfirmDelete() const { return confirmDelete_; }
+  void SetConfirmDelete(bool v) { confirmDelete_ = v; }
+  // A button's click: the data set's operation, then OnClick with the button.
+  void BtnClick(TNavigateBtn button);
+  std::function<void(TObject* Sender, TNavigateBtn Button)> OnNavClick;
+
+ protected:
+  bool HasCaption() const override { return false; }
+
+ private:
+  TDataLink link_;
+  unsigned visible_ = 0x3FF;
+  bool confirmDelete_ = true;
+};
+
+// One panel per record: the controls on it show the record of their panel.
+// Headless, the controls show the current record; PanelIndex tells which panel that is.
+class TDBCtrlGrid : public TWinControl {
+ public:
+  explicit TDBCtrlGrid(TComponent* owner);
+  UI_CLASS(TDBCtrlGrid)
+  TDataSource* DataSource() const { return link_.DataSource(); }
+  void SetDataSource(TDataSource* ds) { link_.SetDataSource(ds); }
+  int RowCount() const { return rowCount_; }
+  void SetRowCount(int n) { rowCount_ = n; }
+  int ColCount() const { return colCount_; }
+  void SetColCount(int n) { colCount_ = n; }
+  int PanelIndex() const;
+
+ private:
+  TDataLink link_;
+  int rowCount_ = 3, colCount_ = 1;
+};

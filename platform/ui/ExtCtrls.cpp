@@ -185,3 +185,54 @@ bool TTabControl::ChooseTab(int i) {
 }
 
 void TTabControl::DumpValues(std::string& out) const { out += " TabIndex=" + std::to_string(tabIndex_); }
+
+// ------------------------------------------------------------------ list view
+
+bool TListItem::Selected() const { return owner_->selected_ == this; }
+
+void TListItem::SetSelected(bool v) {
+  if (v)
+    owner_->selected_ = this;
+  else if (owner_->selected_ == this)
+    owner_->selected_ = nullptr;
+}
+
+int TListItem::Index() const {
+  for (int i = 0; i < owner_->Count(); ++i)
+    if (owner_->Items(i) == this) return i;
+  return -1;
+}
+
+void TListItem::Delete() { owner_->Delete(Index()); }
+
+TListView::TListView(TComponent* owner) : TCustomControl(owner) {
+  tabStop_ = true;
+  SetColor(clWindow);
+}
+
+TListItem* TListView::Add() {
+  items_.push_back(std::make_unique<TListItem>(this));
+  return items_.back().get();
+}
+
+void TListView::Delete(int i) {
+  if (i < 0 || i >= Count()) throw EInvalidOperation("List index out of bounds (" + std::to_string(i) + ")");
+  if (selected_ == items_[static_cast<size_t>(i)].get()) selected_ = nullptr;
+  items_.erase(items_.begin() + i);
+}
+
+void TListView::Clear() {
+  selected_ = nullptr;
+  items_.clear();
+}
+
+void TListView::Choose(int i) {
+  if (i < 0 || i >= Count()) return;
+  selected_ = items_[static_cast<size_t>(i)].get();
+  Click();
+}
+
+void TListView::DumpValues(std::string& out) const {
+  out += " Count=" + std::to_string(Count());
+  if (selected_) out += " Selected=\"" + selected_->Caption + "\"";
+}

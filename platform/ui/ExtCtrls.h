@@ -253,3 +253,67 @@ class TTabControl : public TCustomTabControl {
   std::unique_ptr<TStringList> tabs_;
   int tabIndex_ = -1;
 };
+
+// ------------------------------------------------------------------ list view
+
+enum TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
+
+class TListView;
+
+class TListItem {
+ public:
+  explicit TListItem(TListView* owner) : owner_(owner) {}
+  std::string Caption;
+  TStringList SubItems;
+  void* Data = nullptr;
+  bool Selected() const;
+  void SetSelected(bool v);
+  int Index() const;
+  void Delete();
+
+ private:
+  TListView* owner_;
+};
+
+struct TListColumn {
+  std::string Caption;
+  int Width = 50;
+  TAlignment Alignment = taLeftJustify;
+};
+
+class TListView : public TCustomControl {
+ public:
+  explicit TListView(TComponent* owner);
+  UI_CLASS(TListView)
+  std::vector<TListColumn>& Columns() { return columns_; }
+  TViewStyle ViewStyle() const { return viewStyle_; }
+  void SetViewStyle(TViewStyle v) { viewStyle_ = v; }
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool v) { readOnly_ = v; }
+  bool RowSelect() const { return rowSelect_; }
+  void SetRowSelect(bool v) { rowSelect_ = v; }
+  int Count() const { return static_cast<int>(items_.size()); }
+  TListItem* Items(int i) const { return items_.at(static_cast<size_t>(i)).get(); }
+  TListItem* Add();
+  void Delete(int i);
+  void Clear();
+  // The selected item, nullptr when none.
+  TListItem* Selected() const { return selected_; }
+  void SetSelected(TListItem* item) { selected_ = item; }
+  // A user's click on an item: it becomes selected, then OnClick.
+  void Choose(int i);
+  bool TakesFocusOnClick() const override { return true; }
+  void DumpValues(std::string& out) const override;
+
+ protected:
+  bool HasCaption() const override { return false; }
+
+ private:
+  friend class TListItem;
+  std::vector<TListColumn> columns_;
+  std::vector<std::unique_ptr<TListItem>> items_;
+  TListItem* selected_ = nullptr;
+  TViewStyle viewStyle_ = vsIcon;
+  bool readOnly_ = false;
+  bool rowSelect_ = false;
+};

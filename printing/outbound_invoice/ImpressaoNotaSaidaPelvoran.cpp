@@ -28,8 +28,12 @@ void Imprime(NotaAtual& n, int linha, int coluna, const std::string& texto, int 
   else n.rd.Imp(linha, coluna, texto);
 }
 
+// An empty cell is not written at all.
 void ImprimeCelulas(NotaAtual& n, const std::vector<Celula>& celulas) {
-  for (const Celula& c : celulas) Imprime(n, c.linha, c.coluna, c.texto(n), c.estilo);
+  for (const Celula& c : celulas) {
+    const std::string texto = c.texto(n);
+    if (!texto.empty()) Imprime(n, c.linha, c.coluna, texto, c.estilo);
+  }
 }
 
 std::function<std::string(const NotaAtual&)> Campo(const char* nome) {

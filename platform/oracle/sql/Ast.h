@@ -119,8 +119,14 @@ struct SelectItem {
 
 enum class FromKind { Table, Subquery, TableFunction };
 
+// How a FROM item joins the ones before it: by a comma (conditions in WHERE,
+// outer joins by "(+)") or by ANSI JOIN syntax with an ON condition.
+enum class JoinKind { Comma, Inner, Left, Right, Full, Cross };
+
 struct FromItem {
   FromKind kind = FromKind::Table;
+  JoinKind join = JoinKind::Comma;  // the first item: Comma
+  ExprPtr on;                       // ANSI joins other than CROSS
   Pos pos;
   Name table;                     // Table: [schema.]table[@link]
   std::unique_ptr<Query> query;   // Subquery
@@ -142,10 +148,18 @@ struct QueryBlock {
 
 enum class SetOp { UnionAll, Union, Minus, Intersect };
 
+// WITH name [(columns)] AS (query)
+struct CommonTable {
+  Ident name;
+  std::vector<Ident> columns;
+  std::unique_ptr<Query> query;
+};
+
 // A query: one block, or blocks joined left to right by set operators, with
-// the ORDER BY of the whole.
+// the ORDER BY of the whole, and the WITH tables it may read.
 struct Query {
   Pos pos;
+  std::vector<CommonTable> with;
   std::vector<QueryBlock> blocks;
   std::vector<SetOp> ops;         // ops[i] joins blocks[i] and blocks[i+1]
   std::vector<OrderItem> orderBy;

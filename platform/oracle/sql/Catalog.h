@@ -2,6 +2,7 @@
 // What the translator asks of the database's catalog. The runtime implements
 // it over its own tables (and the routine registry); tests use small fakes.
 // Names passed in are upper case unless the statement quoted them.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -73,6 +74,9 @@ class Catalog {
   // SQLite database a link reaches ("MASTER" -> "" for the main database,
   // or the name of an attached one). Throws when the link is unknown.
   virtual std::string DbLinkDatabase(std::string_view link) const = 0;
+  // Grows whenever tables, sequences or routines change (DDL of any session);
+  // a translator drops its cached translations when it moves.
+  virtual uint64_t Generation() const { return 0; }
 };
 
 }  // namespace oracle::sql

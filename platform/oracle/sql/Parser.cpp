@@ -164,7 +164,6 @@ class Parser {
   }
 
   StatementPtr ParseSelectStatement() {
-    if (IsWord("WITH")) Unsupported("WITH");
     auto s = std::make_unique<SelectStmt>();
     s->query = ParseQuery(true);
     if (IsWord("FOR")) Unsupported("SELECT ... FOR UPDATE");
@@ -621,6 +620,24 @@ class Parser {
     DepthGuard guard(*this);
     auto q = std::make_unique<Query>();
     q->pos = Cur().pos;
+    if (AcceptWord("WITH")) {
+      if (IsWord("RECURSIVE") || IsWord("FUNCTION") || IsWord("PROCEDURE")) Unsupported("WITH " + Cur().text);
+      do {
+        CommonTable ct;
+        ct.name = ParseIdent("a query name");
+        if (AcceptOp("(")) {
+          do ct.columns.push_back(ParseIdent("a column"));
+          while (AcceptOp(","));
+          ExpectOp(")");
+        }
+        ExpectWord("AS");
+        ExpectOp("(");
+        ct.query = ParseQuery(true);
+        ExpectOp(")");
+        if (IsWord("SEARCH") || IsWord("CYCLE")) Unsupported("recursive WITH");
+        q->with.push_back(std::move(ct));
+      } while (AcceptOp(","));
+    }
     q->blocks.push_back(ParseBlockOrParen());
     for (;;) {
       SetOp op;
@@ -712,11 +729,39 @@ class Parser {
       } while (AcceptOp(","));
     }
     ExpectWord("FROM");
-    do b.from.push_back(ParseFromItem());
-    while (AcceptOp(","));
-    if (IsWord("JOIN") || IsWord("INNER") || IsWord("LEFT") || IsWord("RIGHT") || IsWord("FULL") ||
-        IsWord("CROSS") || IsWord("NATURAL")) {
-      Unsupported("ANSI JOIN");
+    b.from.push_back(ParseFromItem());
+    for (;;) {
+      if (AcceptOp(",")) {
+        b.from.push_back(ParseFromItem());
+        continue;
+      }
+      JoinKind kind;
+      if (IsWord("NATURAL")) Unsupported("NATURAL JOIN");
+      if (AcceptWord("JOIN")) {
+        kind = JoinKind::Inner;
+      } else if (AcceptWord("INNER")) {
+        ExpectWord("JOIN");
+        kind = JoinKind::Inner;
+      } else if (IsWord("LEFT") || IsWord("RIGHT") || IsWord("FULL")) {
+        kind = IsWord("LEFT") ? JoinKind::Left : IsWord("RIGHT") ? JoinKind::Right : JoinKind::Full;
+        ++p_;
+        AcceptWord("OUTER");
+        ExpectWord("JOIN");
+      } else if (AcceptWord("CROSS")) {
+        if (IsWord("APPLY")) Unsupported("CROSS APPLY");
+        ExpectWord("JOIN");
+        kind = JoinKind::Cross;
+      } else {
+        break;
+      }
+      FromItem f = ParseFromItem();
+      f.join = kind;
+      if (kind != JoinKind::Cross) {
+        if (IsWord("USING")) Unsupported("JOIN ... USING");
+        ExpectWord("ON");
+        f.on = ParseExpr();
+      }
+      b.from.push_back(std::move(f));
     }
     if (AcceptWord("WHERE")) b.where = ParseExpr();
     if (IsWord("CONNECT") || IsWord("START")) Unsupported("CONNECT BY");

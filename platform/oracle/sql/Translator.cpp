@@ -1005,6 +1005,16 @@ class Emitter {
         scope.sources.push_back(std::move(s));
         continue;
       }
+      if (const Cte* cte = f.kind == FromKind::Table ? FindCte(f.table) : nullptr) {
+        Source s;
+        s.alias = f.alias.text.empty() ? cte->name : f.alias.text;
+        s.emitAlias = Q(s.alias);
+        s.columns = cte->columns;
+        s.known = cte->known;
+        fromSql.push_back(Q(cte->name) + " AS " + s.emitAlias);
+        scope.sources.push_back(std::move(s));
+        continue;
+      }
       if (f.kind == FromKind::Table) {
         CatalogTablePtr t = FindTable(f.table);
         Source s = TableSource(f.table, *t, f.alias);
@@ -1110,7 +1120,29 @@ class Emitter {
 
     // FROM clause text with joins
     std::string from;
-    if (!dualOnly) {
+    bool ansi = std::any_of(b.from.begin(), b.from.end(), [](const FromItem& f) { return f.join != JoinKind::Comma; });
+    if (ansi) {
+      if (std::any_of(scope.sources.begin(), scope.sources.end(), [](const Source& src) { return src.optional; }))
+        Fail(25156, "ORA-25156: old style outer join (+) cannot be used with ANSI joins");
+      for (size_t i = 0; i < b.from.size(); ++i) {
+        const FromItem& f = b.from[i];
+        switch (f.join) {
+          case JoinKind::Comma:
+            from += (i ? ", " : "") + fromSql[i];
+            break;
+          case JoinKind::Cross:
+            from += " CROSS JOIN " + fromSql[i];
+            break;
+          default: {
+            const char* kw = f.join == JoinKind::Inner  ? " JOIN "
+                             : f.join == JoinKind::Left ? " LEFT JOIN "
+                             : f.join == JoinKind::Right ? " RIGHT JOIN "
+                                                         : " FULL JOIN ";
+            from += kw + fromSql[i] + " ON " + Ex(*f.on, scope).sql;
+          }
+        }
+      }
+    } else if (!dualOnly) {
       std::vector<bool> done(scope.sources.size(), false);
       bool first = true;
       for (size_t i = 0; i < scope.sources.size(); ++i) {
@@ -1319,8 +1351,35 @@ class Emitter {
                        std::vector<ColumnInfo>* columns) {
     if (++depth_ > 400) Unsupported("query nested too deeply");
     std::string sql;
+    size_t cteMark = ctes_.size();
+    if (!q.with.empty()) {
+      sql = "WITH ";
+      for (size_t i = 0; i < q.with.size(); ++i) {
+        const CommonTable& ct = q.with[i];
+        Cte cte;
+        cte.name = ct.name.text;
+        std::string body = QuerySql(*ct.query, parent, nullptr, &cte.columns);
+        cte.known = !lastStarUnknown_;
+        if (!ct.columns.empty()) {
+          if (cte.known && ct.columns.size() != cte.columns.size())
+            Fail(1789, "ORA-01789: query block has incorrect number of result columns");
+          cte.columns.resize(ct.columns.size());
+          for (size_t k = 0; k < ct.columns.size(); ++k) cte.columns[k].name = ct.columns[k].text;
+          cte.known = true;
+        }
+        sql += (i ? ", " : "") + Q(cte.name);
+        if (!ct.columns.empty()) {
+          sql += " (";
+          for (size_t k = 0; k < ct.columns.size(); ++k) sql += (k ? ", " : "") + Q(ct.columns[k].text);
+          sql += ")";
+        }
+        sql += " AS (" + body + ")";
+        ctes_.push_back(std::move(cte));
+      }
+      sql += " ";
+    }
     if (q.blocks.size() == 1) {
-      sql = BlockSql(q.blocks[0], parent, &q.orderBy, coerce, columns).sql;
+      sql += BlockSql(q.blocks[0], parent, &q.orderBy, coerce, columns).sql;
     } else {
       std::vector<ColumnInfo> first;
       bool starUnknown = false;
@@ -1354,6 +1413,7 @@ class Emitter {
       if (!q.orderBy.empty()) sql += OrderBySql(q.orderBy, nullptr, first, true);
       if (columns) *columns = std::move(first);
     }
+    ctes_.resize(cteMark);
     --depth_;
     return sql;
   }
@@ -1871,8 +1931,21 @@ class Emitter {
     return t.sql + " AS \"VALUE\"";
   }
 
+  struct Cte {
+    std::string name;
+    std::vector<ColumnInfo> columns;
+    bool known = true;
+  };
+  const Cte* FindCte(const Name& n) const {
+    if (n.parts.size() != 1 || !n.dbLink.empty()) return nullptr;
+    for (auto it = ctes_.rbegin(); it != ctes_.rend(); ++it)
+      if (it->name == n.parts[0].text) return &*it;
+    return nullptr;
+  }
+
   bool embedded_ = false;
   bool lastStarUnknown_ = false;
+  std::vector<Cte> ctes_;
 
  private:
   const Catalog& cat_;
@@ -1927,8 +2000,13 @@ TranslationPtr Translator::Translate(std::string_view sql) {
   std::string key = catalog_.SessionSchema();
   key += '\x01';
   key.append(sql);
+  uint64_t generation = catalog_.Generation();
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (generation != generation_) {
+      cache_.clear();
+      generation_ = generation;
+    }
     auto it = cache_.find(key);
     if (it != cache_.end()) return it->second;
   }

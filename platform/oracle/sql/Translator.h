@@ -26,7 +26,8 @@
 // Threads: the cache is guarded by a mutex and keyed by text and session
 // schema, so a Translator may be shared; the runtime keeps one per session
 // (its Catalog answers for that session). Translate() calls the Catalog from
-// the calling thread. After DDL (or a change of routines) call Invalidate().
+// the calling thread. After DDL (or a change of routines) call Invalidate(),
+// or let Catalog::Generation() move.
 //
 // Errors: syntax errors and unsupported constructs throw EDBEngineError with
 // code 900 and a message that names the construct and quotes the statement
@@ -163,6 +164,7 @@ class Translator {
   const Catalog& catalog_;
   std::mutex mutex_;
   std::unordered_map<std::string, TranslationPtr> cache_;
+  uint64_t generation_ = 0;
 };
 
 // Arguments of a call matched to the routine's parameters: result[i] is the

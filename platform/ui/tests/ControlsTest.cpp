@@ -227,3 +227,31 @@ TEST_F(ControlsTest, BuilderBindsMembersAndClosuresThatCodeCanSwap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ListView, ItemsWithSubItemsSelectionAndDeletion) {
+  t::Session s;
+  std::unique_ptr<TForm> f(ui::Create<TForm>(nullptr));
+  auto* lv = f->make<TListView>("lvArquivos").ViewStyle(vsReport).Get();
+  lv->Columns() = {{"Arquivo", 200, taLeftJustify}, {"Tamanho", 80, taRightJustify}};
+  for (const char* name : {"a.pdf", "b.xml"}) {
+    TListItem* it = lv->Add();
+    it->Caption = name;
+    it->SubItems.Add("1 KB");
+  }
+  f->Show();
+  int clicks = 0;
+  lv->OnClick = [&](TObject*) { ++clicks; };
+  t::ClickInto(lv);
+  lv->Choose(1);
+  EXPECT_EQ(lv->Selected()->Caption, "b.xml");
+  EXPECT_EQ(lv->Selected()->SubItems[0], "1 KB");
+  lv->Selected()->Delete();
+  EXPECT_EQ(lv->Selected(), nullptr);
+  EXPECT_EQ(lv->Count(), 1);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_THROW(lv->Delete(5), EInvalidOperation);
+}
+
+}  // namespace

@@ -229,3 +229,23 @@ TEST(GridPack, ViewsFootersSelectionDrawingAndTheVerticalGrid) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DBControlsTest, NavigatorInsertsAndDeletesWithOrWithoutAsking) {
+  auto* nav = f->make<TDBNavigator>("DBNavigator1").DataSource(f->DS_Cliente).Get();
+  nav->SetVisibleButtons((1u << nbInsert) | (1u << nbDelete));
+  nav->SetConfirmDelete(false);
+  nav->BtnClick(nbDelete);
+  EXPECT_EQ(f->Q_Cliente->RecordCount(), 2);
+  nav->SetConfirmDelete(true);
+  s.ExpectMessage(mtConfirmation, "Delete record?", Buttons({mbOK, mbCancel})).Answer(mrCancel);
+  nav->BtnClick(nbDelete);
+  EXPECT_EQ(f->Q_Cliente->RecordCount(), 2);
+  nav->BtnClick(nbInsert);
+  EXPECT_EQ(f->Q_Cliente->State(), dsInsert);
+  EXPECT_EQ(f->DBEdit_Nome->Text(), "");
+  s.Verify();
+}
+
+}  // namespace

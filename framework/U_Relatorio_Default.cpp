@@ -1,0 +1,200 @@
+#include "framework/U_Relatorio_Default.h"
+
+#include <algorithm>
+
+#include "framework/U_LibraryDB.h"
+
+namespace {
+
+print::report::Align Alinhamento(TAlignment a) {
+  switch (a) {
+    case taRightJustify: return print::report::Align::Right;
+    case taCenter: return print::report::Align::Center;
+    default: return print::report::Align::Left;
+  }
+}
+
+print::report::BandKind Tipo(TQRBandType t) {
+  switch (t) {
+    case rbPageHeader: return print::report::BandKind::PageHeader;
+    case rbColumnHeader: return print::report::BandKind::ColumnHeader;
+    case rbPageFooter: return print::report::BandKind::PageFooter;
+    default: return print::report::BandKind::Detail;
+  }
+}
+
+print::report::Font Fonte(const char* nome, double tamanho, bool negrito = false) {
+  print::report::Font f;
+  f.name = nome;
+  f.size = tamanho;
+  f.bold = negrito;
+  return f;
+}
+
+}  // namespace
+
+TQRPrintable::TQRPrintable(TComponent* owner, TQRBand* band) : TComponent(owner), band_(band) {
+  if (band_) band_->elements_.push_back(this);
+}
+
+TQRPrintable::~TQRPrintable() = default;
+
+void TQRBand::Remove(TQRPrintable* element) { std::erase(elements_, element); }
+
+TQRBand::TQRBand(TComponent* owner, TQRBandType type) : TComponent(owner), BandType(type) {}
+
+double TQRBand::NextLeft() const {
+  double direita = 0;
+  bool algum = false;
+  for (const TQRPrintable* e : elements_) {
+    direita = std::max(direita, e->Left + e->Width);
+    algum = true;
+  }
+  return algum ? direita + 10 : 1;
+}
+
+TF_Relatorio_Default::TF_Relatorio_Default(TComponent* owner) : TComponent(owner) {
+  SetName("F_Relatorio_Default");
+  QRBand2 = new TQRBand(this, rbPageHeader);
+  QRBand2->SetName("QRBand2");
+  QRBand2->Height = 60;
+  QRImage1 = new TQRImage(this, QRBand2);
+  QRImage1->SetName("QRImage1");
+  QRImage1->Stretch = true;
+  QRImage1->Left = 1, QRImage1->Top = 2, QRImage1->Width = 120, QRImage1->Height = 45;
+  QRLabel1 = new TQRLabel(this, QRBand2);
+  QRLabel1->SetName("QRLabel1");
+  QRLabel1->Caption = "Título do Relatório";
+  QRLabel1->Font = Fonte("Tahoma", 14);
+  QRLabel1->Alignment = taRightJustify;
+  QRLabel1->Left = 130, QRLabel1->Top = 14, QRLabel1->Width = 587, QRLabel1->Height = 23;
+  QRShape1 = new TQRShape(this, QRBand2);
+  QRShape1->SetName("QRShape1");
+  QRShape1->Left = 0, QRShape1->Top = 52, QRShape1->Width = 718, QRShape1->Height = 1;
+
+  QRBand4 = new TQRBand(this, rbPageFooter);
+  QRBand4->SetName("QRBand4");
+  QRBand4->Height = 24;
+  QRShape2 = new TQRShape(this, QRBand4);
+  QRShape2->SetName("QRShape2");
+  QRShape2->Left = 0, QRShape2->Top = 1, QRShape2->Width = 718, QRShape2->Height = 1;
+  auto rodape = [this](const char* nome, double left, double width) {
+    auto* l = new TQRLabel(this, QRBand4);
+    l->SetName(nome);
+    l->Font = Fonte("Arial", 10);
+    l->Left = left, l->Top = 5, l->Width = width, l->Height = 16;
+    return l;
+  };
+  QRLabel4 = rodape("QRLabel4", 1, 220);
+  QRLabel4->Caption = "ZELOR - Sistemas Corporativos";
+  QRLabel5 = rodape("QRLabel5", 300, 55);
+  QRLabel5->Caption = "Emissão:";
+  QRSysData1 = new TQRSysData(this, QRBand4);
+  QRSysData1->SetName("QRSysData1");
+  QRSysData1->Data = qrsDateTime;
+  QRSysData1->Font = Fonte("Arial", 10);
+  QRSysData1->Left = 357, QRSysData1->Top = 5, QRSysData1->Width = 130, QRSysData1->Height = 16;
+  QRLabel6 = rodape("QRLabel6", 600, 50);
+  QRLabel6->Caption = "Página:";
+  QRSysData2 = new TQRSysData(this, QRBand4);
+  QRSysData2->SetName("QRSysData2");
+  QRSysData2->Data = qrsPageNumber;
+  QRSysData2->Font = Fonte("Arial", 10);
+  QRSysData2->Alignment = taRightJustify;
+  QRSysData2->Left = 652, QRSysData2->Top = 5, QRSysData2->Width = 65, QRSysData2->Height = 16;
+
+  bands_ = {QRBand2, QRBand4};
+  BeforePrint = [this](TObject* s) { F_Relatorio_DefaultBeforePrint(s); };
+}
+
+TF_Relatorio_Default::~TF_Relatorio_Default() = default;
+
+void TF_Relatorio_Default::SetOrientation(TPrinterOrientation o) { orientation_ = o; }
+
+void TF_Relatorio_Default::F_Relatorio_DefaultBeforePrint(TObject*) {
+  if (!QRImage1->Enabled || QRImage1->Tag != 0) return;
+  QRImage1->Tag = 1;
+  try {
+    if (std::unique_ptr<TPicture> logo = LogotipoEmpresa(); logo && !logo->Empty()) QRImage1->Picture = *logo;
+  } catch (...) {
+    // The page prints with the image as designed.
+  }
+}
+
+print::report::TBandedReport TF_Relatorio_Default::Build(std::unique_ptr<print::DataSetRows>& rows) {
+  if (BeforePrint) BeforePrint(this);
+  print::report::TBandedReport r;
+  r.Title = ReportTitle;
+  r.Page = print::report::PageSetup::A4();
+  if (orientation_ == poLandscape) r.Page.Landscape();
+  if (DataSet && DataSet->Active()) {
+    rows = std::make_unique<print::DataSetRows>(*DataSet);
+    r.Rows = rows.get();
+  }
+  bool temDetalhe = false;
+  for (TQRBand* b : bands_) {
+    if (!b->Enabled) continue;
+    temDetalhe = temDetalhe || b->BandType == rbDetail;
+    print::report::Band& band = r.AddBand(Tipo(b->BandType), Mm(b->Height));
+    if (b->TopLine) {
+      print::report::Element linha;
+      linha.kind = print::report::Element::Line;
+      linha.width = Mm(b->Width);
+      band.elements.push_back(linha);
+    }
+    for (const TQRPrintable* p : b->Elements()) {
+      if (!p->Enabled) continue;
+      print::report::Element e;
+      e.left = Mm(p->Left), e.top = Mm(p->Top), e.width = Mm(p->Width), e.height = Mm(p->Height);
+      e.font = p->Font;
+      e.align = Alinhamento(p->Alignment);
+      if (auto* l = dynamic_cast<const TQRLabel*>(p)) {
+        e.kind = print::report::Element::Label;
+        e.text = l->Caption;
+      } else if (auto* d = dynamic_cast<const TQRDBText*>(p)) {
+        e.kind = print::report::Element::DataText;
+        e.field = d->DataField;
+      } else if (auto* s = dynamic_cast<const TQRSysData*>(p)) {
+        e.kind = s->Data == qrsPageNumber ? print::report::Element::PageNumber
+                 : s->Data == qrsDate     ? print::report::Element::SysDate
+                                          : print::report::Element::SysDateTime;
+        e.text = s->Text;
+      } else if (auto* i = dynamic_cast<const TQRImage*>(p)) {
+        if (i->Picture.Empty()) continue;
+        e.kind = print::report::Element::Image;
+        e.image.assign(i->Picture.Data().begin(), i->Picture.Data().end());
+      } else if (dynamic_cast<const TQRShape*>(p)) {
+        e.kind = print::report::Element::Line;
+        e.height = 0;
+      }
+      band.elements.push_back(std::move(e));
+    }
+  }
+  // An empty page is not printed unless asked: no rows, nothing of the detail.
+  if (temDetalhe && !PrintIfEmpty && (!r.Rows || DataSet->IsEmpty())) r.Bands.clear();
+  return r;
+}
+
+print::report::LaidOut TF_Relatorio_Default::Prepare() {
+  std::unique_ptr<print::DataSetRows> rows;
+  print::report::TBandedReport r = Build(rows);
+  return r.Prepare();
+}
+
+void TF_Relatorio_Default::Preview() {
+  std::unique_ptr<print::DataSetRows> rows;
+  print::report::TBandedReport r = Build(rows);
+  r.Preview();
+}
+
+void TF_Relatorio_Default::Print() {
+  std::unique_ptr<print::DataSetRows> rows;
+  print::report::TBandedReport r = Build(rows);
+  r.Print();
+}
+
+void TF_Relatorio_Default::SavePdf(const std::string& path) {
+  std::unique_ptr<print::DataSetRows> rows;
+  print::report::TBandedReport r = Build(rows);
+  r.SavePdf(path);
+}

@@ -1,0 +1,147 @@
+#pragma once
+// The banded base report page: an A4 page with the current company's logo,
+// a title and the standard footer, from which the listing pages derive. Its
+// elements are placed in screen units, 718 of them between the margins of a
+// portrait page, and laid out by the printing layer's banded-report model.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/db/DB.h"
+#include "platform/print/DataSetRows.h"
+#include "platform/print/Report.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/ExtCtrls.h"
+
+class TQRBand;
+
+// What every element of a band has: a box in screen units, a font, an alignment.
+class TQRPrintable : public TComponent {
+ public:
+  TQRPrintable(TComponent* owner, TQRBand* band);
+  ~TQRPrintable() override;
+  const char* ClassName() const override { return "TQRPrintable"; }
+  TQRBand* Band() const { return band_; }
+  double Left = 0, Top = 0, Width = 0, Height = 17;
+  bool Enabled = true;
+  bool AutoSize = true;
+  bool Transparent = false;
+  print::report::Font Font;
+  TAlignment Alignment = taLeftJustify;
+
+ private:
+  TQRBand* band_;
+};
+
+class TQRLabel : public TQRPrintable {
+ public:
+  using TQRPrintable::TQRPrintable;
+  const char* ClassName() const override { return "TQRLabel"; }
+  std::string Caption;
+};
+
+class TQRDBText : public TQRPrintable {
+ public:
+  using TQRPrintable::TQRPrintable;
+  const char* ClassName() const override { return "TQRDBText"; }
+  TDataSet* DataSet = nullptr;
+  std::string DataField;
+};
+
+enum TQRSysDataType { qrsDate, qrsDateTime, qrsPageNumber };
+class TQRSysData : public TQRPrintable {
+ public:
+  using TQRPrintable::TQRPrintable;
+  const char* ClassName() const override { return "TQRSysData"; }
+  TQRSysDataType Data = qrsDateTime;
+  std::string Text;
+};
+
+class TQRImage : public TQRPrintable {
+ public:
+  using TQRPrintable::TQRPrintable;
+  const char* ClassName() const override { return "TQRImage"; }
+  TPicture Picture;
+  bool Stretch = false;
+};
+
+// A horizontal line across its box.
+class TQRShape : public TQRPrintable {
+ public:
+  using TQRPrintable::TQRPrintable;
+  const char* ClassName() const override { return "TQRShape"; }
+};
+
+enum TQRBandType { rbPageHeader, rbColumnHeader, rbDetail, rbPageFooter };
+
+class TQRBand : public TComponent {
+ public:
+  TQRBand(TComponent* owner, TQRBandType type);
+  const char* ClassName() const override { return "TQRBand"; }
+  TQRBandType BandType;
+  double Height = 40;
+  double Width = 718;
+  TColor Color = clWhite;
+  bool Enabled = true;
+  // A line along the band's top edge.
+  bool TopLine = false;
+  // Elements in the order they were added.
+  const std::vector<TQRPrintable*>& Elements() const { return elements_; }
+  // Where the report pack puts an element appended to the band.
+  double NextLeft() const;
+  // Takes an element out before it is freed on its own.
+  void Remove(TQRPrintable* element);
+
+ private:
+  friend class TQRPrintable;
+  std::vector<TQRPrintable*> elements_;
+};
+
+enum TPrinterOrientation { poPortrait, poLandscape };
+
+class TF_Relatorio_Default : public TComponent {
+ public:
+  explicit TF_Relatorio_Default(TComponent* owner);
+  ~TF_Relatorio_Default() override;
+  const char* ClassName() const override { return "TF_Relatorio_Default"; }
+
+  TQRBand* QRBand2;
+  TQRImage* QRImage1;
+  TQRLabel* QRLabel1;
+  TQRShape* QRShape1;
+  TQRBand* QRBand4;
+  TQRShape* QRShape2;
+  TQRLabel* QRLabel4;
+  TQRLabel* QRLabel5;
+  TQRSysData* QRSysData1;
+  TQRLabel* QRLabel6;
+  TQRSysData* QRSysData2;
+
+  std::string ReportTitle;
+  TPrinterOrientation Orientation() const { return orientation_; }
+  void SetOrientation(TPrinterOrientation o);
+  bool PrintIfEmpty = false;
+  // The rows the detail band prints; none: the page prints once without rows.
+  TDataSet* DataSet = nullptr;
+
+  // The report's before-print event.
+  void F_Relatorio_DefaultBeforePrint(TObject* Sender);
+  std::function<void(TObject*)> BeforePrint;
+
+  // The bands as the printing layer lays them out.
+  print::report::LaidOut Prepare();
+  void Preview();
+  void Print();
+  // The PDF a person opens (whole or not at all).
+  void SavePdf(const std::string& path);
+
+ protected:
+  std::vector<TQRBand*> bands_;
+  // Millimetres per screen unit.
+  static double Mm(double units) { return units * 190.0 / 718.0; }
+
+ private:
+  print::report::TBandedReport Build(std::unique_ptr<print::DataSetRows>& rows);
+  TPrinterOrientation orientation_ = poPortrait;
+};
