@@ -84,7 +84,8 @@ TF_FiltroGlobal::TF_FiltroGlobal(TComponent* owner) : TForm(owner) {
   Label4 = make<TLabel>("Label4").Parent(TabSheet2).Caption("Classificar por");
   ListFieldOrderSelect = make<TListBox>("ListFieldOrderSelect").Parent(TabSheet2)
                              .OnDblClick(this, &TF_FiltroGlobal::ListFieldOrderSelectDblClick);
-  Query1 = make<TQuery>("Query1").DatabaseName("Data_Base");
+  Query1 = make<TQuery>("Query1");
+  Query1->DatabaseName = "Data_Base";
   PageControl1->SetActivePage(TabSheet1);
 }
 

@@ -1,6 +1,7 @@
 #include "framework/Tarvolib_2.h"
 
 #include "framework/U_DataModule_Library.h"
+#include "framework/U_Erro.h"
 #include "framework/U_LibraryDB.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/StringList.h"
@@ -29,6 +30,7 @@ TApplication* LibApplication() {
 
 void Load() {
   ui::UseApplication app(LibApplication());
+  ui::Create<TF_Erro>(LibApplication(), &F_Erro);
   ui::Create<TDataModule_Library>(LibApplication(), &DataModule_Library);
   FormatSettings.ShortDateFormat = "dd/mm/yyyy";
 }
@@ -52,6 +54,12 @@ std::string LeParametrosSessaoBDE() {
 
 void DBSync(void*, oracle::Session* Handle, void*) {
   LibApplication()->CreateHandle();
+  LibApplication()->OnException = [](TObject* Sender, const std::exception& E) {
+    if (F_Erro)
+      F_Erro->Translate(Sender, E);
+    else
+      LibApplication()->ShowException(E);
+  };
   TDatabase* db = DataModule_Library->Database1;
   db->CloseDataSets();
   db->Close();
@@ -76,10 +84,12 @@ bool RelogioConfere() {
 }
 
 void LibExit() {
+  Libera(F_Erro);
   Libera(DataModule_Library);
 }
 
 void Unload() {
+  if (F_Erro && F_Erro->Owner() == g_app) F_Erro = nullptr;
   if (DataModule_Library && DataModule_Library->Owner() == g_app) DataModule_Library = nullptr;
   Libera(g_app);
 }

@@ -1,5 +1,7 @@
 #include "framework/U_LibraryDB.h"
 
+#include "framework/U_Library.h"
+
 #include <cctype>
 #include <initializer_list>
 
@@ -372,7 +374,7 @@ void LePreferenciaUsuario(const std::string& Tela, TWinControl* Grupo) {
     std::vector<uint8_t> bytes = q->FieldByName("PREFERENCIA").AsBytes();
     texto.assign(bytes.begin(), bytes.end());
   }
-  const std::string arquivo = IncludeTrailingPathDelimiter(rtl::TempFolder()) + Tela + ".INI";
+  const std::string arquivo = PastaTemporaria() + Tela + ".INI";
   rtl::WriteFileBytes(arquivo, texto);
   TIniFile ini(arquivo);
   ForEachCheckBox(Grupo, [&](TCheckBox& cb) {

@@ -56,13 +56,30 @@ order by i.data,
   Q_Inconsistencia->Open();
 }
 
+namespace {
+rep::Element Elemento(rep::Element::Kind kind, double left, double top, double width, const std::string& text,
+                      const rep::Font& font, const std::string& field = {}, rep::Align align = rep::Align::Left) {
+  rep::Element e;
+  e.kind = kind;
+  e.left = left;
+  e.top = top;
+  e.width = width;
+  e.height = 4;
+  e.text = text;
+  e.field = field;
+  e.font = font;
+  e.align = align;
+  return e;
+}
+}  // namespace
+
 void TF_ProcessarContabilizacaoInconsistencia::MontaRelatorio() {
   Relatorio.Title = "Relação Inconsistências Contabilização";
   Relatorio.Page = rep::PageSetup::A4();
   Relatorio.Rows = Q_Relatorio.get();
-  rep::Font titulo{"Arial", 12, true, false};
-  rep::Font negrito{"Arial", 8, true, false};
-  rep::Font normal{"Arial", 8, false, false};
+  const rep::Font titulo{"Arial", 12, true, false};
+  const rep::Font negrito{"Arial", 8, true, false};
+  const rep::Font normal{"Arial", 8, false, false};
   struct Coluna {
     const char* titulo;
     const char* campo;
@@ -72,22 +89,17 @@ void TF_ProcessarContabilizacaoInconsistencia::MontaRelatorio() {
       {"Empresa", "CODIGO_EMPRESA", 0, 15}, {"Data", "DATA", 16, 18},          {"Chave", "CHAVE", 35, 30},
       {"Espécie", "ESPECIE", 66, 20},       {"Documento", "DOCUMENTO", 87, 25}, {"Descrição", "DESCRICAO_ERRO", 113, 77},
   };
+  using E = rep::Element;
 
   rep::Band& cabecalho = Relatorio.AddBand(rep::BandKind::PageHeader, 26);
-  cabecalho.elements.push_back({.kind = rep::Element::Label, .left = 0, .top = 0, .width = 190, .height = 6,
-                                .text = "Relação Inconsistências Contabilização", .font = titulo,
-                                .align = rep::Align::Center});
-  cabecalho.elements.push_back({.kind = rep::Element::Label, .left = 0, .top = 8, .width = 18, .height = 4,
-                                .text = "Empresa:", .font = negrito});
-  cabecalho.elements.push_back({.kind = rep::Element::Label, .left = 19, .top = 8, .width = 120, .height = 4,
-                                .font = normal});
-  cabecalho.elements.push_back({.kind = rep::Element::Label, .left = 0, .top = 13, .width = 18, .height = 4,
-                                .text = "Período:", .font = negrito});
-  cabecalho.elements.push_back({.kind = rep::Element::Label, .left = 19, .top = 13, .width = 120, .height = 4,
-                                .font = normal});
-  for (const Coluna& c : kColunas)
-    cabecalho.elements.push_back({.kind = rep::Element::Label, .left = c.left, .top = 20, .width = c.width,
-                                  .height = 4, .text = c.titulo, .font = negrito});
+  cabecalho.elements = {
+      Elemento(E::Label, 0, 0, 190, "Relação Inconsistências Contabilização", titulo, {}, rep::Align::Center),
+      Elemento(E::Label, 0, 8, 18, "Empresa:", negrito),
+      Elemento(E::Label, 19, 8, 120, "", normal),
+      Elemento(E::Label, 0, 13, 18, "Período:", negrito),
+      Elemento(E::Label, 19, 13, 120, "", normal),
+  };
+  for (const Coluna& c : kColunas) cabecalho.elements.push_back(Elemento(E::Label, c.left, 20, c.width, c.titulo, negrito));
   cabecalho.beforePrint = [this](rep::Band& b) {
     LabelEmpresa = &b.elements[2];
     LabelPeriodo = &b.elements[4];
@@ -95,20 +107,18 @@ void TF_ProcessarContabilizacaoInconsistencia::MontaRelatorio() {
     return true;
   };
 
+  // One line per row; the description's line grows with its text.
   rep::Band& detalhe = Relatorio.AddBand(rep::BandKind::Detail, 4);
   for (const Coluna& c : kColunas)
-    detalhe.elements.push_back({.kind = std::string(c.campo) == "DESCRICAO_ERRO" ? rep::Element::Memo
-                                                                                 : rep::Element::DataText,
-                                .left = c.left, .top = 0, .width = c.width, .height = 4, .field = c.campo,
-                                .font = normal});
+    detalhe.elements.push_back(Elemento(std::string(c.campo) == "DESCRICAO_ERRO" ? E::Memo : E::DataText, c.left, 0,
+                                        c.width, "", normal, c.campo));
 
   rep::Band& rodape = Relatorio.AddBand(rep::BandKind::PageFooter, 6);
-  rodape.elements.push_back({.kind = rep::Element::Label, .left = 0, .top = 1, .width = 80, .height = 4,
-                             .text = "Zelor - Sistemas Corporativos - RB", .font = normal});
-  rodape.elements.push_back({.kind = rep::Element::SysDate, .left = 100, .top = 1, .width = 40, .height = 4,
-                             .text = "Emissão: ", .font = normal});
-  rodape.elements.push_back({.kind = rep::Element::PageNumber, .left = 160, .top = 1, .width = 30, .height = 4,
-                             .text = "Pag.: ", .font = normal, .align = rep::Align::Right});
+  rodape.elements = {
+      Elemento(E::Label, 0, 1, 80, "Zelor - Sistemas Corporativos - RB", normal),
+      Elemento(E::SysDate, 100, 1, 40, "Emissão: ", normal),
+      Elemento(E::PageNumber, 160, 1, 30, "Pag.: ", normal, {}, rep::Align::Right),
+  };
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::FormCreate(TObject* Sender) {

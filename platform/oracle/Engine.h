@@ -88,6 +88,13 @@ struct NlsSettings {
 
 class Database;
 
+// A connection with Oracle's transaction rules. Outside StartTransaction each
+// top-level statement commits by itself, unless LOCK TABLE holds (then until
+// the next COMMIT/ROLLBACK). A COMMIT inside a block commits the work so far
+// but leaves InTransaction as the client set it; Commit/Rollback with nothing
+// pending succeed. Writing waits, without a timeout, for another session's
+// write transaction (also of another process); reading never waits. A session
+// is used by one thread at a time; a statement keeps its session alive.
 class Session {
  public:
   virtual ~Session() = default;
@@ -100,7 +107,8 @@ class Session {
   virtual void Rollback() = 0;
   virtual std::string User() const = 0;
   virtual int64_t Uid() const = 0;
-  // Told after every commit or rollback, from the client or from a block.
+  // Told after every commit or rollback, from the client, a COMMIT/ROLLBACK
+  // statement, a block or DDL (not after a statement's own autocommit).
   std::function<void(bool committed)> OnTransactionEnd;
 
   // Package state of this session: the key/value store of the database

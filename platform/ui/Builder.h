@@ -153,6 +153,7 @@ class Builder {
   UI_BUILDER_SET(ListSource)
   UI_BUILDER_SET(KeyField)
   UI_BUILDER_SET(ListField)
+  UI_BUILDER_SET(KeyValue)
   UI_BUILDER_SET(ValueChecked)
   UI_BUILDER_SET(ValueUnchecked)
   UI_BUILDER_SET(Values)

@@ -240,6 +240,9 @@ class TWinControl : public TControl {
   virtual void KeyPress(char16_t& key);
   // Whether a click moves the focus here first (buttons, edits, grids; not panels).
   virtual bool TakesFocusOnClick() const { return tabStop_; }
+  // Whether Tab is the control's own key (a memo with WantTabs, a grid moving
+  // between its columns) instead of moving to the next control.
+  virtual bool WantsTab() const { return false; }
 
  protected:
   bool tabStop_ = false;

@@ -190,6 +190,30 @@ void TCustomDBGrid::ClickRow(int recNo, int column, TShiftState shift) {
   if (column >= 0 && column < FieldCount()) CellClick(columns_.Items(column));
 }
 
+void TCustomDBGrid::EditCell(int recNo, int column, std::string_view text) {
+  TDataSet* ds = DataSet();
+  if (!ds || !ds->Active()) throw EInvalidOperation(Name() + ": the grid has no open data set");
+  TColumn* col = columns_.Items(column);
+  if (readOnly_ || !(options_ & dgEditing) || col->ReadOnly() || !ds->CanModify())
+    throw EInvalidOperation(Name() + ": the cell cannot be edited");
+  ClickRow(recNo, column);
+  TField* f = col->Field();
+  if (!f) throw EInvalidOperation(Name() + ": the column has no field");
+  if (ds->State() != dsEdit && ds->State() != dsInsert) {
+    if (DataSource() && !DataSource()->AutoEdit) throw EInvalidOperation(Name() + ": the data set is not in edit");
+    ds->Edit();
+  }
+  f->SetText(text);
+}
+
+void TCustomDBGrid::KeyDown(uint16_t& key, TShiftState shift) {
+  TCustomGrid::KeyDown(key, shift);
+  int n = FieldCount();
+  if (key != VK_TAB || !(options_ & dgTabs) || n == 0) return;
+  SetSelectedIndex((shift & ssShift) ? (selectedIndex_ + n - 1) % n : (selectedIndex_ + 1) % n);
+  key = 0;
+}
+
 void TCustomDBGrid::DumpValues(std::string& out) const {
   TDataSet* ds = DataSet();
   out += " Columns=" + std::to_string(FieldCount()) + " SelectedIndex=" + std::to_string(selectedIndex_);

@@ -163,10 +163,17 @@ class TCustomDBGrid : public TCustomGrid {
   // multi-select grid the row's selection toggles.
   void ClickRow(int recNo, int column, TShiftState shift = 0);
 
+  // A user's edit of a cell: refused (EInvalidOperation) in a read-only grid
+  // or column; otherwise the record goes into edit and the field takes the text.
+  void EditCell(int recNo, int column, std::string_view text);
+
   TDBGridClickEvent OnTitleClick, OnCellClick;
   TDrawColumnCellEvent OnDrawColumnCell;
   TNotifyEvent OnColEnter, OnColExit;
   bool TakesFocusOnClick() const override { return true; }
+  // With dgTabs, Tab and Shift+Tab move between the columns (wrapping).
+  bool WantsTab() const override { return (options_ & dgTabs) != 0; }
+  void KeyDown(uint16_t& key, TShiftState shift) override;
   void DumpValues(std::string& out) const override;
 
  protected:

@@ -38,6 +38,7 @@ char16_t CharOfKey(uint16_t key, TShiftState shift) {
   }
   switch (key) {
     case VK_RETURN: return 13;
+    case VK_TAB: return 9;
     case VK_ESCAPE: return 27;
     case VK_BACK: return 8;
     case VK_SPACE: return 32;
@@ -398,7 +399,7 @@ void TCustomForm::DispatchKey(uint16_t key, TShiftState shift) {
     if (c == this) break;
   }
   // 2. Tab moves through the tab order
-  if (key == VK_TAB && !(shift & (ssCtrl | ssAlt))) {
+  if (key == VK_TAB && !(shift & (ssCtrl | ssAlt)) && !(target && target->WantsTab())) {
     SelectNext(target, !(shift & ssShift), true);
     return;
   }

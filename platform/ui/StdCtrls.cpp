@@ -367,6 +367,11 @@ void TCustomMemo::Change() {
 }
 
 void TCustomMemo::KeyPress(char16_t& key) {
+  if (key == 9) {
+    TWinControl::KeyPress(key);
+    if (key == 9 && wantTabs_ && CanEditText()) TypeText("\t");
+    return;
+  }
   if (key == 13) {
     TWinControl::KeyPress(key);
     if (key == 13 && wantReturns_ && CanEditText()) TypeText("\r\n");

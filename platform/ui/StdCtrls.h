@@ -146,6 +146,7 @@ class TCustomMemo : public TCustomEdit {
   void SetWantReturns(bool v) { wantReturns_ = v; }
   bool WantTabs() const { return wantTabs_; }
   void SetWantTabs(bool v) { wantTabs_ = v; }
+  bool WantsTab() const override { return wantTabs_; }
   TScrollStyle ScrollBars() const { return scrollBars_; }
   void SetScrollBars(TScrollStyle s) { scrollBars_ = s; }
   bool WordWrap() const { return wordWrap_; }

@@ -141,6 +141,29 @@ void TcxGridDBTableView::ClickCell(int recordIndex, TcxGridDBColumn* column, TSh
   if (OnCellClick) OnCellClick(this, recordIndex, column);
 }
 
+void TcxGridDBTableView::EditCell(int recordIndex, TcxGridDBColumn* column, const Variant& value) {
+  TDataSet* ds = controller_.DataSet();
+  if (!ds || !ds->Active() || !column) throw EInvalidOperation(Name() + ": no cell to edit");
+  if (!OptionsData.Editing || !column->Options.Editing || column->Properties().ReadOnly)
+    throw EInvalidOperation(Name() + ": the column " + column->Name() + " cannot be edited");
+  controller_.SetFocusedRecordIndex(recordIndex);
+  Controller.FocusedColumn = column;
+  Variant v = value;
+  auto& p = column->Properties();
+  if (p.OnValidate) {
+    std::string error;
+    bool failed = false;
+    p.OnValidate(column, v, error, failed);
+    if (failed) throw Exception(error.empty() ? std::string("Invalid value") : error);
+  }
+  TField* f = column->Field();
+  if (!f) throw EInvalidOperation(Name() + ": the column " + column->Name() + " has no field");
+  if (ds->State() != dsEdit && ds->State() != dsInsert) ds->Edit();
+  f->SetValue(v);
+  if (p.OnEditValueChanged) p.OnEditValueChanged(column);
+  if (p.ImmediatePost) ds->Post();
+}
+
 TCellDrawing TcxGridDBTableView::DrawCell(int recordIndex, TcxGridDBColumn* column) {
   TDataSet* ds = controller_.DataSet();
   if (!ds || !ds->Active()) throw EInvalidOperation(Name() + ": the view has no open data set");

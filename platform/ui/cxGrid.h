@@ -143,6 +143,10 @@ class TcxGridDBTableView : public TComponent {
   // A user's click on a cell: the record becomes focused (and, with Ctrl in a
   // multi-select view, its selection toggles), then OnCellClick.
   void ClickCell(int recordIndex, TcxGridDBColumn* column, TShiftState shift = 0);
+  // A user's edit of a cell: refused (EInvalidOperation) where the view or the
+  // column does not allow editing; the column's OnValidate may refuse it; then
+  // the record goes into edit, the field takes the value and OnEditValueChanged runs.
+  void EditCell(int recordIndex, TcxGridDBColumn* column, const Variant& value);
   // Runs OnCustomDrawCell for a cell with the data set on its record.
   TCellDrawing DrawCell(int recordIndex, TcxGridDBColumn* column);
   TNotifyEvent OnDblClick, OnFocusedRecordChanged;

@@ -22,6 +22,16 @@ std::string QuoteStatement(std::string_view sql) {
     }
   }
   while (!r.empty() && r.back() == ' ') r.pop_back();
+  // A password (SET ROLE ... IDENTIFIED BY x) never reaches a message.
+  std::string upper = UpperIdentifier(r);
+  for (size_t at = upper.find("IDENTIFIED BY "); at != std::string::npos; at = upper.find("IDENTIFIED BY ", at + 1)) {
+    size_t b = at + 14, e = b;
+    while (e < r.size() && r[e] != ' ' && r[e] != ';') ++e;
+    if (e > b) {
+      r.replace(b, e - b, "***");
+      upper.replace(b, e - b, "***");
+    }
+  }
   if (r.size() > 400) {
     size_t cut = 400;
     while (cut > 0 && (static_cast<unsigned char>(r[cut]) & 0xC0) == 0x80) --cut;
@@ -300,7 +310,8 @@ class Parser {
     if (AcceptWord("IDENTIFIED")) {
       ExpectWord("BY");
       const Token& pw = Cur();
-      if (pw.kind != TokenKind::Identifier && pw.kind != TokenKind::Number) Unexpected("expected a password");
+      if (pw.kind != TokenKind::Identifier && pw.kind != TokenKind::Number)  // the token is not quoted back
+        throw EDBEngineError(900, "ORA-00900: syntax error (expected a password) in: " + QuoteStatement(sql_));
       // Case as written: passwords are case sensitive.
       s->password = pw.quoted ? pw.text : TokenText(pw);
       s->hasPassword = true;

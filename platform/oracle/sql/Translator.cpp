@@ -2011,6 +2011,7 @@ TranslationPtr Translator::Translate(std::string_view sql) {
     if (it != cache_.end()) return it->second;
   }
   auto t = std::make_shared<const Translation>(TranslateUncached(sql));
+  if (t->kind == TranslationKind::SetRole) return t;  // no password kept in the cache
   std::lock_guard<std::mutex> lock(mutex_);
   if (cache_.size() > 4096) cache_.clear();
   cache_.emplace(std::move(key), t);

@@ -140,11 +140,18 @@ TEST(SqlParser, BlockShapes) {
   EXPECT_EQ(b.handlers[0].exceptions[0], "OTHERS");
 }
 
-TEST(SqlParser, SetRoleKeepsThePasswordAsWritten) {
+TEST(SqlParser, SetRoleKeepsThePasswordAsWrittenAndOutOfMessages) {
   auto st = Parse("SET ROLE ZELOR_USER IDENTIFIED BY MixedCase123");
   const auto& r = static_cast<const ast::SetRoleStmt&>(*st);
   EXPECT_EQ(r.role, "ZELOR_USER");
   EXPECT_EQ(r.password, "MixedCase123");
+  try {
+    Parse("SET ROLE ZELOR_USER IDENTIFIED BY s3cr3t extra");
+    ADD_FAILURE();
+  } catch (const EDBEngineError& e) {
+    EXPECT_EQ(e.Message().find("s3cr3t"), std::string::npos) << e.Message();
+    EXPECT_NE(e.Message().find("IDENTIFIED BY ***"), std::string::npos) << e.Message();
+  }
 }
 
 TEST(SqlParser, DeepNestingFailsCleanly) {

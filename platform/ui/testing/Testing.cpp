@@ -256,6 +256,30 @@ void SelectRows(TCustomDBGrid* grid, const std::vector<int>& recNos) {
   for (int r : recNos) ClickRow(grid, r, grid->SelectedIndex(), ssCtrl);
 }
 
+void EditCell(TCustomDBGrid* grid, int recNo, int column, std::string_view text) {
+  Require(grid, "edit a cell of");
+  if (grid->ReadOnly() || !(grid->Options() & dgEditing) ||
+      (column >= 0 && column < grid->FieldCount() && grid->Columns()[column]->ReadOnly()))
+    Fail("cannot edit a cell of " + Describe(grid) + ": it is read-only");
+  std::string t(text);
+  Act(grid, [grid, recNo, column, t] {
+    if (!Press(grid)) return;
+    grid->EditCell(recNo, column, t);
+  });
+}
+
+void EditCell(TcxGridDBTableView* view, int recordIndex, TcxGridDBColumn* column, const Variant& value) {
+  TcxGrid* grid = view->Control();
+  if (!grid) Fail("cannot edit a cell of " + view->Name() + ": it is the view of no grid");
+  Require(grid, "edit a cell of");
+  if (!column || !view->OptionsData.Editing || !column->Options.Editing || column->Properties().ReadOnly)
+    Fail("cannot edit a cell of " + view->Name() + ": the column is read-only");
+  Act(grid, [grid, view, recordIndex, column, value] {
+    if (!Press(grid)) return;
+    view->EditCell(recordIndex, column, value);
+  });
+}
+
 void ClickCell(TcxGridDBTableView* view, int recordIndex, TcxGridDBColumn* column, TShiftState shift) {
   TcxGrid* grid = view->Control();
   if (!grid) Fail("cannot click a cell of " + view->Name() + ": it is the view of no grid");

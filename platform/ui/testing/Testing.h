@@ -26,6 +26,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Interaction.h"
+#include "platform/rtl/Variant.h"
 
 class TCustomCheckBox;
 class TRadioButton;
@@ -76,6 +77,9 @@ void ClickRow(TCustomDBGrid* grid, int recNo, int column = 0, TShiftState shift 
 void DblClickRow(TCustomDBGrid* grid, int recNo, int column = 0);
 // Ctrl+clicks on each row in turn (a multi-select grid).
 void SelectRows(TCustomDBGrid* grid, const std::vector<int>& recNos);
+// Typing into a cell: a read-only grid or column fails the test.
+void EditCell(TCustomDBGrid* grid, int recNo, int column, std::string_view text);
+void EditCell(TcxGridDBTableView* view, int recordIndex, TcxGridDBColumn* column, const Variant& value);
 // The same on a view of the grid pack (record indexes from 0).
 void ClickCell(TcxGridDBTableView* view, int recordIndex, TcxGridDBColumn* column = nullptr, TShiftState shift = 0);
 void DblClickCell(TcxGridDBTableView* view, int recordIndex, TcxGridDBColumn* column = nullptr);

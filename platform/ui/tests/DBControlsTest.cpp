@@ -120,6 +120,13 @@ TEST_F(DBControlsTest, GridColumnsSelectionTitleClicksAndCellColours) {
   EXPECT_EQ(f->Q_Cliente->RecNo(), 1);  // back on the current record
   EXPECT_EQ(g->DrawCell(1, 1).BrushColor, clHighlight);
   // Multi-row selection by bookmarks, in the order chosen.
+  t::Tab();  // dgTabs: Tab moves between the grid's columns, wrapping
+  EXPECT_EQ(g->SelectedIndex(), 2);
+  t::Tab(true);
+  t::Tab(true);
+  t::Tab(true);
+  EXPECT_EQ(g->SelectedIndex(), 3);
+  EXPECT_TRUE(g->Focused());
   g->SetOptions(g->Options() | dgMultiSelect);
   t::ClickRow(g, 3);
   t::SelectRows(g, {1});
@@ -223,6 +230,17 @@ TEST(GridPack, ViewsFootersSelectionDrawingAndTheVerticalGrid) {
   EXPECT_EQ(f->Q->FieldByName("VALOR").AsFloat(), 99.0);
   f->RowValor->Options.Editing = false;
   EXPECT_THROW(f->RowValor->SetValue(Variant(1.0)), EInvalidOperation);
+  // Editing a cell: the column's validation, then the field.
+  f->ColValor->Properties().OnValidate = [](TObject*, Variant& v, std::string& error, bool& failed) {
+    if (v.AsFloat() < 0) failed = true, error = "Valor negativo";
+  };
+  t::EditCell(f->View, 0, f->ColValor, Variant(5.5));
+  EXPECT_EQ(f->Q->FieldByName("VALOR").AsFloat(), 5.5);
+  s.ExpectErrorBox("Valor negativo.");
+  t::EditCell(f->View, 0, f->ColValor, Variant(-1.0));
+  EXPECT_EQ(f->Q->FieldByName("VALOR").AsFloat(), 5.5);
+  f->ColEmpresa->Options.Editing = false;
+  EXPECT_THROW(t::EditCell(f->View, 0, f->ColEmpresa, Variant("x")), ui::InteractionFailure);
   f->Grid->SetEnabled(false);
   EXPECT_THROW(t::ClickCell(f->View, 0), ui::InteractionFailure);
   s.Verify();
@@ -246,6 +264,42 @@ TEST_F(DBControlsTest, NavigatorInsertsAndDeletesWithOrWithoutAsking) {
   EXPECT_EQ(f->Q_Cliente->State(), dsInsert);
   EXPECT_EQ(f->DBEdit_Nome->Text(), "");
   s.Verify();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DBControlsTest, LookupComboShowsTheListTextAndWritesTheChosenKey) {
+  auto* Q_Tipo = new TClientDataSet(f);
+  Q_Tipo->FieldDefs().Add("ID_TIPO", ftString, 1);
+  Q_Tipo->FieldDefs().Add("DESCRICAO", ftString, 20);
+  Q_Tipo->SetRows({{"1", "Ativo"}, {"0", "Inativo"}});
+  Q_Tipo->Open();
+  auto* DS_Tipo = f->make<TDataSource>("DS_Tipo").DataSet(Q_Tipo).Get();
+  auto* combo = f->make<TDBLookupComboBox>("DBLookupTipo")
+                    .DataSource(f->DS_Cliente).DataField("ATIVO").ListSource(DS_Tipo)
+                    .KeyField("ID_TIPO").ListField("DESCRICAO").Get();
+  EXPECT_EQ(combo->Text(), "Ativo");
+  int closeUps = 0;
+  combo->OnCloseUp = [&](TObject*) { ++closeUps; };
+  combo->Choose(2);
+  EXPECT_EQ(f->Q_Cliente->FieldByName("ATIVO").AsString(), "0");
+  EXPECT_EQ(Q_Tipo->RecNo(), 2);  // the chosen entry is the list's current row
+  EXPECT_EQ(combo->Text(), "Inativo");
+  EXPECT_EQ(closeUps, 1);
+  // From code only the display changes; the field is written by the screen.
+  f->Q_Cliente->Cancel();
+  combo->SetKeyValue(Variant("0"));
+  EXPECT_EQ(combo->Text(), "Inativo");
+  EXPECT_EQ(f->Q_Cliente->FieldByName("ATIVO").AsString(), "1");
+  // A read-only grid refuses a user's edit.
+  f->DBGrid1->SetReadOnly(true);
+  f->Show();
+  EXPECT_THROW(t::EditCell(f->DBGrid1, 1, 1, "X"), ui::InteractionFailure);
+  f->DBGrid1->SetReadOnly(false);
+  t::EditCell(f->DBGrid1, 2, 1, "Bruna");
+  EXPECT_EQ(f->Q_Cliente->FieldByName("NOME").AsString(), "Bruna");
 }
 
 }  // namespace

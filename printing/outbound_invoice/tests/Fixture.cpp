@@ -73,10 +73,10 @@ void InsereObsCorpo(oracle::Session& s, int seq, int ordem, const std::string& t
 }
 
 void InsereTitulo(oracle::Session& s, int seq, const std::string& numero, const std::string& vencimento, double valor) {
+  static int proximo = 0;
   s.Exec("INSERT INTO ZELOR_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO, SEQUENCIAL_PEDIDO, "
-         "SEQUENCIAL_NOTA_SAIDA, DATA_VENCIMENTO, VALOR) VALUES ((SELECT NVL(MAX(SEQUENCIAL_TITULO_RECEBER), 0) + 1 "
-         "FROM ZELOR_FIN.TITULO_RECEBER), :N, :SEQ, :SEQ, TO_DATE(:V, 'DD/MM/YYYY'), :VALOR)",
-         {{"N", Value::Str(numero)}, {"SEQ", Value::Int(seq)}, {"V", Value::Str(vencimento)}, {"VALOR", Value::Num(valor)}});
+         "SEQUENCIAL_NOTA_SAIDA, DATA_VENCIMENTO, VALOR) VALUES (:ID, :N, :SEQ, :SEQ, TO_DATE(:V, 'DD/MM/YYYY'), :VALOR)",
+         {{"ID", Value::Int(++proximo)}, {"N", Value::Str(numero)}, {"SEQ", Value::Int(seq)}, {"V", Value::Str(vencimento)}, {"VALOR", Value::Num(valor)}});
 }
 
 void InsereObservacao(oracle::Session& s, int seq, int ordem, const std::string& texto) {
