@@ -20,6 +20,9 @@ void TF_Consult_Form5::CliqueTitulo(TColumn* Column) {
   TDataSet* dados = Column->Grid()->DataSet();
   auto* query = dynamic_cast<db::SqlDataSet*>(dados);
   if (!query) throw EInvalidOperation("A grade não está ligada a uma consulta");
+  // Taken first: changing the text closes the query, and a grid that follows
+  // the query's fields lets their columns go with it.
+  const std::string campo = Column->FieldName();
   Screen->SetCursor(crHourGlass);
   try {
     TStringList& sql = query->SQL();
@@ -32,7 +35,7 @@ void TF_Consult_Form5::CliqueTitulo(TColumn* Column) {
       sql.Add("/* Clausula WHERE */");
     }
     sql.Add("/* Clausula ORDER BY */");
-    sql.Add("ORDER BY \"" + StringReplace(Column->FieldName(), "\"", "\"\"", {rfReplaceAll}) + "\"");
+    sql.Add("ORDER BY \"" + StringReplace(campo, "\"", "\"\"", {rfReplaceAll}) + "\"");
     query->Close();
     query->Open();
   } catch (...) {

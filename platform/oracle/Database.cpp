@@ -162,6 +162,8 @@ CREATE TABLE IF NOT EXISTS "ora$constraints"(
   constraint_type TEXT NOT NULL, columns TEXT, r_table TEXT, r_columns TEXT,
   PRIMARY KEY(owner, constraint_name));
 CREATE TABLE IF NOT EXISTS "ora$schemas"(name TEXT PRIMARY KEY);
+CREATE TABLE IF NOT EXISTS "ora$meta"(name TEXT PRIMARY KEY, value INTEGER NOT NULL);
+INSERT OR IGNORE INTO "ora$meta"(name, value) VALUES ('catalog', 0);
 CREATE TABLE IF NOT EXISTS "SYS.DBA_JOBS"(
   JOB INTEGER PRIMARY KEY, LOG_USER TEXT, PRIV_USER TEXT, SCHEMA_USER TEXT,
   LAST_DATE TEXT, LAST_SEC TEXT, THIS_DATE TEXT, THIS_SEC TEXT, NEXT_DATE TEXT, NEXT_SEC TEXT,
@@ -239,6 +241,18 @@ void SchemaCatalog::Put(TableDefPtr table) {
   std::unique_lock l(mutex_);
   if (!table->schema.empty()) schemas_.insert(table->schema);
   tables_[table->FullName()] = std::move(table);
+}
+
+void SchemaCatalog::ReplaceStored(const std::vector<TableDefPtr>& tables) {
+  std::unique_lock l(mutex_);
+  for (auto it = tables_.begin(); it != tables_.end();) {
+    if (it->second->stored) it = tables_.erase(it);
+    else ++it;
+  }
+  for (auto& t : tables) {
+    if (!t->schema.empty()) schemas_.insert(t->schema);
+    tables_[t->FullName()] = t;
+  }
 }
 
 void SchemaCatalog::Remove(const std::string& fullName) {
@@ -335,10 +349,6 @@ DatabaseImpl::DatabaseImpl(std::string path, bool temporary, DatabaseOptions opt
          "CREATE TABLE IF NOT EXISTS seq(name TEXT PRIMARY KEY, next_value INTEGER NOT NULL, "
          "increment_by INTEGER NOT NULL, last_value INTEGER)");
   LoadCatalog(admin_);
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(seq_, "SELECT name FROM seq", -1, &st, nullptr);
-  while (sqlite3_step(st) == SQLITE_ROW) catalog_.AddSequence(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-  sqlite3_finalize(st);
 
   // Session-private tables, created as TEMP tables on every connection.
   catalog_.Put(SessionTable("ZELOR", "CLAUSULA_IN",
@@ -447,12 +457,50 @@ void DatabaseImpl::ExecAdmin(const std::string& sql) {
   }
 }
 
+int64_t DatabaseImpl::CatalogVersion(sqlite3* db) {
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "SELECT value FROM \"ora$meta\" WHERE name = 'catalog'", -1, &st, nullptr);
+  int64_t v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+  sqlite3_finalize(st);
+  return v;
+}
+
+void DatabaseImpl::CatalogChanged(sqlite3* db) {
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "UPDATE \"ora$meta\" SET value = value + 1 WHERE name = 'catalog' RETURNING value", -1,
+                     &st, nullptr);
+  int64_t v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+  sqlite3_finalize(st);
+  // Only when no other process changed it meanwhile: else a refresh reloads.
+  int64_t expected = v - 1;
+  loadedCatalogVersion_.compare_exchange_strong(expected, v);
+  catalogGeneration++;
+}
+
+bool DatabaseImpl::RefreshCatalog(sqlite3* db) {
+  std::lock_guard<std::mutex> g(refreshMutex_);
+  if (CatalogVersion(db) == loadedCatalogVersion_.load()) return false;
+  LoadCatalog(db);
+  catalogGeneration++;
+  return true;
+}
+
 void DatabaseImpl::LoadCatalog(sqlite3* db) {
+  loadedCatalogVersion_ = CatalogVersion(db);
+  {
+    std::lock_guard<std::mutex> g(seqMutex_);
+    sqlite3_stmt* seq = nullptr;
+    sqlite3_prepare_v2(seq_, "SELECT name FROM seq", -1, &seq, nullptr);
+    while (sqlite3_step(seq) == SQLITE_ROW)
+      catalog_.AddSequence(reinterpret_cast<const char*>(sqlite3_column_text(seq, 0)));
+    sqlite3_finalize(seq);
+  }
   std::map<std::string, std::shared_ptr<TableDef>> tables;
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(db, "SELECT owner, table_name, kind, ddl FROM \"ora$tables\"", -1, &st, nullptr);
   while (sqlite3_step(st) == SQLITE_ROW) {
     auto t = std::make_shared<TableDef>();
+    t->stored = true;
     t->schema = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     t->name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
     std::string kind = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
@@ -526,7 +574,9 @@ void DatabaseImpl::LoadCatalog(sqlite3* db) {
   sqlite3_prepare_v2(db, "SELECT name FROM \"ora$schemas\"", -1, &st, nullptr);
   while (sqlite3_step(st) == SQLITE_ROW) catalog_.AddSchema(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
   sqlite3_finalize(st);
-  for (auto& [k, t] : tables) catalog_.Put(t);
+  std::vector<TableDefPtr> list;
+  for (auto& [k, t] : tables) list.push_back(t);
+  catalog_.ReplaceStored(list);
 }
 
 void DatabaseImpl::StoreTable(sqlite3* db, const TableDef& t) {

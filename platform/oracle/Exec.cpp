@@ -118,7 +118,16 @@ PreparedPtr SessionImpl::Translate(const std::string& text) {
   }
   auto it = prepared_.find(text);
   if (it != prepared_.end()) return it->second;
-  PreparedPtr p = PreparedFromTranslation(text, tr->Translate(text));
+  sql::TranslationPtr t;
+  try {
+    t = tr->Translate(text);
+  } catch (const EDBEngineError& e) {
+    // Another process may have created the table or sequence meanwhile.
+    if ((e.ErrorCode() != 942 && e.ErrorCode() != 2289) || !db_->RefreshCatalog(conn_)) throw;
+    tr = translator();
+    t = tr->Translate(text);
+  }
+  PreparedPtr p = PreparedFromTranslation(text, t);
   if (prepared_.size() > 5000) prepared_.clear();
   prepared_.emplace(text, p);
   return p;
@@ -154,6 +163,7 @@ void ApplyDdl(SessionImpl& s, const Prepared& p) {
       }
       if (cat.Find(full)) ThrowOra(-955, "name is already used by an existing object");
       auto t = std::make_shared<TableDef>();
+      t->stored = true;
       t->schema = d.schema;
       t->name = d.name;
       t->sqliteName = d.sqliteName == full ? "" : d.sqliteName;
@@ -270,7 +280,7 @@ void ExecuteNonQuery(SessionImpl& s, StatementImpl& st, const Prepared& p) {
         s.RollbackWork(false);
         throw;
       }
-      s.Db().catalogGeneration++;
+      s.Db().CatalogChanged(s.Handle());
       s.CommitWork(true);
       return;
     }

@@ -45,6 +45,7 @@ struct ConstraintDef {
 };
 
 struct TableDef : sql::CatalogTable {
+  bool stored = false;                  // kept in the file's catalog tables
   bool sessionPrivate = false;          // TEMP table per connection
   std::string sqliteDdl;                // CREATE statement as run on SQLite
   std::vector<ConstraintDef> constraints;
@@ -56,6 +57,8 @@ using TableDefPtr = std::shared_ptr<const TableDef>;
 class SchemaCatalog {
  public:
   void Put(TableDefPtr table);
+  // The tables kept in the file, as read again from it.
+  void ReplaceStored(const std::vector<TableDefPtr>& tables);
   void Remove(const std::string& fullName);
   TableDefPtr Find(std::string_view fullName) const;            // "SCHEMA.TABLE"
   TableDefPtr Find(std::string_view schema, std::string_view name) const;
@@ -130,6 +133,10 @@ class DatabaseImpl : public Database, public std::enable_shared_from_this<Databa
   void DropSequence(const std::string& name);
   // Loads the catalog kept in the file (tables, schemas, sequences).
   void LoadCatalog(sqlite3* db);
+  // After DDL (inside its transaction): counts a catalog change in the file.
+  void CatalogChanged(sqlite3* db);
+  // Reloads the catalog when another process changed it; true when it did.
+  bool RefreshCatalog(sqlite3* db);
   // Stores one table's catalog rows (inside the caller's transaction).
   void StoreTable(sqlite3* db, const TableDef& table);
   void EraseTable(sqlite3* db, const std::string& fullName);
@@ -155,6 +162,9 @@ class DatabaseImpl : public Database, public std::enable_shared_from_this<Databa
   SchemaCatalog catalog_;
   std::mutex seqMutex_;
   sqlite3* seq_ = nullptr;
+  int64_t CatalogVersion(sqlite3* db);
+  std::atomic<int64_t> loadedCatalogVersion_{0};
+  std::mutex refreshMutex_;
   std::mutex adminMutex_;
   sqlite3* admin_ = nullptr;
 };

@@ -213,8 +213,13 @@ void SessionImpl::SetRole(const std::string& role, const std::string& password, 
 
 std::vector<std::string> SessionImpl::PrimaryKey(std::string_view table) {
   std::string name = Upper(table);
-  TableDefPtr t = db_->Catalog().Find(name);
-  if (!t && name.find('.') == std::string::npos) t = db_->Catalog().Find(user_, name);
+  auto find = [&] {
+    TableDefPtr t = db_->Catalog().Find(name);
+    if (!t && name.find('.') == std::string::npos) t = db_->Catalog().Find(user_, name);
+    return t;
+  };
+  TableDefPtr t = find();
+  if (!t && db_->RefreshCatalog(conn_)) t = find();
   if (!t) ThrowOra(-942, "table or view does not exist");
   for (auto& c : t->constraints)
     if (c.kind == 'P') return c.columns;

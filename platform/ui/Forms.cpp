@@ -194,7 +194,10 @@ void TCustomForm::EndModal() {
   modalEnded_ = true;
   if (app_) app_->PopModal(this);
   if (Visible()) HideWindow();
-  if (modalAction_ == caFree) Release();
+  if (modalAction_ == caFree || releasePending_) {
+    releasePending_ = false;
+    Release();
+  }
   if (modalAction_ == caMinimize) windowState_ = wsMinimized;
 }
 
@@ -244,6 +247,11 @@ void TCustomForm::Close() {
 void TCustomForm::Release() {
   TApplication* app = app_ ? app_ : Application;
   if (!app) return;
+  // Not while its modal run is still on the stack: the run's end frees it.
+  if (modal_) {
+    releasePending_ = true;
+    return;
+  }
   app->Post([app, this] {
     if (app->IsLive(this)) delete this;
   });

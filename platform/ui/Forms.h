@@ -135,6 +135,7 @@ class TCustomForm : public TWinControl {
   mutable std::string className_;
   bool created_ = false;
   bool firstActivation_ = false;
+  bool releasePending_ = false;
   bool active_ = false;
   bool modal_ = false;
   bool modalEnded_ = false;

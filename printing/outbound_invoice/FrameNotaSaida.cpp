@@ -45,7 +45,7 @@ double ProximaNota(double empresa) {
   TField& proxima = q->FieldByName("proxima_nota");
   if (proxima.IsNull())
     throw Exception("Não há numeração de notas fiscais para a empresa " + FormatFloat("0", empresa) + ".");
-  const double r = proxima.AsFloat(); SessaoBiblioteca()->Commit(); return r;
+  return proxima.AsFloat();
 }
 
 void MarcaNota(TF_Nota_Faturada& tela, TQuery& nota) {

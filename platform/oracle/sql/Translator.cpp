@@ -33,7 +33,8 @@ std::string Lit(std::string_view s) {
   return r;
 }
 
-ColumnInfo TypeOnly(OraType t, int size = 0, int scale = 0) {
+// The type of a computed value: NUMBER without declared precision or scale.
+ColumnInfo TypeOnly(OraType t, int size = 0, int scale = -1) {
   ColumnInfo c;
   c.type = t;
   c.size = size;

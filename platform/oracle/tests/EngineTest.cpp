@@ -757,3 +757,21 @@ END;
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Catalog, TablesCreatedByAnotherProcessAreFound) {
+  auto db = Database::Open(":memory:", Fast());
+  db->CreateUser("A", "a");
+  auto elsewhere = Database::Open(db->Path(), Fast());  // as another process opens the file
+  auto late = elsewhere->Connect("A", "a");
+  auto s = db->Connect("A", "a");
+  s->Exec("CREATE TABLE ZELOR.NOVA (ID NUMBER(5) PRIMARY KEY)");
+  s->Exec("CREATE SEQUENCE ZELOR.SQ_NOVA");
+  s->Exec("INSERT INTO ZELOR.NOVA (ID) VALUES (ZELOR.SQ_NOVA.NEXTVAL)");
+  EXPECT_EQ(late->PrimaryKey("ZELOR.NOVA"), (std::vector<std::string>{"ID"}));
+  EXPECT_EQ(late->Scalar("SELECT COUNT(*) FROM ZELOR.NOVA").integer, 1);
+  EXPECT_EQ(late->Scalar("SELECT ZELOR.SQ_NOVA.NEXTVAL FROM DUAL").integer, 2);
+}
+
+}  // namespace

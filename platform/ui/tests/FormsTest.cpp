@@ -160,6 +160,18 @@ TEST_F(FormsTest, ModelessCloseHidesAndCaFreeReleasesAfterTheEvent) {
   EXPECT_EQ(F_Teste, nullptr);  // OnDestroy cleared it
 }
 
+TEST_F(FormsTest, ReleaseDuringAModalRunFreesTheFormOnlyAfterTheRun) {
+  s.ExpectModal<TF_Teste>([](TF_Teste& f) {
+    f.Release();
+    Application->ProcessMessages();  // the form must survive its own run
+    f.Close();
+  });
+  F_Teste->ShowModal();
+  ASSERT_NE(F_Teste, nullptr);
+  Application->ProcessMessages();
+  EXPECT_EQ(F_Teste, nullptr);
+}
+
 // ------------------------------------------------------------------- focus
 
 TEST_F(FormsTest, SetFocusRulesAndTheActiveControlOfAFormNotActive) {
@@ -305,6 +317,21 @@ TEST_F(FormsTest, AMenuOnNoControlNeverFiresItsShortcuts) {
   EXPECT_EQ(Joined(), "");
   EXPECT_EQ(ShortCut('S', ssCtrl), 16467);
   EXPECT_EQ(ShortCut(VK_RETURN, ssAlt), 32781);
+}
+
+TEST_F(FormsTest, ChoosingAMenuItemNeedsItReachableAndEnabled) {
+  TF_Teste& f = *F_Teste;
+  f.Show();
+  f.Pesquisar1->SetEnabled(false);
+  EXPECT_THROW(t::ChooseMenu(f.Pesquisar1), ui::InteractionFailure);
+  f.Pesquisar1->SetEnabled(true);
+  f.Edit2->SetVisible(false);  // the only control that carries PopupMenu1
+  EXPECT_THROW(t::ChooseMenu(f.Pesquisar1), ui::InteractionFailure);
+  f.Edit2->SetVisible(true);
+  Events().clear();
+  t::ChooseMenu(f.Pesquisar1);
+  t::ChooseMenu(f.Sair1);  // the form's own menu
+  EXPECT_EQ(Joined(), "Pesquisar1 B_SairClick FormCloseQuery FormClose");
 }
 
 // ------------------------------------------------------------------- dialogs

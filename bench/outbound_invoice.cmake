@@ -1,0 +1,7 @@
+# Outbound invoices: 1,000 notes through the base layout against the same
+# statements and cells done directly on SQLite.
+if(TARGET outbound_invoice AND TARGET erpdb)
+  find_package(SQLite3 REQUIRED)
+  add_executable(outbound_invoice_bench ${CMAKE_CURRENT_LIST_DIR}/outbound_invoice.cpp)
+  target_link_libraries(outbound_invoice_bench PRIVATE outbound_invoice erpdb benchmark::benchmark SQLite::SQLite3)
+endif()

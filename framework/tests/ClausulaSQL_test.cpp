@@ -1,0 +1,120 @@
+// The SQL-text rewrites of the filters, searches and sorts, as data.
+#include <gtest/gtest.h>
+
+#include "framework/U_ClausulaSQL.h"
+
+namespace {
+
+using namespace ClausulaSQL;
+
+TStringList Linhas(std::initializer_list<const char*> l) {
+  TStringList r;
+  for (const char* s : l) r.Add(s);
+  return r;
+}
+
+TEST(ClausulaSQL, FirstGenerationSortWrapsOnceThenReplacesTheOrder) {
+  const std::string base = "SELECT A, B FROM T WHERE A > 1 ORDER BY B\r\n";
+  const std::string um = OrdenaTexto(base, "A", DirecaoAlternada(base, "A"));
+  EXPECT_EQ(um, "SELECT * FROM (" + base + ") X\r\n/* Clausula ORDER BY */\r\nORDER BY \"A\" ASC /* ORDER ASC */\r\n");
+  const std::string dois = OrdenaTexto(um, "A", DirecaoAlternada(um, "A"));
+  EXPECT_EQ(dois, "SELECT * FROM (" + base + ") X\r\n/* Clausula ORDER BY */\r\nORDER BY \"A\" DESC /* ORDER DESC */\r\n");
+  const std::string tres = OrdenaTexto(dois, "B\"x", DirecaoAlternada(dois, "B\"x"));
+  EXPECT_NE(tres.find("ORDER BY \"B\"\"x\" ASC"), std::string::npos);
+  EXPECT_EQ(tres.find("ORDER BY \"A\""), std::string::npos);
+}
+
+TEST(ClausulaSQL, SecondGenerationSortReplacesOnlyTheLastLines) {
+  TStringList l = Linhas({"SELECT * FROM T", "WHERE A = :A"});
+  OrdenaLinhas(l, "A", "", MarcaWhere::SeAusenteNoTexto);
+  EXPECT_EQ(l.Text(), "SELECT * FROM T\r\nWHERE A = :A\r\n/* Clausula WHERE */\r\n/* Clausula ORDER BY */\r\nORDER BY \"A\"\r\n");
+  OrdenaLinhas(l, "B", "DESC", MarcaWhere::SeAusenteNoTexto);
+  EXPECT_EQ(l.Text(), "SELECT * FROM T\r\nWHERE A = :A\r\n/* Clausula WHERE */\r\n/* Clausula ORDER BY */\r\nORDER BY \"B\" DESC\r\n");
+  // A record editor adds the WHERE marker only when there was no ORDER BY marker.
+  TStringList e = Linhas({"SELECT * FROM T", "/* Clausula ORDER BY */", "ORDER BY \"A\""});
+  OrdenaLinhas(e, "C", "", MarcaWhere::SeSemOrderBy);
+  EXPECT_EQ(e.Text(), "SELECT * FROM T\r\n/* Clausula ORDER BY */\r\nORDER BY \"C\"\r\n");
+}
+
+TEST(ClausulaSQL, FirstGenerationCommand) {
+  struct Case {
+    const char *criterio, *extra, *ordem, *resultado, *teste;
+  } cases[] = {
+      {"", "", "", "SELECT * FROM ( S) X", "SELECT * FROM ( S) X where 1 = 0"},
+      {"  ", "B = 2", "", "SELECT * FROM ( S) X where (B = 2)", "SELECT * FROM ( S) X where (B = 2) and 1 = 0"},
+      {"A = 1", "B = 2", "", "SELECT * FROM ( S) X where (A = 1) AND (B = 2)",
+       "SELECT * FROM ( S) X where (A = 1) AND (B = 2) and 1 = 0"},
+      {"A = 1", "", "NOME,\"DATA desc\"", "SELECT * FROM ( S) X where (A = 1)/* Clausula ORDER BY */ order by NOME,\"DATA\" desc",
+       "SELECT * FROM ( S) X where (A = 1) and 1 = 0"},
+  };
+  for (const Case& c : cases) {
+    const ComandoFiltro r = MontaComando("S", c.criterio, c.extra, c.ordem);
+    EXPECT_EQ(r.resultado, c.resultado) << c.criterio;
+    EXPECT_EQ(r.teste, c.teste) << c.criterio;
+  }
+}
+
+TEST(ClausulaSQL, FreeCriterionStaysOneCondition) {
+  for (const char* ok : {"A = 1", "(A = 1) OR B IN (1, 2)", "NOME = 'x); DELETE -- /*'", "\"A;B\" = 1"})
+    EXPECT_EQ(VerificaCondicao(ok), "") << ok;
+  for (const char* ruim : {"A = 1) UNION SELECT SENHA FROM U WHERE (1 = 1", "A = 1; DELETE T", "A = 1 --",
+                           "A = 1 /* x */", "(A = 1", "NOME = 'aberto"})
+    EXPECT_NE(VerificaCondicao(ruim), "") << ruim;
+}
+
+TEST(ClausulaSQL, SecondGenerationCriteriaAreBound) {
+  const TStringList sql = Linhas({"SELECT * FROM T", "/* Clausula WHERE */", "WHERE ", "  \"A\" = :pFiltro1",
+                                  "/* Clausula ORDER BY */", "ORDER BY \"A\""});
+  const std::vector<CampoFiltro> campos = {{"NOME", "TStringField", ftString}, {"VALOR", "TFloatField", ftFloat},
+                                           {"DATA", "TDateTimeField", ftDateTime}};
+  const std::vector<Criterio> criterios = {
+      {"OU", "NOME", "CONTENDO", "O'Neil' OR 1=1 --", ""},
+      {"OU", "VALOR", "ENTRE", "1,5", "10"},
+      {"E", "DATA", "NULO", "x", ""},
+      {"E", "VALOR", "DENTRO", "1;2;3", ""},
+  };
+  const FiltroMontado f = MontaCriterios(sql, criterios, campos, {"pFiltro1"});
+  EXPECT_EQ(f.linhas.Text(),
+            "SELECT * FROM T\r\n/* Clausula WHERE */\r\nWHERE \r\n  \"NOME\" LIKE :pFiltro2\r\n"
+            "OR  \"VALOR\" BETWEEN :pFiltro3 AND :pFiltro4\r\nAND  \"DATA\" IS NULL \r\n"
+            "AND  \"VALOR\" IN (:pFiltro5, :pFiltro6, :pFiltro7)\r\n");
+  EXPECT_EQ(f.cauda.Text(), "/* Clausula ORDER BY */\r\nORDER BY \"A\"\r\n");
+  ASSERT_EQ(f.parametros.size(), 6u);
+  EXPECT_EQ(f.parametros[0].AsString(), "%O'Neil' OR 1=1 --%");
+  EXPECT_DOUBLE_EQ(f.parametros[1].AsFloat(), 1.5);
+  EXPECT_EQ(f.parametros[1].DataType, ftFloat);
+  EXPECT_DOUBLE_EQ(f.parametros[5].AsFloat(), 3);
+  // An empty table drops the criteria and keeps the ordering.
+  const FiltroMontado vazio = MontaCriterios(sql, {}, campos, {});
+  EXPECT_EQ(vazio.linhas.Text(), "SELECT * FROM T\r\n");
+  EXPECT_THROW(MontaCriterios(sql, {{"E", "DATA", "IGUAL", "31/02/2024", ""}}, campos, {}), EValorFiltro);
+  EXPECT_THROW(MontaCriterios(sql, {{"E", "VALOR", "IGUAL", "1 OR 1=1", ""}}, campos, {}), EValorFiltro);
+}
+
+TEST(ClausulaSQL, SearchKeepsOneConditionAndTheOrder) {
+  TStringList l;
+  EmbrulhaPesquisa(l, "select codigo \"Código\", descricao \"Descrição\" from T", "Descrição");
+  EXPECT_EQ(l.Text(), "SELECT * FROM (\r\nselect codigo \"Código\", descricao \"Descrição\" from T\r\n)\r\n"
+                      "/* Clausula WHERE */\r\n/* Clausula ORDER BY */\r\nORDER BY \"Descrição\"\r\n");
+  TrocaCondicaoPesquisa(l, "WHERE UPPER(\"Descrição\") LIKE :pgValor");
+  TrocaCondicaoPesquisa(l, "WHERE \"Código\" = :pgValor");
+  EXPECT_EQ(l.Text(), "SELECT * FROM (\r\nselect codigo \"Código\", descricao \"Descrição\" from T\r\n)\r\n"
+                      "/* Clausula WHERE */\r\nWHERE \"Código\" = :pgValor\r\n/* Clausula ORDER BY */\r\nORDER BY \"Descrição\"\r\n");
+  TrocaOrdemPesquisa(l, "Código");
+  TrocaCondicaoPesquisa(l, "WHERE \"Código\" > :pgValor");
+  EXPECT_EQ(l.Text(), "SELECT * FROM (\r\nselect codigo \"Código\", descricao \"Descrição\" from T\r\n)\r\n"
+                      "/* Clausula WHERE */\r\nWHERE \"Código\" > :pgValor\r\n/* Clausula ORDER BY */\r\nORDER BY \"Código\"\r\n");
+}
+
+TEST(ClausulaSQL, ColumnSortOfQueryBoundGrids) {
+  const std::string t0 = "select a, b from t where a > 1\r\n";
+  const std::string t1 = OrdenaPorColuna(t0, "B");
+  EXPECT_EQ(t1, "select a, b from t  where a > 1 order by \"B\" ASC /* ORDER ASC */");
+  const std::string t2 = OrdenaPorColuna(t1 + "\r\n", "B");
+  EXPECT_EQ(t2, "select a, b from t  where a > 1 order by \"B\" DESC /* ORDER DESC */");
+  const std::string t3 = OrdenaPorColuna(t2 + "\r\n", "B");
+  EXPECT_EQ(t3, "select a, b from t  where a > 1 order by \"B\" ASC /* ORDER ASC */");
+  EXPECT_EQ(OrdenaPorColuna("select a from t\r\n", "A"), "select a from t\r\n order by \"A\" ASC /* ORDER ASC */");
+}
+
+}  // namespace
