@@ -1,6 +1,21 @@
 #pragma once
 // What the base forms share: the standard tool bar with its buttons, the
 // Enter rule with its variants, and the guard of the report actions.
+//
+// A screen on a base declares its additions in its constructor and replaces
+// the base's handlers by overriding them (calling the base's where it should):
+//
+//   TF_Exemplo::TF_Exemplo(TComponent* owner) : TF_Consult_Form5(owner) {
+//     SetCaption("Exemplo");
+//     B_Historico = BotaoBarra("B_Historico", "&Histórico", "Exibir o histórico")
+//                     .OnClick(this, &TF_Exemplo::B_HistoricoClick);
+//     DBGrid1 = make<TDBGrid>("DBGrid1").DataSource(DS_Exemplo)
+//                 .OnTitleClick(this, &TF_Exemplo::CliqueTitulo);
+//   }
+//   void TF_Exemplo::B_LocalizaClick(TObject* Sender) {
+//     TF_Consult_Form5::B_LocalizaClick(Sender);
+//     ...
+//   }
 #include <string_view>
 
 #include "platform/ui/Builder.h"

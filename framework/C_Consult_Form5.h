@@ -19,8 +19,8 @@ class TF_Consult_Form5 : public TF_Single_Form5 {
   // Takes the focus away from the focused control (its exit handler runs);
   // descendants call it first and then search.
   virtual void B_LocalizaClick(TObject* Sender);
-  // Re-sorts the grid's query by the clicked column, always ascending:
-  //   DBGrid1->OnTitleClick = [this](TColumn* c) { CliqueTitulo(c); };
+  // Re-sorts the grid's query by the clicked column, always ascending; bound
+  // to a grid's title click: make<TDBGrid>(...).OnTitleClick(this, &TF_X::CliqueTitulo).
   // The query must not end in an ORDER BY of its own.
   virtual void CliqueTitulo(TColumn* Column);
 };

@@ -153,7 +153,7 @@ void TF_DetailGrid2::FormCreate(TObject*) {
 
 void TF_DetailGrid2::FormShow(TObject*) {
   try {
-    if (FirstTabField->Enabled() && FirstTabField->CanFocus()) FirstTabField->SetFocus();
+    if (FirstTabField && FirstTabField->Enabled() && FirstTabField->CanFocus()) FirstTabField->SetFocus();
   } catch (...) {
     // An unset or unreachable first field leaves the focus where it is.
   }

@@ -109,9 +109,12 @@ void TF_ProcessarContabilizacaoInconsistencia::MontaRelatorio() {
 
   // One line per row; the description's line grows with its text.
   rep::Band& detalhe = Relatorio.AddBand(rep::BandKind::Detail, 4);
-  for (const Coluna& c : kColunas)
-    detalhe.elements.push_back(Elemento(std::string(c.campo) == "DESCRICAO_ERRO" ? E::Memo : E::DataText, c.left, 0,
-                                        c.width, "", normal, c.campo));
+  for (const Coluna& c : kColunas) {
+    const std::string campo = c.campo;
+    detalhe.elements.push_back(
+        Elemento(campo == "DESCRICAO_ERRO" ? E::Memo : E::DataText, c.left, 0, c.width, "", normal, campo));
+    if (campo == "DATA") detalhe.elements.back().mask = "dd/mm/yyyy";
+  }
 
   rep::Band& rodape = Relatorio.AddBand(rep::BandKind::PageFooter, 6);
   rodape.elements = {

@@ -56,7 +56,9 @@ const char* const kObservacoesNota = R"(SELECT OBSERVACAO
 TF_Nota_Faturada::TF_Nota_Faturada(TComponent* owner) : TForm(owner) {
   SetCaption("Notas Faturadas");
   Database_Notas = make<TDatabase>("Database_Notas");
-  Database_Notas->DatabaseName = "Host_Notas_Faturadas";
+  // One name per screen, so that two screens on two sessions never meet.
+  static int telas = 0;
+  Database_Notas->DatabaseName = "Host_Notas_Faturadas_" + std::to_string(++telas);
 
   Q_Nota_Fiscal = Consulta("Q_Nota_Fiscal", R"(SELECT NS.SEQUENCIAL_NOTA_SAIDA, NS.CODIGO_EMPRESA, E.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA,
        NS.SIF, NS.TIPO_FRETE, NS.SEQUENCIAL_ROMANEIO, NS.NOTA_SAIDA, NS.SITUACAO

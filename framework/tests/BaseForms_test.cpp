@@ -289,7 +289,7 @@ struct Consulta : TF_Consult_Form5 {
  WHERE E.CODIGO_EMPRESA >= :MINIMO)");
     });
     DS_Empresa = make<TDataSource>("DS_Empresa").DataSet(Q_Empresa);
-    DBGrid1 = make<TDBGrid>("DBGrid1").DataSource(DS_Empresa).OnTitleClick([this](TColumn* c) { CliqueTitulo(c); });
+    DBGrid1 = make<TDBGrid>("DBGrid1").DataSource(DS_Empresa).OnTitleClick(this, &Consulta::CliqueTitulo);
   }
   TQuery* Q_Empresa;
   TDataSource* DS_Empresa;

@@ -269,3 +269,21 @@ TEST_F(Screens, ListRightsEnableTheButtons) {
 }
 
 }  // namespace
+namespace {
+class TF_Plain : public TForm {
+ public:
+  explicit TF_Plain(TComponent* o) : TForm(o) { SetKeyPreview(true); OnKeyPress = [](TObject*, char16_t&) {}; OnActivate = [](TObject*) {}; E = make<TDBEdit>("E"); E2 = make<TDBEdit>("E2"); }
+  TDBEdit* E; TDBEdit* E2;
+};
+TEST(ScratchFocus, Plain) {
+  TF_Plain* f = ui::Create<TF_Plain>(nullptr);
+  ui::testing::Session s;
+  s.ExpectModal<TF_Plain>([&](TF_Plain& g) {
+    g.E2->SetFocus();
+    fprintf(stderr, "plain focused=%s\n", g.FocusedControl() ? g.FocusedControl()->Name().c_str() : "-");
+    g.SetModalResult(mrOk);
+  });
+  f->ShowModal();
+  delete f;
+}
+}

@@ -7,6 +7,7 @@
 #include "framework/Tarvolib_2.h"
 #include "framework/U_Erro.h"
 #include "framework/U_ProcessarContabilizacaoInconsistencia.h"
+#include "platform/print/Printer.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/testing/Testing.h"
 
@@ -112,6 +113,16 @@ TEST_F(Erro, AccountingMessageListsTheRecordedInconsistenciesAndEmptiesThem) {
     EXPECT_EQ(f.cxGrid1DBTableView1->DataController().FooterText(0), "Total:2");
     EXPECT_EQ(f.Q_Inconsistencia->FieldByName("ESPECIE").AsString(), "DUP");  // by date, then kind
     EXPECT_NE(f.sPeriodoContabil.find(" a "), std::string::npos);
+    // The report carries the header texts and every row's full description.
+    const std::string folha = print::report::RenderOutline(f.Relatorio.Prepare());
+    EXPECT_NE(folha.find("'" + f.sPeriodoContabil + "'"), std::string::npos) << folha;
+    EXPECT_NE(folha.find("'" + f.sEmpresaContabil + "'"), std::string::npos) << folha;
+    EXPECT_NE(folha.find("Conta contábil não informada"), std::string::npos) << folha;
+    auto impressora = std::make_shared<print::CaptureSink>();
+    print::SetPrinter(impressora);
+    t::Click(f.B_Imprime);
+    print::SetPrinter(nullptr);
+    EXPECT_EQ(impressora->Pdfs().size(), 1u);
     t::Key(VK_ESCAPE);
   });
   Falha("ORA-20100: CTB_ONLINE: lançamento sem conta\nORA-06512: at line 4");

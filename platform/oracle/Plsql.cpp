@@ -124,14 +124,13 @@ class Interpreter {
 
   void BindParams(sqlite3_stmt* stmt, const sql::Translation& t) {
     static const Value null;
-    auto& binds = st_.BindValues();
     for (size_t i = 0; i < t.params.size(); ++i) {
       const auto& p = t.params[i];
       if (p.isVariable) {
         BindValue(stmt, static_cast<int>(i + 1), VarValue(p.name));
       } else {
-        auto it = binds.find(Upper(p.name));
-        BindValue(stmt, static_cast<int>(i + 1), it == binds.end() ? null : it->second);
+        const Value* v = st_.FindBind(p.name);
+        BindValue(stmt, static_cast<int>(i + 1), v ? *v : null);
       }
     }
   }
@@ -203,9 +202,8 @@ class Interpreter {
       case ast::ExprKind::Null: return {};
       case ast::ExprKind::String: return Value::Str(e.text);
       case ast::ExprKind::Bind: {
-        auto& binds = st_.BindValues();
-        auto it = binds.find(Upper(e.text));
-        return it == binds.end() ? Value() : it->second;
+        const Value* v = st_.FindBind(e.text);
+        return v ? *v : Value();
       }
       case ast::ExprKind::Name: {
         std::vector<std::string> parts;
@@ -276,7 +274,7 @@ class Interpreter {
 
   void Assign(const ast::Expr& target, Value v) {
     if (target.kind == ast::ExprKind::Bind) {
-      st_.BindValues()[Upper(target.text)] = std::move(v);
+      st_.BindSlot(target.text) = std::move(v);
       return;
     }
     if (target.kind == ast::ExprKind::Name) {

@@ -211,8 +211,15 @@ class SessionImpl : public Session, public std::enable_shared_from_this<SessionI
   void RunAtomic(const std::function<void()>& body);
 
   void BeginStatementClock();
-  void RegisterCursor(StatementImpl* s) { cursors_.insert(s); }
-  void UnregisterCursor(StatementImpl* s) { cursors_.erase(s); }
+  void RegisterCursor(StatementImpl* s) { cursors_.push_back(s); }
+  void UnregisterCursor(StatementImpl* s) {
+    for (size_t i = 0; i < cursors_.size(); ++i)
+      if (cursors_[i] == s) {
+        cursors_[i] = cursors_.back();
+        cursors_.pop_back();
+        return;
+      }
+  }
   void DetachCursors();
   void SyncFunctions();          // SQL functions of newly registered routines
   void SyncPrivateTables();      // TEMP tables of session-private tables
@@ -239,7 +246,7 @@ class SessionImpl : public Session, public std::enable_shared_from_this<SessionI
   bool explicit_ = false;
   bool writing_ = false;
   bool lockHeld_ = false;
-  std::set<StatementImpl*> cursors_;
+  std::vector<StatementImpl*> cursors_;
   uint64_t functionsGeneration_ = 0;
   mutable std::optional<double> statementTime_;
   mutable bool clockPending_ = false;
@@ -278,8 +285,10 @@ class StatementImpl : public Statement {
   void Detach();
   bool Stepping() const { return stepping_; }
   const Prepared& Source() const { return *p_; }
-  // Values of the binds by name (upper case), for the interpreter.
-  std::map<std::string, Value>& BindValues() { return binds_; }
+  // A bind's value by name (without case); nullptr when never bound.
+  const Value* FindBind(std::string_view name) const;
+  // The bind's value, created Null when new (blocks assign ":X := ...").
+  Value& BindSlot(std::string_view name);
 
  private:
   void Compile();
@@ -294,7 +303,10 @@ class StatementImpl : public Statement {
   // Bind name of each SQLite parameter ([i-1] for ?i), upper case, and the
   // result columns: the Prepared's own (resolved at its first compile).
   const std::vector<std::string>* paramNames_ = &kNoNames;
-  std::map<std::string, Value> binds_;
+  // Bind values by name (upper case, without ':'); the statement's own
+  // parameters first, so that paramSlots_ index them.
+  std::vector<std::pair<std::string, Value>> binds_;
+  std::vector<size_t> paramSlots_;     // bind slot of each SQLite parameter
   const std::vector<ColumnInfo>* columns_ = &kNoColumns;
   static inline const std::vector<std::string> kNoNames{};
   static inline const std::vector<ColumnInfo> kNoColumns{};
@@ -312,6 +324,8 @@ class StatementImpl : public Statement {
 // Value <-> SQLite
 void BindValue(sqlite3_stmt* stmt, int index, const Value& v);
 Value ColumnValue(sqlite3_stmt* stmt, int col, OraType type);
+// The same into an existing value, reusing its buffers.
+void ColumnValueInto(sqlite3_stmt* stmt, int col, OraType type, Value& out);
 void ResultValue(sqlite3_context* ctx, const Value& v);
 Value SqliteToValue(sqlite3_value* v);
 // Raises the SQLite error of db in Oracle form (constraint names from the catalog).

@@ -90,6 +90,35 @@ Value ColumnValue(sqlite3_stmt* stmt, int col, OraType type) {
   }
 }
 
+void ColumnValueInto(sqlite3_stmt* stmt, int col, OraType type, Value& out) {
+  // Text and blobs reuse the buffers of the previous row's value.
+  int t = sqlite3_column_type(stmt, col);
+  if (t == SQLITE_TEXT && type != OraType::Date && type != OraType::Number && type != OraType::Blob) {
+    const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+    int n = sqlite3_column_bytes(stmt, col);
+    if (n > 0) {
+      out.kind = Value::Kind::Text;
+      out.text.assign(p, static_cast<size_t>(n));
+      return;
+    }
+  } else if (t == SQLITE_BLOB && type != OraType::Clob && type != OraType::Varchar2) {
+    const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(stmt, col));
+    int n = sqlite3_column_bytes(stmt, col);
+    out.kind = Value::Kind::Blob;
+    out.bytes.assign(p, p + n);
+    return;
+  } else if (t == SQLITE_INTEGER && type != OraType::Date && type != OraType::Varchar2 && type != OraType::Char &&
+             type != OraType::Clob) {
+    out.kind = Value::Kind::Integer;
+    out.integer = sqlite3_column_int64(stmt, col);
+    return;
+  } else if (t == SQLITE_NULL) {
+    out.kind = Value::Kind::Null;
+    return;
+  }
+  out = ColumnValue(stmt, col, type);
+}
+
 Value SqliteToValue(sqlite3_value* v) {
   switch (sqlite3_value_type(v)) {
     case SQLITE_NULL: return {};
@@ -296,6 +325,13 @@ void StatementImpl::Compile() {
   if (!p_->resolvedColumns) ResolveColumns();
   paramNames_ = &p_->resolvedParams;
   columns_ = &*p_->resolvedColumns;
+  paramSlots_.clear();
+  for (const std::string& n : *paramNames_) {
+    size_t slot = 0;
+    while (slot < binds_.size() && binds_[slot].first != n) ++slot;
+    if (slot == binds_.size()) binds_.emplace_back(n, Value());
+    paramSlots_.push_back(slot);
+  }
   int nc = static_cast<int>(columns_->size());
   row_.resize(nc);
   rowValid_.assign(nc, false);
@@ -347,19 +383,36 @@ void StatementImpl::ResolveColumns() {
   p_->resolvedColumns = std::move(columns);
 }
 
+namespace {
+std::string_view BindName(std::string_view name) {
+  if (!name.empty() && name[0] == ':') name.remove_prefix(1);
+  return name;
+}
+}  // namespace
+
+const Value* StatementImpl::FindBind(std::string_view name) const {
+  name = BindName(name);
+  for (auto& [n, v] : binds_)
+    if (EqualNoCase(n, name)) return &v;
+  return nullptr;
+}
+
+Value& StatementImpl::BindSlot(std::string_view name) {
+  name = BindName(name);
+  for (auto& [n, v] : binds_)
+    if (EqualNoCase(n, name)) return v;
+  binds_.emplace_back(Upper(name), Value());
+  return binds_.back().second;
+}
+
 void StatementImpl::Bind(std::string_view name, Value value, OraType type) {
   (void)type;
-  std::string n(name);
-  if (!n.empty() && n[0] == ':') n.erase(0, 1);
-  binds_[Upper(n)] = std::move(value);
+  BindSlot(name) = std::move(value);
 }
 
 void StatementImpl::BindAll() {
-  static const Value null;
-  for (size_t i = 0; i < paramNames_->size(); ++i) {
-    auto it = binds_.find((*paramNames_)[i]);
-    BindValue(stmt_, static_cast<int>(i + 1), it == binds_.end() ? null : it->second);
-  }
+  for (size_t i = 0; i < paramSlots_.size(); ++i)
+    BindValue(stmt_, static_cast<int>(i + 1), binds_[paramSlots_[i]].second);
 }
 
 void StatementImpl::Close() {
@@ -456,7 +509,7 @@ const Value& StatementImpl::Get(int column) const {
   if (column < 0 || column >= static_cast<int>(row_.size()))
     throw EDBEngineError(0, "column index " + std::to_string(column) + " out of range");
   if (!rowValid_[column]) {
-    row_[column] = ColumnValue(stmt_, column, (*columns_)[column].type);
+    ColumnValueInto(stmt_, column, (*columns_)[column].type, row_[column]);
     rowValid_[column] = true;
   }
   return row_[column];
@@ -487,14 +540,12 @@ void StatementImpl::Detach() {
 }
 
 Value StatementImpl::OutValue(std::string_view name) const {
-  std::string n(name);
-  if (!n.empty() && n[0] == ':') n.erase(0, 1);
-  auto it = binds_.find(Upper(n));
-  return it == binds_.end() ? Value() : it->second;
+  const Value* v = FindBind(name);
+  return v ? *v : Value();
 }
 
 void SessionImpl::DetachCursors() {
-  std::vector<StatementImpl*> open(cursors_.begin(), cursors_.end());
+  std::vector<StatementImpl*> open(cursors_);
   for (auto* c : open) c->Detach();
 }
 

@@ -494,10 +494,16 @@ void TDataModule::AfterConstruction() {
 
 TApplication::TApplication(TComponent* owner) : TComponent(owner) {}
 
+TApplication::Shared& TApplication::SharedState() {
+  static Shared* shared = new Shared();  // outlives every application object
+  return *shared;
+}
+
 TApplication::~TApplication() {
   // Forms reach their application while they go: free them while it is whole.
   DestroyComponents();
-  for (TCustomForm* f : live_) f->app_ = nullptr;
+  for (TCustomForm* f : live_)
+    if (f->app_ == this) f->app_ = Application != this ? Application : nullptr;
 }
 
 void TApplication::HandleException(TObject* Sender) {

@@ -269,16 +269,27 @@ class TApplication : public TComponent {
  private:
   TCustomForm* BeginDialog();
   void EndDialog(TCustomForm* prev);
+  // There is one screen and one message queue however many application
+  // objects the libraries keep: what is shown, modal and posted is shared.
+  struct Shared {
+    int dialogs = 0;
+    std::vector<TCustomForm*> shown, modal, live;
+    TCustomForm* active = nullptr;
+    std::mutex postMutex;
+    std::deque<std::function<void()>> posted;
+  };
+  static Shared& SharedState();
   std::string title_ = "Tarvolib";
   std::string exeName_;
   bool handle_ = false;
-  int dialogs_ = 0;
-  std::vector<TCustomForm*> shown_;
-  std::vector<TCustomForm*> modal_;
-  std::vector<TCustomForm*> live_;
-  TCustomForm* active_ = nullptr;
-  mutable std::mutex postMutex_;
-  std::deque<std::function<void()>> posted_;
+  Shared& shared_ = SharedState();
+  int& dialogs_ = shared_.dialogs;
+  std::vector<TCustomForm*>& shown_ = shared_.shown;
+  std::vector<TCustomForm*>& modal_ = shared_.modal;
+  std::vector<TCustomForm*>& live_ = shared_.live;
+  TCustomForm*& active_ = shared_.active;
+  std::mutex& postMutex_ = shared_.postMutex;
+  std::deque<std::function<void()>>& posted_ = shared_.posted;
 };
 
 // The application object in use. Each library may keep its own and switch to

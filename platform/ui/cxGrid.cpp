@@ -218,6 +218,13 @@ void TcxGrid::SetActiveView(TcxGridDBTableView* v) {
   if (v) v->grid_ = this;
 }
 
+void TcxGrid::KeyDown(uint16_t& key, TShiftState shift) {
+  TcxControl::KeyDown(key, shift);
+  if (!view_) return;
+  if (key && view_->OnKeyDown) view_->OnKeyDown(view_, key, shift);
+  if (key && view_->OnEditKeyDown) view_->OnEditKeyDown(view_, key, shift);
+}
+
 void TcxGrid::Notification(TComponent* c, TOperation op) {
   TcxControl::Notification(c, op);
   if (op == opRemove && c == view_) view_ = nullptr;

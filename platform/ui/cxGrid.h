@@ -182,6 +182,8 @@ class TcxGrid : public TcxControl {
   TcxGridDBTableView* ActiveView() const { return view_; }
   void SetActiveView(TcxGridDBTableView* v);
   bool TakesFocusOnClick() const override { return true; }
+  // Keys in the grid reach its view's OnKeyDown, then OnEditKeyDown.
+  void KeyDown(uint16_t& key, TShiftState shift) override;
   void Notification(TComponent* c, TOperation op) override;
   void DumpValues(std::string& out) const override;
 

@@ -48,19 +48,27 @@ double ProximaNota(double empresa) {
   return proxima.AsFloat();
 }
 
-void MarcaNota(TF_Nota_Faturada& tela, TQuery& nota) {
+void MarcaNota(TF_Nota_Faturada& tela, Campos& nota) {
   TQuery& q = *tela.Q_Atualiza_NotaC;
   q.Close();
   q.ParamByName("nota").SetAsFloat(tela.NumeroNota);
-  q.ParamByName("empresa").SetAsFloat(nota.FieldByName("codigo_empresa").AsFloat());
-  q.ParamByName("sequencial_pedido").SetAsFloat(nota.FieldByName("sequencial_pedido").AsFloat());
-  q.ParamByName("sequencial_nota_saida").SetAsFloat(nota.FieldByName("sequencial_nota_saida").AsFloat());
-  q.ParamByName("serie").SetAsString(nota.FieldByName("serie_categoria").AsString());
-  q.ParamByName("especie").SetAsString(nota.FieldByName("especie_categoria").AsString());
+  q.ParamByName("empresa").SetAsFloat(nota["codigo_empresa"].AsFloat());
+  q.ParamByName("sequencial_pedido").SetAsFloat(nota["sequencial_pedido"].AsFloat());
+  q.ParamByName("sequencial_nota_saida").SetAsFloat(nota["sequencial_nota_saida"].AsFloat());
+  q.ParamByName("serie").SetAsString(nota["serie_categoria"].AsString());
+  q.ParamByName("especie").SetAsString(nota["especie_categoria"].AsString());
   q.ExecSQL();
 }
 
 }  // namespace
+
+TField& Campos::operator[](const char* nome) {
+  for (const auto& [n, campo] : achados_)
+    if (n == nome) return *campo;
+  TField& campo = dataSet_.FieldByName(nome);
+  achados_.emplace_back(nome, &campo);
+  return campo;
+}
 
 std::string NumeroTituloNota(const std::string& numeroTitulo, double numeroNota) {
   const int traco = Pos("-", numeroTitulo);
@@ -83,6 +91,7 @@ void ImprimeNotas(TF_Nota_Faturada& tela, const Layout& layout) {
   notas.SQL().Add(" ORDER BY NOTA_SAIDA.NOTA_SAIDA");
   notas.Open();
   notas.First();
+  Campos campos(notas);
 
   while (!notas.Eof()) {
     rd.Abrir();
@@ -94,16 +103,16 @@ void ImprimeNotas(TF_Nota_Faturada& tela, const Layout& layout) {
     }
     rd.OpcoesPreview.BotaoImprimir = rd.OpcoesPreview.Preview ? Desabilitado : Ativo;
 
-    NotaAtual atual{tela, rd, notas, 0, 0, 1, 0, false, {}};
+    NotaAtual atual{tela, rd, notas, campos, 0, 0, 1, 0, false, {}};
     // An invoice already printed keeps its number and is not written again.
-    const bool jaImpressa = notas.FieldByName("SITUACAO").AsString() == "I";
+    const bool jaImpressa = campos["SITUACAO"].AsString() == "I";
     const double numeroDaVez = tela.NumeroNota;
     bool marcada = false;
     try {
       if (jaImpressa) {
-        tela.NumeroNota = notas.FieldByName("NOTA_SAIDA").AsFloat();
+        tela.NumeroNota = campos["NOTA_SAIDA"].AsFloat();
       } else if (tela.NumeroInicial == 0) {
-        tela.NumeroNota = ProximaNota(notas.FieldByName("Codigo_Empresa").AsFloat());
+        tela.NumeroNota = ProximaNota(campos["Codigo_Empresa"].AsFloat());
       }
       atual.numero = tela.NumeroNota;
 
@@ -121,14 +130,14 @@ void ImprimeNotas(TF_Nota_Faturada& tela, const Layout& layout) {
       parametros.Open();
       TQuery& frete = *tela.Q_Frete;
       frete.Close();
-      frete.ParamByName("sequencial_nota_saida").SetAsFloat(notas.FieldByName("SEQUENCIAL_NOTA_SAIDA").AsFloat());
+      frete.ParamByName("sequencial_nota_saida").SetAsFloat(campos["SEQUENCIAL_NOTA_SAIDA"].AsFloat());
       frete.ParamByName("TIPO_FRETE").SetAsString(atual.tipoFrete);
       frete.Open();
 
       if (layout.rodape) layout.rodape(atual);
 
       if (!rd.OpcoesPreview.Preview && !jaImpressa) {
-        MarcaNota(tela, notas);
+        MarcaNota(tela, campos);
         marcada = true;
         if (tela.NumeroInicial > 0) tela.NumeroNota = tela.NumeroNota + 1;
       } else {

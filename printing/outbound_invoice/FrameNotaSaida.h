@@ -5,6 +5,8 @@
 // the row limit, marking and closing. A layout gives its geometry and parts.
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/TF_Nota_Faturada.h"
 
@@ -18,11 +20,24 @@ struct Geometria {
   bool gerenciador = true;
 };
 
+// The fields of an open data set, each found by name once: the same field
+// objects serve every row until the data set is opened again.
+class Campos {
+ public:
+  explicit Campos(TDataSet& dataSet) : dataSet_(dataSet) {}
+  TField& operator[](const char* nome);
+
+ private:
+  TDataSet& dataSet_;
+  std::vector<std::pair<const char*, TField*>> achados_;
+};
+
 // The note being printed and the layout's per-note state.
 struct NotaAtual {
   TF_Nota_Faturada& tela;
   TRDprint& rd;
   TQuery& nota;           // the notes query on the current note
+  Campos& campos;         // its fields
   double numero = 0;      // the invoice number printed on it
   int linha = 0;          // current line
   int colunaTitulo = 1;   // where the next title starts
@@ -30,8 +45,8 @@ struct NotaAtual {
   bool suframa = false;   // hides the ICMS rate of the product rows
   std::string tipoFrete;  // tipo_frete of the last body row read
 
-  std::string Texto(const char* campo) const { return nota.FieldByName(campo).AsString(); }
-  double Valor(const char* campo) const { return nota.FieldByName(campo).AsFloat(); }
+  std::string Texto(const char* campo) const { return campos[campo].AsString(); }
+  double Valor(const char* campo) const { return campos[campo].AsFloat(); }
 };
 
 struct Layout {

@@ -82,9 +82,9 @@ const std::vector<Celula> kCabecalho = {
 };
 
 bool SuframaValida(const NotaAtual& n) {
-  TField& validade = n.nota.FieldByName("DATA_VALIDADE_SUFRAMA");
-  return n.Valor("VALIDA_SUFRAMA") != 0 && !n.nota.FieldByName("SUFRAMA").IsNull() && !validade.IsNull() &&
-         n.nota.FieldByName("DATA_EMISSAO").AsDateTime() <= validade.AsDateTime();
+  TField& validade = n.campos["DATA_VALIDADE_SUFRAMA"];
+  return n.Valor("VALIDA_SUFRAMA") != 0 && !n.campos["SUFRAMA"].IsNull() && !validade.IsNull() &&
+         n.campos["DATA_EMISSAO"].AsDateTime() <= validade.AsDateTime();
 }
 
 void Cabecalho(NotaAtual& n) {
@@ -97,12 +97,12 @@ void Titulos(NotaAtual& n) {
   fatura.Close();
   fatura.ParamByName("Sequencial_Nota_Saida").SetAsFloat(n.Valor("SEQUENCIAL_NOTA_SAIDA"));
   fatura.Open();
+  nota_saida::Campos f(fatura);
   n.linha = 18;
   n.colunaTitulo = 1;
   for (fatura.First(); !fatura.Eof(); fatura.Next()) {
-    const std::string texto = nota_saida::NumeroTituloNota(fatura.FieldByName("numero_titulo").AsString(), n.numero) +
-                              "  " + fatura.FieldByName("data_vencimento").AsString() + "  " +
-                              FormatFloat(kValor, fatura.FieldByName("valor").AsFloat());
+    const std::string texto = nota_saida::NumeroTituloNota(f["numero_titulo"].AsString(), n.numero) + "  " +
+                              f["data_vencimento"].AsString() + "  " + FormatFloat(kValor, f["valor"].AsFloat());
     if (Length(texto) + n.colunaTitulo > 146) {
       ++n.linha;
       n.colunaTitulo = 1;
@@ -115,20 +115,22 @@ void Titulos(NotaAtual& n) {
 
 std::string Direita(const std::string& texto, int largura) { return CompletaEsquerda(texto, largura); }
 
+using nota_saida::Campos;
+
 struct Coluna {
   int coluna;
-  std::function<std::string(TDataSet&)> texto;
+  std::function<std::string(Campos&)> texto;
 };
 
 const std::vector<Coluna> kProduto = {
-    {1, [](TDataSet& i) { return Direita(FormatFloat("#####", i.FieldByName("CODIGO_PRODUTO").AsFloat()), 5); }},
-    {9, [](TDataSet& i) { return Copy(i.FieldByName("DESCRICAO").AsString(), 1, 40); }},
-    {76, [](TDataSet& i) { return Copy(i.FieldByName("CODIGO_CLASSIFICACAO").AsString(), 1, 5); }},
-    {84, [](TDataSet& i) { return i.FieldByName("CODIGO_SITUACAO_TRIBUTARIA").AsString(); }},
-    {93, [](TDataSet& i) { return Copy(i.FieldByName("CODIGO_UNIDADE_MEDIDA").AsString(), 1, 3); }},
-    {97, [](TDataSet& i) { return Direita(FormatFloat("#####.00", i.FieldByName("PESO_LIQUIDO").AsFloat()), 7); }},
-    {108, [](TDataSet& i) { return Direita(FormatFloat(kValor, i.FieldByName("VALOR_UNITARIO").AsFloat()), 10); }},
-    {127, [](TDataSet& i) { return Direita(FormatFloat(kValor, i.FieldByName("TOTAL_ITEM").AsFloat()), 10); }},
+    {1, [](Campos& i) { return Direita(FormatFloat("#####", i["CODIGO_PRODUTO"].AsFloat()), 5); }},
+    {9, [](Campos& i) { return Copy(i["DESCRICAO"].AsString(), 1, 40); }},
+    {76, [](Campos& i) { return Copy(i["CODIGO_CLASSIFICACAO"].AsString(), 1, 5); }},
+    {84, [](Campos& i) { return i["CODIGO_SITUACAO_TRIBUTARIA"].AsString(); }},
+    {93, [](Campos& i) { return Copy(i["CODIGO_UNIDADE_MEDIDA"].AsString(), 1, 3); }},
+    {97, [](Campos& i) { return Direita(FormatFloat("#####.00", i["PESO_LIQUIDO"].AsFloat()), 7); }},
+    {108, [](Campos& i) { return Direita(FormatFloat(kValor, i["VALOR_UNITARIO"].AsFloat()), 10); }},
+    {127, [](Campos& i) { return Direita(FormatFloat(kValor, i["TOTAL_ITEM"].AsFloat()), 10); }},
 };
 const int kColunaAliquota = 145;
 const int kColunaValorTexto = 135;
@@ -150,21 +152,22 @@ void Corpo(NotaAtual& n) {
   itens.SQL().SetText(n.tela.Q_Item_Nota_Frig->SQL().Text());
   itens.ParamByName("sequencial_nota_saida").SetAsFloat(n.Valor("SEQUENCIAL_NOTA_SAIDA"));
   itens.Open();
+  Campos item(itens);
   n.linha = 21;
   n.linhasCorpo = 0;
   for (itens.First(); !itens.Eof(); itens.Next()) {
     ++n.linha;
     ++n.linhasCorpo;
-    n.tipoFrete = itens.FieldByName("tipo_frete").AsString();
-    if (!itens.FieldByName("codigo_produto").IsNull()) {
-      for (const Coluna& c : kProduto) n.rd.Imp(n.linha, c.coluna, c.texto(itens));
-      if (!n.suframa) n.rd.Imp(n.linha, kColunaAliquota, FormatFloat("#0.0", itens.FieldByName("ALIQUOTA_ICMS").AsFloat()));
-    } else if (itens.FieldByName("observacao_corpo").IsNull()) {
-      n.rd.Imp(n.linha, 9, Copy(itens.FieldByName("DESCRICAO").AsString(), 1, 40));
-      const double total = itens.FieldByName("TOTAL_ITEM").AsFloat();
+    n.tipoFrete = item["tipo_frete"].AsString();
+    if (!item["codigo_produto"].IsNull()) {
+      for (const Coluna& c : kProduto) n.rd.Imp(n.linha, c.coluna, c.texto(item));
+      if (!n.suframa) n.rd.Imp(n.linha, kColunaAliquota, FormatFloat("#0.0", item["ALIQUOTA_ICMS"].AsFloat()));
+    } else if (item["observacao_corpo"].IsNull()) {
+      n.rd.Imp(n.linha, 9, Copy(item["DESCRICAO"].AsString(), 1, 40));
+      const double total = item["TOTAL_ITEM"].AsFloat();
       if (total > 0) n.rd.Imp(n.linha, kColunaValorTexto, Direita(FormatFloat(kValor, total), 10));
     } else {
-      const std::vector<std::string> linhas = LinhasObservacao(itens.FieldByName("observacao_corpo").AsString());
+      const std::vector<std::string> linhas = LinhasObservacao(item["observacao_corpo"].AsString());
       for (size_t i = 0; i < linhas.size(); ++i) {
         n.rd.Imp(n.linha, 11, linhas[i]);
         if (i + 1 < linhas.size()) {
@@ -172,7 +175,7 @@ void Corpo(NotaAtual& n) {
           ++n.linhasCorpo;
         }
       }
-      const double desconto = itens.FieldByName("DESCONTO_SUFRAMA").AsFloat();
+      const double desconto = item["DESCONTO_SUFRAMA"].AsFloat();
       if (desconto != 0) n.rd.Imp(n.linha, kColunaValorTexto, Direita(FormatFloat(kValor, desconto), 10));
     }
   }
@@ -190,8 +193,9 @@ void Observacoes(NotaAtual& n) {
   obs.SQL().SetText((marchant ? t.Q_ObservacaoMarchant : t.Q_Observacao_MetodoC)->SQL().Text());
   obs.ParamByName("sequencial_nota_saida").SetAsFloat(n.Valor("SEQUENCIAL_NOTA_SAIDA"));
   obs.Open();
+  Campos o(obs);
   for (obs.First(); !obs.Eof(); obs.Next()) {
-    const std::string texto = JuntaLinhas(obs.FieldByName("OBSERVACAO").AsString());
+    const std::string texto = JuntaLinhas(o["OBSERVACAO"].AsString());
     for (int inicio : {1, 144, 287}) {
       const std::string parte = Copy(texto, inicio, 143);
       if (parte.empty()) continue;

@@ -398,6 +398,26 @@ TEST_F(Errors, InOracleForm) {
   EXPECT_EQ(s->Scalar("SELECT COUNT(*) FROM ZELOR_VEN.ENTIDADE").integer, 1);
 }
 
+TEST_F(Errors, UnsupportedConstructIsNamedWithTheStatement) {
+  struct Case {
+    const char* sql;
+    const char* construct;
+  } cases[] = {
+      {"MERGE INTO ZELOR_VEN.ENTIDADE E USING DUAL ON (1 = 1) WHEN MATCHED THEN UPDATE SET ATIVA = 1", "MERGE"},
+      {"BEGIN RAISE ERRO_PROPRIO; END;", "ERRO_PROPRIO"},
+  };
+  for (auto& c : cases) {
+    try {
+      s->Exec(c.sql);
+      ADD_FAILURE() << c.sql;
+    } catch (const EDBEngineError& e) {
+      EXPECT_EQ(e.ErrorCode(), 900) << e.Message();
+      EXPECT_NE(e.Message().find(c.construct), std::string::npos) << e.Message();
+      EXPECT_NE(e.Message().find(std::string(c.sql).substr(0, 20)), std::string::npos) << e.Message();
+    }
+  }
+}
+
 TEST_F(Errors, PrimaryKeyAndColumnOrigins) {
   EXPECT_EQ(s->PrimaryKey("zelor_fin.cliente"), (std::vector<std::string>{"CODIGO_CLIENTE"}));
   auto q = s->Prepare("SELECT C.CODIGO_CLIENTE, E.CPF_CNPJ, C.CODIGO_CLIENTE + 1 PROXIMO FROM ZELOR_FIN.CLIENTE C, "

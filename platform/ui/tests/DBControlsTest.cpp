@@ -222,6 +222,10 @@ TEST(GridPack, ViewsFootersSelectionDrawingAndTheVerticalGrid) {
   EXPECT_EQ(dc.FocusedRecordIndex(), 0);
   t::DblClickCell(f->View, 1);
   EXPECT_EQ(dbl, 1);
+  uint16_t seen = 0;
+  f->View->OnEditKeyDown = [&](TObject*, uint16_t& k, TShiftState) { seen = k; };
+  t::Key(VK_RETURN);
+  EXPECT_EQ(seen, VK_RETURN);
   EXPECT_EQ(f->Q->RecNo(), 2);
   // The vertical grid: rows fold, and an editable row writes its field at once.
   f->VGrid->FullCollapse();

@@ -1,4 +1,5 @@
 // Boxes, input boxes and dialogs through the interaction service.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "platform/ui/tests/Fixture.h"
@@ -99,6 +100,15 @@ TEST(Dialogs, TheDefaultAndScriptedServicesAnswerWithoutAUser) {
   EXPECT_EQ(g->ShowModal(), mrCancel);
   delete g;
   def.quiet = false;
+}
+
+TEST(Dialogs, ASessionLeftWithExpectationsFailsTheTest) {
+  EXPECT_NONFATAL_FAILURE(
+      {
+        ui::testing::Session left;
+        left.ExpectShowMessage("nunca mostrada");
+      },
+      "ShowMessage \"nunca mostrada\"");
 }
 
 TEST(Dialogs, ParseAnswerReadsNamesAndNumbers) {

@@ -428,6 +428,31 @@ TEST_F(FormsTest, HandleExceptionDropsAbortAndUsesTheHookOrTheErrorBox) {
   EXPECT_EQ(msgs[0].kind, mtError);
 }
 
+TEST_F(FormsTest, EachLibraryMayKeepItsOwnApplicationAndHook) {
+  TApplication library;
+  library.SetTitle("Tarvolib");
+  std::string hooked;
+  library.OnException = [&](TObject*, const std::exception& e) { hooked = e.what(); };
+  TF_Teste* own = nullptr;
+  {
+    ui::UseApplication use(&library);
+    EXPECT_EQ(Application, &library);
+    library.CreateForm(own);
+  }
+  EXPECT_NE(Application, &library);
+  EXPECT_EQ(own->Owner(), &library);
+  // Its forms report to their own application, whichever is in use.
+  own->OnClose = [](TObject*, TCloseAction&) { throw Exception("da biblioteca"); };
+  s.ExpectModal<TF_Teste>([](TF_Teste& f) {
+    t::CloseBox(&f);
+    f.OnClose = nullptr;
+    t::CloseBox(&f);
+  });
+  own->ShowModal();
+  EXPECT_EQ(hooked, "da biblioteca");
+  s.Verify();
+}  // the library's application frees what it owns
+
 TEST_F(FormsTest, PostFromAnyThreadIsDeliveredByProcessMessages) {
   int got = 0;
   std::thread th([&] {

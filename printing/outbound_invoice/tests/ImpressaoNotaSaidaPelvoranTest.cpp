@@ -320,5 +320,19 @@ TEST_F(Pelvoran, AFailureInsideANoteReleasesTheNumberLock) {
   EXPECT_EQ(Numero("SELECT SEQUENCIA_NOTA FROM ZELOR_MAT.NOTA_SAIDA_SEQUENCIA"), 100);
 }
 
+TEST_F(Pelvoran, ACompanyWithoutNumberingIsToldAndNothingIsWritten) {
+  InsereNota(S(), {.seq = 1, .notaSaida = 1, .empresa = 2});
+  try {
+    Imprime({1});
+    FAIL() << "no exception";
+  } catch (const EAbort&) {
+    FAIL() << "a silent abort hides the reason";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "Não há numeração de notas fiscais para a empresa 2.");
+  }
+  EXPECT_FALSE(S().HoldsTableLock());
+  EXPECT_EQ(Scalar("SELECT SITUACAO FROM ZELOR_MAT.NOTA_SAIDA").text, "A");
+}
+
 }  // namespace
 }  // namespace invoice_test

@@ -1,0 +1,59 @@
+// The host's print command end to end: demo database, library, files.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string Roda(const std::string& comando, int& status) {
+  std::string saida;
+  FILE* p = popen((comando + " 2>&1").c_str(), "r");
+  if (!p) return saida;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) saida.append(buf, n);
+  status = pclose(p);
+  return saida;
+}
+
+std::string Le(const std::string& caminho) {
+  std::ifstream f(caminho, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+TEST(PrintCommand, PrintsTheTwoDemoInvoicesAsTextAndPdf) {
+  const std::string pasta = ::testing::TempDir() + "print-command-" + std::to_string(getpid());
+  std::filesystem::remove_all(pasta);
+  std::filesystem::create_directories(pasta);
+  const std::string host = std::string("ZELOR_DB_PASSWORD=demo-test ") + ZELOR_HOST_PATH + " --lib " + TARVOLIB_2_PATH +
+                           " --db " + pasta + "/demo.db ";
+  int status = -1;
+  std::string saida = Roda(host + "--create-demo print ex_ImpressaoNotaSaidaPelvoran 1 2 --out " + pasta + "/out", status);
+  ASSERT_EQ(status, 0) << saida;
+  for (const char* f : {"/out/001.txt", "/out/001.pdf", "/out/002.txt", "/out/002.pdf"})
+    EXPECT_TRUE(std::filesystem::exists(pasta + f)) << f << "\n" << saida;
+  EXPECT_EQ(Le(pasta + "/out/001.pdf").rfind("%PDF", 0), 0u);
+  const std::string texto = Le(pasta + "/out/002.txt");
+  EXPECT_NE(texto.find("004522"), std::string::npos) << texto;
+  EXPECT_NE(texto.find("Pedido No. - 7302"), std::string::npos);
+
+  // A reprint shows the stored numbers and writes nothing: the same pages again.
+  saida = Roda(host + "print ex_ImpressaoNotaSaidaPelvoran 2 --out " + pasta + "/again", status);
+  ASSERT_EQ(status, 0) << saida;
+  EXPECT_NE(Le(pasta + "/again/001.txt").find("004522"), std::string::npos);
+
+  // Preview: the pages are shown, not printed.
+  saida = Roda(host + "print ex_ImpressaoNotaSaidaPelvoran 1 --preview --out " + pasta + "/preview", status);
+  ASSERT_EQ(status, 0) << saida;
+  EXPECT_TRUE(std::filesystem::exists(pasta + "/preview/001-preview.txt")) << saida;
+  std::filesystem::remove_all(pasta);
+}
+
+}  // namespace
