@@ -36,9 +36,15 @@ oracle::DatabaseOptions Opcoes() {
 }
 
 std::string Pasta() {
-  static const std::string p = (std::filesystem::temp_directory_path() / ("outbound-bench-" + std::to_string(getpid()))).string();
-  return p;
+  return (std::filesystem::temp_directory_path() / ("outbound-bench-" + std::to_string(getpid()))).string();
 }
+// Removed when the program ends.
+struct Limpeza {
+  ~Limpeza() {
+    std::error_code ec;
+    std::filesystem::remove_all(Pasta(), ec);
+  }
+} limpeza;
 std::string Modelo() { return Pasta() + "/modelo.db"; }
 std::string Trabalho() { return Pasta() + "/trabalho.db"; }
 

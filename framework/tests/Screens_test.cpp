@@ -7,11 +7,13 @@
 #include "erpdb/Erpdb.h"
 #include "framework/C_DetailGrid2.h"
 #include "framework/C_EntryGrid2.h"
+#include "framework/C_EntryGrid5.h"
+#include "framework/C_FiltroGlobal.h"
+#include "framework/C_FiltroGlobal2.h"
 #include "platform/db/DBTables.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/testing/Testing.h"
-#include "platform/ui/Dump.h"
 
 namespace {
 
@@ -109,7 +111,6 @@ class Screens : public ::testing::Test {
 TEST_F(Screens, FailingSaveRollsBackKeepsTheValuesAndShowsTheDatabaseText) {
   ui::testing::Session s;
   s.ExpectModal<TF_Empresa_Detalhe_Teste>([&](TF_Empresa_Detalhe_Teste& f) {
-    fprintf(stderr, "active=%d focused=%s can=%d\n", f.Active(), f.FocusedControl() ? f.FocusedControl()->Name().c_str() : "-", f.DBEdit_Codigo->CanFocus()); fprintf(stderr, "%s\n", ui::DumpForm(f).c_str()); try { f.DBEdit_Codigo->SetFocus(); } catch (std::exception& e) { fprintf(stderr, "ex %s\n", e.what()); } fprintf(stderr, "focused=%s\n", f.FocusedControl() ? f.FocusedControl()->Name().c_str() : "-");
     EnterText(f.DBEdit_Codigo, "1");  // the key of the company that exists
     EnterText(f.DBEdit_Razao, "Filial O'Neil");
     s.ExpectErrorBox("").TextMatches([](const std::string& t) { return t.find("ORA-00001") != std::string::npos; });
@@ -236,11 +237,12 @@ TEST_F(Screens, CloseAsksOnlyAfterAChangeAndCancelKeepsTheEditor) {
   ui::testing::Session s;
   s.ExpectModal<TF_Empresa_Detalhe_Teste>([&](TF_Empresa_Detalhe_Teste& f) {
     EnterText(f.DBEdit_Razao, "Outra");
+    ui::testing::Tab();  // the edit writes its field on the way out
     s.ExpectMessage(mtConfirmation, "Dados alterados. Deseja gravar o registro?", Buttons({mbYes, mbNo, mbCancel}))
         .Answer(mrCancel);
     Click(f.B_Sair);
     EXPECT_FALSE(f.ModalRunEnded());
-    EXPECT_EQ(f.DBEdit_Razao->Text(), "Outra");
+    EXPECT_EQ(f.MainTable->FieldByName("RAZAO_SOCIAL").AsString(), "Outra");
     s.ExpectMessage(mtConfirmation, "Dados alterados. Deseja gravar o registro?", Buttons({mbYes, mbNo, mbCancel}))
         .Answer(mrNo);
     Click(f.B_Sair);
@@ -269,21 +271,130 @@ TEST_F(Screens, ListRightsEnableTheButtons) {
 }
 
 }  // namespace
+
 namespace {
-class TF_Plain : public TForm {
+
+// A second-generation list of the same companies, its query with a
+// parameter of its own.
+class TF_Empresas5_Teste : public TF_EntryGrid5 {
  public:
-  explicit TF_Plain(TComponent* o) : TForm(o) { SetKeyPreview(true); OnKeyPress = [](TObject*, char16_t&) {}; OnActivate = [](TObject*) {}; E = make<TDBEdit>("E"); E2 = make<TDBEdit>("E2"); }
-  TDBEdit* E; TDBEdit* E2;
+  explicit TF_Empresas5_Teste(TComponent* owner) : TF_EntryGrid5(owner) {
+    SetCaption("Empresas");
+    MainTable->SQL().SetText(
+        "SELECT * FROM (SELECT CODIGO_EMPRESA, RAZAO_SOCIAL, UF FROM ZELOR_FIS.EMPRESA\r\n"
+        "WHERE CODIGO_EMPRESA >= :MINIMO) X");
+    MainTable->ParamByName("MINIMO").SetAsInteger(1);
+    DBGrid1 = make<TDBGrid>("DBGrid1").DataSource(DS_MainTable);
+    Grid = DBGrid1;
+  }
+  TDBGrid* DBGrid1;
 };
-TEST(ScratchFocus, Plain) {
-  TF_Plain* f = ui::Create<TF_Plain>(nullptr);
+
+class Filtros : public Screens {
+ protected:
+  void SetUp() override {
+    Screens::SetUp();
+    db_.session->Exec("insert into ZELOR_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, UF) values (2, 'D''Ávila'' OR 1=1 --', 'RS')");
+    db_.session->Exec("insert into ZELOR_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, UF) values (3, 'Outra', 'RS')");
+    db_.session->Exec("commit");
+    lista5_ = ui::Create<TF_Empresas5_Teste>(nullptr);
+    lista5_->Show();
+  }
+  void TearDown() override {
+    delete lista5_;
+    Screens::TearDown();
+  }
+  // Fills one criterion in the dialog and confirms it.
+  void Filtra(const char* campo, const char* operador, const char* valor, const char* erro = nullptr) {
+    ui::testing::Session s;
+    s.ExpectModal<TF_FiltroGlobal2>([&](TF_FiltroGlobal2& f) {
+      f.DBNavigator1->BtnClick(nbInsert);
+      EXPECT_EQ(f.Q_Criterio->FieldByName("CONECTOR").AsString(), "E");
+      EXPECT_EQ(f.Q_Criterio->FieldByName("CAMPO").AsString(), "CODIGO_EMPRESA");
+      ui::testing::ChooseItem(f.DBComboBox1, campo);
+      ui::testing::ChooseItem(f.DBComboBox2, operador);
+      EnterText(f.DBEdit1, valor);
+      Click(f.B_OK);
+    });
+    if (erro)
+      s.ExpectMessage(mtError, "", Buttons({mbOK})).TextMatches([erro](const std::string& t) {
+        return t.rfind(erro, 0) == 0;
+      });
+    Click(lista5_->B_Filtro);
+    s.Verify();
+  }
+  TF_Empresas5_Teste* lista5_ = nullptr;
+};
+
+TEST_F(Filtros, AValueWithQuotesAndKeywordsIsBoundAndFindsOnlyItsRow) {
+  ASSERT_EQ(lista5_->MainTable->RecordCount(), 3);
+  Filtra("RAZAO_SOCIAL", "IGUAL", "D'Ávila' OR 1=1 --");
+  TQuery* q = lista5_->MainTable;
+  ASSERT_EQ(q->RecordCount(), 1);
+  EXPECT_EQ(q->FieldByName("CODIGO_EMPRESA").AsInteger(), 2);
+  const std::string sql = q->SQL().Text();
+  EXPECT_EQ(sql.find("Ávila"), std::string::npos);  // the value is not in the text
+  EXPECT_NE(sql.find("/* Clausula WHERE */"), std::string::npos);
+  EXPECT_EQ(q->ParamByName("MINIMO").AsInteger(), 1);  // the list's own parameter kept its value
+  EXPECT_EQ(lista5_->Q_Criterio_Filtro2->RecordCount(), 1);
+
+  // A title sort keeps the filter; a pattern that would end the literal finds nothing.
+  lista5_->CliqueTitulo(lista5_->DBGrid1->Columns()[1]);
+  EXPECT_EQ(q->RecordCount(), 1);
+  Filtra("RAZAO_SOCIAL", "CONTENDO", "x' OR 'a'='a");
+  EXPECT_EQ(q->RecordCount(), 0);
+  EXPECT_FALSE(lista5_->B_Altera->Enabled());
+  EXPECT_FALSE(lista5_->B_Print->Enabled());
+  EXPECT_NE(q->SQL().Text().find("ORDER BY \"RAZAO_SOCIAL\""), std::string::npos);
+}
+
+TEST_F(Filtros, CancelChangesNothingAndAValueThatIsNoNumberIsRefused) {
+  const std::string antes = lista5_->MainTable->SQL().Text();
   ui::testing::Session s;
-  s.ExpectModal<TF_Plain>([&](TF_Plain& g) {
-    g.E2->SetFocus();
-    fprintf(stderr, "plain focused=%s\n", g.FocusedControl() ? g.FocusedControl()->Name().c_str() : "-");
-    g.SetModalResult(mrOk);
+  s.ExpectModal<TF_FiltroGlobal2>([&](TF_FiltroGlobal2& f) {
+    f.DBNavigator1->BtnClick(nbInsert);
+    Click(f.B_Cancela);
   });
-  f->ShowModal();
-  delete f;
+  Click(lista5_->B_Filtro);
+  s.Verify();
+  EXPECT_EQ(lista5_->MainTable->SQL().Text(), antes);
+  EXPECT_EQ(lista5_->Q_Criterio_Filtro2->RecordCount(), 0);
+  Filtra("CODIGO_EMPRESA", "ENTRE", "2", "Valor numérico inválido");  // the second value is missing
+  EXPECT_EQ(lista5_->MainTable->RecordCount(), 3);
 }
+
+TEST_F(Screens, FirstGenerationFilterWrapsTheInitialQuery) {
+  lista_->Show();
+  ui::testing::Session s;
+  s.ExpectModal<TF_FiltroGlobal>([&](TF_FiltroGlobal& f) {
+    ui::testing::ChooseItem(f.ListFieldWhere, f.ListFieldWhere->Items()->IndexOf("RAZAO_SOCIAL"));
+    s.ExpectInput("Valor igual a", "Valor igual a").Answer(std::string("O'Neil"));
+    Click(f.SpeedButton3);
+    EXPECT_EQ(f.MemoWhere->Text(), " \"RAZAO_SOCIAL\" = 'O''Neil'");
+    f.MemoWhere->SetText(f.MemoWhere->Text() + " OR 1 = 1");
+    Click(f.B_OK);
+  });
+  Click(lista_->B_Filtro);
+  s.Verify();
+  EXPECT_EQ(lista_->Q_Empresa->SQL().Text(),
+            "SELECT * FROM ( " + lista_->SQL_INICIAL_Filtro + ") X where ( \"RAZAO_SOCIAL\" = 'O''Neil' OR 1 = 1)\r\n");
+  EXPECT_EQ(lista_->Q_Empresa->RecordCount(), 1);
+  // A criterion that would leave its parentheses is refused and changes nothing.
+  const std::string antes = lista_->Q_Empresa->SQL().Text();
+  s.ExpectModal<TF_FiltroGlobal>([&](TF_FiltroGlobal& f) {
+    f.MemoWhere->SetText("1 = 1) UNION SELECT 1, USER, NULL FROM DUAL WHERE (1 = 1");
+    s.ExpectMessage(mtError, "", Buttons({mbOK})).TextMatches([](const std::string& t) {
+      return t.rfind("Erro no filtro!", 0) == 0;
+    });
+    Click(f.B_OK);
+    EXPECT_FALSE(f.ModalRunEnded());
+    Click(f.B_Cancela);
+  });
+  Click(lista_->B_Filtro);
+  s.Verify();
+  EXPECT_EQ(lista_->Q_Empresa->SQL().Text(), antes);
+  EXPECT_EQ(lista_->ULTIMO_CRITERIO_Filtro, " \"RAZAO_SOCIAL\" = 'O''Neil' OR 1 = 1");
+  lista_->Hide();
 }
+
+}  // namespace

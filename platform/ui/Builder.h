@@ -5,6 +5,7 @@
 // Each property call forwards to the component's SetX; each event call binds
 // a member function or stores a closure. Anything else: .With([](T& t) {...}).
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -147,9 +148,27 @@ class Builder {
   UI_BUILDER_SET(DataSource)
   UI_BUILDER_SET(DataField)
   UI_BUILDER_SET(DataSet)
-  UI_BUILDER_SET(DatabaseName)
-  UI_BUILDER_SET(Database)
-  UI_BUILDER_SET(Sql)
+  // Queries keep their database's name and their SQL text as the data layer has them.
+  template <class V>
+  Builder& DatabaseName(V&& v)
+    requires requires(T& t, V&& x) { t.DatabaseName = std::string(x); }
+  {
+    obj_->DatabaseName = std::string(v);
+    return *this;
+  }
+  template <class V>
+  Builder& Database(V&& v)
+    requires requires(T& t, V&& x) { t.DatabaseName = std::string(x); }
+  {
+    obj_->DatabaseName = std::string(v);
+    return *this;
+  }
+  Builder& Sql(std::string_view text)
+    requires requires(T& t, std::string_view x) { t.SQL().SetText(x); }
+  {
+    obj_->SQL().SetText(text);
+    return *this;
+  }
   UI_BUILDER_SET(ListSource)
   UI_BUILDER_SET(KeyField)
   UI_BUILDER_SET(ListField)
@@ -157,7 +176,12 @@ class Builder {
   UI_BUILDER_SET(ValueChecked)
   UI_BUILDER_SET(ValueUnchecked)
   UI_BUILDER_SET(Values)
-  UI_BUILDER_SET(AutoEdit)
+  Builder& AutoEdit(bool v)
+    requires requires(T& t) { t.AutoEdit = v; }
+  {
+    obj_->AutoEdit = v;
+    return *this;
+  }
 
   UI_BUILDER_EVENT(OnClick)
   UI_BUILDER_EVENT(OnDblClick)

@@ -6,7 +6,12 @@
 #include "platform/ui/Forms.h"
 
 namespace {
-ui::DefaultInteraction defaultService;
+// Both live to the very end: the application object frees its forms at
+// unload, and what those forms show then must still find a service and a log.
+ui::DefaultInteraction& DefaultService() {
+  static auto* service = new ui::DefaultInteraction();
+  return *service;
+}
 IInteraction* currentService = nullptr;
 
 const char* ApiName(ui::MessageRecord::Api a) {
@@ -46,14 +51,14 @@ int FirstAnswer(TMsgDlgButtons b) {
 }
 }  // namespace
 
-IInteraction& Interaction() { return currentService ? *currentService : defaultService; }
+IInteraction& Interaction() { return currentService ? *currentService : DefaultService(); }
 void SetInteraction(IInteraction* service) { currentService = service; }
 
 namespace ui {
 
 std::vector<MessageRecord>& MessageLog() {
-  static std::vector<MessageRecord> log;
-  return log;
+  static auto* log = new std::vector<MessageRecord>();
+  return *log;
 }
 
 const char* KindName(TMsgDlgType t) {

@@ -142,7 +142,7 @@ void ImprimeNotas(TF_Nota_Faturada& tela, const Layout& layout) {
         if (tela.NumeroInicial > 0) tela.NumeroNota = tela.NumeroNota + 1;
       } else {
         LiberaNumeracao();
-        if (jaImpressa) tela.NumeroNota = numeroDaVez;
+        if (jaImpressa && tela.NumeroInicial > 0) tela.NumeroNota = numeroDaVez;
       }
       notas.Next();
     } catch (...) {

@@ -1,6 +1,7 @@
 // Data-aware controls and the data grid over an in-memory data set.
 #include <gtest/gtest.h>
 
+#include "platform/db/DBTables.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/cxGrid.h"
@@ -304,6 +305,26 @@ TEST_F(DBControlsTest, LookupComboShowsTheListTextAndWritesTheChosenKey) {
   f->DBGrid1->SetReadOnly(false);
   t::EditCell(f->DBGrid1, 2, 1, "Bruna");
   EXPECT_EQ(f->Q_Cliente->FieldByName("NOME").AsString(), "Bruna");
+}
+
+}  // namespace
+
+namespace {
+
+// A screen's stored layout reads like its table, queries included.
+TEST(Builder, DeclaresQueriesAndDataSourcesToo) {
+  std::unique_ptr<TForm> f(ui::Create<TForm>(nullptr));
+  TQuery* Q_Exemplo = f->make<TQuery>("Q_Exemplo").Database("Data_Base").Sql(R"(
+SELECT E.ID_ENTIDADE, E.NOME
+  FROM ZELOR_VEN.ENTIDADE E
+ WHERE E.ID_ENTIDADE = :ID_ENTIDADE)");
+  TDataSource* DS_Exemplo = f->make<TDataSource>("DS_Exemplo").DataSet(Q_Exemplo).AutoEdit(false);
+  EXPECT_EQ(Q_Exemplo->DatabaseName, "Data_Base");
+  EXPECT_EQ(Q_Exemplo->SQL().Count(), 4);
+  EXPECT_EQ(Q_Exemplo->SQL()[3], " WHERE E.ID_ENTIDADE = :ID_ENTIDADE");
+  EXPECT_EQ(DS_Exemplo->DataSet(), Q_Exemplo);
+  EXPECT_FALSE(DS_Exemplo->AutoEdit);
+  EXPECT_EQ(f->FindComponent("DS_Exemplo"), DS_Exemplo);
 }
 
 }  // namespace

@@ -264,12 +264,16 @@ TEST_F(Pelvoran, PreviewShowsTheNumberButWritesNothing) {
 }
 
 TEST_F(Pelvoran, HostsFirstNumberRunsOnWithEachMarkedNote) {
-  for (int seq : {1, 2}) InsereNota(S(), {.seq = seq, .notaSaida = seq});
+  InsereNota(S(), {.seq = 1, .notaSaida = 1});
+  // an invoice already printed between them does not use a number up
+  InsereNota(S(), {.seq = 2, .notaSaida = 2, .situacao = "I"});
+  InsereNota(S(), {.seq = 3, .notaSaida = 3});
   tela_->NumeroInicial = tela_->NumeroNota = 700;
-  Imprime({1, 2});
-  ASSERT_EQ(Impressos().size(), 2u);
+  Imprime({1, 2, 3});
+  ASSERT_EQ(Impressos().size(), 3u);
   EXPECT_EQ(Em(*Impressos()[0], 4, 128), "000700");
-  EXPECT_EQ(Em(*Impressos()[1], 4, 128), "000701");
+  EXPECT_EQ(Em(*Impressos()[1], 4, 128), "000002");
+  EXPECT_EQ(Em(*Impressos()[2], 4, 128), "000701");
   EXPECT_EQ(tela_->NumeroNota, 702);
   EXPECT_EQ(Numero("SELECT SEQUENCIA_NOTA FROM ZELOR_MAT.NOTA_SAIDA_SEQUENCIA"), 701);
 }
