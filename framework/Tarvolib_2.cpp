@@ -3,6 +3,9 @@
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Erro.h"
 #include "framework/U_LibraryDB.h"
+#include "framework/U_PesquisaGlobal.h"
+#include "framework/U_PesquisaGlobal2.h"
+#include "framework/U_PesquisaGlobal5.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
@@ -30,6 +33,9 @@ TApplication* LibApplication() {
 
 void Load() {
   ui::UseApplication app(LibApplication());
+  ui::Create<TF_PesquisaGlobal>(LibApplication(), &F_PesquisaGlobal);
+  ui::Create<TF_PesquisaGlobal2>(LibApplication(), &F_PesquisaGlobal2);
+  ui::Create<TF_PesquisaGlobal5>(LibApplication(), &F_PesquisaGlobal5);
   ui::Create<TF_Erro>(LibApplication(), &F_Erro);
   ui::Create<TDataModule_Library>(LibApplication(), &DataModule_Library);
   FormatSettings.ShortDateFormat = "dd/mm/yyyy";
@@ -84,11 +90,17 @@ bool RelogioConfere() {
 }
 
 void LibExit() {
+  Libera(F_PesquisaGlobal);
+  Libera(F_PesquisaGlobal2);
+  Libera(F_PesquisaGlobal5);
   Libera(F_Erro);
   Libera(DataModule_Library);
 }
 
 void Unload() {
+  if (F_PesquisaGlobal && F_PesquisaGlobal->Owner() == g_app) F_PesquisaGlobal = nullptr;
+  if (F_PesquisaGlobal2 && F_PesquisaGlobal2->Owner() == g_app) F_PesquisaGlobal2 = nullptr;
+  if (F_PesquisaGlobal5 && F_PesquisaGlobal5->Owner() == g_app) F_PesquisaGlobal5 = nullptr;
   if (F_Erro && F_Erro->Owner() == g_app) F_Erro = nullptr;
   if (DataModule_Library && DataModule_Library->Owner() == g_app) DataModule_Library = nullptr;
   Libera(g_app);

@@ -311,7 +311,8 @@ class StatementImpl : public Statement {
   static inline const std::vector<std::string> kNoNames{};
   static inline const std::vector<ColumnInfo> kNoColumns{};
   mutable std::vector<Value> row_;
-  mutable std::vector<bool> rowValid_;
+  mutable std::vector<uint64_t> rowValid_;  // row serial at which a column was read
+  uint64_t rowSerial_ = 1;
   bool pending_ = false;   // a row stepped by Execute, not yet fetched
   bool open_ = false;
   bool stepping_ = false;

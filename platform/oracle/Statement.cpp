@@ -334,7 +334,8 @@ void StatementImpl::Compile() {
   }
   int nc = static_cast<int>(columns_->size());
   row_.resize(nc);
-  rowValid_.assign(nc, false);
+  rowValid_.assign(nc, 0);
+  rowSerial_ = 1;
 }
 
 void StatementImpl::ResolveColumns() {
@@ -431,7 +432,7 @@ int StatementImpl::Step() {
   stepping_ = true;
   int rc = sqlite3_step(stmt_);
   stepping_ = false;
-  if (rc == SQLITE_ROW) std::fill(rowValid_.begin(), rowValid_.end(), false);
+  if (rc == SQLITE_ROW) ++rowSerial_;  // every column of the new row is unread
   return rc;
 }
 
@@ -490,7 +491,7 @@ bool StatementImpl::Fetch() {
       return false;
     }
     row_ = std::move(buffered_[bufferedPos_++]);
-    std::fill(rowValid_.begin(), rowValid_.end(), true);
+    std::fill(rowValid_.begin(), rowValid_.end(), rowSerial_);
     return true;
   }
   if (!open_) return false;
@@ -508,9 +509,9 @@ bool StatementImpl::Fetch() {
 const Value& StatementImpl::Get(int column) const {
   if (column < 0 || column >= static_cast<int>(row_.size()))
     throw EDBEngineError(0, "column index " + std::to_string(column) + " out of range");
-  if (!rowValid_[column]) {
+  if (rowValid_[column] != rowSerial_) {
     ColumnValueInto(stmt_, column, (*columns_)[column].type, row_[column]);
-    rowValid_[column] = true;
+    rowValid_[column] = rowSerial_;
   }
   return row_[column];
 }

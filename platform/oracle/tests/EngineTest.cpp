@@ -483,6 +483,14 @@ void DrawNumber(Session& s) {
   s.Exec(kMark, {{"n", n}});
 }
 
+// Removes a database file and its companions when the test ends.
+struct Files {
+  std::string path;
+  ~Files() {
+    for (const char* suffix : {"", "-wal", "-shm", ".seq", ".seq-wal", ".seq-shm"}) std::remove((path + suffix).c_str());
+  }
+};
+
 std::string NumberingDatabase() {
   std::string path = ::testing::TempDir() + "numbering-" + std::to_string(getpid()) + ".db";
   for (const char* suffix : {"", "-wal", "-shm", ".seq", ".seq-wal", ".seq-shm"}) std::remove((path + suffix).c_str());
@@ -497,6 +505,7 @@ std::string NumberingDatabase() {
 
 TEST(Numbering, SecondSessionWaitsForFirstCommitAndSeesItsNumber) {
   std::string path = NumberingDatabase();
+  Files files{path};
   auto db = Database::Open(path, Fast());
   auto first = db->Connect("ZELOR", "z");
   first->Exec(kLock);
@@ -521,6 +530,7 @@ TEST(Numbering, SecondSessionWaitsForFirstCommitAndSeesItsNumber) {
 
 TEST(Numbering, TwoProcessesDrawDistinctNumbers) {
   std::string path = NumberingDatabase();
+  Files files{path};
   constexpr int kPerProcess = 15;
   std::vector<pid_t> children;
   for (int p = 0; p < 2; ++p) {
