@@ -148,4 +148,23 @@ BENCHMARK(BM_FiltroReescreveEReabre)->Arg(0)->Arg(1)->Unit(benchmark::kMilliseco
 
 }  // namespace
 
+
+namespace {
+// The pieces of a wide filter: the test statement alone, and the reopen alone.
+void BM_FiltroPartes(benchmark::State& state) {
+  Shared();
+  TQuery q;
+  q.DatabaseName = "Data_Base";
+  q.SQL().SetText(std::string(kSelect) + "\r\n/* Clausula WHERE */\r\nWHERE \r\n  \"S1\" LIKE :pFiltro1" +
+                  (state.range(0) ? "\r\nAND 1 = 0" : ""));
+  q.ParamByName("pFiltro1").SetAsString("nome 9%");
+  for (auto _ : state) {
+    q.Open();
+    benchmark::DoNotOptimize(q.RecordCount());
+    q.Close();
+  }
+}
+BENCHMARK(BM_FiltroPartes)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+}  // namespace
+
 BENCHMARK_MAIN();

@@ -5,6 +5,7 @@
 #include "framework/C_FiltroGlobal.h"
 #include "framework/U_ClausulaSQL.h"
 #include "framework/U_Listagem.h"
+#include "framework/U_Listagem5.h"
 #include "platform/rtl/Strings.h"
 
 namespace {
@@ -216,18 +217,30 @@ void TF_EntryGrid2::OnCliqueTitulo(TColumn* Column) {
 }
 
 void TF_EntryGrid2::B_PrintClick(TObject*) {
-  if (!Grid) return;
-  std::unique_ptr<TF_Listagem> listagem(new TF_Listagem(Application));
-  F_Listagem = listagem.get();
-  try {
+  const std::string titulo = "Listagem " + Caption();
+  if (Grid) {
+    std::unique_ptr<TF_Listagem> listagem(new TF_Listagem(Application));
+    struct Global {
+      ~Global() { F_Listagem = nullptr; }
+    } global;
+    F_Listagem = listagem.get();
     listagem->CriaRelatorio(Grid);
-    listagem->QRLabel1->Caption = "Listagem " + Caption();
+    listagem->QRLabel1->Caption = titulo;
     listagem->Preview();
-  } catch (...) {
-    F_Listagem = nullptr;
-    throw;
+    return;
   }
-  F_Listagem = nullptr;
+  if (!cxGridTV && !cxGridBandTV) return;
+  std::unique_ptr<TF_Listagem5> listagem(new TF_Listagem5(Application));
+  struct Global {
+    ~Global() { F_Listagem5 = nullptr; }
+  } global;
+  F_Listagem5 = listagem.get();
+  if (cxGridTV)
+    listagem->CriaRelatorio(cxGridTV);
+  else
+    listagem->CriaRelatorio(cxGridBandTV);
+  listagem->QRLabel1->Caption = titulo;
+  listagem->Preview();
 }
 
 void TF_EntryGrid2::B_AlteraClick(TObject*) {}

@@ -12,8 +12,8 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 
-class TcxGridTableView;
-class TcxGridBandedTableView;
+class TcxGridDBTableView;
+class TcxGridDBBandedTableView;
 
 // The user's rights on the screen being opened (true = forbidden), through a
 // query of its own on "Data_Base".
@@ -60,8 +60,8 @@ class TF_EntryGrid2 : public TForm {
   TQuery* MainTableFiltro = nullptr;
   TComponent* Report = nullptr;
   TDBGrid* Grid = nullptr;
-  TcxGridTableView* cxGridTV = nullptr;
-  TcxGridBandedTableView* cxGridBandTV = nullptr;
+  TcxGridDBTableView* cxGridTV = nullptr;
+  TcxGridDBBandedTableView* cxGridBandTV = nullptr;
   TQuery* MainTable = nullptr;
   TStringList* ReportFields = nullptr;
   std::string Log_Zelor;

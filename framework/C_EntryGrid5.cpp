@@ -6,7 +6,7 @@
 #include "framework/C_FiltroGlobal2.h"
 #include "framework/U_ClausulaSQL.h"
 #include "framework/U_DataModule_Library.h"
-#include "framework/U_Listagem.h"
+#include "framework/U_Listagem5.h"
 
 namespace {
 
@@ -182,9 +182,14 @@ void TF_EntryGrid5::CliqueTitulo(TColumn* Column) {
 }
 
 void TF_EntryGrid5::B_PrintClick(TObject*) {
-  if (!Grid) return;
-  std::unique_ptr<TF_Listagem> listagem(new TF_Listagem(Application));
-  listagem->CriaRelatorio(Grid);
+  if (!Grid && !cxGridTV && !cxGridBandTV) return;
+  std::unique_ptr<TF_Listagem5> listagem(new TF_Listagem5(Application));
+  if (Grid)
+    listagem->CriaRelatorio(Grid);
+  else if (cxGridTV)
+    listagem->CriaRelatorio(cxGridTV);
+  else
+    listagem->CriaRelatorio(cxGridBandTV);
   listagem->QRLabel1->Caption = siLang_F_EntryGrid5->GetText("IDS_0") + Caption();
   listagem->Preview();
 }

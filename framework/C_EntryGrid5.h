@@ -13,8 +13,8 @@
 #include "platform/ui/Translation.h"
 
 class TF_FiltroGlobal2;
-class TcxGridTableView;
-class TcxGridBandedTableView;
+class TcxGridDBTableView;
+class TcxGridDBBandedTableView;
 
 class TF_EntryGrid5 : public TForm {
  public:
@@ -54,8 +54,8 @@ class TF_EntryGrid5 : public TForm {
 
   TComponent* Report = nullptr;
   TDBGrid* Grid = nullptr;
-  TcxGridTableView* cxGridTV = nullptr;
-  TcxGridBandedTableView* cxGridBandTV = nullptr;
+  TcxGridDBTableView* cxGridTV = nullptr;
+  TcxGridDBBandedTableView* cxGridBandTV = nullptr;
   TStringList* ReportFields = nullptr;
   std::string Log_Zelor;
 

@@ -29,8 +29,9 @@ void TF_Listagem::CriaRelatorio(TDBGrid* Grid) {
   for (int i = 0; i < Grid->Columns().Count(); ++i) {
     TColumn* coluna = Grid->Columns()[i];
     if (!coluna->Visible()) continue;
+    const double left = ColumnHeaderBand1->NextLeft();
     auto* titulo = new TQRLabel(this, ColumnHeaderBand1);
-    titulo->Left = ColumnHeaderBand1->NextLeft();
+    titulo->Left = left;
     titulo->Caption = coluna->Title().Caption;
     titulo->AutoSize = false;
     titulo->Width = coluna->Width();

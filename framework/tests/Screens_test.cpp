@@ -394,7 +394,103 @@ TEST_F(Screens, FirstGenerationFilterWrapsTheInitialQuery) {
   s.Verify();
   EXPECT_EQ(lista_->Q_Empresa->SQL().Text(), antes);
   EXPECT_EQ(lista_->ULTIMO_CRITERIO_Filtro, " \"RAZAO_SOCIAL\" = 'O''Neil' OR 1 = 1");
+  // A value button of a numeric field writes only a number.
+  s.ExpectModal<TF_FiltroGlobal>([&](TF_FiltroGlobal& f) {
+    ui::testing::ChooseItem(f.ListFieldWhere, f.ListFieldWhere->Items()->IndexOf("CODIGO_EMPRESA"));
+    f.MemoWhere->Clear();
+    s.ExpectInput("Maior que", "Maior que").Answer(std::string("0 OR 1=1"));
+    s.ExpectMessage(mtError, "Valor numérico inválido!", Buttons({mbOK}));
+    Click(f.SpeedButton16);
+    EXPECT_EQ(f.MemoWhere->Text(), "");
+    s.ExpectInput("Maior que", "Maior que").Answer(std::string("0,5"));
+    Click(f.SpeedButton16);
+    EXPECT_EQ(f.MemoWhere->Text(), " \"CODIGO_EMPRESA\" > 0.5");
+    Click(f.B_Cancela);
+  });
+  Click(lista_->B_Filtro);
+  s.Verify();
   lista_->Hide();
+}
+
+}  // namespace
+
+#include "framework/C_DetailGrid5.h"
+
+namespace {
+
+class TF_Empresa5_Detalhe_Teste : public TF_DetailGrid5 {
+ public:
+  explicit TF_Empresa5_Detalhe_Teste(TComponent* owner) : TF_DetailGrid5(owner) {
+    DS_Detalhe = make<TDataSource>("DS_Detalhe");
+    DBEdit_Codigo = make<TDBEdit>("DBEdit_Codigo").DataSource(DS_Detalhe).DataField("CODIGO_EMPRESA");
+    DBEdit_Razao = make<TDBEdit>("DBEdit_Razao").DataSource(DS_Detalhe).DataField("RAZAO_SOCIAL")
+                       .OnExit(this, &TF_Empresa5_Detalhe_Teste::DBEdit_RazaoExit);
+    FirstTabField = DBEdit_Codigo;
+  }
+  void DBEdit_RazaoExit(TObject*) {
+    ++saidas;
+    if (DBEdit_Razao->Text() == "?") throw Exception("Razão social inválida");
+  }
+  TDataSource* DS_Detalhe;
+  TDBEdit* DBEdit_Codigo;
+  TDBEdit* DBEdit_Razao;
+  int saidas = 0;
+};
+
+class Editor5 : public Screens {
+ protected:
+  void SetUp() override {
+    Screens::SetUp();
+    editor5_ = ui::Create<TF_Empresa5_Detalhe_Teste>(nullptr);
+    editor5_->DS_Detalhe->SetDataSet(lista_->Q_Empresa);
+  }
+  void TearDown() override {
+    delete editor5_;
+    Screens::TearDown();
+  }
+  TF_Empresa5_Detalhe_Teste* editor5_ = nullptr;
+};
+
+TEST_F(Editor5, AFailingExitHandlerStopsTheSaveBeforeAnyTransaction) {
+  ui::testing::Session s;
+  s.ExpectModal<TF_Empresa5_Detalhe_Teste>([&](TF_Empresa5_Detalhe_Teste& f) {
+    EnterText(f.DBEdit_Razao, "?");
+    s.ExpectErrorBox("Razão social inválida.");
+    Click(f.B_Grava);
+    EXPECT_FALSE(f.ModalRunEnded());
+    EXPECT_FALSE(base_->InTransaction());
+    EXPECT_TRUE(f.DBEdit_Razao->Focused());
+    EnterText(f.DBEdit_Razao, "Matriz Centro");
+    Click(f.B_Grava);  // the exit handler runs once more, explicitly, and the save goes through
+  });
+  editor5_->AlteraRegistro(lista_->Q_Empresa);
+  s.Verify();
+  EXPECT_EQ(editor5_->saidas, 2);
+  EXPECT_EQ(Comprometidas("RAZAO_SOCIAL = 'Matriz Centro'"), 1);
+}
+
+TEST_F(Editor5, CloseTakesThePendingTextAndAsksTheTranslatedQuestion) {
+  ui::testing::Session s;
+  s.ExpectModal<TF_Empresa5_Detalhe_Teste>([&](TF_Empresa5_Detalhe_Teste& f) {
+    EnterText(f.DBEdit_Razao, "Sem sair do campo");
+    s.ExpectMessage(mtConfirmation, "Dados alterados. Deseja gravar o registro?", Buttons({mbYes, mbNo, mbCancel}))
+        .Answer(mrYes);
+    Click(f.B_Sair);
+  });
+  editor5_->AlteraRegistro(lista_->Q_Empresa);
+  s.Verify();
+  EXPECT_EQ(Comprometidas("RAZAO_SOCIAL = 'Sem sair do campo'"), 1);
+}
+
+TEST_F(Editor5, DeleteWithoutQuestionFollowsTheCallersAnswer) {
+  editor5_->ExcluiRegistro(lista_->Q_Empresa, false, mrNo);
+  EXPECT_EQ(Comprometidas("1 = 1"), 1);
+  std::vector<bool> commits;
+  editor5_->OnCommit = [&](bool exclusao) { commits.push_back(exclusao); };
+  editor5_->ExcluiRegistro(lista_->Q_Empresa, false, mrYes);
+  EXPECT_EQ(Comprometidas("1 = 1"), 0);
+  EXPECT_EQ(commits, std::vector<bool>{true});
+  EXPECT_FALSE(base_->InTransaction());
 }
 
 }  // namespace
