@@ -5,7 +5,7 @@ if(TARGET erpdb AND TARGET platform_oracle)
   add_executable(oracle_exec_bench ${CMAKE_CURRENT_LIST_DIR}/oracle_exec.cpp)
   target_link_libraries(oracle_exec_bench PRIVATE erpdb platform_oracle benchmark::benchmark SQLite::SQLite3)
   target_compile_definitions(oracle_exec_bench PRIVATE
-    ZELOR_SQL_CORPUS="${PROJECT_SOURCE_DIR}/../shared/sql-corpus/statements.sql")
+    ZELOR_SQL_CORPUS="${PROJECT_SOURCE_DIR}/platform/oracle/tests/data/statements.sql")
 endif()
 
 # SQL front end: translation of the statement corpus (target: the whole corpus
@@ -14,6 +14,5 @@ if(TARGET platform_oracle)
   add_executable(oracle_translate_bench ${CMAKE_CURRENT_LIST_DIR}/oracle_translate.cpp)
   target_link_libraries(oracle_translate_bench PRIVATE platform_oracle benchmark::benchmark)
   target_compile_definitions(oracle_translate_bench PRIVATE
-    ZELOR_SQL_CORPUS="${PROJECT_SOURCE_DIR}/../shared/sql-corpus/statements.sql"
-    ZELOR_SQL_CORPUS_COPY="${PROJECT_SOURCE_DIR}/platform/oracle/tests/data/statements.sql")
+    ZELOR_SQL_CORPUS="${PROJECT_SOURCE_DIR}/platform/oracle/tests/data/statements.sql")
 endif()

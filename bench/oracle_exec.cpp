@@ -14,6 +14,7 @@
 #include "erpdb/Erpdb.h"
 #include "erpdb/demo/DemoDatabase.h"
 #include "platform/oracle/Runtime.h"
+#include "platform/oracle/tests/Corpus.h"
 
 namespace {
 
@@ -31,17 +32,7 @@ struct Fixture {
     erpdb::BuildDemoDatabase(path, {"BENCH", password});
     db = erpdb::OpenDatabase(path);
     session = db->Connect("BENCH", password);
-    std::ifstream in(ZELOR_SQL_CORPUS);
-    std::string line, cur;
-    std::vector<std::string> all;
-    while (std::getline(in, line)) {
-      if (line == "--;;") {
-        all.push_back(cur);
-        cur.clear();
-      } else if (line.rfind("-- Statements of the system", 0) != 0) {
-        cur += line + "\n";
-      }
-    }
+    const std::vector<std::string> all = oracle::testing::LoadCorpus();
     auto& impl = static_cast<oracle::SessionImpl&>(*session);
     for (auto& t : all) {
       try {

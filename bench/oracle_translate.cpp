@@ -6,26 +6,13 @@
 #include <vector>
 
 #include "platform/oracle/sql/Translator.h"
+#include "platform/oracle/tests/Corpus.h"
 #include "platform/oracle/tests/SqlTestCatalog.h"
 
 namespace {
 
 const std::vector<std::string>& Corpus() {
-  static const std::vector<std::string> statements = [] {
-    std::ifstream in(ZELOR_SQL_CORPUS);
-    if (!in) in.open(ZELOR_SQL_CORPUS_COPY);
-    std::vector<std::string> out;
-    std::string line, cur;
-    while (std::getline(in, line)) {
-      if (line == "--;;") {
-        out.push_back(cur);
-        cur.clear();
-      } else {
-        cur += line + "\n";
-      }
-    }
-    return out;
-  }();
+  static const std::vector<std::string> statements = oracle::testing::LoadCorpus();
   return statements;
 }
 

@@ -13,31 +13,13 @@
 #include "platform/oracle/Registry.h"
 #include "platform/oracle/sql/Parser.h"
 #include "platform/oracle/sql/Translator.h"
+#include "platform/oracle/tests/Corpus.h"
 
 namespace {
 
 namespace ast = oracle::sql::ast;
 
-std::vector<std::string> CorpusStatements() {
-  std::ifstream in(ZELOR_SQL_CORPUS);
-  std::vector<std::string> out;
-  std::string line, cur;
-  bool header = true;
-  while (std::getline(in, line)) {
-    if (header && line.rfind("-- Statements of the system", 0) == 0) {
-      header = false;
-      continue;
-    }
-    header = false;
-    if (line == "--;;") {
-      out.push_back(cur);
-      cur.clear();
-    } else {
-      cur += line + "\n";
-    }
-  }
-  return out;
-}
+std::vector<std::string> CorpusStatements() { return oracle::testing::LoadCorpus(); }
 
 // The database objects a statement names: tables, routines, sequences.
 struct Names {
@@ -168,7 +150,7 @@ class Walker {
 
 TEST(OracleCorpus, EveryStatementOfTheStandInTranslatesAndRuns) {
   auto statements = CorpusStatements();
-  if (statements.empty()) GTEST_SKIP() << "no corpus at " << ZELOR_SQL_CORPUS;
+  ASSERT_GE(statements.size(), 299u) << "corpus not found at " << ZELOR_SQL_CORPUS;
   auto db = erpdb::CreateTestDatabase();
   auto& s = *db.session;
   auto& routines = db.database->Routines();

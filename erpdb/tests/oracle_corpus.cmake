@@ -1,7 +1,7 @@
 # The engine's run of the system's SQL corpus (platform/oracle), here because
-# it needs the stand-in schema. The corpus lies beside the repository.
+# it needs the stand-in schema.
 zelor_test(oracle_corpus_tests LABEL oracle
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/OracleCorpusTest.cpp
   LIBS erpdb)
 target_compile_definitions(oracle_corpus_tests PRIVATE
-  ZELOR_SQL_CORPUS="${PROJECT_SOURCE_DIR}/../shared/sql-corpus/statements.sql")
+  ZELOR_SQL_CORPUS="${PROJECT_SOURCE_DIR}/platform/oracle/tests/data/statements.sql")

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/oracle/sql/Translator.h"
+#include "platform/oracle/tests/Corpus.h"
 #include "platform/oracle/tests/SqlTestCatalog.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -12,22 +13,7 @@ namespace {
 
 using namespace oracle::sql;
 
-std::vector<std::string> LoadCorpus() {
-  std::ifstream in(ZELOR_SQL_CORPUS);
-  if (!in) in.open(ZELOR_SQL_CORPUS_COPY);
-  std::vector<std::string> out;
-  std::string line, cur;
-  while (std::getline(in, line)) {
-    if (line == "--;;") {
-      out.push_back(cur);
-      cur.clear();
-    } else {
-      cur += line + "\n";
-    }
-  }
-  if (cur.find_first_not_of(" \n\t") != std::string::npos) out.push_back(cur);
-  return out;
-}
+using oracle::testing::LoadCorpus;
 
 TEST(SqlCorpus, EveryStatementTranslates) {
   auto statements = LoadCorpus();
