@@ -494,3 +494,31 @@ TEST_F(Editor5, DeleteWithoutQuestionFollowsTheCallersAnswer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Screens, AplicaFiltroAndTheRefreshOfTheCurrentRow) {
+  db_.session->Exec("insert into ZELOR_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, UF) values (2, 'Filial', 'RS')");
+  db_.session->Exec("commit");
+  lista_->Show();
+  ASSERT_EQ(lista_->Q_Empresa->RecordCount(), 2);
+  // A condition of the screen's own, applied without showing the dialog.
+  lista_->AplicaFiltro("UF = 'RS'");
+  EXPECT_EQ(lista_->Q_Empresa->RecordCount(), 1);
+  EXPECT_EQ(lista_->ULTIMA_CONDICAO_EXTRA, "UF = 'RS'");
+  EXPECT_NE(lista_->Q_Empresa->SQL().Text().find("where (UF = 'RS')"), std::string::npos);
+  lista_->AplicaFiltro("");
+  EXPECT_EQ(lista_->Q_Empresa->RecordCount(), 2);
+
+  // Another station renames a company: the current row is brought back in line, nothing written.
+  lista_->Q_Empresa->First();
+  db_.Connect()->Exec("update ZELOR_FIS.EMPRESA set RAZAO_SOCIAL = 'Matriz Renomeada' where CODIGO_EMPRESA = 1");
+  const std::string modifica = lista_->UPD_Empresa->ModifySQL.Text();
+  lista_->AtualizaValueFields("CODIGO_EMPRESA");
+  EXPECT_EQ(lista_->Q_Empresa->FieldByName("RAZAO_SOCIAL").AsString(), "Matriz Renomeada");
+  EXPECT_FALSE(lista_->Q_Empresa->UpdatesPending());
+  EXPECT_EQ(lista_->UPD_Empresa->ModifySQL.Text(), modifica);
+  lista_->Hide();
+}
+
+}  // namespace

@@ -11,7 +11,21 @@ using K = oracle::Value::Kind;
 
 namespace db {
 
-bool SameText(std::string_view a, std::string_view b) { return ::AnsiSameText(a, b); }
+// Names are nearly always plain ASCII: fold bytes, and decode only when a
+// byte >= 0x80 appears in either name.
+bool SameText(std::string_view a, std::string_view b) {
+  size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if ((x | y) >= 0x80) return ::AnsiSameText(a, b);
+    if (x == y) continue;
+    if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
+    if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
+    if (x != y) return false;
+  }
+  // The shorter name is all ASCII and matched: the longer has more letters.
+  return a.size() == b.size();
+}
 std::string UpperText(std::string_view s) { return ::AnsiUpperCase(s); }
 
 std::string NumberText(double v) { return bridge::FloatText(v); }

@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "platform/oracle/Runtime.h"
+#include "platform/rtl/Secrets.h"
 
 namespace oracle {
 
@@ -758,26 +759,12 @@ bool DatabaseImpl::UserHasRole(int64_t uid, std::string_view role) {
 }
 
 std::optional<std::string> DatabaseImpl::RolePassword(std::string_view role) const {
-  std::string file = options_.rolePasswordFile;
-  if (file.empty()) {
-    const char* env = std::getenv("ZELOR_ROLE_PASSWORDS");
-    if (env) file = env;
+  try {
+    if (!options_.rolePasswordFile.empty()) return rtl::ReadSecret(options_.rolePasswordFile, role);
+    return rtl::ReadSecretFromEnv("ZELOR_ROLE_PASSWORDS", role);
+  } catch (const Exception& e) {
+    ThrowOra(-1979, e.Message());
   }
-  if (file.empty()) return std::nullopt;
-  struct stat st {};
-  if (stat(file.c_str(), &st) != 0) return std::nullopt;
-  // A password file others can read is refused, as ssh refuses its keys.
-  if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0 || st.st_uid != geteuid())
-    ThrowOra(-1979, "role password file must be readable only by its owner");
-  std::ifstream in(file);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    auto eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    if (EqualNoCase(line.substr(0, eq), role)) return line.substr(eq + 1);
-  }
-  return std::nullopt;
 }
 
 // ---- sequences ----
