@@ -181,6 +181,21 @@ void TF_EntryGrid5::CliqueTitulo(TColumn* Column) {
   Q->Open();
 }
 
+void TF_EntryGrid5::CliqueTituloCxGrid(TcxGridDBTableView* pGrid, TcxGridDBColumn* /*Column*/) {
+  Ampulheta cursor;
+  TcxGridDBColumn* coluna = pGrid ? pGrid->Controller.FocusedColumn : nullptr;
+  if (!coluna) return;
+  auto* vista = dynamic_cast<TcxGridDBTableView*>(FindComponent(pGrid->Name()));
+  auto* Q = vista ? dynamic_cast<TQuery*>(vista->DataController().DataSet()) : nullptr;
+  if (!Q) return;
+  const std::string direcao = coluna->SortOrder() == soAscending ? "DESC" : "ASC";
+  TStringList linhas;
+  linhas.Assign(Q->SQL());
+  ClausulaSQL::OrdenaLinhas(linhas, coluna->DataBinding.FieldName, direcao, ClausulaSQL::MarcaWhere::SeAusenteNoTexto);
+  ClausulaSQL::TrocaSQL(*Q, linhas);
+  Q->Open();
+}
+
 void TF_EntryGrid5::B_PrintClick(TObject*) {
   if (!Grid && !cxGridTV && !cxGridBandTV) return;
   std::unique_ptr<TF_Listagem5> listagem(new TF_Listagem5(Application));

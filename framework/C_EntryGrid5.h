@@ -15,6 +15,7 @@
 class TF_FiltroGlobal2;
 class TcxGridDBTableView;
 class TcxGridDBBandedTableView;
+class TcxGridDBColumn;
 
 class TF_EntryGrid5 : public TForm {
  public:
@@ -61,6 +62,7 @@ class TF_EntryGrid5 : public TForm {
 
   void Ativa_Desativa_Botoes();
   void CliqueTitulo(TColumn* Column);
+  void CliqueTituloCxGrid(TcxGridDBTableView* pGrid, TcxGridDBColumn* Column);
 
   void FormShow(TObject* Sender);
   void FormClose(TObject* Sender, TCloseAction& Action);

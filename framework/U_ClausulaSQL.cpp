@@ -119,7 +119,6 @@ TParam ParametroDoCampo(const std::string& nome, const CampoFiltro* campo, const
   if (Numerico(campo->tipo)) {
     double numero = 0;
     if (!LeNumero(Trim(valor), numero)) throw EValorFiltro("Valor numérico inválido para " + campo->nome + ": " + valor);
-    p.DataType = campo->tipo;
     p.SetAsFloat(numero);
     p.DataType = campo->tipo;
     return p;

@@ -13,6 +13,7 @@
 #include "platform/db/DBTables.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
+#include "platform/ui/cxGrid.h"
 #include "platform/ui/testing/Testing.h"
 
 namespace {
@@ -348,6 +349,21 @@ TEST_F(Filtros, AValueWithQuotesAndKeywordsIsBoundAndFindsOnlyItsRow) {
   EXPECT_NE(q->SQL().Text().find("ORDER BY \"RAZAO_SOCIAL\""), std::string::npos);
 }
 
+TEST_F(Filtros, GridPackTitleSortTogglesFromTheColumnsOrder) {
+  auto* vista = lista5_->make<TcxGridDBTableView>("cxGrid1DBTableView1").Get();
+  vista->DataController().SetDataSource(lista5_->DS_MainTable);
+  TcxGridDBColumn* uf = vista->CreateColumn();
+  uf->DataBinding.FieldName = "UF";
+  uf->SetSortOrder(soAscending);
+  vista->Controller.FocusedColumn = uf;
+  lista5_->CliqueTituloCxGrid(vista, uf);
+  const std::string sql = lista5_->MainTable->SQL().Text();
+  EXPECT_NE(sql.find("/* Clausula WHERE */\r\n/* Clausula ORDER BY */\r\nORDER BY \"UF\" DESC\r\n"), std::string::npos);
+  EXPECT_EQ(lista5_->MainTable->ParamByName("MINIMO").AsInteger(), 1);
+  EXPECT_EQ(lista5_->MainTable->RecordCount(), 3);
+  EXPECT_EQ(lista5_->MainTable->FieldByName("UF").AsString(), "SP");
+}
+
 TEST_F(Filtros, CancelChangesNothingAndAValueThatIsNoNumberIsRefused) {
   const std::string antes = lista5_->MainTable->SQL().Text();
   ui::testing::Session s;
@@ -500,6 +516,7 @@ namespace {
 TEST_F(Screens, AplicaFiltroAndTheRefreshOfTheCurrentRow) {
   db_.session->Exec("insert into ZELOR_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, UF) values (2, 'Filial', 'RS')");
   db_.session->Exec("commit");
+  lista_->Q_Empresa->Close();
   lista_->Show();
   ASSERT_EQ(lista_->Q_Empresa->RecordCount(), 2);
   // A condition of the screen's own, applied without showing the dialog.

@@ -36,7 +36,16 @@ std::string Unquote(const std::string& name) {
 
 // ------------------------------------------------------------------ connection
 
-Connection::Connection() : token_(std::make_shared<Connection*>(this)) { AllConnections().push_back(this); }
+Connection::Connection() : token_(std::make_shared<Connection*>(this)) {
+  NewEpoch();
+  AllConnections().push_back(this);
+}
+
+void Connection::NewEpoch() {
+  // Unique across connections, so a connection at a freed one's address never matches.
+  static uint64_t next = 0;
+  epoch_ = ++next;
+}
 
 Connection::~Connection() {
   for (SqlDataSet* ds : dataSets_) ds->registered_ = nullptr;
@@ -61,6 +70,13 @@ void Connection::Attach(oracle::Session* session) {
 }
 
 void Connection::Detach() {
+  // Kept statements would hold the session open.
+  for (SqlDataSet* ds : holders_) {
+    ds->stmt_.reset();
+    ds->stmtConn_ = nullptr;
+  }
+  holders_.clear();
+  NewEpoch();
   if (!session_) return;
   // Later calls of the listener find the token gone and do nothing.
   Connection* self = *token_;
@@ -132,6 +148,8 @@ void Connection::UnregisterDataSet(SqlDataSet* ds) {
 }
 
 void Connection::TransactionEnded(bool committed) {
+  // DDL commits: statements kept on any connection may name changed tables.
+  for (Connection* c : AllConnections()) c->NewEpoch();
   for (SqlDataSet* ds : std::vector<SqlDataSet*>(dataSets_)) ds->TransactionEnded(committed);
 }
 
@@ -142,11 +160,13 @@ SqlDataSet::SqlDataSet(TComponent* owner) : TDataSet(owner) {
     Close();
     paramsDirty_ = true;
     prepared_ = false;
+    DropStatement();
   };
 }
 
 SqlDataSet::~SqlDataSet() {
   sql_.OnChange = nullptr;
+  DropStatement();
   if (registered_) registered_->UnregisterDataSet(this);
 }
 
@@ -166,9 +186,45 @@ void SqlDataSet::Prepare() {
 void SqlDataSet::BindParams(oracle::Statement& stmt) {
   TParams& params = Params();
   for (const std::string& name : stmt.BindNames()) {
+    // A reused statement keeps its last values: a name without a param is Null.
     TParam* p = params.FindParam(Unquote(name));
-    if (p) stmt.Bind(name, p->Raw(), OraTypeOf(p->DataType));
+    if (p)
+      stmt.Bind(name, p->Raw(), OraTypeOf(p->DataType));
+    else
+      stmt.Bind(name, oracle::Value());
   }
+}
+
+std::unique_ptr<oracle::Statement> SqlDataSet::TakeStatement(Connection& c, const std::string& text,
+                                                             uint64_t& epoch) {
+  epoch = c.Epoch();
+  // Taken out while it runs: a close of the connection meanwhile finds nothing to free.
+  if (stmt_ && stmtConn_ == &c && stmtEpoch_ == epoch && stmtText_ == text) return std::move(stmt_);
+  DropStatement();
+  return c.Session()->Prepare(text);
+}
+
+void SqlDataSet::KeepStatement(Connection& c, std::string text, uint64_t epoch,
+                               std::unique_ptr<oracle::Statement> stmt) {
+  if (c.Epoch() != epoch || !c.Connected()) return;
+  if (stmtConn_ != &c) {
+    DropStatement();
+    c.holders_.push_back(this);
+    stmtConn_ = &c;
+  }
+  stmt_ = std::move(stmt);
+  stmtText_ = std::move(text);
+  stmtEpoch_ = epoch;
+}
+
+void SqlDataSet::DropStatement() {
+  if (stmtConn_) {
+    auto& h = stmtConn_->holders_;
+    h.erase(std::remove(h.begin(), h.end(), this), h.end());
+    stmtConn_ = nullptr;
+  }
+  stmt_.reset();
+  stmtText_.clear();
 }
 
 TFieldType SqlDataSet::MapType(const oracle::ColumnInfo& column, const oracle::Value* first) const {
@@ -198,7 +254,10 @@ void SqlDataSet::InternalOpen() {
     c.RegisterDataSet(this);
     registered_ = &c;
   }
-  std::unique_ptr<oracle::Statement> stmt = c.Session()->Prepare(sql_.Text());
+  std::string text = sql_.Text();
+  uint64_t epoch = 0;
+  // A failed open drops the statement with this pointer.
+  std::unique_ptr<oracle::Statement> stmt = TakeStatement(c, text, epoch);
   BindParams(*stmt);
   stmt->Execute();
   if (!stmt->IsQuery()) throw EDatabaseError("Error creating cursor handle: the statement returns no rows");
@@ -222,6 +281,7 @@ void SqlDataSet::InternalOpen() {
     AddRow(std::move(row));
     has = stmt->Fetch();
   }
+  KeepStatement(c, std::move(text), epoch, std::move(stmt));
   prepared_ = true;
 }
 
@@ -229,10 +289,13 @@ void SqlDataSet::InternalClose() { columns_.clear(); }
 
 void SqlDataSet::ExecSQL() {
   Connection& c = Conn();
-  std::unique_ptr<oracle::Statement> stmt = c.Session()->Prepare(sql_.Text());
+  std::string text = sql_.Text();
+  uint64_t epoch = 0;
+  std::unique_ptr<oracle::Statement> stmt = TakeStatement(c, text, epoch);
   BindParams(*stmt);
   stmt->Execute();
   rowsAffected_ = stmt->RowsAffected();
+  KeepStatement(c, std::move(text), epoch, std::move(stmt));
   prepared_ = true;
 }
 

@@ -38,6 +38,9 @@ class Connection {
   void RegisterDataSet(SqlDataSet* ds);
   void UnregisterDataSet(SqlDataSet* ds);
   const std::vector<SqlDataSet*>& ConnectedDataSets() const { return dataSets_; }
+  // Changes whenever statements prepared on this connection may be stale:
+  // another session, a commit or rollback (DDL commits), a close.
+  uint64_t Epoch() const { return epoch_; }
 
  protected:
   void Attach(oracle::Session* session);
@@ -56,11 +59,15 @@ class Connection {
 
  private:
   void TransactionEnded(bool committed);
+  void NewEpoch();
+  friend class SqlDataSet;
   oracle::Session* session_ = nullptr;
   std::shared_ptr<oracle::Session> own_;
   std::shared_ptr<oracle::Database> ownDb_;
   std::shared_ptr<Connection*> token_;
   std::vector<SqlDataSet*> dataSets_;
+  std::vector<SqlDataSet*> holders_;  // data sets keeping a statement of this session
+  uint64_t epoch_ = 0;
 };
 
 // A data set whose rows come from a SQL statement: the SQL lines, the
@@ -76,7 +83,10 @@ class SqlDataSet : public TDataSet {
   TParam& ParamByName(std::string_view name) { return Params().ParamByName(name); }
   int ParamCount() { return Params().Count(); }
   void Prepare();
-  void Unprepare() { prepared_ = false; }
+  void Unprepare() {
+    prepared_ = false;
+    DropStatement();
+  }
   bool Prepared() const { return prepared_; }
   void ExecSQL();
   int RowsAffected() const { return static_cast<int>(rowsAffected_); }
@@ -97,12 +107,21 @@ class SqlDataSet : public TDataSet {
 
  private:
   friend class Connection;
+  // The kept statement when it still fits the text and the connection, else a new one.
+  std::unique_ptr<oracle::Statement> TakeStatement(Connection& c, const std::string& text, uint64_t& epoch);
+  void KeepStatement(Connection& c, std::string text, uint64_t epoch, std::unique_ptr<oracle::Statement> stmt);
+  void DropStatement();
   TStringList sql_;
   TParams params_;
   bool paramsDirty_ = false;
   bool prepared_ = false;
   int64_t rowsAffected_ = 0;
   Connection* registered_ = nullptr;
+  // Reopening the same text reuses its prepared statement.
+  std::unique_ptr<oracle::Statement> stmt_;
+  std::string stmtText_;
+  Connection* stmtConn_ = nullptr;
+  uint64_t stmtEpoch_ = 0;
 };
 
 }  // namespace db

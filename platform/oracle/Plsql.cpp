@@ -44,11 +44,9 @@ std::string ExceptionText(int code) {
 
 class Interpreter {
  public:
-  Interpreter(SessionImpl& s, StatementImpl& st) : s_(s), st_(st), tr_(*s.translator()) {}
-  ~Interpreter() {
-    for (auto& [node, c] : compiled_)
-      if (c.stmt) sqlite3_finalize(c.stmt);
-  }
+  Interpreter(SessionImpl& s, StatementImpl& st)
+      : s_(s), st_(st), tr_(*s.translator()), code_(s.TakeBlock(st.SourcePtr())), compiled_(code_->compiled) {}
+  ~Interpreter() { s_.ReturnBlock(std::move(code_)); }
   Interpreter(const Interpreter&) = delete;
   Interpreter& operator=(const Interpreter&) = delete;
 
@@ -135,12 +133,9 @@ class Interpreter {
     }
   }
 
-  // Statements of the block, translated and compiled once per run (a loop
-  // body runs them again with new values).
-  struct Compiled {
-    sql::Translation t;
-    sqlite3_stmt* stmt = nullptr;
-  };
+  // Statements of the block, translated and compiled at their first use and
+  // kept by the session (a loop body or a later run binds them again).
+  using Compiled = CompiledSql;
   using Maker = std::function<sql::Translation()>;
 
   struct Reset {
@@ -536,7 +531,8 @@ class Interpreter {
   std::vector<Scope> scopes_;
   std::map<std::string, Value> values_;
   std::vector<std::exception_ptr> handling_;
-  std::unordered_map<const void*, Compiled> compiled_;
+  std::unique_ptr<BlockCode> code_;
+  std::unordered_map<const void*, Compiled>& compiled_;
   int64_t rowCount_ = 0;
   std::optional<bool> found_;
 };

@@ -105,6 +105,26 @@ struct Prepared {
 };
 using PreparedPtr = std::shared_ptr<const Prepared>;
 
+// A block's embedded statements, translated and prepared once and kept by
+// the session for later runs of the same text (reset and rebound each time).
+struct CompiledSql {
+  sql::Translation t;
+  sqlite3_stmt* stmt = nullptr;
+};
+struct BlockCode {
+  PreparedPtr source;                 // keeps alive the tree the keys point into
+  uint64_t catalogGeneration = 0;
+  uint64_t routinesGeneration = 0;
+  std::unordered_map<const void*, CompiledSql> compiled;  // by syntax node
+  BlockCode() = default;
+  BlockCode(const BlockCode&) = delete;
+  BlockCode& operator=(const BlockCode&) = delete;
+  ~BlockCode() {
+    for (auto& [node, c] : compiled)
+      if (c.stmt) sqlite3_finalize(c.stmt);
+  }
+};
+
 // ---- database ----
 
 class DatabaseImpl : public Database, public std::enable_shared_from_this<DatabaseImpl> {
@@ -228,6 +248,10 @@ class SessionImpl : public Session, public std::enable_shared_from_this<SessionI
   sqlite3_stmt* TakeStatement(const std::string& sqliteText);
   void ReturnStatement(const std::string& sqliteText, sqlite3_stmt* stmt);
   PreparedPtr Translate(const std::string& text);
+  // The compiled form of a block for one run; a run of the same text already
+  // under way (a routine running it again) gets a new one of its own.
+  std::unique_ptr<BlockCode> TakeBlock(const PreparedPtr& source);
+  void ReturnBlock(std::unique_ptr<BlockCode> code);
   void SetRole(const std::string& role, const std::string& password, bool hasPassword);
   std::string CurrentSchema() const { return user_; }
   char lastDml = 0;              // of the statement running, for error texts
@@ -254,6 +278,7 @@ class SessionImpl : public Session, public std::enable_shared_from_this<SessionI
   uint64_t preparedGeneration_ = 0;
   std::unordered_multimap<std::string, sqlite3_stmt*> pool_;
   uint64_t poolGeneration_ = 0;
+  std::unordered_map<std::string, std::unique_ptr<BlockCode>> blocks_;  // by block text
   std::unique_ptr<sql::Catalog> catalogView_;
   std::unique_ptr<sql::Translator> translator_;
   uint64_t catalogGeneration_ = 0;
@@ -285,6 +310,7 @@ class StatementImpl : public Statement {
   void Detach();
   bool Stepping() const { return stepping_; }
   const Prepared& Source() const { return *p_; }
+  const PreparedPtr& SourcePtr() const { return p_; }
   // A bind's value by name (without case); nullptr when never bound.
   const Value* FindBind(std::string_view name) const;
   // The bind's value, created Null when new (blocks assign ":X := ...").

@@ -29,6 +29,7 @@ SessionImpl::SessionImpl(std::shared_ptr<DatabaseImpl> db, std::string user, int
 }
 
 SessionImpl::~SessionImpl() {
+  blocks_.clear();  // finalizes their statements before the connection closes
   for (auto& [text, st] : pool_) sqlite3_finalize(st);
   if (writing_) {
     sqlite3_exec(conn_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -57,6 +58,32 @@ void SessionImpl::ReturnStatement(const std::string& sqliteText, sqlite3_stmt* s
     return;
   }
   pool_.emplace(sqliteText, stmt);
+}
+
+std::unique_ptr<BlockCode> SessionImpl::TakeBlock(const PreparedPtr& source) {
+  uint64_t catalogGen = db_->catalogGeneration.load(), routinesGen = db_->Routines().Generation();
+  auto it = blocks_.find(source->oracleText);
+  if (it != blocks_.end() && it->second) {
+    std::unique_ptr<BlockCode> code = std::move(it->second);
+    blocks_.erase(it);
+    // After DDL or new routines the translations may differ; the node keys
+    // hold only for the very syntax tree they were made from.
+    if (code->source == source && code->catalogGeneration == catalogGen && code->routinesGeneration == routinesGen)
+      return code;
+  }
+  auto code = std::make_unique<BlockCode>();
+  code->source = source;
+  code->catalogGeneration = catalogGen;
+  code->routinesGeneration = routinesGen;
+  return code;
+}
+
+void SessionImpl::ReturnBlock(std::unique_ptr<BlockCode> code) {
+  if (!code || code->catalogGeneration != db_->catalogGeneration.load() ||
+      code->routinesGeneration != db_->Routines().Generation())
+    return;
+  if (blocks_.size() >= 256) blocks_.clear();
+  blocks_[code->source->oracleText] = std::move(code);
 }
 
 void SessionImpl::SyncPrivateTables() {

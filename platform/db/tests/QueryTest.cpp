@@ -313,4 +313,120 @@ TEST_F(Db, StoredProcedureWithOutput) {
   EXPECT_EQ(sp.ParamByName("P_ID_DEVOLUCAO_PEDIDO").AsFloat(), 41);
 }
 
+
+// Reopening reuses the prepared statement: each open must still see its own
+// parameters, text and connection.
+TEST_F(Db, ReopenedWithNewParameterValuesReturnsTheNewRows) {
+  auto q = Query("SELECT NOME FROM ITEM WHERE ID = :ID");
+  q->ParamByName("ID").SetAsInteger(1);
+  q->Open();
+  EXPECT_EQ(q->FieldByName("NOME").AsString(), "Ana");
+  q->Close();
+  q->ParamByName("ID").SetAsInteger(3);
+  q->Open();
+  EXPECT_EQ(q->RecordCount(), 1);
+  EXPECT_EQ(q->FieldByName("NOME").AsString(), "Carla");
+  q->Close();
+  q->Params().Clear();  // a name without a param binds Null, not the last value
+  q->Open();
+  EXPECT_TRUE(q->IsEmpty());
+}
+
+TEST_F(Db, ChangingTheSqlAfterAnOpenRunsTheNewText) {
+  auto q = Query("SELECT NOME FROM ITEM WHERE ID = :ID");
+  q->ParamByName("ID").SetAsInteger(2);
+  q->Open();
+  EXPECT_EQ(q->FieldByName("NOME").AsString(), "Bruno");
+  q->SQL().SetText("SELECT ID, NOME N FROM ITEM WHERE ID <> :ID ORDER BY ID");
+  EXPECT_FALSE(q->Active());
+  q->Open();
+  EXPECT_EQ(q->RecordCount(), 2);
+  EXPECT_EQ(q->FieldByName("N").AsString(), "Ana");
+  EXPECT_EQ(q->FindField("NOME"), nullptr);
+}
+
+TEST_F(Db, ReopenAfterAFailedOpenOrExec) {
+  auto q = Query("SELECT TO_NUMBER(:V) N FROM DUAL");
+  q->ParamByName("V").SetAsString("abc");
+  EXPECT_ANY_THROW(q->Open());
+  EXPECT_FALSE(q->Active());
+  q->ParamByName("V").SetAsString("5");
+  q->Open();
+  EXPECT_EQ(q->FieldByName("N").AsInteger(), 5);
+
+  auto ins = Query("INSERT INTO ITEM (ID, NOME) VALUES (:ID, :NOME)");
+  ins->ParamByName("ID").SetAsInteger(1);
+  ins->ParamByName("NOME").SetAsString("Dup");
+  EXPECT_ANY_THROW(ins->ExecSQL());
+  ins->ParamByName("ID").SetAsInteger(4);
+  ins->ExecSQL();
+  ins->ParamByName("ID").SetAsInteger(5);
+  ins->ExecSQL();
+  EXPECT_EQ(ins->RowsAffected(), 1);
+  EXPECT_EQ(Count("NOME = 'Dup'"), 2);
+}
+
+TEST_F(Db, ReopenAfterTheTableOrTheConnectionChanged) {
+  host->Exec("CREATE TABLE TEMPO (A NUMBER(5))");
+  host->Exec("INSERT INTO TEMPO (A) VALUES (1)");
+  auto q = Query("SELECT * FROM TEMPO");
+  q->Open();
+  EXPECT_EQ(q->FieldCount(), 1);
+  q->Close();
+  host->Exec("DROP TABLE TEMPO");
+  host->Exec("CREATE TABLE TEMPO (A NUMBER(5), B VARCHAR2(5))");
+  host->Exec("INSERT INTO TEMPO (A, B) VALUES (2, 'x')");
+  q->Open();
+  EXPECT_EQ(q->FieldCount(), 2);
+  EXPECT_EQ(q->FieldByName("B").AsString(), "x");
+  database->Close();
+  EXPECT_FALSE(q->Active());
+  database->SetHandle(host.get());
+  q->Open();
+  EXPECT_EQ(q->FieldByName("A").AsInteger(), 2);
+  q->Unprepare();
+  q->Close();
+  q->Open();
+  EXPECT_EQ(q->RecordCount(), 1);
+}
+
+TEST_F(Db, EngineStatementRunsAgainAfterAFullOrPartialFetch) {
+  auto st = host->Prepare("SELECT ID FROM ITEM WHERE ID >= :ID ORDER BY ID");
+  auto id = [&] {
+    const oracle::Value& v = st->Get(0);
+    return v.kind == oracle::Value::Kind::Integer ? static_cast<double>(v.integer) : v.number;
+  };
+  st->Bind("ID", oracle::Value::Int(1));
+  st->Execute();
+  ASSERT_TRUE(st->Fetch());
+  EXPECT_EQ(id(), 1);  // two rows left unread
+  st->Bind("ID", oracle::Value::Int(2));
+  st->Execute();
+  int n = 0;
+  while (st->Fetch()) ++n;
+  EXPECT_EQ(n, 2);
+  st->Execute();
+  ASSERT_TRUE(st->Fetch());
+  EXPECT_EQ(id(), 2);
+}
+
+TEST_F(Db, FieldsAndParamsAreFoundWithoutCaseAlsoWithAccents) {
+  auto q = Query("SELECT NOME \"Descrição\", PRECO FROM ITEM WHERE ID = 1");
+  q->Open();
+  EXPECT_EQ(q->FieldByName("DESCRIÇÃO").AsString(), "Ana");
+  EXPECT_EQ(q->FindField("descrição"), &q->FieldByName("Descrição"));
+  EXPECT_EQ(q->FindField("DESCRICAO"), nullptr);
+  EXPECT_EQ(q->FindField("preco"), &q->FieldByName("PRECO"));
+  EXPECT_EQ(q->FindField("PREC"), nullptr);
+  EXPECT_EQ(q->FindField("PRECOS"), nullptr);
+  EXPECT_THROW(q->FieldByName("PREÇO"), EDatabaseError);
+  TParams params;
+  params.CreateParam(ftString, "Preço");
+  params.CreateParam(ftString, "id_item");
+  EXPECT_EQ(&params.ParamByName("PREÇO"), &params[0]);
+  EXPECT_EQ(params.FindParam("ID_Item"), &params[1]);
+  EXPECT_EQ(params.FindParam("ID_ITEM_"), nullptr);
+  EXPECT_THROW(params.ParamByName("PRECO"), EDatabaseError);
+}
+
 }  // namespace

@@ -224,6 +224,85 @@ END;)",
   EXPECT_EQ(s->Scalar("SELECT COUNT(*) FROM T1 WHERE NAME = 'y'").integer, 3);
 }
 
+// A block's compiled statements are kept by the session between runs.
+TEST_F(Blocks, CompiledBlockIsReusedWithFreshBindsAndAfterDdl) {
+  const char* put = "BEGIN INSERT INTO T1 (ID, NAME) VALUES (:ID, :NAME); :N := SQL%ROWCOUNT; END;";
+  EXPECT_EQ(ValueToNumber(Run(put, {{"ID", Value::Int(1)}, {"NAME", Value::Str("um")}}, "N")), 1);
+  EXPECT_EQ(ValueToNumber(Run(put, {{"ID", Value::Int(2)}}, "N")), 1);  // NAME not bound: NULL
+  EXPECT_THROW(Run(put, {{"ID", Value::Int(2)}, {"NAME", Value::Str("x")}}), EDBEngineError);
+  Run(put, {{"ID", Value::Int(3)}, {"NAME", Value::Str("tres")}});  // reset after the error
+  EXPECT_EQ(s->Scalar("SELECT NAME FROM T1 WHERE ID = 1").text, "um");
+  EXPECT_TRUE(s->Scalar("SELECT NAME FROM T1 WHERE ID = 2").IsNull());
+  EXPECT_EQ(s->Scalar("SELECT NAME FROM T1 WHERE ID = 3").text, "tres");
+  EXPECT_EQ(Count(*s), 3);
+
+  const char* read = R"(DECLARE
+  V VARCHAR2(30);
+BEGIN
+  FOR R IN (SELECT * FROM T2 WHERE ID = :ID) LOOP
+    V := R.V;
+  END LOOP;
+  :R := V;
+END;)";
+  s->Exec("CREATE TABLE T2 (ID NUMBER(10), V VARCHAR2(10))");
+  s->Exec("INSERT INTO T2 (ID, V) VALUES (1, 'a')");
+  EXPECT_EQ(Run(read, {{"ID", Value::Int(1)}}, "R").text, "a");
+  // a new column (ALTER TABLE ADD of a column is not supported: made anew)
+  s->Exec("DROP TABLE T2");
+  s->Exec("CREATE TABLE T2 (ID NUMBER(10), W VARCHAR2(10), V VARCHAR2(10))");
+  s->Exec("INSERT INTO T2 (ID, W, V) VALUES (1, 'w', 'a2')");
+  EXPECT_EQ(Run(read, {{"ID", Value::Int(1)}}, "R").text, "a2");
+  // the same text over a table of other columns in another order
+  s->Exec("DROP TABLE T2");
+  s->Exec("CREATE TABLE T2 (V VARCHAR2(10), X NUMBER, ID NUMBER(10))");
+  s->Exec("INSERT INTO T2 (V, X, ID) VALUES ('b', 7, 1)");
+  EXPECT_EQ(Run(read, {{"ID", Value::Int(1)}}, "R").text, "b");
+}
+
+TEST_F(Blocks, LoopBodyRunningTheLoopsOwnQueryAndTheBlockItself) {
+  for (int i = 1; i <= 4; ++i) s->Exec("INSERT INTO T1 (ID, NAME) VALUES (:I, 'x')", {{"I", Value::Int(i)}});
+  const char* loops = R"(DECLARE
+  V NUMBER := 0;
+BEGIN
+  FOR R IN (SELECT ID FROM T1 ORDER BY ID) LOOP
+    FOR Q IN (SELECT ID FROM T1 ORDER BY ID) LOOP
+      V := V + R.ID * 10 + Q.ID;
+    END LOOP;
+    BEGIN
+      FOR Q IN (SELECT ID FROM T1 ORDER BY ID) LOOP
+        V := V + 1000;
+      END LOOP;
+    END;
+  END LOOP;
+  :N := V;
+END;)";
+  // 16 pairs: 4 * 10 * (1+2+3+4) + 4 * (1+2+3+4) + 16 * 1000
+  for (int run = 0; run < 2; ++run) EXPECT_EQ(ValueToNumber(Run(loops, {}, "N")), 16440) << run;
+
+  // a routine called from the loop runs the same block text again
+  const char* again = R"(BEGIN
+  FOR R IN (SELECT ID FROM T1 WHERE ID <= :MAX ORDER BY ID) LOOP
+    UPDATE T1 SET NAME = NAME || 'y' WHERE ID = R.ID;
+    ZELOR.PKG_T.AGAIN;
+  END LOOP;
+END;)";
+  int nested = 0;
+  db->Routines().Procedure("ZELOR.PKG_T.AGAIN", {}, [&](Session& on, Args&) {
+    if (nested++ > 0) return Value();
+    auto st = on.Prepare(again);
+    st->Bind("MAX", Value::Int(4));
+    st->Execute();
+    return Value();
+  });
+  for (int run = 0; run < 2; ++run) {
+    nested = 0;
+    Run(again, {{"MAX", Value::Int(2)}});
+  }
+  // each run: 1 and 2 by the outer loop, 1..4 once by the inner run
+  EXPECT_EQ(s->Scalar("SELECT NAME FROM T1 WHERE ID = 1").text, "xyyyy");
+  EXPECT_EQ(s->Scalar("SELECT NAME FROM T1 WHERE ID = 3").text, "xyy");
+}
+
 TEST_F(Blocks, SelectIntoAndNestedHandlers) {
   s->Exec("INSERT INTO T1 (ID, NAME) VALUES (1, 'um')");
   s->Exec("INSERT INTO T1 (ID, NAME) VALUES (2, 'dois')");
