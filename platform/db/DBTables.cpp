@@ -295,7 +295,8 @@ void SqlDataSet::ExecSQL() {
   BindParams(*stmt);
   stmt->Execute();
   rowsAffected_ = stmt->RowsAffected();
-  KeepStatement(c, std::move(text), epoch, std::move(stmt));
+  // A query run here may leave its cursor open, holding the session's read snapshot.
+  if (!stmt->IsQuery()) KeepStatement(c, std::move(text), epoch, std::move(stmt));
   prepared_ = true;
 }
 

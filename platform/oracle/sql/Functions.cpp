@@ -1136,12 +1136,13 @@ void FDefault(sqlite3_context* c, int, sqlite3_value**) {
   sqlite3_result_subtype(c, kDefaultArgSubtype);
 }
 
-// Case-sensitive LIKE over characters: like(pattern, text[, escape]).
-bool LikeMatch(const std::u32string& p, size_t pi, const std::u32string& s, size_t si, char32_t esc, bool hasEsc,
-               int& budget) {
+// Case-sensitive LIKE over characters: like(pattern, text[, escape]). Str is
+// a string of characters: code points, or bytes when both sides are ASCII.
+template <class Str>
+bool LikeMatch(const Str& p, size_t pi, const Str& s, size_t si, char32_t esc, bool hasEsc, int& budget) {
   while (pi < p.size()) {
     if (--budget < 0) throw OraError("ORA-01424: LIKE pattern too complex");
-    char32_t pc = p[pi];
+    char32_t pc = static_cast<char32_t>(p[pi]);
     if (hasEsc && pc == esc) {
       if (pi + 1 >= p.size()) throw OraError("ORA-01424: missing or illegal character following the escape character");
       if (si >= s.size() || s[si] != p[pi + 1]) return false;
@@ -1150,34 +1151,46 @@ bool LikeMatch(const std::u32string& p, size_t pi, const std::u32string& s, size
       continue;
     }
     if (pc == U'%') {
-      while (pi < p.size() && p[pi] == U'%') ++pi;
+      while (pi < p.size() && p[pi] == '%') ++pi;
       if (pi == p.size()) return true;
       for (size_t k = si; k <= s.size(); ++k)
         if (LikeMatch(p, pi, s, k, esc, hasEsc, budget)) return true;
       return false;
     }
     if (si >= s.size()) return false;
-    if (pc != U'_' && pc != s[si]) return false;
+    if (pc != U'_' && p[pi] != s[si]) return false;
     ++pi;
     ++si;
   }
   return si == s.size();
 }
 
+bool IsAscii(std::string_view s) {
+  for (unsigned char ch : s)
+    if (ch >= 0x80) return false;
+  return true;
+}
+
 void FLike(sqlite3_context* c, int n, sqlite3_value** v) {
   if (AnyNull(n, v)) return sqlite3_result_null(c);
   FunctionContext* ctx = Ctx(c);
-  std::u32string p = Chars(ctx, v[0]), s = Chars(ctx, v[1]);
+  const std::string p8 = OraText(ctx, v[0]), s8 = OraText(ctx, v[1]);
   char32_t esc = 0;
   bool hasEsc = false;
+  std::string e8;
   if (n == 3) {
-    std::u32string e = Chars(ctx, v[2]);
+    e8 = OraText(ctx, v[2]);
+    std::u32string e = Decode(e8);
     if (e.size() != 1) throw OraError("ORA-01425: escape character must be character string of length 1");
     esc = e[0];
     hasEsc = true;
   }
   int budget = 2000000;
-  sqlite3_result_int(c, LikeMatch(p, 0, s, 0, esc, hasEsc, budget) ? 1 : 0);
+  // Most patterns and texts are plain ASCII: match their bytes, without decoding each row.
+  const bool ascii = IsAscii(p8) && IsAscii(s8) && IsAscii(e8);
+  const bool match = ascii ? LikeMatch(std::string_view(p8), 0, std::string_view(s8), 0, esc, hasEsc, budget)
+                           : LikeMatch(Decode(p8), 0, Decode(s8), 0, esc, hasEsc, budget);
+  sqlite3_result_int(c, match ? 1 : 0);
 }
 
 struct Def {
