@@ -25,11 +25,16 @@ void TBarraPadrao::MontaBarra(TCustomForm* form, int alturaBotao) {
   Bevel_Panel = form->make<TBevel>("Bevel_Panel").Parent(Panel_ToolBar).Align(alBottom).Height(3);
 }
 
-ui::Builder<TSpeedButton> TBarraPadrao::BotaoBarra(std::string_view nome, std::string_view caption,
-                                                   std::string_view hint) {
-  auto b = form_->make<TSpeedButton>(nome).Parent(ToolBar1).Caption(caption).Flat(true).Font(FonteBarra());
+ui::Builder<TSpeedButton> BotaoBarra(TCustomForm* form, TWinControl* barra, std::string_view nome,
+                                     std::string_view caption, std::string_view hint) {
+  auto b = form->make<TSpeedButton>(nome).Parent(barra).Caption(caption).Flat(true).Font(FonteBarra());
   if (!hint.empty()) b.Hint(hint).ShowHint(true);
   return b;
+}
+
+ui::Builder<TSpeedButton> TBarraPadrao::BotaoBarra(std::string_view nome, std::string_view caption,
+                                                   std::string_view hint) {
+  return ::BotaoBarra(form_, ToolBar1, nome, caption, hint);
 }
 
 ui::Builder<TToolButton> TBarraPadrao::DivisorBarra(std::string_view nome) {

@@ -48,6 +48,10 @@ class TBarraPadrao {
 // The font of the tool-bar captions.
 TFont FonteBarra();
 
+// A flat button with the bold navy caption of a tool bar of the form.
+ui::Builder<TSpeedButton> BotaoBarra(TCustomForm* form, TWinControl* barra, std::string_view nome,
+                                     std::string_view caption, std::string_view hint = {});
+
 // The Enter rule of the bases (FormKeyPress): inside a data grid Enter
 // selects the next column (the last wraps to the first) and passes on;
 // elsewhere it moves to the next control in tab order and is consumed.

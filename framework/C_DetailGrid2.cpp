@@ -1,5 +1,7 @@
 #include "framework/C_DetailGrid2.h"
 
+#include "framework/C_Base.h"
+
 #include "framework/C_EntryGrid2.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_LibraryDB.h"
@@ -96,15 +98,6 @@ void ExecutaOnExit(TCustomForm& form, bool qualquerControle) {
 
 }  // namespace DetailGrid
 
-namespace {
-
-TSpeedButton* Botao(TForm* f, TToolBar* bar, const char* nome, const char* caption, const char* hint) {
-  return f->make<TSpeedButton>(nome).Parent(bar).Caption(caption).Hint(hint).ShowHint(true).Flat(true)
-      .Font(TFont{"MS Sans Serif", 8, clNavy, fsBold});
-}
-
-}  // namespace
-
 TF_DetailGrid2::TF_DetailGrid2(TComponent* owner) : TForm(owner) {
   SetCaption("F_DetailGrid2");
   SetKeyPreview(true);
@@ -129,11 +122,11 @@ TF_DetailGrid2::TF_DetailGrid2(TComponent* owner) : TForm(owner) {
   Bevel_Panel = make<TBevel>("Bevel_Panel").Parent(Panel_ToolBar).Height(3).Align(alBottom);
   Panel_TopToolBar = make<TPanel>("Panel_TopToolBar").Color(clWhite).Height(5).Align(alTop);
   ToolBar1 = make<TToolBar>("ToolBar1").Parent(Panel_ToolBar).ButtonHeight(26).ShowCaptions(true);
-  B_Novo = Botao(this, ToolBar1, "B_Novo", "&Novo", "Grava e insere um novo registro");
+  B_Novo = BotaoBarra(this, ToolBar1, "B_Novo", "&Novo", "Grava e insere um novo registro");
   B_Novo->OnClick = ui::Bind(this, &TF_DetailGrid2::B_NovoClick);
-  B_Grava = Botao(this, ToolBar1, "B_Grava", "&Grava", "Grava e fecha a tela");
+  B_Grava = BotaoBarra(this, ToolBar1, "B_Grava", "&Grava", "Grava e fecha a tela");
   B_Grava->OnClick = ui::Bind(this, &TF_DetailGrid2::B_GravaClick);
-  B_Sair = Botao(this, ToolBar1, "B_Sair", "&Sair", "Fechar a tela");
+  B_Sair = BotaoBarra(this, ToolBar1, "B_Sair", "&Sair", "Fechar a tela");
   B_Sair->OnClick = ui::Bind(this, &TF_DetailGrid2::B_SairClick);
   if (DataModule_Library) siLang_F_DetailGrid2->SetDispatcher(DataModule_Library->siLangDispatcher_Main);
   OnActivate = ui::Bind(this, &TF_DetailGrid2::FormActivate);

@@ -1,19 +1,12 @@
 #include "framework/C_DetailGrid5.h"
 
+#include "framework/C_Base.h"
+
 #include "framework/C_EntryGrid2.h"
 #include "framework/U_ClausulaSQL.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_LibraryDB.h"
 #include "platform/ui/Dialogs.h"
-
-namespace {
-
-TSpeedButton* Botao(TForm* f, TToolBar* bar, const char* nome, const char* caption, const char* hint) {
-  return f->make<TSpeedButton>(nome).Parent(bar).Caption(caption).Hint(hint).ShowHint(true).Flat(true)
-      .Font(TFont{"MS Sans Serif", 8, clNavy, fsBold});
-}
-
-}  // namespace
 
 TF_DetailGrid5::TF_DetailGrid5(TComponent* owner) : TForm(owner) {
   SetCaption("F_DetailGrid5");
@@ -35,12 +28,12 @@ TF_DetailGrid5::TF_DetailGrid5(TComponent* owner) : TForm(owner) {
   Panel_TopToolBar = make<TPanel>("Panel_TopToolBar").Color(clWhite).Height(5).Align(alTop);
   ToolBar1 = make<TToolBar>("ToolBar1").Parent(Panel_ToolBar).ButtonHeight(26).ButtonWidth(70).ShowCaptions(true);
   Template_Separator1 = make<TToolButton>("Template_Separator1").Parent(ToolBar1).Style(tbsSeparator).Width(5);
-  B_Novo = Botao(this, ToolBar1, "B_Novo", "&Novo", "Gravar e inserir um registro");
+  B_Novo = BotaoBarra(this, ToolBar1, "B_Novo", "&Novo", "Gravar e inserir um registro");
   B_Novo->OnClick = ui::Bind(this, &TF_DetailGrid5::B_NovoClick);
-  B_Grava = Botao(this, ToolBar1, "B_Grava", "&Grava", "Gravar e fechar a tela");
+  B_Grava = BotaoBarra(this, ToolBar1, "B_Grava", "&Grava", "Gravar e fechar a tela");
   B_Grava->OnClick = ui::Bind(this, &TF_DetailGrid5::B_GravaClick);
   Template_Separator2 = make<TToolButton>("Template_Separator2").Parent(ToolBar1).Style(tbsDivider);
-  B_Sair = Botao(this, ToolBar1, "B_Sair", "&Sair", "Fechar a janela");
+  B_Sair = BotaoBarra(this, ToolBar1, "B_Sair", "&Sair", "Fechar a janela");
   B_Sair->OnClick = ui::Bind(this, &TF_DetailGrid5::B_SairClick);
   Bevel_Panel = make<TBevel>("Bevel_Panel").Parent(Panel_ToolBar).Height(3).Align(alBottom);
   siLang_F_DetailGrid5 = make<TsiLang>("siLang_F_DetailGrid5");

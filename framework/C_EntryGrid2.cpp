@@ -1,5 +1,7 @@
 #include "framework/C_EntryGrid2.h"
 
+#include "framework/C_Base.h"
+
 #include <memory>
 
 #include "framework/C_FiltroGlobal.h"
@@ -20,10 +22,6 @@ struct Ampulheta {
   }
 };
 
-TSpeedButton* Botao(TF_EntryGrid2* f, TToolBar* bar, const char* nome, const char* caption, const char* hint) {
-  return f->make<TSpeedButton>(nome).Parent(bar).Caption(caption).Hint(hint).ShowHint(true).Flat(true)
-      .Font(TFont{"MS Sans Serif", 8, clNavy, fsBold});
-}
 
 }  // namespace
 
@@ -74,19 +72,19 @@ TF_EntryGrid2::TF_EntryGrid2(TComponent* owner) : TForm(owner) {
   Permisses1 = make<TMenuItem>("Permisses1").Menu(PopupMenu1).Caption("Permissões");
   Panel_ToolBar = make<TPanel>("Panel_ToolBar").Color(clWhite).Height(37).Align(alTop);
   ToolBar1 = make<TToolBar>("ToolBar1").Parent(Panel_ToolBar).ButtonHeight(26).ButtonWidth(67).ShowCaptions(true);
-  B_Novo = Botao(this, ToolBar1, "B_Novo", "&Novo", "Cria um novo registro");
-  B_Altera = Botao(this, ToolBar1, "B_Altera", "&Altera", "Altera o registro corrente");
+  B_Novo = BotaoBarra(this, ToolBar1, "B_Novo", "&Novo", "Cria um novo registro");
+  B_Altera = BotaoBarra(this, ToolBar1, "B_Altera", "&Altera", "Altera o registro corrente");
   B_Altera->OnClick = ui::Bind(this, &TF_EntryGrid2::B_AlteraClick);
-  B_Exclui = Botao(this, ToolBar1, "B_Exclui", "&Exclui", "Exclui o registro corrente");
+  B_Exclui = BotaoBarra(this, ToolBar1, "B_Exclui", "&Exclui", "Exclui o registro corrente");
   B_Exclui->OnClick = ui::Bind(this, &TF_EntryGrid2::B_ExcluiClick);
   ToolButton5 = make<TToolButton>("ToolButton5").Parent(ToolBar1).Style(tbsDivider);
-  B_Filtro = Botao(this, ToolBar1, "B_Filtro", "&Filtro", "Filtra os dados");
+  B_Filtro = BotaoBarra(this, ToolBar1, "B_Filtro", "&Filtro", "Filtra os dados");
   B_Filtro->OnClick = ui::Bind(this, &TF_EntryGrid2::B_FiltroClick);
-  B_Print = Botao(this, ToolBar1, "B_Print", "&Imprime", "Imprime relatório de conferência");
+  B_Print = BotaoBarra(this, ToolBar1, "B_Print", "&Imprime", "Imprime relatório de conferência");
   B_Print->SetEnabled(false);
   B_Print->OnClick = ui::Bind(this, &TF_EntryGrid2::B_PrintClick);
   ToolButton6 = make<TToolButton>("ToolButton6").Parent(ToolBar1).Style(tbsDivider);
-  B_Sair = Botao(this, ToolBar1, "B_Sair", "&Sair", "Fechar a tela");
+  B_Sair = BotaoBarra(this, ToolBar1, "B_Sair", "&Sair", "Fechar a tela");
   B_Sair->OnClick = ui::Bind(this, &TF_EntryGrid2::B_SairClick);
   Panel_TopToolBar = make<TPanel>("Panel_TopToolBar").Color(clWhite).Height(5).Align(alTop);
   Bevel_Panel = make<TBevel>("Bevel_Panel").Parent(Panel_ToolBar).Height(3).Align(alBottom);

@@ -1,5 +1,7 @@
 #include "framework/C_EntryGrid5.h"
 
+#include "framework/C_Base.h"
+
 #include <memory>
 
 #include "framework/C_EntryGrid2.h"
@@ -19,10 +21,6 @@ struct Ampulheta {
   }
 };
 
-TSpeedButton* Botao(TForm* f, TToolBar* bar, const char* nome, const char* caption, const char* hint) {
-  return f->make<TSpeedButton>(nome).Parent(bar).Caption(caption).Hint(hint).ShowHint(true).Flat(true)
-      .Font(TFont{"MS Sans Serif", 8, clNavy, fsBold});
-}
 
 }  // namespace
 
@@ -74,22 +72,22 @@ TF_EntryGrid5::TF_EntryGrid5(TComponent* owner) : TForm(owner) {
   Panel_TopToolBar = make<TPanel>("Panel_TopToolBar").Parent(Template_Panel1).Color(clWhite).Height(5).Align(alTop);
   ToolBar1 = make<TToolBar>("ToolBar1").Parent(Panel_ToolBar).ButtonHeight(26).ButtonWidth(70).ShowCaptions(true);
   Template_Separator1 = make<TToolButton>("Template_Separator1").Parent(ToolBar1).Style(tbsSeparator).Width(5);
-  B_Novo = Botao(this, ToolBar1, "B_Novo", "&Novo", "Cria um novo registro");
-  B_Altera = Botao(this, ToolBar1, "B_Altera", "&Altera", "Altera o registro corrente");
+  B_Novo = BotaoBarra(this, ToolBar1, "B_Novo", "&Novo", "Cria um novo registro");
+  B_Altera = BotaoBarra(this, ToolBar1, "B_Altera", "&Altera", "Altera o registro corrente");
   B_Altera->OnClick = ui::Bind(this, &TF_EntryGrid5::B_AlteraClick);
-  B_Exclui = Botao(this, ToolBar1, "B_Exclui", "&Exclui", "Exclui o registro corrente");
+  B_Exclui = BotaoBarra(this, ToolBar1, "B_Exclui", "&Exclui", "Exclui o registro corrente");
   B_Exclui->OnClick = ui::Bind(this, &TF_EntryGrid5::B_ExcluiClick);
   Template_Separator2 = make<TToolButton>("Template_Separator2").Parent(ToolBar1).Style(tbsDivider);
-  B_Localiza = Botao(this, ToolBar1, "B_Localiza", "&Localiza", "Localiza um registro");
+  B_Localiza = BotaoBarra(this, ToolBar1, "B_Localiza", "&Localiza", "Localiza um registro");
   B_Localiza->OnClick = ui::Bind(this, &TF_EntryGrid5::B_LocalizaClick);
-  B_Pesquisa_Principal = Botao(this, ToolBar1, "B_Pesquisa_Principal", "&Pesquisa", "Localiza um registro");
+  B_Pesquisa_Principal = BotaoBarra(this, ToolBar1, "B_Pesquisa_Principal", "&Pesquisa", "Localiza um registro");
   B_Pesquisa_Principal->SetVisible(false);
-  B_Filtro = Botao(this, ToolBar1, "B_Filtro", "&Filtro", "Filtra os dados");
+  B_Filtro = BotaoBarra(this, ToolBar1, "B_Filtro", "&Filtro", "Filtra os dados");
   B_Filtro->OnClick = ui::Bind(this, &TF_EntryGrid5::B_FiltroClick);
-  B_Print = Botao(this, ToolBar1, "B_Print", "&Imprime", "Imprime relatório de conferência");
+  B_Print = BotaoBarra(this, ToolBar1, "B_Print", "&Imprime", "Imprime relatório de conferência");
   B_Print->OnClick = ui::Bind(this, &TF_EntryGrid5::B_PrintClick);
   Template_Separator3 = make<TToolButton>("Template_Separator3").Parent(ToolBar1).Style(tbsDivider);
-  B_Sair = Botao(this, ToolBar1, "B_Sair", "&Sair", "Fechar a janela");
+  B_Sair = BotaoBarra(this, ToolBar1, "B_Sair", "&Sair", "Fechar a janela");
   B_Sair->OnClick = ui::Bind(this, &TF_EntryGrid5::B_SairClick);
   Bevel_Panel = make<TBevel>("Bevel_Panel").Parent(Template_Panel1).Height(3).Align(alBottom);
   siLang_F_EntryGrid5 = make<TsiLang>("siLang_F_EntryGrid5");

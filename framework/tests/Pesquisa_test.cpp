@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "erpdb/Erpdb.h"
+#include "framework/tests/DataBase.h"
 #include "framework/U_PesquisaGlobal.h"
 #include "framework/U_PesquisaGlobal2.h"
 #include "framework/U_PesquisaGlobal5.h"
@@ -23,9 +24,7 @@ class Pesquisa : public ::testing::Test {
  protected:
   void SetUp() override {
     db_ = erpdb::CreateTestDatabase();
-    base_ = std::make_unique<TDatabase>(nullptr);
-    base_->DatabaseName = "Data_Base";
-    base_->SetHandle(db_.session.get());
+    base_ = AdotaDataBase(db_.session.get());
     for (const char* row : {"(1, 'Matriz')", "(2, 'Filial Norte')", "(3, 'Filial Sul')", "(4, 'O''Neil')"})
       db_.session->Exec(std::string("insert into ZELOR_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) values ") + row);
   }

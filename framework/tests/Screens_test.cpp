@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "erpdb/Erpdb.h"
+#include "framework/tests/DataBase.h"
 #include "framework/C_DetailGrid2.h"
 #include "framework/C_EntryGrid2.h"
 #include "framework/C_EntryGrid5.h"
@@ -79,9 +80,7 @@ class Screens : public ::testing::Test {
  protected:
   void SetUp() override {
     db_ = erpdb::CreateTestDatabase();
-    base_ = std::make_unique<TDatabase>(nullptr);
-    base_->DatabaseName = "Data_Base";
-    base_->SetHandle(db_.session.get());
+    base_ = AdotaDataBase(db_.session.get());
     db_.session->Exec("insert into ZELOR_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, UF) values (1, 'Matriz', 'SP')");
     db_.session->Exec("commit");
     lista_ = ui::Create<TF_Empresas_Teste>(nullptr);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "erpdb/Erpdb.h"
+#include "framework/tests/DataBase.h"
 #include "framework/U_LibraryDB.h"
 #include "platform/db/DBTables.h"
 #include "platform/rtl/Exceptions.h"
@@ -20,9 +21,7 @@ class LibraryDB : public ::testing::Test {
  protected:
   void SetUp() override {
     db_ = erpdb::CreateTestDatabase();
-    base_ = std::make_unique<TDatabase>(nullptr);
-    base_->DatabaseName = "Data_Base";
-    base_->SetHandle(db_.session.get());
+    base_ = AdotaDataBase(db_.session.get());
     Exec("insert into ZELOR_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, RAMO_ATIVIDADE) values (1, 'Frigorífico São João', 'FRIGO')");
     Exec("insert into ZELOR_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) values (2, 'Filial Sul')");
   }
