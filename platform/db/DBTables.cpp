@@ -148,8 +148,6 @@ void Connection::UnregisterDataSet(SqlDataSet* ds) {
 }
 
 void Connection::TransactionEnded(bool committed) {
-  // DDL commits: statements kept on any connection may name changed tables.
-  for (Connection* c : AllConnections()) c->NewEpoch();
   for (SqlDataSet* ds : std::vector<SqlDataSet*>(dataSets_)) ds->TransactionEnded(committed);
 }
 
