@@ -148,6 +148,8 @@ void Connection::UnregisterDataSet(SqlDataSet* ds) {
 }
 
 void Connection::TransactionEnded(bool committed) {
+  // DDL commits, and a statement kept across it would run its old translation.
+  for (Connection* c : AllConnections()) c->NewEpoch();
   for (SqlDataSet* ds : std::vector<SqlDataSet*>(dataSets_)) ds->TransactionEnded(committed);
 }
 
