@@ -11,15 +11,7 @@ TF_FiltroGlobal* F_FiltroGlobal = nullptr;
 
 namespace {
 
-bool Numerico(const TField& f) {
-  switch (f.DataType()) {
-    case ftSmallint: case ftInteger: case ftWord: case ftFloat: case ftCurrency: case ftBCD:
-    case ftAutoInc: case ftLargeint: case ftShortint:
-      return true;
-    default:
-      return false;
-  }
-}
+bool Numerico(const TField& f) { return db::IsNumericType(f.DataType()); }
 
 }  // namespace
 

@@ -81,15 +81,7 @@ const CampoFiltro* AchaCampo(const std::vector<CampoFiltro>& campos, const std::
   return nullptr;
 }
 
-bool Numerico(TFieldType t) {
-  switch (t) {
-    case ftSmallint: case ftInteger: case ftWord: case ftFloat: case ftCurrency: case ftBCD:
-    case ftAutoInc: case ftLargeint: case ftShortint:
-      return true;
-    default:
-      return false;
-  }
-}
+bool Numerico(TFieldType t) { return db::IsNumericType(t); }
 
 // A number as the user writes it: decimal comma, or a decimal point.
 bool LeNumero(const std::string& texto, double& valor) {

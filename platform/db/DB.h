@@ -104,6 +104,8 @@ class TParams {
 };
 
 namespace db {
+// Number types: integer, floating, currency and decimal fields.
+bool IsNumericType(TFieldType t);
 // Bind names of a statement as the database component sees them.
 std::vector<std::string> ParseParamNames(std::string_view sql);
 }  // namespace db

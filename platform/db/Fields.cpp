@@ -8,7 +8,7 @@
 
 using K = oracle::Value::Kind;
 
-namespace {
+namespace db {
 bool IsNumericType(TFieldType t) {
   switch (t) {
     case ftSmallint: case ftInteger: case ftWord: case ftFloat: case ftCurrency: case ftBCD:
@@ -18,6 +18,11 @@ bool IsNumericType(TFieldType t) {
       return false;
   }
 }
+}  // namespace db
+
+using db::IsNumericType;
+
+namespace {
 bool IsIntegerType(TFieldType t) {
   return t == ftSmallint || t == ftInteger || t == ftWord || t == ftAutoInc || t == ftLargeint || t == ftShortint;
 }
