@@ -96,6 +96,23 @@ void ExecutaOnExit(TCustomForm& form, bool qualquerControle) {
   devolve();
 }
 
+void AplicaNaTransacao(TQuery& tabela, const std::function<void()>& altera, const std::function<void()>& aposAplicar,
+                       const std::function<void()>& desfaz) {
+  TDatabase* db = tabela.Database();
+  if (!db->InTransaction()) db->StartTransaction();
+  try {
+    altera();
+    tabela.ApplyUpdates();
+    aposAplicar();
+    if (db->InTransaction()) db->Commit();
+  } catch (...) {
+    if (db->InTransaction()) db->Rollback();
+    desfaz();
+    throw;
+  }
+  tabela.CommitUpdates();
+}
+
 }  // namespace DetailGrid
 
 TF_DetailGrid2::TF_DetailGrid2(TComponent* owner) : TForm(owner) {
@@ -204,19 +221,8 @@ void TF_DetailGrid2::AlteraRegistro(TQuery* MTable) {
 void TF_DetailGrid2::ExcluiRegistro(TQuery* MTable) {
   if (MessageDlg("Deseja excluir registro?", mtConfirmation, Buttons({mbYes, mbNo})) != mrYes) return;
   MainTable = MTable;
-  TDatabase* db = MainTable->Database();
-  if (!db->InTransaction()) db->StartTransaction();
-  try {
-    MainTable->Delete();
-    MainTable->ApplyUpdates();
-    OnCommit(true);
-    if (db->InTransaction()) db->Commit();
-  } catch (...) {
-    if (db->InTransaction()) db->Rollback();
-    Cancela();
-    throw;
-  }
-  MainTable->CommitUpdates();
+  DetailGrid::AplicaNaTransacao(
+      *MainTable, [this] { MainTable->Delete(); }, [this] { OnCommit(true); }, [this] { Cancela(); });
 }
 
 void TF_DetailGrid2::ConsultaRegistro(TQuery* MTable) {
@@ -240,19 +246,8 @@ void TF_DetailGrid2::ExecutaOnExit() { DetailGrid::ExecutaOnExit(*this, false); 
 
 void TF_DetailGrid2::Grava() {
   ExecutaOnExit();
-  TDatabase* db = MainTable->Database();
-  if (!db->InTransaction()) db->StartTransaction();
-  try {
-    MainTable->Post();
-    MainTable->ApplyUpdates();
-    OnCommit(false);
-    if (db->InTransaction()) db->Commit();
-  } catch (...) {
-    if (db->InTransaction()) db->Rollback();
-    Altera();
-    throw;
-  }
-  MainTable->CommitUpdates();
+  DetailGrid::AplicaNaTransacao(
+      *MainTable, [this] { MainTable->Post(); }, [this] { OnCommit(false); }, [this] { Altera(); });
 }
 
 void TF_DetailGrid2::B_NovoClick(TObject*) {

@@ -41,6 +41,11 @@ void TeclaEnter(TCustomForm& form, char16_t& Key);
 // Takes the pending exit handler off a data-aware edit, takes the focus away
 // (the edit writes its field), runs the handler, and puts both back.
 void ExecutaOnExit(TCustomForm& form, bool qualquerControle);
+// The change, the apply of the cached updates, the editor's commit step and
+// the commit, in the caller's transaction when one is open (and then
+// committing it); on any error: rollback, `desfaz`, and the error again.
+void AplicaNaTransacao(TQuery& tabela, const std::function<void()>& altera, const std::function<void()>& aposAplicar,
+                       const std::function<void()>& desfaz);
 }  // namespace DetailGrid
 
 class TF_DetailGrid2 : public TForm {

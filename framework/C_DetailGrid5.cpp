@@ -112,19 +112,8 @@ void TF_DetailGrid5::ExcluiRegistro(TQuery* MTable, bool Pergunta, int Retorno) 
   if (Pergunta) Retorno = MessageDlg(siLang_F_DetailGrid5->GetText("IDS_0"), mtConfirmation, Buttons({mbYes, mbNo}));
   if (Retorno != mrYes) return;
   MainTable = MTable;
-  TDatabase* db = MainTable->Database();
-  if (!db->InTransaction()) db->StartTransaction();
-  try {
-    MainTable->Delete();
-    MainTable->ApplyUpdates();
-    OnCommit(true);
-    if (db->InTransaction()) db->Commit();
-  } catch (...) {
-    if (db->InTransaction()) db->Rollback();
-    Cancela();
-    throw;
-  }
-  MainTable->CommitUpdates();
+  DetailGrid::AplicaNaTransacao(
+      *MainTable, [this] { MainTable->Delete(); }, [this] { OnCommit(true); }, [this] { Cancela(); });
 }
 
 void TF_DetailGrid5::ConsultaRegistro(TQuery* MTable) {
@@ -155,19 +144,8 @@ void TF_DetailGrid5::Cancela() { MainTable->CancelUpdates(); }
 void TF_DetailGrid5::ExecutaOnExit() { DetailGrid::ExecutaOnExit(*this, true); }
 
 void TF_DetailGrid5::Grava() {
-  TDatabase* db = MainTable->Database();
-  if (!db->InTransaction()) db->StartTransaction();
-  try {
-    MainTable->Post();
-    MainTable->ApplyUpdates();
-    OnCommit(false);
-    if (db->InTransaction()) db->Commit();
-  } catch (...) {
-    if (db->InTransaction()) db->Rollback();
-    Altera();
-    throw;
-  }
-  MainTable->CommitUpdates();
+  DetailGrid::AplicaNaTransacao(
+      *MainTable, [this] { MainTable->Post(); }, [this] { OnCommit(false); }, [this] { Altera(); });
 }
 
 void TF_DetailGrid5::CliqueTitulo(TColumn* Column) {
