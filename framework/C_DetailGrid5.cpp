@@ -149,14 +149,7 @@ void TF_DetailGrid5::Grava() {
 }
 
 void TF_DetailGrid5::CliqueTitulo(TColumn* Column) {
-  struct Cursor {
-    Cursor() {
-      if (Screen) Screen->SetCursor(crHourGlass);
-    }
-    ~Cursor() {
-      if (Screen) Screen->SetCursor(crDefault);
-    }
-  } cursor;
+  ui::CursorGuard cursor;
   if (!Column || !Column->Grid() || !Column->Grid()->DataSource()) return;
   auto* Q = dynamic_cast<TQuery*>(Column->Grid()->DataSource()->DataSet());
   if (!Q) return;

@@ -10,21 +10,6 @@
 #include "framework/U_Listagem5.h"
 #include "platform/rtl/Strings.h"
 
-namespace {
-
-// Restores the default cursor however the block ends.
-struct Ampulheta {
-  explicit Ampulheta(TCursor c = crHourGlass) {
-    if (Screen) Screen->SetCursor(c);
-  }
-  ~Ampulheta() {
-    if (Screen) Screen->SetCursor(crDefault);
-  }
-};
-
-
-}  // namespace
-
 void LeDireitosUsuario(bool& NO_Insert, bool& NO_Update, bool& NO_Delete) {
   auto q = std::make_unique<TQuery>(nullptr);
   q->DatabaseName = "Data_Base";
@@ -39,7 +24,7 @@ void LeDireitosUsuario(bool& NO_Insert, bool& NO_Update, bool& NO_Delete) {
 }
 
 void OrdenaGridPeloTitulo(TDBGrid* /*Grid*/, TColumn* Column) {
-  Ampulheta cursor;
+  ui::CursorGuard cursor;
   TField* campo = Column ? Column->Field() : nullptr;
   auto* Q = campo ? dynamic_cast<TQuery*>(campo->DataSet()) : nullptr;
   if (!Q) return;
@@ -152,7 +137,7 @@ void TF_EntryGrid2::Filtra(const std::string& Condicao, bool Oculto) {
   ULTIMO_CRITERIO_Filtro = criterio;
   ULTIMO_ORDER_BY_Filtro = ordem;
   if (Oculto) ULTIMA_CONDICAO_EXTRA = Condicao;
-  Ampulheta cursor;
+  ui::CursorGuard cursor;
   MainTableFiltro->Close();
   MainTableFiltro->SQL().SetText(novo);
   for (int i = 0; i < nParametros; ++i) {
@@ -202,7 +187,7 @@ void TF_EntryGrid2::AtualizaValueFields(const std::string& pChaveUnica) {
 }
 
 void TF_EntryGrid2::OnCliqueTitulo(TColumn* Column) {
-  Ampulheta cursor;
+  ui::CursorGuard cursor;
   TField* campo = Column ? Column->Field() : nullptr;
   auto* Q = campo ? dynamic_cast<TQuery*>(campo->DataSet()) : nullptr;
   if (!Q) return;

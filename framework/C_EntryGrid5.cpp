@@ -10,20 +10,6 @@
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Listagem5.h"
 
-namespace {
-
-struct Ampulheta {
-  Ampulheta() {
-    if (Screen) Screen->SetCursor(crHourGlass);
-  }
-  ~Ampulheta() {
-    if (Screen) Screen->SetCursor(crDefault);
-  }
-};
-
-
-}  // namespace
-
 void CopiaCriterios(TDataSet& origem, TClientDataSet& destino) {
   destino.Close();
   destino.CreateDataSet();
@@ -168,7 +154,7 @@ void TF_EntryGrid5::B_FiltroClick(TObject*) {
 }
 
 void TF_EntryGrid5::CliqueTitulo(TColumn* Column) {
-  Ampulheta cursor;
+  ui::CursorGuard cursor;
   if (!Column || !Column->Grid() || !Column->Grid()->DataSource()) return;
   auto* Q = dynamic_cast<TQuery*>(Column->Grid()->DataSource()->DataSet());
   if (!Q) return;
@@ -180,7 +166,7 @@ void TF_EntryGrid5::CliqueTitulo(TColumn* Column) {
 }
 
 void TF_EntryGrid5::CliqueTituloCxGrid(TcxGridDBTableView* pGrid, TcxGridDBColumn* /*Column*/) {
-  Ampulheta cursor;
+  ui::CursorGuard cursor;
   TcxGridDBColumn* coluna = pGrid ? pGrid->Controller.FocusedColumn : nullptr;
   if (!coluna) return;
   auto* vista = dynamic_cast<TcxGridDBTableView*>(FindComponent(pGrid->Name()));

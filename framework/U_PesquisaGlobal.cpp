@@ -6,19 +6,8 @@
 
 TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
 
-namespace {
-struct Espera {
-  Espera() {
-    if (Screen) Screen->SetCursor(crSQLWait);
-  }
-  ~Espera() {
-    if (Screen) Screen->SetCursor(crDefault);
-  }
-};
-}  // namespace
-
 void OrdenaGridPorColuna(TDBGrid*& Grid, TColumn* Column) {
-  Espera cursor;
+  ui::CursorGuard cursor(crSQLWait);
   auto* Q = Grid ? dynamic_cast<TQuery*>(Grid->DataSet()) : nullptr;
   if (!Q || !Column) return;
   // The grid's columns go with the query's fields when it closes.

@@ -9,14 +9,6 @@ namespace {
 // The bound parameter that carries the search value.
 constexpr const char* kParametro = "pgValor";
 
-struct Espera {
-  Espera() {
-    if (Screen) Screen->SetCursor(crSQLWait);
-  }
-  ~Espera() {
-    if (Screen) Screen->SetCursor(crDefault);
-  }
-};
 }  // namespace
 
 TF_PesquisaGlobal2::TF_PesquisaGlobal2(TComponent* owner) : TForm(owner) {
@@ -85,7 +77,7 @@ std::string TF_PesquisaGlobal2::Predicado(const std::string& operador, const std
 }
 
 void TF_PesquisaGlobal2::Pesquisa() {
-  Espera cursor;
+  ui::CursorGuard cursor(crSQLWait);
   std::string valor = Word_Search->Text();
   const std::string coluna = ClausulaSQL::NomeEntreAspas(ComboBox1->Text());
   std::string expressao;
@@ -117,7 +109,7 @@ void TF_PesquisaGlobal2::B_OKClick(TObject*) { SetModalResult(mrOk); }
 void TF_PesquisaGlobal2::B_CancelaClick(TObject*) { SetModalResult(mrCancel); }
 
 void TF_PesquisaGlobal2::DBGrid1TitleClick(TColumn* Column) {
-  Espera cursor;
+  ui::CursorGuard cursor(crSQLWait);
   if (!Column) return;
   TStringList linhas;
   linhas.Assign(Query->SQL());

@@ -311,6 +311,22 @@ class TScreen {
 };
 extern TScreen* Screen;
 
+namespace ui {
+// Shows `cursor` on the screen for the life of the guard and the default
+// cursor afterwards, however the block ends.
+class CursorGuard {
+ public:
+  explicit CursorGuard(TCursor cursor = crHourGlass) {
+    if (Screen) Screen->SetCursor(cursor);
+  }
+  ~CursorGuard() {
+    if (Screen) Screen->SetCursor(crDefault);
+  }
+  CursorGuard(const CursorGuard&) = delete;
+  CursorGuard& operator=(const CursorGuard&) = delete;
+};
+}  // namespace ui
+
 class TClipboard {
  public:
   std::string AsText() const;
