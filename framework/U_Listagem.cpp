@@ -2,11 +2,6 @@
 
 TF_Listagem* F_Listagem = nullptr;
 
-namespace {
-// The width the bands gain when the page turns to landscape.
-constexpr double kGanhoPaisagem = 328;
-}  // namespace
-
 TF_Listagem::TF_Listagem(TComponent* owner) : TF_Relatorio_Default(owner) {
   SetName("F_Listagem");
   QRBand2->Height = 49;
@@ -46,19 +41,6 @@ void TF_Listagem::CriaRelatorio(TDBGrid* Grid) {
     dado->Width = titulo->Width;
     dado->Alignment = coluna->Alignment();
     dado->Font.size = 9;
-    if (dado->Left + dado->Width > DetailBand1->Width && Orientation() == poPortrait) {
-      SetOrientation(poLandscape);
-      for (TQRPrintable* p : {static_cast<TQRPrintable*>(QRLabel5), static_cast<TQRPrintable*>(QRSysData1),
-                              static_cast<TQRPrintable*>(QRLabel6), static_cast<TQRPrintable*>(QRSysData2)})
-        p->Left += kGanhoPaisagem;
-      for (TQRBand* b : bands_) b->Width += kGanhoPaisagem;
-      QRLabel1->Width += kGanhoPaisagem;
-    }
-    if (dado->Left + dado->Width > DetailBand1->Width) {
-      ColumnHeaderBand1->Remove(titulo);
-      DetailBand1->Remove(dado);
-      delete titulo;
-      delete dado;
-    }
+    EncaixaColuna(ColumnHeaderBand1, DetailBand1, titulo, dado);
   }
 }

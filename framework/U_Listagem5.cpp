@@ -4,8 +4,6 @@ TF_Listagem5* F_Listagem5 = nullptr;
 
 namespace {
 
-constexpr double kGanhoPaisagem = 328;
-
 bool Numero(TFieldType t) {
   switch (t) {
     case ftSmallint: case ftInteger: case ftWord: case ftFloat: case ftCurrency: case ftBCD: case ftLargeint:
@@ -50,20 +48,7 @@ void TF_Listagem5::Coluna(const std::string& caption, const std::string& campo, 
   dado->Left = titulo->Left;
   dado->Width = titulo->Width;
   dado->Alignment = alinhamento;
-  if (dado->Left + dado->Width > DetailBand1->Width && Orientation() == poPortrait) {
-    SetOrientation(poLandscape);
-    for (TQRPrintable* p : {static_cast<TQRPrintable*>(QRLabel5), static_cast<TQRPrintable*>(QRSysData1),
-                            static_cast<TQRPrintable*>(QRLabel6), static_cast<TQRPrintable*>(QRSysData2)})
-      p->Left += kGanhoPaisagem;
-    for (TQRBand* b : bands_) b->Width += kGanhoPaisagem;
-    QRLabel1->Width += kGanhoPaisagem;
-  }
-  if (dado->Left + dado->Width > DetailBand1->Width) {
-    ColumnHeaderBand1->Remove(titulo);
-    DetailBand1->Remove(dado);
-    delete titulo;
-    delete dado;
-  }
+  EncaixaColuna(ColumnHeaderBand1, DetailBand1, titulo, dado);
 }
 
 void TF_Listagem5::CriaRelatorio(TDBGrid* Grid) {

@@ -198,3 +198,22 @@ void TF_Relatorio_Default::SavePdf(const std::string& path) {
   print::report::TBandedReport r = Build(rows);
   r.SavePdf(path);
 }
+
+void TF_Relatorio_Default::EncaixaColuna(TQRBand* cabecalho, TQRBand* detalhe, TQRLabel* titulo, TQRDBText* dado) {
+  // The width the bands gain when the page turns to landscape.
+  constexpr double kGanhoPaisagem = 328;
+  if (dado->Left + dado->Width > detalhe->Width && Orientation() == poPortrait) {
+    SetOrientation(poLandscape);
+    for (TQRPrintable* p : {static_cast<TQRPrintable*>(QRLabel5), static_cast<TQRPrintable*>(QRSysData1),
+                            static_cast<TQRPrintable*>(QRLabel6), static_cast<TQRPrintable*>(QRSysData2)})
+      p->Left += kGanhoPaisagem;
+    for (TQRBand* b : bands_) b->Width += kGanhoPaisagem;
+    QRLabel1->Width += kGanhoPaisagem;
+  }
+  if (dado->Left + dado->Width > detalhe->Width) {
+    cabecalho->Remove(titulo);
+    detalhe->Remove(dado);
+    delete titulo;
+    delete dado;
+  }
+}

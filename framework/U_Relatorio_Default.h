@@ -138,6 +138,10 @@ class TF_Relatorio_Default : public TComponent {
 
  protected:
   std::vector<TQRBand*> bands_;
+  // A column just placed after the others: once the columns outgrow a
+  // portrait page the page turns to landscape; a column that still does not
+  // fit is left out (and freed).
+  void EncaixaColuna(TQRBand* cabecalho, TQRBand* detalhe, TQRLabel* titulo, TQRDBText* dado);
   // Millimetres per screen unit.
   static double Mm(double units) { return units * 190.0 / 718.0; }
 
