@@ -5,6 +5,7 @@
 #include "framework/C_EntryGrid2.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_LibraryDB.h"
+#include "platform/db/SaveStep.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/Dialogs.h"
@@ -24,19 +25,7 @@ void ExecutaOnExit(TCustomForm& form, bool qualquerControle) { ui::RunPendingExi
 
 void AplicaNaTransacao(TQuery& tabela, const std::function<void()>& altera, const std::function<void()>& aposAplicar,
                        const std::function<void()>& desfaz) {
-  TDatabase* db = tabela.Database();
-  if (!db->InTransaction()) db->StartTransaction();
-  try {
-    altera();
-    tabela.ApplyUpdates();
-    aposAplicar();
-    if (db->InTransaction()) db->Commit();
-  } catch (...) {
-    if (db->InTransaction()) db->Rollback();
-    desfaz();
-    throw;
-  }
-  tabela.CommitUpdates();
+  db::ApplyInTransaction(tabela, altera, aposAplicar, desfaz);
 }
 
 }  // namespace DetailGrid
