@@ -39,7 +39,9 @@ class TBarraPadrao {
   ui::Builder<TToolButton> DivisorBarra(std::string_view nome);
 
  protected:
-  void MontaBarra(TCustomForm* form, int alturaBotao = 26);
+  // `larguraBotao` 0 keeps the tool bar's default width; with `suporte` the
+  // strip fills that panel instead of standing on top of the form.
+  void MontaBarra(TCustomForm* form, int alturaBotao = 26, int larguraBotao = 0, TWinControl* suporte = nullptr);
 
  private:
   TCustomForm* form_ = nullptr;
