@@ -61,9 +61,8 @@ class TF_Empresa_Detalhe_Teste : public TF_DetailGrid2 {
     DBGrid_Itens = make<TDBGrid>("DBGrid_Itens");
     B_Extra = make<TSpeedButton>("B_Extra").Parent(ToolBar1).Caption("E&xtra").Enabled(false);
     FirstTabField = DBEdit_Codigo;
-    OnShow = ui::Bind(this, &TF_Empresa_Detalhe_Teste::FormShow);
   }
-  void FormShow(TObject* Sender) {
+  void FormShow(TObject* Sender) override {
     ++shows;
     TF_DetailGrid2::FormShow(Sender);
   }
@@ -535,6 +534,101 @@ TEST_F(Screens, AplicaFiltroAndTheRefreshOfTheCurrentRow) {
   EXPECT_FALSE(lista_->Q_Empresa->UpdatesPending());
   EXPECT_EQ(lista_->UPD_Empresa->ModifySQL.Text(), modifica);
   lista_->Hide();
+}
+
+}  // namespace
+
+namespace {
+
+// Screens that replace the bases' handlers, as the next screen's author writes them.
+class TF_Empresas_Propria : public TF_Empresas_Teste {
+ public:
+  using TF_Empresas_Teste::TF_Empresas_Teste;
+  void FormShow(TObject* Sender) override {
+    log += "show ";
+    TF_Empresas_Teste::FormShow(Sender);
+  }
+  void B_AlteraClick(TObject* Sender) override {
+    log += "altera ";
+    TF_Empresas_Teste::B_AlteraClick(Sender);
+  }
+  std::string log;
+};
+
+class TF_Empresa_Propria : public TF_Empresa_Detalhe_Teste {
+ public:
+  using TF_Empresa_Detalhe_Teste::TF_Empresa_Detalhe_Teste;
+  void Grava() override {
+    log += "grava ";
+    TF_Empresa_Detalhe_Teste::Grava();
+  }
+  std::string log;
+};
+
+class TF_Empresas5_Propria : public TF_EntryGrid5 {
+ public:
+  using TF_EntryGrid5::TF_EntryGrid5;
+  void FormShow(TObject* Sender) override {
+    log += "show ";
+    TF_EntryGrid5::FormShow(Sender);
+  }
+  void B_AlteraClick(TObject* Sender) override { log += "altera "; }
+  std::string log;
+};
+
+class TF_Empresa5_Propria : public TF_DetailGrid5 {
+ public:
+  using TF_DetailGrid5::TF_DetailGrid5;
+  void B_GravaClick(TObject* Sender) override {
+    log += "grava ";
+    TF_DetailGrid5::B_GravaClick(Sender);
+  }
+  std::string log;
+};
+
+TEST_F(Screens, AScreensOwnHandlersRunAndCallTheBasesOnes) {
+  Direitos(0, 1, 0);
+  std::unique_ptr<TF_Empresas_Propria> lista(ui::Create<TF_Empresas_Propria>(nullptr));
+  lista->Q_Empresa->Close();
+  lista->Show();
+  ui::testing::Click(lista->B_Altera);
+  lista->Altera1->Click();  // the menu item clicks the button, which runs the screen's handler
+  EXPECT_EQ(lista->log, "show altera altera ");
+  EXPECT_TRUE(lista->Q_Empresa->Active());  // the base's show ran: query open, rights read
+  EXPECT_EQ(lista->B_Altera->Caption(), "&Visualiza");
+  lista->Hide();
+
+  Direitos(0, 0, 0);
+  std::unique_ptr<TF_Empresa_Propria> editor(ui::Create<TF_Empresa_Propria>(nullptr));
+  editor->Liga(lista_->Q_Empresa);
+  ui::testing::Session s;
+  s.ExpectModal<TF_Empresa_Propria>([&](TF_Empresa_Propria& f) {
+    EnterText(f.DBEdit_Razao, "Matriz Propria");
+    Click(f.B_Grava);
+  });
+  editor->AlteraRegistro(lista_->Q_Empresa);
+  s.Verify();
+  EXPECT_EQ(editor->log, "grava ");
+  EXPECT_EQ(editor->shows, 1);
+  EXPECT_EQ(Comprometidas("RAZAO_SOCIAL = 'Matriz Propria'"), 1);
+
+  std::unique_ptr<TF_Empresas5_Propria> lista5(ui::Create<TF_Empresas5_Propria>(nullptr));
+  lista5->MainTable->SQL().SetText("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM ZELOR_FIS.EMPRESA");
+  lista5->Show();
+  lista5->Altera1->Click();
+  EXPECT_EQ(lista5->log, "show altera ");
+  EXPECT_TRUE(lista5->B_Altera->Enabled());  // the base's show ran Ativa_Desativa_Botoes
+  lista5->Hide();
+
+  std::unique_ptr<TF_Empresa5_Propria> editor5(ui::Create<TF_Empresa5_Propria>(nullptr));
+  s.ExpectModal<TF_Empresa5_Propria>([&](TF_Empresa5_Propria& f) {
+    f.MainTable->FieldByName("RAZAO_SOCIAL").SetAsString("Matriz Cinco");
+    f.Grava1->Click();
+  });
+  editor5->AlteraRegistro(lista_->Q_Empresa);
+  s.Verify();
+  EXPECT_EQ(editor5->log, "grava ");
+  EXPECT_EQ(Comprometidas("RAZAO_SOCIAL = 'Matriz Cinco'"), 1);
 }
 
 }  // namespace
