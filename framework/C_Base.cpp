@@ -51,7 +51,3 @@ void AplicaRegraEnter(TCustomForm* form, char16_t& Key, const TRegraEnter& regra
                      {.memoKeepsEnter = regra.MemoRecebeEnter, .ignoreWithoutFocus = regra.SemFocoIgnora,
                       .swallowErrors = regra.EngoleErros});
 }
-
-void DisparaProtegido(TCustomForm* form, bool& BotaoClicado, const TNotifyEvent& evento, TObject* Sender) {
-  ui::RunGuarded(*form, BotaoClicado, evento, Sender);
-}

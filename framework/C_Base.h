@@ -63,8 +63,3 @@ struct TRegraEnter {
   bool EngoleErros = false;       // an error while moving is swallowed
 };
 void AplicaRegraEnter(TCustomForm* form, char16_t& Key, const TRegraEnter& regra);
-
-// The report buttons' guard: the focus leaves the focused control first (its
-// exit handler may raise), a click while an action runs ends in a silent
-// abort, and the flag is reset however the action ends.
-void DisparaProtegido(TCustomForm* form, bool& BotaoClicado, const TNotifyEvent& evento, TObject* Sender);
