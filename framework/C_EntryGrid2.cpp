@@ -2,6 +2,7 @@
 
 #include "framework/C_Base.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "framework/C_FiltroGlobal.h"
@@ -69,7 +70,7 @@ void TF_EntryGrid2::FormShow(TObject*) {
   if (MainTable) MainTable->Open();
 }
 
-void TF_EntryGrid2::Filtra(const std::string& Condicao, bool Oculto) {
+void TF_EntryGrid2::Filtra(const std::string& Condicao, bool Oculto, const std::vector<TParam>& Parametros) {
   if (!MainTableFiltro) return;
   const std::string anterior = MainTableFiltro->SQL().Text();
   std::string novo;
@@ -82,6 +83,7 @@ void TF_EntryGrid2::Filtra(const std::string& Condicao, bool Oculto) {
     dialogo->SQL_MAINTABLE = SQL_INICIAL_Filtro;
     dialogo->MemoWhere->SetText(ULTIMO_CRITERIO_Filtro);
     dialogo->CONDICAO_EXTRA = Oculto ? Condicao : ULTIMA_CONDICAO_EXTRA;
+    dialogo->PARAMETROS_EXTRA = Oculto ? Parametros : ParametrosExtra;
     dialogo->ListFieldOrderSelect->Items()->SetCommaText(ULTIMO_ORDER_BY_Filtro);
     try {
       novo = dialogo->Filtro(MainTableFiltro, Oculto);
@@ -95,10 +97,15 @@ void TF_EntryGrid2::Filtra(const std::string& Condicao, bool Oculto) {
     ordem = dialogo->ListFieldOrderSelect->Items()->CommaText();
     F_FiltroGlobal = nullptr;
   }
-  if (SameText(Trim(novo), Trim(anterior))) return;
+  // New values of a bound condition change the rows, not the text.
+  const bool novosValores = Oculto && !Parametros.empty();
+  if (SameText(Trim(novo), Trim(anterior)) && !novosValores) return;
   ULTIMO_CRITERIO_Filtro = criterio;
   ULTIMO_ORDER_BY_Filtro = ordem;
-  if (Oculto) ULTIMA_CONDICAO_EXTRA = Condicao;
+  if (Oculto) {
+    ULTIMA_CONDICAO_EXTRA = Condicao;
+    ParametrosExtra = Parametros;
+  }
   ui::CursorGuard cursor;
   MainTableFiltro->Close();
   MainTableFiltro->SQL().SetText(novo);
@@ -109,9 +116,22 @@ void TF_EntryGrid2::Filtra(const std::string& Condicao, bool Oculto) {
   MainTableFiltro->Open();
 }
 
-void TF_EntryGrid2::B_FiltroClick(TObject*) { Filtra("", false); }
+void TF_EntryGrid2::B_FiltroClick(TObject*) { Filtra("", false, {}); }
 
-void TF_EntryGrid2::AplicaFiltro(const std::string& Condicao) { Filtra(Condicao, true); }
+void TF_EntryGrid2::AplicaFiltro(const std::string& Condicao) { Filtra(Condicao, true, {}); }
+
+void TF_EntryGrid2::AplicaFiltro(const std::string& Condicao, const std::vector<TParam>& Parametros) {
+  const std::vector<std::string> proprios = db::ParseParamNames(SQL_INICIAL_Filtro);
+  for (const TParam& p : Parametros)
+    for (const std::string& nome : proprios)
+      if (SameText(nome, p.Name)) throw Exception("AplicaFiltro: o parâmetro " + p.Name + " já é da consulta da lista");
+  for (const std::string& nome : db::ParseParamNames(Condicao)) {
+    const bool temValor =
+        std::any_of(Parametros.begin(), Parametros.end(), [&](const TParam& p) { return SameText(p.Name, nome); });
+    if (!temValor) throw Exception("AplicaFiltro: o parâmetro " + nome + " da condição não tem valor");
+  }
+  Filtra(Condicao, true, Parametros);
+}
 
 void TF_EntryGrid2::AtualizaValueFields(const std::string& pChaveUnica) {
   if (!MainTable || !MainTable->UpdateObject()) return;

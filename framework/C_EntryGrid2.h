@@ -4,6 +4,7 @@
 // bar and the popup menu, the user's rights read at each show, the filter
 // through TF_FiltroGlobal and the column-title sort.
 #include <string>
+#include <vector>
 
 #include "framework/C_EntryGridBase.h"
 #include "platform/db/DBTables.h"
@@ -41,7 +42,12 @@ class TF_EntryGrid2 : public TBaseEntryGrid {
   void SetMaintableFiltro(TQuery* Query) { MainTableFiltro = Query; }
   std::string GetCriterioFiltro() const { return ULTIMO_CRITERIO_Filtro; }
   std::string GetSQLPrincipal() const { return SQL_INICIAL_Filtro; }
+  // A condition written in code, with the remembered criterion and order.
   void AplicaFiltro(const std::string& Condicao);
+  // The bound form: the condition names parameters (":pNome") and `Parametros`
+  // gives their values, so that a value the user typed never enters the text.
+  // Every name must have a value and none may be one of the list's own.
+  void AplicaFiltro(const std::string& Condicao, const std::vector<TParam>& Parametros);
   void AtualizaValueFields(const std::string& pChaveUnica);
   virtual void OnCliqueTitulo(TColumn* Column);
 
@@ -52,5 +58,7 @@ class TF_EntryGrid2 : public TBaseEntryGrid {
 
  private:
   // The filter steps shared by the user's filter and AplicaFiltro.
-  void Filtra(const std::string& Condicao, bool Oculto);
+  void Filtra(const std::string& Condicao, bool Oculto, const std::vector<TParam>& Parametros);
+  // The values of ULTIMA_CONDICAO_EXTRA's parameters.
+  std::vector<TParam> ParametrosExtra;
 };

@@ -1,5 +1,7 @@
 #include "framework/C_FiltroGlobal.h"
 
+#include <algorithm>
+
 #include "framework/U_ClausulaSQL.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/FormatSettings.h"
@@ -86,6 +88,16 @@ std::string TF_FiltroGlobal::Filtro(TQuery* MainTable, bool Oculto) {
   ParametersValues.clear();
   ParametersCount = MTable->Params().Count();
   for (int i = 0; i < ParametersCount; ++i) ParametersValues.push_back(MTable->Params()[i]);
+  // The extra condition's values replace those an earlier filter left.
+  for (const TParam& extra : PARAMETROS_EXTRA) {
+    auto mesmo = std::find_if(ParametersValues.begin(), ParametersValues.end(),
+                              [&](const TParam& p) { return SameText(p.Name, extra.Name); });
+    if (mesmo != ParametersValues.end())
+      *mesmo = extra;
+    else
+      ParametersValues.push_back(extra);
+  }
+  ParametersCount = static_cast<int>(ParametersValues.size());
   ListFieldWhere->Clear();
   ListFieldOrder->Clear();
   const TStrings& escolhidos = *ListFieldOrderSelect->Items();

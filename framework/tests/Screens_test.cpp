@@ -511,6 +511,40 @@ TEST_F(Editor5, DeleteWithoutQuestionFollowsTheCallersAnswer) {
 
 namespace {
 
+TEST_F(Screens, BoundAplicaFiltroNeverPastesTheValue) {
+  db_.session->Exec("insert into ZELOR_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, UF) values (2, 'Filial', 'RS')");
+  db_.session->Exec("commit");
+  lista_->Q_Empresa->Close();
+  lista_->Show();
+  auto valor = [](const std::string& v) {
+    TParam p("pRazao", ftString);
+    p.SetAsString(v);
+    return std::vector<TParam>{p};
+  };
+  const std::string ataque = "x' OR '1' = '1";
+  lista_->AplicaFiltro("RAZAO_SOCIAL = :pRazao", valor(ataque));
+  EXPECT_EQ(lista_->Q_Empresa->RecordCount(), 0);
+  EXPECT_EQ(lista_->Q_Empresa->SQL().Text().find(ataque), std::string::npos);
+  // The same condition with another value: the text stays, the rows change.
+  lista_->AplicaFiltro("RAZAO_SOCIAL = :pRazao", valor("Filial"));
+  ASSERT_EQ(lista_->Q_Empresa->RecordCount(), 1);
+  EXPECT_EQ(lista_->Q_Empresa->FieldByName("CODIGO_EMPRESA").AsInteger(), 2);
+  // The user's filter keeps the bound condition with its value.
+  ui::testing::Session s;
+  s.ExpectModal<TF_FiltroGlobal>([&](TF_FiltroGlobal& f) {
+    f.MemoWhere->SetText("UF = 'RS'");
+    Click(f.B_OK);
+  });
+  Click(lista_->B_Filtro);
+  s.Verify();
+  EXPECT_EQ(lista_->Q_Empresa->RecordCount(), 1);
+  // A name without a value, or one of the list's own, is refused before anything changes.
+  const std::string antes = lista_->Q_Empresa->SQL().Text();
+  EXPECT_THROW(lista_->AplicaFiltro("RAZAO_SOCIAL = :pOutro", valor("Filial")), Exception);
+  EXPECT_EQ(lista_->Q_Empresa->SQL().Text(), antes);
+  lista_->Hide();
+}
+
 TEST_F(Screens, AplicaFiltroAndTheRefreshOfTheCurrentRow) {
   db_.session->Exec("insert into ZELOR_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, UF) values (2, 'Filial', 'RS')");
   db_.session->Exec("commit");
