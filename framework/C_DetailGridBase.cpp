@@ -117,6 +117,8 @@ void TBaseDetailGrid::AlteraRegistro(TQuery* MTable) {
 }
 
 void TBaseDetailGrid::ExcluiRegistro(TQuery* MTable, bool Pergunta, int Retorno) {
+  // The delete applies, or on failure cancels, the whole cache of the query.
+  RecusaComAlteracoesPendentes(MTable, false);
   if (Pergunta)
     Retorno = MessageDlg(Texto("IDS_0", "Deseja excluir registro?"), mtConfirmation, Buttons({mbYes, mbNo}));
   if (Retorno != mrYes) return;

@@ -7,7 +7,10 @@
 
 #include "framework/C_FiltroGlobal.h"
 #include "framework/U_ClausulaSQL.h"
+#include "framework/U_LibraryDB.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/FormRules.h"
 
 void LeDireitosUsuario(bool& NO_Insert, bool& NO_Update, bool& NO_Delete) {
@@ -21,6 +24,15 @@ void LeDireitosUsuario(bool& NO_Insert, bool& NO_Update, bool& NO_Delete) {
   NO_Update = q->FieldByName("NO_UPDATE").AsInteger() == 1;
   NO_Delete = q->FieldByName("NO_DELETE").AsInteger() == 1;
   q->Close();
+}
+
+void RecusaComAlteracoesPendentes(TQuery* Query, bool registroAtual) {
+  if (!Query || !Query->Active()) return;
+  const bool editando = Query->State() == dsEdit || Query->State() == dsInsert;
+  if (!Query->UpdatesPending() && !(registroAtual && editando && RegistroAlterado(Query))) return;
+  MessageDlg("Há alterações não gravadas nesta lista. Grave-as ou cancele-as antes de continuar.", mtWarning,
+             Buttons({mbOK}));
+  Abort();
 }
 
 void OrdenaGridPeloTitulo(TDBGrid* /*Grid*/, TColumn* Column) {
@@ -135,6 +147,8 @@ void TF_EntryGrid2::AplicaFiltro(const std::string& Condicao, const std::vector<
 
 void TF_EntryGrid2::AtualizaValueFields(const std::string& pChaveUnica) {
   if (!MainTable || !MainTable->UpdateObject()) return;
+  // The refresh applies the cache with a statement that writes nothing.
+  RecusaComAlteracoesPendentes(MainTable, true);
   TStringList& modifica = MainTable->UpdateObject()->ModifySQL;
   const TStringList guardado = modifica;
   auto q = std::make_unique<TQuery>(nullptr);

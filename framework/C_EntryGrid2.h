@@ -18,6 +18,12 @@
 // query of its own on "Data_Base".
 void LeDireitosUsuario(bool& NO_Insert, bool& NO_Update, bool& NO_Delete);
 
+// Refuses an action that would write or drop the list query's unsaved edits
+// along with its own: shows "Há alterações não gravadas …" and ends the
+// action with a silent abort. With `registroAtual`, an unposted change of the
+// current record counts too.
+void RecusaComAlteracoesPendentes(TQuery* Query, bool registroAtual);
+
 // Sorts the query behind a grid column by that column (the grid is not consulted).
 void OrdenaGridPeloTitulo(TDBGrid* Grid, TColumn* Column);
 

@@ -511,6 +511,33 @@ TEST_F(Editor5, DeleteWithoutQuestionFollowsTheCallersAnswer) {
 
 namespace {
 
+TEST_F(Screens, ADeleteOrRefreshNeverTakesAnotherRowsUnsavedEdit) {
+  db_.session->Exec("insert into ZELOR_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, UF) values (2, 'Filial', 'RS')");
+  db_.session->Exec("commit");
+  lista_->Q_Empresa->Close();
+  lista_->Show();
+  TQuery* q = lista_->Q_Empresa;
+  q->Last();
+  q->Edit();
+  q->FieldByName("RAZAO_SOCIAL").SetAsString("Filial Editada");
+  q->Post();  // cached, not written
+  q->First();
+  const std::string aviso = "Há alterações não gravadas nesta lista. Grave-as ou cancele-as antes de continuar.";
+  ui::testing::Session s;
+  s.ExpectMessage(mtWarning, aviso, Buttons({mbOK}));
+  EXPECT_THROW(editor_->ExcluiRegistro(q), EAbort);
+  s.ExpectMessage(mtWarning, aviso, Buttons({mbOK}));
+  EXPECT_THROW(lista_->AtualizaValueFields("CODIGO_EMPRESA"), EAbort);
+  s.Verify();
+  EXPECT_EQ(q->RecordCount(), 2);
+  EXPECT_TRUE(q->UpdatesPending());
+  q->Last();
+  EXPECT_EQ(q->FieldByName("RAZAO_SOCIAL").AsString(), "Filial Editada");
+  EXPECT_EQ(Comprometidas("1 = 1"), 2);
+  EXPECT_EQ(Comprometidas("RAZAO_SOCIAL = 'Filial'"), 1);
+  lista_->Hide();
+}
+
 TEST_F(Screens, BoundAplicaFiltroNeverPastesTheValue) {
   db_.session->Exec("insert into ZELOR_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, UF) values (2, 'Filial', 'RS')");
   db_.session->Exec("commit");
