@@ -8,6 +8,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Interaction.h"
 
 TF_FiltroGlobal* F_FiltroGlobal = nullptr;
 
@@ -137,6 +138,8 @@ void TF_FiltroGlobal::B_OKClick(TObject*) {
     Query1->Open();
     Query1->Close();
   } catch (const EAbort&) {
+    throw;
+  } catch (const ui::InteractionFailure&) {
     throw;
   } catch (const std::exception& e) {
     erro = e.what();
