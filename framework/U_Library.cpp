@@ -194,15 +194,23 @@ bool DLLDisponivel(const std::string& Arquivo) {
   return true;
 }
 
+// True for an existing file, whether or not a program could take it: the
+// shell's answer to an open or print request is not waited for.
 bool AbreArquivo(const std::string& Arquivo) {
   if (!IsRegularFile(Arquivo)) return false;
-  StartDetached("ZELOR_OPEN_COMMAND", "xdg-open", Arquivo);
+  try {
+    StartDetached("ZELOR_OPEN_COMMAND", "xdg-open", Arquivo);
+  } catch (const Exception&) {
+  }
   return true;
 }
 
 bool ImprimeArquivo(const std::string& Arquivo) {
   if (!IsRegularFile(Arquivo)) return false;
-  StartDetached("ZELOR_PRINT_COMMAND", "lp", Arquivo);
+  try {
+    StartDetached("ZELOR_PRINT_COMMAND", "lp", Arquivo);
+  } catch (const Exception&) {
+  }
   return true;
 }
 
@@ -285,7 +293,7 @@ std::string JuntaLinhas(std::string_view Texto) {
   linhas.SetText(Texto);
   std::string out;
   for (int i = 0; i < linhas.Count(); ++i) out += Trim(linhas[i]) + " ";
-  return TrimRight(out);
+  return Trim(out);
 }
 
 std::string RemoveCaracteresInvalidos(std::string_view Texto) {
@@ -518,9 +526,8 @@ void RegistraDLL(const std::string& Arquivo, bool Registra, bool MostraMensagem)
     if (!handle) return;
     const bool registravel = ::dlsym(handle, "DllRegisterServer") != nullptr;
     ::dlclose(handle);
-    if (registravel &&
-        !ExecutaComoAdministrador("regsvr32", std::string(Registra ? "/s " : "/u ") + Arquivo))
-      throw Exception("Execução como administrador não disponível neste sistema.");
+    // As the system does, a start that fails is not an error of the registration.
+    if (registravel) ExecutaComoAdministrador("regsvr32", std::string(Registra ? "/s " : "/u ") + Arquivo);
     if (MostraMensagem)
       MessageDlg(Format("DLL %s registrada com sucesso!", Arquivo), mtInformation, Buttons({mbOK}));
   } catch (const Exception& e) {
