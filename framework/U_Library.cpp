@@ -31,6 +31,7 @@
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Editors.h"
+#include "platform/ui/Interaction.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
@@ -40,14 +41,6 @@ namespace {
 std::string Env(const char* name) {
   const char* v = std::getenv(name);
   return v ? std::string(v) : std::string();
-}
-
-// The code point of the character at byte offset i, advancing i past it.
-char32_t NextChar(std::string_view s, size_t& i) {
-  const size_t n = rtl::CharBytes(s, i);
-  const std::u32string cp = rtl::ToCodePoints(s.substr(i, n));
-  i += n;
-  return cp.empty() ? U'\0' : cp[0];
 }
 
 bool IsRegularFile(const std::string& path) {
@@ -300,7 +293,7 @@ std::string RemoveCaracteresInvalidos(std::string_view Texto) {
   std::string out;
   for (size_t i = 0; i < Texto.size();) {
     const size_t start = i;
-    const char32_t c = NextChar(Texto, i);
+    const char32_t c = rtl::NextChar(Texto, i);
     if (c == '!' || c == ':' || c == '<' || c == '>' || c == '?' || c == 0xC7 || c == 0xE7) continue;
     out.append(Texto.substr(start, i - start));
   }
@@ -427,7 +420,7 @@ std::string ChaveCodificacao() {
 std::u16string Utf16(std::string_view s) {
   std::u16string out;
   for (size_t i = 0; i < s.size();) {
-    char32_t c = NextChar(s, i);
+    char32_t c = rtl::NextChar(s, i);
     if (c >= 0x10000) {
       c -= 0x10000;
       out += static_cast<char16_t>(0xD800 + (c >> 10));
@@ -495,11 +488,11 @@ std::vector<std::string> SeparaTexto(std::string_view Texto, std::string_view Se
   std::vector<std::string> partes;
   if (t.empty()) return partes;
   std::u32string separadores;
-  for (size_t i = 0; i < Separador.size();) separadores += NextChar(Separador, i);
+  for (size_t i = 0; i < Separador.size();) separadores += rtl::NextChar(Separador, i);
   std::string parte;
   for (size_t i = 0; i < t.size();) {
     const size_t start = i;
-    const char32_t c = NextChar(t, i);
+    const char32_t c = rtl::NextChar(t, i);
     if (separadores.find(c) != std::u32string::npos) {
       partes.push_back(std::move(parte));
       parte.clear();
@@ -810,7 +803,7 @@ void CarregaImagemBlob(TDataSet& Query, const std::string& Campo, const std::str
 // the typed character.
 
 void LocalizaNaGrid(TDBGrid* Grid, char16_t Tecla) {
-  if (Screen) Screen->SetCursor(crHourGlass);
+  ui::CursorGuard cursor;
   try {
     TField* campo = Grid ? Grid->SelectedField() : nullptr;
     TDataSet* dados = Grid ? Grid->DataSet() : nullptr;
@@ -826,8 +819,9 @@ void LocalizaNaGrid(TDBGrid* Grid, char16_t Tecla) {
           break;
       }
     }
+  } catch (const ui::InteractionFailure&) {
+    throw;
   } catch (...) {
     // A search while typing never interrupts the user.
   }
-  if (Screen) Screen->SetCursor(crDefault);
 }
