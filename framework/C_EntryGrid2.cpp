@@ -35,17 +35,24 @@ void RecusaComAlteracoesPendentes(TQuery* Query, bool registroAtual) {
   Abort();
 }
 
-void OrdenaGridPeloTitulo(TDBGrid* /*Grid*/, TColumn* Column) {
+namespace {
+// The first generation's column sort; `alterna`: a second click on the same
+// column reverses the order.
+void OrdenaPeloTitulo(TColumn* Column, bool alterna) {
   ui::CursorGuard cursor;
   TField* campo = Column ? Column->Field() : nullptr;
   auto* Q = campo ? dynamic_cast<TQuery*>(campo->DataSet()) : nullptr;
   if (!Q) return;
   const std::string nome = Column->FieldName();
-  ClausulaSQL::TrocaSQL(*Q, ClausulaSQL::OrdenaTexto(Q->SQL().Text(), nome, ""));
+  const std::string texto = Q->SQL().Text();
+  ClausulaSQL::TrocaSQL(*Q, ClausulaSQL::OrdenaTexto(texto, nome, alterna ? ClausulaSQL::DirecaoAlternada(texto, nome) : ""));
   Q->Open();
   if (auto* lista = dynamic_cast<TF_EntryGrid2*>(Q->Owner()); lista && lista->MainTableFiltro == Q)
     lista->ULTIMO_ORDER_BY_Filtro = ClausulaSQL::NomeEntreAspas(nome);
 }
+}  // namespace
+
+void OrdenaGridPeloTitulo(TDBGrid* /*Grid*/, TColumn* Column) { OrdenaPeloTitulo(Column, false); }
 
 TF_EntryGrid2::TF_EntryGrid2(TComponent* owner) : TBaseEntryGrid(owner) {
   SetCaption("F_EntryGrid2");
@@ -182,17 +189,6 @@ void TF_EntryGrid2::AtualizaValueFields(const std::string& pChaveUnica) {
   modifica.Assign(guardado);
 }
 
-void TF_EntryGrid2::OnCliqueTitulo(TColumn* Column) {
-  ui::CursorGuard cursor;
-  TField* campo = Column ? Column->Field() : nullptr;
-  auto* Q = campo ? dynamic_cast<TQuery*>(campo->DataSet()) : nullptr;
-  if (!Q) return;
-  const std::string nome = Column->FieldName();
-  const std::string texto = Q->SQL().Text();
-  ClausulaSQL::TrocaSQL(*Q, ClausulaSQL::OrdenaTexto(texto, nome, ClausulaSQL::DirecaoAlternada(texto, nome)));
-  Q->Open();
-  if (auto* lista = dynamic_cast<TF_EntryGrid2*>(Q->Owner()); lista && lista->MainTableFiltro == Q)
-    lista->ULTIMO_ORDER_BY_Filtro = ClausulaSQL::NomeEntreAspas(nome);
-}
+void TF_EntryGrid2::OnCliqueTitulo(TColumn* Column) { OrdenaPeloTitulo(Column, true); }
 
 void TF_EntryGrid2::B_PrintClick(TObject*) { ImprimeGrade("Listagem " + Caption(), true); }

@@ -11,6 +11,8 @@
 #include "framework/C_EntryGrid5.h"
 #include "framework/C_FiltroGlobal.h"
 #include "framework/C_FiltroGlobal2.h"
+#include "framework/U_Listagem.h"
+#include "framework/U_Listagem5.h"
 #include "platform/db/DBTables.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
@@ -193,6 +195,22 @@ TEST_F(Screens, ReadOnlyTwiceThenNewRestoresEveryControl) {
   EXPECT_EQ(lista_->Q_Empresa->RecordCount(), 1);  // the unsaved new record was dropped
 }
 
+TEST_F(Screens, AControlFreedBetweenTwoOpeningsIsLeftOutOfTheRestore) {
+  Direitos(0, 1, 0);
+  ui::testing::Session s;
+  s.ExpectModal<TF_Empresa_Detalhe_Teste>([&](TF_Empresa_Detalhe_Teste& f) { Click(f.B_Sair); });
+  editor_->AlteraRegistro(lista_->Q_Empresa);
+  delete editor_->DBGrid_Itens;  // switched read-only, then freed
+  editor_->DBGrid_Itens = nullptr;
+  Direitos(0, 0, 0);
+  s.ExpectModal<TF_Empresa_Detalhe_Teste>([&](TF_Empresa_Detalhe_Teste& f) {
+    EXPECT_TRUE(f.B_Grava->Enabled());
+    Click(f.B_Sair);
+  });
+  editor_->AlteraRegistro(lista_->Q_Empresa);
+  s.Verify();
+}
+
 TEST_F(Screens, ReadOnlySwitchHandlesMoreControlsThanTheOldTable) {
   std::vector<TSpeedButton*> botoes;
   for (int i = 0; i < 600; ++i)
@@ -345,6 +363,23 @@ TEST_F(Filtros, AValueWithQuotesAndKeywordsIsBoundAndFindsOnlyItsRow) {
   EXPECT_FALSE(lista5_->B_Altera->Enabled());
   EXPECT_FALSE(lista5_->B_Print->Enabled());
   EXPECT_NE(q->SQL().Text().find("ORDER BY \"RAZAO_SOCIAL\""), std::string::npos);
+}
+
+TEST_F(Filtros, BothListPrintsHoldTheirGlobalListingDuringThePreview) {
+  lista_->Show();
+  ui::testing::Session s;
+  s.ExpectDialog("TBandedReport.Preview").Inspect([](const DialogRequest&) {
+    ASSERT_NE(F_Listagem, nullptr);
+    EXPECT_EQ(F_Listagem->QRLabel1->Caption, "Listagem Empresas");
+  });
+  lista_->B_Print->SetEnabled(true);
+  Click(lista_->B_Print);
+  s.ExpectDialog("TBandedReport.Preview").Inspect([](const DialogRequest&) { EXPECT_NE(F_Listagem5, nullptr); });
+  Click(lista5_->B_Print);
+  s.Verify();
+  EXPECT_EQ(F_Listagem, nullptr);
+  EXPECT_EQ(F_Listagem5, nullptr);
+  lista_->Hide();
 }
 
 TEST_F(Filtros, GridPackTitleSortTogglesFromTheColumnsOrder) {
