@@ -668,7 +668,7 @@ class TF_Empresas5_Propria : public TF_EntryGrid5 {
     log += "show ";
     TF_EntryGrid5::FormShow(Sender);
   }
-  void B_AlteraClick(TObject* Sender) override { log += "altera "; }
+  void B_AlteraClick(TObject*) override { log += "altera "; }
   std::string log;
 };
 
