@@ -191,18 +191,22 @@ bool DLLDisponivel(const std::string& Arquivo) {
 // shell's answer to an open or print request is not waited for.
 bool AbreArquivo(const std::string& Arquivo) {
   if (!IsRegularFile(Arquivo)) return false;
+  // A viewer that cannot start is not a file opened.
   try {
     StartDetached("ZELOR_OPEN_COMMAND", "xdg-open", Arquivo);
   } catch (const Exception&) {
+    return false;
   }
   return true;
 }
 
 bool ImprimeArquivo(const std::string& Arquivo) {
   if (!IsRegularFile(Arquivo)) return false;
+  // A viewer that cannot start is not a file opened.
   try {
     StartDetached("ZELOR_PRINT_COMMAND", "lp", Arquivo);
   } catch (const Exception&) {
+    return false;
   }
   return true;
 }
@@ -519,8 +523,10 @@ void RegistraDLL(const std::string& Arquivo, bool Registra, bool MostraMensagem)
     if (!handle) return;
     const bool registravel = ::dlsym(handle, "DllRegisterServer") != nullptr;
     ::dlclose(handle);
-    // As the system does, a start that fails is not an error of the registration.
-    if (registravel) ExecutaComoAdministrador("regsvr32", std::string(Registra ? "/s " : "/u ") + Arquivo);
+    // A registration program that never ran registered nothing: say so
+    // rather than report success.
+    if (registravel && !ExecutaComoAdministrador("regsvr32", std::string(Registra ? "/s " : "/u ") + Arquivo))
+      throw Exception("O registro exige direitos de administrador, que não estão disponíveis aqui.");
     if (MostraMensagem)
       MessageDlg(Format("DLL %s registrada com sucesso!", Arquivo), mtInformation, Buttons({mbOK}));
   } catch (const Exception& e) {

@@ -312,10 +312,13 @@ TEST(Registration, ReportsWhatHappened) {
   // No registration entry: nothing to do, and the message says so as the system always has.
   s.ExpectMessage(mtInformation, std::string("DLL ") + DLLINSCE32_PATH + " registrada com sucesso!", Buttons({mbOK}));
   RegistraDLL(DLLINSCE32_PATH, true, true);
-  // A library with a registration entry: the registration program is started
-  // as administrator; without the message flag nothing is shown.
+  // A library with a registration entry needs the registration program run as
+  // administrator, which cannot happen here: an error, whatever the message flag.
+  const std::string falha = std::string("Atenção não foi possível registrar a DLL ") + REGISTRAVEL_PATH +
+                            "\rO registro exige direitos de administrador, que não estão disponíveis aqui.";
+  s.ExpectMessage(mtError, falha, Buttons({mbOK}));
   RegistraDLL(REGISTRAVEL_PATH, true, false);
-  s.ExpectMessage(mtInformation, std::string("DLL ") + REGISTRAVEL_PATH + " registrada com sucesso!", Buttons({mbOK}));
+  s.ExpectMessage(mtError, falha, Buttons({mbOK}));
   RegistraDLL(REGISTRAVEL_PATH, false, true);
   // A library that cannot be loaded stops silently.
   RegistraDLL("/nonexistent/PDFSplitMerge.DLL", true, true);

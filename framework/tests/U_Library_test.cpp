@@ -356,14 +356,14 @@ TEST(Files, OpenAndPrintPassThePathUninterpreted) {
   EXPECT_FALSE(ImprimeArquivo(dir.path().string()));  // a folder is not a file
 }
 
-TEST(Files, WithoutAViewerTheRequestStillAnswersTrue) {
+TEST(Files, WithoutAViewerTheRequestAnswersFalse) {
   TempDir dir;
   const std::string file = dir / "a.pdf";
   WriteFile(file, "%PDF-1.4");
   ScopedEnv open_cmd("ZELOR_OPEN_COMMAND", "no-such-viewer-zelor --flag");
   ScopedEnv print_cmd("ZELOR_PRINT_COMMAND", "no-such-printer-zelor");
-  EXPECT_TRUE(AbreArquivo(file));
-  EXPECT_TRUE(ImprimeArquivo(file));
+  EXPECT_FALSE(AbreArquivo(file));
+  EXPECT_FALSE(ImprimeArquivo(file));
 }
 
 // ---------------------------------------------------------------------------
