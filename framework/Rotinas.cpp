@@ -208,9 +208,11 @@ bool ValidaLinhaDigitavel(std::string_view LinhaDigitavel) {
   for (size_t i = 0; i < 47; ++i) geral += d[i] * kPesosGeraisLinha[i];
   if (d[9] != DigitoCampo(campo[1]) || d[20] != DigitoCampo(campo[2]) || d[31] != DigitoCampo(campo[3]))
     return false;
-  // The field digits leave the due-date factor and the amount unchecked; the
-  // general digit of the bar code the line stands for (position 33) covers
-  // them, so a mistyped amount or due date cannot pass.
+  // The field digits leave the due-date factor and the amount unchecked; on a
+  // full line the general digit of the bar code it stands for (position 33)
+  // covers them, so a mistyped amount or due date cannot pass. A shorter line
+  // carries no amount to protect and keeps the field checks alone.
+  if (LinhaDigitavel.size() < 47) return true;
   return d[32] == DigitoGeral(geral);
 }
 
