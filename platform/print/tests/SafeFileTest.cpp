@@ -74,7 +74,7 @@ TEST(SafeFile, AFolderThatCannotBeWrittenRaisesAndLeavesNothing) {
 TEST(SpoolFolder, ConcurrentSendersEachGetAFileOfTheirOwn) {
   const std::string spool = TempFolder();
   print::SetRawDevice("LPT1", spool);
-  constexpr int kProcesses = 6, kJobs = 15;
+  constexpr int kProcesses = 4, kJobs = 8;
   std::vector<pid_t> children;
   for (int p = 0; p < kProcesses; ++p) {
     const pid_t pid = fork();

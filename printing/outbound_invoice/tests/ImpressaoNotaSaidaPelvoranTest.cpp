@@ -125,6 +125,12 @@ TEST_F(Pelvoran, TaxNumberAndRegistrationByKindOfPerson) {
     EXPECT_EQ(Em(*Impressos()[i], 16, 96), casos[i].inscricao);
     EXPECT_EQ(Em(*Impressos()[i], 4, 128), "00010" + std::to_string(i + 1));
   }
+  // A company whose tax number has no digits prints an empty field, not bare separators.
+  S().Exec("UPDATE ZELOR_FIN.CLIENTE SET CGC = 'sem registro' WHERE CODIGO_CLIENTE = 1");
+  capture_->Clear();
+  Imprime({1});
+  ASSERT_EQ(Impressos().size(), 1u);
+  EXPECT_EQ(Run(*Impressos()[0], 12, 96), nullptr);
 }
 
 TEST_F(Pelvoran, TitlesFlowAlongTheLinesAndWrapBeforeColumn146) {
