@@ -24,14 +24,22 @@ std::unique_ptr<TQuery> Consulta() {
   return q;
 }
 
+void Executa(const char* sql) {
+  std::unique_ptr<TQuery> q = Consulta();
+  q->SQL().Add(sql);
+  q->ExecSQL();
+}
+
 // The number lock lasts until the marking commits; a note that is not marked
-// (preview, refused, failed) gives it back with nothing written.
+// (preview, refused, failed) gives it back with nothing written. Going back to
+// the savepoint taken before the lock frees it and keeps whatever a host
+// transaction open before the run had pending.
 void LiberaNumeracao() {
-  oracle::Session* sessao = SessaoBiblioteca();
-  if (sessao->HoldsTableLock()) sessao->Rollback();
+  if (SessaoBiblioteca()->HoldsTableLock()) Executa("ROLLBACK TO SAVEPOINT NUMERACAO_NOTA");
 }
 
 void TravaNumeracao() {
+  Executa("SAVEPOINT NUMERACAO_NOTA");
   std::unique_ptr<TQuery> q = Consulta();
   q->SQL().Add("Begin ");
   q->SQL().Add("lock table zelor_mat.nota_saida_sequencia in exclusive mode; ");

@@ -150,6 +150,22 @@ TEST_F(Frame, AccountRowsWithoutADocumentAreNotADocumentThatDiffers) {
   EXPECT_TRUE(Scalar("SELECT DOCUMENTO FROM ZELOR_VEN.CONTA_CORRENTE_ENTIDADE WHERE SEQUENCIAL_CONTA_CORRENTE = 4").IsNull());
 }
 
+TEST_F(Frame, GivingTheNumberBackKeepsTheHostsPendingWork) {
+  InsereNota(S(), {.seq = 1, .notaSaida = 1});
+  S().StartTransaction();
+  S().Exec("INSERT INTO ZELOR_VEN.CONTA_CORRENTE_ENTIDADE (SEQUENCIAL_CONTA_CORRENTE, ID_ENTIDADE, DOCUMENTO) "
+           "VALUES (90, 1, 'pendente')");
+  usuario_.preview = true;
+  Imprime({1});
+  ASSERT_EQ(Docs().size(), 1u);
+  EXPECT_FALSE(S().HoldsTableLock());
+  EXPECT_TRUE(S().InTransaction());
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_VEN.CONTA_CORRENTE_ENTIDADE WHERE DOCUMENTO = 'pendente'"), 1);
+  // Still the host's to keep or drop.
+  S().Rollback();
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_VEN.CONTA_CORRENTE_ENTIDADE WHERE DOCUMENTO = 'pendente'"), 0);
+}
+
 TEST_F(Frame, TheMarkingRefusesANoteAlreadyPrinted) {
   InsereNota(S(), {.seq = 1, .notaSaida = 77, .situacao = "I"});
   TQuery& q = *tela_->Q_Atualiza_NotaC;
