@@ -249,6 +249,11 @@ int PrintCommand(const std::vector<std::string>& args, oracle::Session& session,
   screen->NumeroInicial = o.first;
   screen->NumeroNota = o.first;
   TF_Nota_Faturada* F_Nota_Faturada = screen.get();
+  // Whatever ends the run, a report the library left open is discarded.
+  struct CloseReport {
+    TRDprint* rd;
+    ~CloseReport() { rd->Discard(); }
+  } closeReport{screen->RDprint};
   try {
     print(F_Nota_Faturada);
   } catch (const EAbort&) {

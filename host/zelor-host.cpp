@@ -197,10 +197,10 @@ int WithLibrary(const Options& o, const std::function<int(LibraryRun&)>& body) {
     Plugin lib(o.lib);
     using DBSyncFn = void(void*, void*, void*);
     using LibExitFn = void();
-    auto* dbsync = lib.Export<DBSyncFn>("DBSync");
     auto* libexit = lib.Export<LibExitFn>("LibExit");
-    WriteSessionRows(*session, o);
     try {
+      auto* dbsync = lib.Export<DBSyncFn>("DBSync");
+      WriteSessionRows(*session, o);
       dbsync(nullptr, session.get(), nullptr);
       LibraryRun run{o, *session, [&](const char* name) { return lib.Export<void>(name); }};
       status = body(run);
