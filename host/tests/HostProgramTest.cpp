@@ -138,6 +138,15 @@ TEST_F(HostRun, AnInvoiceThatCouldNotBeDeliveredStaysUnprinted) {
             std::string::npos)
       << r.output;
   EXPECT_TRUE(fs::is_empty(out));
+  // A folder no file can be created in (root writes anywhere but in /proc).
+  std::string closed = dir_ + "/closed";
+  fs::create_directories(closed);
+  fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec);
+  if (geteuid() == 0) closed = "/proc/self";
+  r = Host("--db " + db + " print ex_ImpressaoNotaSaidaPelvoran 1 2 --out " + closed);
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("the invoice 4521 could not be written to " + closed + ": "), std::string::npos) << r.output;
+  fs::permissions(dir_ + "/closed", fs::perms::owner_all);
   // Nothing was marked: the next run prints the same numbers; a reprint keeps them and takes new file names.
   for (int run = 0; run < 2; ++run) {
     r = Host("--db " + db + " print ex_ImpressaoNotaSaidaPelvoran 1 2 --out " + out);
