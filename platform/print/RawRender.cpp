@@ -120,7 +120,10 @@ std::string RenderRaw(const Document& document) {
         const double x = (r.column - 1) * cellUnits + (start + 1 - r.column) * 60.0 / PhysicalCpi(r.cpi);
         const int units = std::max(0, static_cast<int>(std::lround(x)));
         const bool bold = r.style & Estilo::Negrito, italic = r.style & Estilo::Italico;
-        const bool underline = r.style & Estilo::Sublinhado, expanded = r.style & Estilo::Expandido;
+        // A page of 5 characters per inch prints its plain texts in double width.
+        const bool underline = r.style & Estilo::Sublinhado;
+        const bool expanded =
+            (r.style & Estilo::Expandido) || (!(r.style & Estilo::Pitches) && g.pitch == S05cpp);
         if ((state.bold && !bold) || (state.italic && !italic) || (state.underline && !underline) ||
             (state.expanded && !expanded)) {
           out += seq.reset;

@@ -95,6 +95,17 @@ TEST_F(RawRenderer, EightLinesPerInchAndTheModelsOwnSequences) {
   EXPECT_EQ(raw.substr(0, 13), std::string("\x1b@\x1bx0\x1b" "0\x1b" "C\x2c\x1bP\x1b\x0f", 13));
   // Column 2 at 17 cpi (120/7 characters per inch) is 3.5/60 inch in: ESC $ 4 0.
   EXPECT_NE(raw.find(std::string("\x1b$\x04\x00" "A\r\n\f", 8)), std::string::npos);
+
+  // A page of 5 characters per inch: plain text is double width at 10.
+  rd.FonteTamanhoPadrao = S05cpp;
+  rd.Abrir();
+  rd.Imp(1, 3, "B");
+  rd.Fechar();
+  const std::vector<DecodedPage> pages = DecodeRaw(print::RenderRaw(capture->Last()), capture->Last().geometry);
+  const DecodedCell& b = pages[0].cells.at({1, 3});
+  EXPECT_EQ(b.ch, U'B');
+  EXPECT_EQ(b.pitch, 10);
+  EXPECT_TRUE(b.expanded);
 }
 
 }  // namespace
