@@ -76,7 +76,7 @@ TF_Nota_Faturada::TF_Nota_Faturada(TComponent* owner) : TForm(owner) {
   RDprint->PortaComunicacao = "LPT1";
   RDprint->Copias = 1;
   RDprint->OpcoesPreview.Preview = false;
-  RDprint->Acentuacao = Transliterado;
+  RDprint->AccentMode = Transliterado;
 
   Q_Item_Nota = Consulta("Q_Item_Nota", kItensNota);
   Q_Fatura = Consulta("Q_Fatura", R"(SELECT NUMERO_TITULO, DATA_VENCIMENTO, VALOR
@@ -214,7 +214,7 @@ TRDprint* TF_Nota_Faturada::ComponenteImpressao(const char* nome) {
   rd->PortaComunicacao = RDprint->PortaComunicacao;
   rd->Copias = RDprint->Copias;
   rd->OpcoesPreview.Preview = false;
-  rd->Acentuacao = RDprint->Acentuacao;
+  rd->AccentMode = RDprint->AccentMode;
   return rd;
 }
 

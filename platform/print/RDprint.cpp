@@ -139,9 +139,9 @@ void TRDprint::Fechar() {
   d.previewButton = opener.OpcoesPreview.BotaoImprimir;
   d.copies = opener.Copias;
   d.documentNumber = opener.DocumentNumber;
-  d.accents = opener.Acentuacao;
+  d.accents = opener.AccentMode;
   d.codePage = opener.CodePage;
-  d.model = opener.ModeloImpressora;
+  d.model = opener.Model;
   if (!d.preview) {
     d.outcome = print::Outcome::Printed;
   } else {

@@ -47,9 +47,9 @@ class TRDprint : public TComponent {
   std::string Impressora;
   int Copias = 1;
   // Accents on the way to the printer, its code page and its control sequences.
-  TAcentuacao Acentuacao = Transliterado;
+  TAcentuacao AccentMode = Transliterado;
   int CodePage = 1252;
-  print::PrinterModel ModeloImpressora = print::PrinterModel::Epson();
+  print::PrinterModel Model = print::PrinterModel::Epson();
   // The number of the document the open report holds (an invoice number),
   // for naming its output; 0: none.
   double DocumentNumber = 0;

@@ -19,7 +19,7 @@ class RawRenderer : public PrintFixture {
     rd.TamanhoQteLinhas = 66;
     rd.TamanhoQteColunas = 160;
     rd.FonteTamanhoPadrao = S20cpp;
-    rd.Acentuacao = acentuacao;
+    rd.AccentMode = acentuacao;
     rd.Abrir();
     rd.Imp(4, 96, "XX");
     rd.ImpF(4, 128, "004521", print::Estilo::Expandido);
@@ -87,7 +87,7 @@ TEST_F(RawRenderer, EightLinesPerInchAndTheModelsOwnSequences) {
   rd.TamanhoQteLinhas = 44;
   rd.TamanhoQteLPP = Oito;
   rd.FonteTamanhoPadrao = S17cpp;
-  rd.ModeloImpressora.initialise = "27 64 27 120 48";  // a model that also asks for draft quality
+  rd.Model.initialise = "27 64 27 120 48";  // a model that also asks for draft quality
   rd.Abrir();
   rd.Imp(1, 2, "A");
   rd.Fechar();
