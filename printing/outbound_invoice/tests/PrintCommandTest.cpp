@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/print/tests/RawDecode.h"
+
 namespace {
 
 std::string Roda(const std::string& comando, int& status) {
@@ -42,6 +44,12 @@ TEST(PrintCommand, PrintsTheTwoDemoInvoicesAsTextAndPdf) {
     EXPECT_TRUE(std::filesystem::exists(pasta + f)) << f << "\n" << saida;
   EXPECT_EQ(Le(pasta + "/out/004521.pdf").rfind("%PDF", 0), 0u);
   EXPECT_EQ(Le(pasta + "/out/004521.prn").rfind("\x1b@", 0), 0u);
+  // The printer file read back holds every cell of the page map, accents included.
+  const print::Geometry pelvoran{66, 160, Seis, S20cpp};
+  const auto paginas = print_test::DecodeRaw(Le(pasta + "/out/004521.prn"), pelvoran);
+  ASSERT_EQ(paginas.size(), 1u);
+  EXPECT_EQ(paginas[0].Lines(), print_test::TextPages(Le(pasta + "/out/004521.txt"))[0]);
+  EXPECT_NE(Le(pasta + "/out/004521.txt").find("produção"), std::string::npos);
   const std::string texto = Le(pasta + "/out/004522.txt");
   EXPECT_NE(texto.find("004522"), std::string::npos) << texto;
   EXPECT_NE(texto.find("Pedido No. - 7302"), std::string::npos);
