@@ -240,7 +240,14 @@ void ImprimeNotas(TF_Nota_Faturada& tela, const Layout& layout) {
       if (!rd.OpcoesPreview.Preview && !guardada) {
         // Delivered first, recorded after: an invoice the printer never got is not marked.
         rd.Fechar();
-        MarcaNota(tela, campos);
+        try {
+          MarcaNota(tela, campos);
+        } catch (Exception& e) {
+          // The form is already on paper: whoever holds it must know its number was not recorded.
+          e.SetMessage("A nota fiscal " + FormatFloat("0", tela.NumeroNota) + " foi impressa, mas não foi registrada: " +
+                       e.Message());
+          throw;
+        }
         if (tela.NumeroInicial > 0) tela.NumeroNota = tela.NumeroNota + 1;
       } else {
         LiberaNumeracao();

@@ -69,6 +69,23 @@ TEST_F(Frame, ANoteIsMarkedOnlyOnceItsDocumentWasDelivered) {
   EXPECT_EQ(print::OpenDocument(), nullptr) << "the failed note's report is closed";
 }
 
+TEST_F(Frame, AMarkingThatFailsAfterDeliverySaysTheInvoiceIsOnPaperUnrecorded) {
+  InsereNota(S(), {.seq = 1, .notaSaida = 1});
+  tela_->Q_Atualiza_NotaC->SQL().SetText(
+      "BEGIN UPDATE ZELOR_MAT.TABELA_QUE_NAO_EXISTE SET X = :nota WHERE Y = :empresa || :serie || :especie "
+      "|| :sequencial_pedido || :sequencial_nota_saida; COMMIT; END;");
+  try {
+    Imprime({1});
+    FAIL() << "no exception";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("A nota fiscal 101 foi impressa, mas não foi registrada: ORA-00942", 0), 0u)
+        << e.what();
+  }
+  EXPECT_EQ(Impressos().size(), 1u);
+  EXPECT_EQ(Estado(1), "A/1");
+  EXPECT_FALSE(S().HoldsTableLock());
+}
+
 TEST_F(Frame, ANotePrintedByAnotherRunMeanwhileKeepsItsNumber) {
   InsereNota(S(), {.seq = 1, .notaSaida = 1});
   InsereNota(S(), {.seq = 2, .notaSaida = 2});
