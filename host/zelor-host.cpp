@@ -116,7 +116,7 @@ Options Parse(int argc, char** argv) {
 // The plug-in, loaded by path; its exports are looked up by name.
 class Plugin {
  public:
-  explicit Plugin(const std::string& path) {
+  explicit Plugin(const std::string& path) : path_(path) {
     handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle_) throw Exception(std::string("cannot load the library ") + path + ": " + dlerror() + " (see --lib)");
   }
@@ -128,11 +128,14 @@ class Plugin {
   template <class Fn>
   Fn* Export(const char* name) {
     void* p = dlsym(handle_, name);
-    if (!p) throw Exception(std::string("the library has no export ") + name);
+    if (!p)
+      throw Exception(std::string("the library ") + path_ + " has no export " + name +
+                      " (a layout this build does not hold yet, or --lib names another library)");
     return reinterpret_cast<Fn*>(p);
   }
 
  private:
+  std::string path_;
   void* handle_ = nullptr;
 };
 
