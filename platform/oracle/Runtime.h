@@ -84,7 +84,7 @@ struct BusyInfo;
 
 // ---- translation (front end or, until it is there, pass-through) ----
 
-enum class StmtClass { Query, Write, Ddl, Block, Lock, Commit, Rollback, SetRole, Empty };
+enum class StmtClass { Query, Write, Ddl, Block, Lock, Commit, Rollback, Savepoint, RollbackToSavepoint, SetRole, Empty };
 
 struct Prepared {
   StmtClass cls = StmtClass::Write;
@@ -221,6 +221,10 @@ class SessionImpl : public Session, public std::enable_shared_from_this<SessionI
   void RollbackWork(bool notify);
   void AfterTopLevel(bool failed);  // autocommit rule
   void LockTable();
+  // SAVEPOINT and ROLLBACK TO SAVEPOINT: the work and the table locks taken
+  // after the savepoint are undone; the transaction goes on.
+  void Savepoint(const std::string& name);
+  void RollbackToSavepoint(const std::string& name);
   bool Writing() const { return writing_; }
   int depth = 0;                 // > 0 inside a block or a routine
   uint64_t commits = 0;          // commits and rollbacks so far
@@ -270,6 +274,12 @@ class SessionImpl : public Session, public std::enable_shared_from_this<SessionI
   bool explicit_ = false;
   bool writing_ = false;
   bool lockHeld_ = false;
+  struct SavepointMark {
+    std::string name;
+    bool writing = false;   // inside the SQLite transaction (else it began after)
+    bool lockHeld = false;
+  };
+  std::vector<SavepointMark> savepoints_;
   std::vector<StatementImpl*> cursors_;
   uint64_t functionsGeneration_ = 0;
   mutable std::optional<double> statementTime_;
