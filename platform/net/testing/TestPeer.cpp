@@ -140,9 +140,9 @@ TestPeer::TestPeer(Options options) : options_(options) {
   }
   // An idle kept-alive connection holds a worker only briefly, so Stop is quick.
   server_->set_keep_alive_timeout(0);
-  server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    Record(req);
+  server_->set_pre_routing_handler([this](const httplib::Request&, httplib::Response& res) {
     std::lock_guard<std::mutex> lock(mutex_);
+    lastActivity_ = std::chrono::steady_clock::now();
     if (++served_ > options_.requestCap) {
       res.status = 503;
       res.set_content("request cap reached", "text/plain");
@@ -156,8 +156,19 @@ TestPeer::TestPeer(Options options) : options_(options) {
 
 TestPeer::~TestPeer() { Stop(); }
 
-void TestPeer::Get(const std::string& path, Handler h) { server_->Get(path, std::move(h)); }
-void TestPeer::Post(const std::string& path, Handler h) { server_->Post(path, std::move(h)); }
+// Recorded in the route, where the body has been read.
+void TestPeer::Get(const std::string& path, Handler h) {
+  server_->Get(path, [this, h](const httplib::Request& req, httplib::Response& res) {
+    Record(req);
+    h(req, res);
+  });
+}
+void TestPeer::Post(const std::string& path, Handler h) {
+  server_->Post(path, [this, h](const httplib::Request& req, httplib::Response& res) {
+    Record(req);
+    h(req, res);
+  });
+}
 
 void TestPeer::AddSecret(std::string value) {
   std::lock_guard<std::mutex> lock(mutex_);

@@ -179,7 +179,7 @@ TEST(HttpClient, PeerStopsAfterItsRequestCap) {
   EXPECT_EQ(client.Send(At(peer.BaseUrl() + "/ok")).status, 200);
   EXPECT_EQ(client.Send(At(peer.BaseUrl() + "/ok")).status, 503);
   peer.Wait();
-  EXPECT_EQ(peer.RequestCount(), 3u);
+  EXPECT_EQ(peer.RequestCount(), 2u);  // the refused one reached no route
 }
 
 TEST(HttpClient, UrlHelpers) {
