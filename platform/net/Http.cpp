@@ -1,5 +1,7 @@
 #include "platform/net/Http.h"
 
+#include "platform/rtl/Strings.h"
+
 #include <curl/curl.h>
 
 #include <cstdlib>
@@ -207,6 +209,44 @@ std::string UrlEncode(const std::string& value) {
       out += hex[ch >> 4];
       out += hex[ch & 15];
     }
+  }
+  return out;
+}
+
+std::string DecodeCharacterReferences(const std::string& text) {
+  static const std::pair<const char*, char32_t> kNamed[] = {
+      {"amp", U'&'},     {"lt", U'<'},      {"gt", U'>'},      {"quot", U'"'},    {"apos", U'\''},
+      {"nbsp", 0xA0},    {"ordf", 0xAA},    {"ordm", 0xBA},    {"Agrave", 0xC0},  {"Aacute", 0xC1},
+      {"Acirc", 0xC2},   {"Atilde", 0xC3},  {"Ccedil", 0xC7},  {"Eacute", 0xC9},  {"Ecirc", 0xCA},
+      {"Iacute", 0xCD},  {"Oacute", 0xD3},  {"Ocirc", 0xD4},   {"Otilde", 0xD5},  {"Uacute", 0xDA},
+      {"Uuml", 0xDC},    {"agrave", 0xE0},  {"aacute", 0xE1},  {"acirc", 0xE2},   {"atilde", 0xE3},
+      {"ccedil", 0xE7},  {"eacute", 0xE9},  {"ecirc", 0xEA},   {"iacute", 0xED},  {"oacute", 0xF3},
+      {"ocirc", 0xF4},   {"otilde", 0xF5},  {"uacute", 0xFA},  {"uuml", 0xFC}};
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    const size_t semi = text[i] == '&' ? text.find(';', i) : std::string::npos;
+    if (semi == std::string::npos || semi - i > 10) {
+      out += text[i++];
+      continue;
+    }
+    const std::string name = text.substr(i + 1, semi - i - 1);
+    char32_t code = 0;
+    if (name.size() > 1 && name[0] == '#') {
+      const bool hex = name[1] == 'x' || name[1] == 'X';
+      const std::string digits = name.substr(hex ? 2 : 1);
+      char* end = nullptr;
+      const unsigned long v = digits.empty() ? 0 : std::strtoul(digits.c_str(), &end, hex ? 16 : 10);
+      if (end && *end == '\0' && v > 0 && v < 0x110000) code = static_cast<char32_t>(v);
+    } else {
+      for (const auto& [n, c] : kNamed)
+        if (name == n) code = c;
+    }
+    if (code == 0) {
+      out += text[i++];
+      continue;
+    }
+    out += rtl::EncodeUtf8(code);
+    i = semi + 1;
   }
   return out;
 }

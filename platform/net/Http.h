@@ -78,6 +78,9 @@ std::string HostOf(const std::string& url);
 std::string UrlEncode(const std::string& value);
 // Every non-empty secret in the text replaced by "***".
 std::string Redact(std::string text, const std::vector<std::string>& secrets);
+// HTML character references ("&#199;", "&#xE7;", "&amp;", "&ccedil;" ...)
+// turned into their UTF-8 characters; unknown ones stay as written.
+std::string DecodeCharacterReferences(const std::string& text);
 // The HttpStatus failure of a response.
 [[noreturn]] void RaiseStatus(const HttpRequest& request, const HttpResponse& response);
 
