@@ -6,6 +6,7 @@
 #include "framework/U_PesquisaGlobal.h"
 #include "framework/U_PesquisaGlobal2.h"
 #include "framework/U_PesquisaGlobal5.h"
+#include "framework/U_PesquisaGlobal5Report.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
@@ -36,6 +37,7 @@ void Load() {
   ui::Create<TF_PesquisaGlobal>(LibApplication(), &F_PesquisaGlobal);
   ui::Create<TF_PesquisaGlobal2>(LibApplication(), &F_PesquisaGlobal2);
   ui::Create<TF_PesquisaGlobal5>(LibApplication(), &F_PesquisaGlobal5);
+  ui::Create<TF_PesquisaGlobal5Report>(LibApplication(), &F_PesquisaGlobal5Report);
   ui::Create<TF_Erro>(LibApplication(), &F_Erro);
   ui::Create<TDataModule_Library>(LibApplication(), &DataModule_Library);
   FormatSettings.ShortDateFormat = "dd/mm/yyyy";
@@ -101,6 +103,8 @@ void Unload() {
   if (F_PesquisaGlobal && F_PesquisaGlobal->Owner() == g_app) F_PesquisaGlobal = nullptr;
   if (F_PesquisaGlobal2 && F_PesquisaGlobal2->Owner() == g_app) F_PesquisaGlobal2 = nullptr;
   if (F_PesquisaGlobal5 && F_PesquisaGlobal5->Owner() == g_app) F_PesquisaGlobal5 = nullptr;
+  // Not freed by LibExit: it goes with the application object.
+  if (F_PesquisaGlobal5Report && F_PesquisaGlobal5Report->Owner() == g_app) F_PesquisaGlobal5Report = nullptr;
   if (F_Erro && F_Erro->Owner() == g_app) F_Erro = nullptr;
   if (DataModule_Library && DataModule_Library->Owner() == g_app) DataModule_Library = nullptr;
   Libera(g_app);
