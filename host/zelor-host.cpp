@@ -20,6 +20,7 @@
 #include "erpdb/Erpdb.h"
 #include "erpdb/demo/DemoDatabase.h"
 #include "host/PrintCommand.h"
+#include "host/ServiceCommand.h"
 #include "platform/db/DBTables.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
@@ -42,6 +43,9 @@ struct Options {
                "zelor-host: %s\nusage: zelor-host [--db FILE] [--user NAME] [--lib FILE] [--language N] "
                "[--company N] [--create-demo] sync|exit\n"
                "       ... print <export> <note keys...> [--out DIR] [--preview] [--cancel-setup] [--first N]\n"
+               "       ... service cep 99999-999 | cnpj <CNPJ> <UF> | notify --process N --entity ID... --subject S\n"
+               "           --message M [--attach FILE...] | export <listing> --format Excel|PDF --path FILE |\n"
+               "           login USER (its password on standard input)\n"
                "(password in ZELOR_DB_PASSWORD)\n",
                why);
   std::exit(2);
@@ -111,6 +115,7 @@ int Run(const Options& o) {
     erpdb::DemoOptions demo;
     demo.user = o.user;
     demo.password = password;
+    if (const char* second = std::getenv("ZELOR_DEMO_CONFIRMATION_PASSWORD")) demo.confirmationPassword = second;
     erpdb::BuildDemoDatabase(o.db, demo);
     std::printf("demo database written to %s\n", o.db.c_str());
   }
@@ -119,6 +124,11 @@ int Run(const Options& o) {
 
   TApplication hostApp(nullptr);
   ui::UseApplication useHost(&hostApp);
+
+  if (o.command[0] == "service") {
+    WriteSessionRows(*session, o);
+    return host::ServiceCommand(o.command, *session);
+  }
 
   Plugin lib(o.lib);
   using DBSyncFn = void(void*, void*, void*);
