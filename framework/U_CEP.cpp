@@ -92,17 +92,26 @@ std::shared_ptr<ISDMCep> ObtemServicoCEP(bool /*UseWSDL*/, const std::string& Ad
   return std::make_shared<SDMCepSoap>(Addr.empty() ? HostServico() + kCaminhoSoap : Addr);
 }
 
-std::string IdentificacaoConexao() {
-  TQuery q(nullptr);
-  q.DatabaseName = "Data_Base";
-  q.SQL().SetText(
-      "SELECT 'SR:'||SYS_CONTEXT('USERENV', 'SERVER_HOST')||' CL:'||SYS_CONTEXT('USERENV', 'HOST')||' DB:'||"
-      "SYS_CONTEXT('USERENV', 'DB_NAME')||' U:'||SYS_CONTEXT('USERENV', 'OS_USER')||' UC:'||"
-      "SYS_CONTEXT('USERENV', 'SESSION_USER') INFO FROM DUAL");
+namespace {
+constexpr const char* kIdentificacao =
+    "SELECT 'SR:'||SYS_CONTEXT('USERENV', 'SERVER_HOST')||' CL:'||SYS_CONTEXT('USERENV', 'HOST')||' DB:'||"
+    "SYS_CONTEXT('USERENV', 'DB_NAME')||' U:'||SYS_CONTEXT('USERENV', 'OS_USER')||' UC:'||"
+    "SYS_CONTEXT('USERENV', 'SESSION_USER') INFO FROM DUAL";
+
+std::string Identificacao(TQuery& q) {
+  q.Close();
   q.Open();
   std::string info = q.FieldByName("INFO").AsString();
   q.Close();
   return info;
+}
+}  // namespace
+
+std::string IdentificacaoConexao() {
+  TQuery q(nullptr);
+  q.DatabaseName = "Data_Base";
+  q.SQL().SetText(kIdentificacao);
+  return Identificacao(q);
 }
 
 TF_CEP::TF_CEP(TComponent* owner) : TForm(owner) {
@@ -168,6 +177,10 @@ TF_CEP::TF_CEP(TComponent* owner) : TForm(owner) {
   FROM ZELOR_FIN.CIDADE
  WHERE UF = :UF
    AND DESCRICAO = :DESCRICAO)");
+  // The connection description, kept prepared for the lookups of this form.
+  Q_Identificacao = make<TQuery>("Q_Identificacao");
+  Q_Identificacao->DatabaseName = "Data_Base";
+  Q_Identificacao->SQL().SetText(kIdentificacao);
   Q_CEP = make<TQuery>("Q_CEP");
   Q_CEP->DatabaseName = "Data_Base";
   Q_CEP->SQL().SetText(R"(SELECT CEP
@@ -185,7 +198,7 @@ int32_t TF_CEP::Consulta(const std::string& pCEP) {
     std::string cep = pCEP;
     Delete(cep, 6, 1);
     std::shared_ptr<ISDMCep> servico = ObtemServicoCEP(false, "");
-    const std::string info = IdentificacaoConexao();
+    const std::string info = Identificacao(*Q_Identificacao);
     const std::string chave = ChaveAcesso();
     const CepStructArray resposta = servico->ConsultaCep(chave, cep, info);
     if (resposta.empty()) return -1;
@@ -254,7 +267,7 @@ int32_t TF_CEP::Pesquisa() {
 
 void TF_CEP::B_LocalizaClick(TObject*) {
   std::shared_ptr<ISDMCep> servico = ObtemServicoCEP(false, "");
-  const std::string info = IdentificacaoConexao();
+  const std::string info = Identificacao(*Q_Identificacao);
   const std::string chave = ChaveAcesso();
   // Errors reach the error form with their clear text; the previous rows stay.
   const CepStructArray resposta = servico->ConsultaEndereco(chave, edtEnd->Text(), edtBairro->Text(), edtMunic->Text(),

@@ -81,6 +81,7 @@ class TF_CEP : public TForm {
   TMenuItem* Cancela1;
   TQuery* Q_Cidade;
   TQuery* Q_CEP;
+  TQuery* Q_Identificacao;
 
   TDadosCEP Dados;
 

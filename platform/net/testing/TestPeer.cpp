@@ -138,8 +138,10 @@ TestPeer::TestPeer(Options options) : options_(options) {
     server_ = std::make_unique<httplib::SSLServer>((right ? c.certFile : c.wrongNameCertFile).c_str(),
                                                    (right ? c.keyFile : c.wrongNameKeyFile).c_str());
   }
-  // An idle kept-alive connection holds a worker only briefly, so Stop is quick.
-  server_->set_keep_alive_timeout(0);
+  // By default an idle kept-alive connection holds a worker only briefly, so Stop is quick.
+  server_->set_keep_alive_timeout(options_.keepAliveSeconds);
+  // Headers and body leave at once, not held back for the client's acknowledgement.
+  server_->set_tcp_nodelay(true);
   server_->set_pre_routing_handler([this](const httplib::Request&, httplib::Response& res) {
     std::lock_guard<std::mutex> lock(mutex_);
     lastActivity_ = std::chrono::steady_clock::now();

@@ -56,6 +56,8 @@ class TestPeer {
     int requestCap = 10000;
     std::chrono::milliseconds idleTimeout{60000};
     int port = 0;  // 0: ephemeral
+    // How long an idle kept-alive connection holds a worker; Stop waits for it.
+    int keepAliveSeconds = 0;
   };
   using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
