@@ -180,13 +180,14 @@ VALUES
    AND TIPO_MAIL = :TIPO_MAIL
    AND UPPER(EMAIL) = UPPER(:EMAIL))");
 
-  if (!F_PesquisaGlobal2) F_PesquisaGlobal2 = ui::Create<TF_PesquisaGlobal2>(this);
+  if (!F_PesquisaGlobal2) pesquisaPropria_ = F_PesquisaGlobal2 = ui::Create<TF_PesquisaGlobal2>(this);
   listaAnexos = new TStringList;
 }
 
 TF_Notify::~TF_Notify() {
   LiberaListaNotificacoes();
-  if (F_PesquisaGlobal2 && F_PesquisaGlobal2->Owner() == this) F_PesquisaGlobal2 = nullptr;
+  // Our own search dialog is already gone with the form's components: compare, never touch.
+  if (pesquisaPropria_ && F_PesquisaGlobal2 == pesquisaPropria_) F_PesquisaGlobal2 = nullptr;
   if (listaAnexos) {
     for (int i = 0; i < listaAnexos->Count(); ++i) delete listaAnexos->Objects(i);
     delete listaAnexos;

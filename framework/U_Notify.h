@@ -6,6 +6,7 @@
 #include <string>
 
 #include "framework/C_Form5.h"
+#include "framework/U_PesquisaGlobal2.h"
 #include "platform/db/DBTables.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Variant.h"
@@ -146,6 +147,8 @@ class TF_Notify : public TF_Single_Form5 {
   TStringList* listaNotificacoes = nullptr;
   TStringList* listaAnexos = nullptr;
   TStringList* ListaEntidades = nullptr;
+  // The search dialog this composer made because the library had none.
+  TF_PesquisaGlobal2* pesquisaPropria_ = nullptr;
 };
 
 extern TF_Notify* F_Notify;

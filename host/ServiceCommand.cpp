@@ -160,7 +160,11 @@ int Notify(const std::vector<std::string>& a, ServiceInteraction& ui) {
 void MontaListagem(print::report::TBandedReport& r, TQuery& q, const std::string& titulo) {
   namespace rep = print::report;
   r.Title = titulo;
-  rep::Band& cab = r.AddBand(rep::BandKind::PageHeader, 12);
+  r.AddBand(rep::BandKind::PageHeader, 12);
+  r.AddBand(rep::BandKind::Detail, 5);
+  // Taken once both exist: adding a band may move the others.
+  rep::Band& cab = r.Bands[r.Bands.size() - 2];
+  rep::Band& det = r.Bands.back();
   rep::Element t;
   t.kind = rep::Element::Label;
   t.text = titulo;
@@ -169,7 +173,6 @@ void MontaListagem(print::report::TBandedReport& r, TQuery& q, const std::string
   t.font.size = 12;
   t.font.bold = true;
   cab.elements.push_back(t);
-  rep::Band& det = r.AddBand(rep::BandKind::Detail, 5);
   const double largura = 190.0 / std::max(1, q.FieldCount());
   for (int i = 0; i < q.FieldCount(); ++i) {
     rep::Element h;
