@@ -20,6 +20,7 @@
 #include "erpdb/demo/DemoDatabase.h"
 #include "host/DatabaseFile.h"
 #include "host/PrintCommand.h"
+#include "host/ServiceCommand.h"
 #include "platform/db/DBTables.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
@@ -164,6 +165,7 @@ std::shared_ptr<oracle::Database> OpenHostDatabase(const Options& o, const std::
     erpdb::DemoOptions demo;
     demo.user = o.user;
     demo.password = password;
+    if (const char* second = std::getenv("ZELOR_DEMO_CONFIRMATION_PASSWORD")) demo.confirmationPassword = second;
     erpdb::BuildDemoDatabase(o.db, demo);
     std::printf("demo database written to %s (with %s.seq)\n", o.db.c_str(), o.db.c_str());
   } else {
@@ -183,13 +185,25 @@ struct LibraryRun {
 // Opens the database and the library, adopts the session, runs the body, and
 // always reads the failure into a host string and calls LibExit before the
 // library is unloaded: nothing of the library is touched after dlclose.
-int WithLibrary(const Options& o, const std::function<int(LibraryRun&)>& body) {
+// The host's own session on the run's database, with the password of the setting.
+struct HostSession {
+  std::shared_ptr<oracle::Database> database;
+  std::shared_ptr<oracle::Session> session;
+};
+HostSession OpenHostSession(const Options& o) {
   if (!o.createDemo) host::CheckZelorDatabase(o.db);
   const char* password = std::getenv("ZELOR_DB_PASSWORD");
   if (!password || !*password)
     throw Exception("set ZELOR_DB_PASSWORD to the password of user " + o.user + " (see zelor-host --help)");
-  auto database = OpenHostDatabase(o, password);
-  auto session = database->Connect(o.user, password);
+  HostSession h;
+  h.database = OpenHostDatabase(o, password);
+  h.session = h.database->Connect(o.user, password);
+  return h;
+}
+
+int WithLibrary(const Options& o, const std::function<int(LibraryRun&)>& body) {
+  HostSession host = OpenHostSession(o);
+  auto& session = host.session;
 
   TApplication hostApp(nullptr);
   ui::UseApplication useHost(&hostApp);
@@ -259,6 +273,15 @@ int RunBackup(const Options& o) {
   return 0;
 }
 
+// The library's services run in this process, on the session adopted as DBSync does.
+int RunService(const Options& o) {
+  HostSession host = OpenHostSession(o);
+  TApplication hostApp(nullptr);
+  ui::UseApplication useHost(&hostApp);
+  WriteSessionRows(*host.session, o);
+  return host::ServiceCommand(o.command, *host.session);
+}
+
 struct Command {
   const char* name;
   int (*run)(const Options&);
@@ -270,6 +293,7 @@ const Command kCommands[] = {
     {"exit", RunExit, kExitHelp},
     {"print", RunPrint, host::kPrintHelp},
     {"backup", RunBackup, kBackupHelp},
+    {"service", RunService, host::kServiceHelp},
 };
 
 void PrintHelp() {

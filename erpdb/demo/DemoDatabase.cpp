@@ -116,6 +116,10 @@ void Build(const std::string& path, const DemoOptions& options) {
   database->CreateUser(options.user, options.password);
   database->GrantRole("ZELOR_USER", options.user);
   database->GrantRole("ZELOR_ADMIN", options.user);
+  if (!options.confirmationPassword.empty()) {
+    database->CreateUser(options.confirmationUser, options.confirmationPassword);
+    database->GrantRole("ZELOR_USER", options.confirmationUser);
+  }
   auto session = database->Connect(options.user, options.password);
   CreateSchema(*session);
 

@@ -46,7 +46,7 @@ TEST_F(DemoDatabase, BuildsAndReopensWithItsRows) {
   EXPECT_EQ(s->Scalar("SELECT NOME FROM ZELOR_RH.FUNCIONARIO WHERE TRIM(USERNAME) = TRIM(USER)").text,
             "Usuário de Demonstração");
   // The keys drawn for the demo rows are behind the sequences: a new party gets a free key.
-  EXPECT_EQ(Number(s->Scalar("SELECT ZELOR_VEN.SQ_ENTIDADE.NEXTVAL FROM DUAL")), 5);
+  EXPECT_EQ(Number(s->Scalar("SELECT ZELOR_VEN.SQ_ENTIDADE.NEXTVAL FROM DUAL")), 6);
   EXPECT_THROW(db->Connect("DEMO", "outra"), Exception);
 }
 
