@@ -1,0 +1,323 @@
+#!/usr/bin/env python3
+"""Writes erpdb/schema from the table catalogue (tables.json).
+
+Not part of the build: run by hand when the catalogue changes.
+    erpdb/tools/gen_schema.py <tables.json> <erpdb/schema>
+
+New tables get a whole file; a table that already has a file keeps it and
+only gains the catalogue columns it lacks (so hand-made constraints, defaults
+and comments stay). Sequences are merged into each schema's sequences.sql.
+The corrections and decisions below are recorded in erpdb/README.md.
+"""
+import json
+import os
+import re
+import sys
+
+PREFIX = {
+    'ZELOR': 'ZEL', 'ZELOR_FIN': 'FIN', 'ZELOR_VEN': 'VEN', 'ZELOR_MAT': 'MAT', 'ZELOR_RH': 'RH',
+    'ZELOR_FIS': 'FIS', 'ZELOR_NFE': 'NFE', 'ZELOR_AGR': 'AGR', 'ZELOR_GER': 'GER', 'ZELOR_PEC': 'PEC',
+    'ZELOR_PCP': 'PCP', 'ZELOR_ACAD': 'ACD', 'ZELOR_FRO': 'FRO', 'ZELOR_COOP': 'COP', 'ZELOR_PDV': 'PDV',
+}
+
+# Tables whose number the screens know from the constraint names they test.
+RESERVED = {
+    'ZELOR_FIN.GRUPO_CLIENTE': 485, 'ZELOR_MAT.CONTA_CATEGORIA': 135, 'ZELOR_MAT.GRUPO_FORNECEDOR': 148,
+    'ZELOR_MAT.MATERIAL_FORNECEDOR': 166, 'ZELOR_RH.FUNCIONARIO_SUBORDINADO': 487,
+    'ZELOR_RH.FUNCIONARIO_EMPRESA': 586, 'ZELOR_VEN.CONTA_CATEGORIA': 1755,
+}
+
+# Constraints named by the screens: (table, name, body).
+NAMED = [
+    ('ZELOR_FIN.CLIENTE', 'FIN0010_0051', 'CHECK (SEQUENCIAL_SITUACAO_CLIENTE IS NOT NULL)'),
+    ('ZELOR_FIN.CLIENTE', 'FIN0010_0057', 'CHECK (ESPECIE_PAGAMENTO IS NOT NULL)'),
+    ('ZELOR_FIN.CLIENTE', 'FIN0010_0060', 'CHECK (TIPO_TROCA IS NOT NULL)'),
+    ('ZELOR_FIN.GRUPO_CLIENTE', 'FIN0485_0004', 'UNIQUE (CODIGO_CLIENTE, CODIGO_FAMILIA, CODIGO_GRUPO)'),
+    ('ZELOR_MAT.CONTA_CATEGORIA', 'MAT0135_0001',
+     'UNIQUE (CODIGO_FORNECEDOR, SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_CONTA_CONTABIL)'),
+    ('ZELOR_MAT.GRUPO_FORNECEDOR', 'MAT0148_0005', 'UNIQUE (CODIGO_FORNECEDOR, CODIGO_FAMILIA, CODIGO_GRUPO)'),
+    ('ZELOR_MAT.MATERIAL_FORNECEDOR', 'MAT0166_0001', 'UNIQUE (CODIGO_FORNECEDOR, CODIGO_MATERIAL)'),
+    ('ZELOR_RH.FUNCIONARIO_SUBORDINADO', 'RH0487_0001', 'UNIQUE (CODIGO_FUNCIONARIO, CODIGO_SUBORDINADO)'),
+    ('ZELOR_RH.FUNCIONARIO_EMPRESA', 'RH0586_0008', 'UNIQUE (CODIGO_FUNCIONARIO, CODIGO_EMPRESA)'),
+    ('ZELOR_VEN.CONTA_CATEGORIA', 'VEN1755_0007', 'UNIQUE (CODIGO_CLIENTE, SEQUENCIAL_CATEGORIA_PEDIDO)'),
+]
+
+# Where a screen contradicts the catalogue's reading of a column's type.
+TYPE_FIX = {
+    'ZELOR_FIN.TITULO_RECEBER.VALOR_RECEBIDO': 'NUMBER(15,2)',
+    'ZELOR_FIN.TITULO_RECEBER.DATA_APROVACAO': 'DATE',
+    'ZELOR_FIN.INSTRUCAO_TITULO.DATA_APROVACAO': 'DATE',
+    'ZELOR_FIN.INSTRUCAO_TITULO.DATA_VISTO': 'DATE',
+    'ZELOR_FIN.HOMOLOGACAO_BOLETO.CHAVE_BOLETO': 'VARCHAR2(4000)',
+    'ZELOR.CONFIG_ZELOR.VALOR_UNITARIO_TABELA_PRECO': 'CHAR(1)',
+    'ZELOR_RH.FUNCIONARIO.DATA_EMISSAO_RG': 'DATE',
+    'ZELOR_RH.FUNCIONARIO.DATA_ULTIMO_EXAME': 'DATE',
+    'ZELOR_RH.FUNCIONARIO.DATA_VALIDADE_CNH': 'DATE',
+    'ZELOR_RH.FUNCIONARIO.DATA_VIGENCIA_SEGURO': 'DATE',
+    'ZELOR_FIN.CLIENTE.TIPO_TROCA': 'VARCHAR2(2)',
+}
+
+# Columns the catalogue holds only as candidates (or misses) that the screens
+# store: table -> {column: type}.
+EXTRA = {
+    'ZELOR_FIN.CLIENTE': {'SEQUENCIAL_SITUACAO_CLIENTE': 'NUMBER(10)'},
+    'ZELOR_FIN.HISTORICO_HOMOLOGACAO': {
+        'ID_HISTORICO_HOMOLOGACAO': 'NUMBER(10)', 'SEQUENCIAL_CONTA_CORRENTE': 'NUMBER(10)',
+        'ID_ESPECIE_COBRANCA': 'NUMBER(10)', 'TIPO': 'CHAR(1)', 'SEQUENCIAL_TITULO_RECEBER': 'NUMBER(10)',
+        'USUARIO': 'VARCHAR2(30)', 'DATA': 'DATE'},
+    'ZELOR_FIN.HOMOLOGACAO_BOLETO': {
+        'ID_HOMOLOGACAO_BOLETO': 'NUMBER(10)', 'DATA_CHAVE_BOLETO': 'DATE', 'USUARIO_CHAVE_BOLETO': 'VARCHAR2(30)',
+        'VERSAO_CHAVE_BOLETO': 'NUMBER(5)'},
+    'ZELOR_MAT.MATERIAL_FORNECEDOR': {
+        'CODIGO_FORNECEDOR': 'NUMBER(10)', 'CODIGO_MATERIAL': 'NUMBER(10)', 'CODIGO_UNIDADE_MEDIDA': 'VARCHAR2(6)',
+        'CODIGO_MATERIAL_FORNECEDOR': 'VARCHAR2(60)', 'DESCRICAO': 'VARCHAR2(100)', 'CATEGORIA': 'VARCHAR2(60)',
+        'SUBCATEGORIA': 'VARCHAR2(60)', 'GRUPO': 'VARCHAR2(60)', 'SUBGRUPO': 'VARCHAR2(60)'},
+    'ZELOR_VEN.CONTA_CATEGORIA': {
+        'SEQUENCIAL_CONTA_CATEGORIA': 'NUMBER(10)', 'CODIGO_CLIENTE': 'NUMBER(10)',
+        'CODIGO_CONTA_CONTABIL': 'NUMBER(10)', 'ID_HISTORICO': 'NUMBER(10)'},
+}
+# Extra tables the catalogue lacks.
+NEW_TABLES = {'ZELOR_FIN.HISTORICO_HOMOLOGACAO': 'ID_HISTORICO_HOMOLOGACAO'}
+
+# Defaults where a screen gives a new row's value (the named checks above
+# still reject an explicit null).
+DEFAULTS = {
+    'ZELOR_FIN.CLIENTE.ESPECIE_PAGAMENTO': "'CO'",
+    'ZELOR_FIN.CLIENTE.TIPO_TROCA': "'CH'",
+    'ZELOR_FIN.CLIENTE.SEQUENCIAL_SITUACAO_CLIENTE': '1',
+}
+
+# Display columns of a screen's query that the catalogue took for stored ones.
+DROP = {
+    'ZELOR_FIS.HISTORICO': {'DESC_HISTORICO'},
+    'ZELOR_VEN.CONTA_CATEGORIA': {'CODIGO_HISTORICO', 'NUMERO_CONTA'},
+    # the tax base is per tax row (ZELOR_FIS.TRIBUTACAO_SAIDA), summed per note
+    'ZELOR_MAT.NOTA_SAIDA': {'BASE_CALCULO'},
+}
+
+# Session-private tables: kept in schema/private.
+PRIVATE = {'ZELOR.CLAUSULA_IN', 'ZELOR.ZELOR_SESSION', 'ZELOR_FIS.INCONSISTENCIA_CONTABILIZACAO',
+           'ZELOR_VEN.TEMP_ITEM_PEDIDO'}
+# Files owned elsewhere: never rewritten.
+KEEP = {'ZELOR_VEN.PARAMETROS'}
+# Keys the catalogue leaves open where the screen fills the column from a sequence.
+PK_FIX = {'ZELOR_RH.FUNCIONARIO_SUBORDINADO': ['SEQUENCIAL_SUBORDINADO']}
+
+
+def keyish(table, col):
+    name = table.split('.')[1]
+    return col in ('ID_' + name, 'SEQUENCIAL_' + name, 'CODIGO_' + name)
+
+
+def main(catalogue_path, schema_dir):
+    cat = json.load(open(catalogue_path))
+    tables = dict(cat['tables'])
+    for t in NEW_TABLES:
+        tables.setdefault(t, {'columns': {}, 'pk': [NEW_TABLES[t]], 'fks': []})
+
+    def path_of(t):
+        s, n = t.split('.')
+        if t in PRIVATE:
+            return os.path.join(schema_dir, 'private', s, n + '.sql')
+        return os.path.join(schema_dir, s, n + '.sql')
+
+    # numbers already used by files
+    used = {}
+    number = {}
+    for t in tables:
+        p = path_of(t)
+        if os.path.exists(p):
+            m = re.search(r'CONSTRAINT\s+([A-Z]+)(\d{4})_\d{4}', open(p).read())
+            if m:
+                number[t] = int(m.group(2))
+                used.setdefault(t.split('.')[0], set()).add(int(m.group(2)))
+    for t, n in RESERVED.items():
+        number[t] = n
+        used.setdefault(t.split('.')[0], set()).add(n)
+    nxt = {}
+    for t in sorted(tables):
+        if t in number:
+            continue
+        s = t.split('.')[0]
+        n = nxt.get(s, 100)
+        while n in used.get(s, set()):
+            n += 1
+        number[t] = n
+        used.setdefault(s, set()).add(n)
+        nxt[s] = n + 1
+
+    # the column a sequence fills is its table's key
+    seqkey = {}
+    for q, qi in cat['sequences'].items():
+        if qi.get('table'):
+            for c in ([qi['column']] if qi.get('column') else []) + qi.get('named_next_to', []):
+                if c.startswith(('ID_', 'SEQUENCIAL_', 'CODIGO_')):
+                    seqkey.setdefault(qi['table'], []).append(c)
+
+    # columns and keys
+    model = {}
+    for t, info in tables.items():
+        cols = {}
+        for c, ci in info['columns'].items():
+            if c in DROP.get(t, set()):
+                continue
+            take = ci['confidence'] != 'low' or c in info.get('pk', []) or keyish(t, c) or t == 'ZELOR_VEN.TEMP_ITEM_PEDIDO'
+            if take:
+                cols[c] = TYPE_FIX.get(t + '.' + c, ci['type'])
+        for c, ty in EXTRA.get(t, {}).items():
+            cols.setdefault(c, ty)
+        pk = [c for c in PK_FIX.get(t, info.get('pk', [])) if c in cols]
+        if not pk:
+            pk = [c for c in seqkey.get(t, []) if c in cols][:1]
+        if not pk:
+            for c in cols:
+                if keyish(t, c):
+                    pk = [c]
+                    break
+        if not cols:
+            key = 'ID_' + t.split('.')[1]
+            cols[key] = 'NUMBER(10)'
+            pk = [key]
+        model[t] = {'cols': cols, 'pk': pk, 'info': info}
+
+    # foreign keys the statements join on or the screens declare; no cycles,
+    # parent key must be the parent's primary key
+    edges = {t: set() for t in model}
+
+    def reaches(a, b):
+        seen, stack = set(), [a]
+        while stack:
+            x = stack.pop()
+            if x == b:
+                return True
+            if x in seen:
+                continue
+            seen.add(x)
+            stack.extend(edges[x])
+        return False
+
+    fks = {t: [] for t in model}
+    cand = []
+    for t, m in model.items():
+        for fk in m['info'].get('fks', []):
+            b = fk['basis']
+            if not (b == 'join' or b.startswith('declared')):
+                continue
+            cand.append((0 if b.startswith('declared') else 1, t, fk))
+    cand.sort(key=lambda x: (x[0], x[1]))
+    for _, t, fk in cand:
+        r = fk['references']
+        if r not in model or r == t or t in PRIVATE or r in PRIVATE or t in KEEP:
+            continue
+        if fk['ref_columns'] != model[r]['pk'] or not all(c in model[t]['cols'] for c in fk['columns']):
+            continue
+        if any(fk['columns'] == f[0] for f in fks[t]):
+            continue
+        if reaches(r, t):
+            continue
+        edges[t].add(r)
+        fks[t].append((fk['columns'], r, fk['ref_columns']))
+
+    written = 0
+    for t in sorted(model):
+        if t in KEEP:
+            continue
+        m = model[t]
+        s, n = t.split('.')
+        p = path_of(t)
+        pre = PREFIX[s] + '%04d' % number[t]
+        info = m['info']
+        flag_checks = []
+        for c, ci in info['columns'].items():
+            if c not in m['cols']:
+                continue
+            ty = m['cols'][c]
+            if ty == 'NUMBER(1)' and ci.get('type_basis') == 'declared flag 0/1':
+                flag_checks.append('CHECK (%s IN (0, 1))' % c)
+            elif ty.startswith(('CHAR', 'VARCHAR2')) and ci.get('text_values') and \
+                    any('choice' in e for e in ci.get('evidence', [])) and ci.get('type_basis') == 'compared to text literals':
+                vals = sorted(set(ci['text_values']))
+                flag_checks.append('CHECK (%s IN (%s))' % (c, ', '.join("'%s'" % v.replace("'", "''") for v in vals)))
+        if os.path.exists(p):
+            text = open(p).read()
+            have = set(re.findall(r'^\s+([A-Z0-9_$#]+)\s+(?:NUMBER|VARCHAR2|CHAR|DATE|CLOB|BLOB)', text, re.M))
+            add = [(c, ty) for c, ty in sorted(m['cols'].items()) if c not in have]
+            for c in have:
+                fix = TYPE_FIX.get(t + '.' + c)
+                if fix:
+                    text = re.sub(r'^(\s+%s\s+)(NUMBER(\(\d+(,\d+)?\))?|VARCHAR2\(\d+\)|CHAR\(\d+\)|DATE)' % c,
+                                  lambda mm: mm.group(1) + fix, text, flags=re.M)
+            named = [(nm, body) for tt, nm, body in NAMED if tt == t and nm not in text]
+            if not add and not named and not any(TYPE_FIX.get(t + '.' + c) for c in have):
+                continue
+            lines = text.split('\n')
+            at = next(i for i, l in enumerate(lines) if re.match(r'\s+CONSTRAINT|\)', l))
+            w = max([len(c) for c, _ in add] + [0]) + 2
+            new = ['  %-*s%s%s,' % (w, c, ty, (' DEFAULT ' + DEFAULTS[t + '.' + c]) if t + '.' + c in DEFAULTS else '') for c, ty in add]
+            lines[at:at] = new
+            text = '\n'.join(lines)
+            if named:
+                close = text.rindex('\n)')
+                text = text[:close] + ''.join(',\n  CONSTRAINT %s %s' % (nm, body) for nm, body in named) + text[close:]
+            open(p, 'w').write(text)
+            written += 1
+            continue
+        cols = m['cols']
+        w = max(len(c) for c in cols) + 2
+        out = []
+        temp = t in PRIVATE
+        out.append('CREATE %sTABLE %s (' % ('GLOBAL TEMPORARY ' if temp else '', t))
+        body = []
+        for c in sorted(cols, key=lambda c: (c not in m['pk'], c)):
+            ty = cols[c]
+            extra = ''
+            if c in m['pk']:
+                extra = ' NOT NULL'
+            elif ty == 'NUMBER(1)' and info['columns'].get(c, {}).get('type_basis') in ('declared flag 0/1', 'flag name'):
+                extra = ' DEFAULT 0'
+            body.append('  %-*s%s%s' % (w, c, ty, extra))
+        k = 1
+        if m['pk'] and not temp:
+            body.append('  CONSTRAINT %s_%04d PRIMARY KEY (%s)' % (pre, k, ', '.join(m['pk'])))
+        k += 1
+        named_here = [(nm, b) for tt, nm, b in NAMED if tt == t]
+        taken = {int(nm.split('_')[1]) for nm, _ in named_here}
+        for cols_, r, rc in fks[t]:
+            while k in taken:
+                k += 1
+            body.append('  CONSTRAINT %s_%04d FOREIGN KEY (%s)\n    REFERENCES %s (%s)' % (
+                pre, k, ', '.join(cols_), r, ', '.join(rc)))
+            k += 1
+        for chk in flag_checks:
+            while k in taken:
+                k += 1
+            body.append('  CONSTRAINT %s_%04d %s' % (pre, k, chk))
+            k += 1
+        for nm, b in named_here:
+            body.append('  CONSTRAINT %s %s' % (nm, b))
+        out.append(',\n'.join(body))
+        out.append(')%s;' % (' ON COMMIT PRESERVE ROWS' if temp else ''))
+        os.makedirs(os.path.dirname(p), exist_ok=True)
+        open(p, 'w').write('\n'.join(out) + '\n')
+        written += 1
+
+    # sequences
+    seqs = {}
+    for q in cat['sequences']:
+        seqs.setdefault(q.split('.')[0], set()).add(q)
+    for s, names in seqs.items():
+        p = os.path.join(schema_dir, s, 'sequences.sql')
+        text = open(p).read() if os.path.exists(p) else ''
+        have = set(re.findall(r'CREATE SEQUENCE\s+([A-Z0-9_.$#]+)', text))
+        add = sorted(names - have)
+        if add:
+            if text and not text.endswith('\n'):
+                text += '\n'
+            text += ''.join('CREATE SEQUENCE %s START WITH 1 INCREMENT BY 1;\n' % q for q in add)
+            os.makedirs(os.path.dirname(p), exist_ok=True)
+            open(p, 'w').write(text)
+    print('tables written or extended:', written)
+
+
+if __name__ == '__main__':
+    main(sys.argv[1], sys.argv[2])
