@@ -204,6 +204,19 @@ void ApplyDdl(SessionImpl& s, const Prepared& p) {
       cat.Put(t);
       break;
     }
+    case SK::CreateView: {
+      if (cat.Find(full)) ThrowOra(-955, "name is already used by an existing object");
+      auto t = std::make_shared<TableDef>();
+      t->stored = true;
+      t->schema = d.schema;
+      t->name = d.name;
+      t->isView = true;
+      t->columns = d.columns;
+      runSqlite();
+      db.StoreTable(s.Handle(), *t);
+      cat.Put(t);
+      break;
+    }
     case SK::DropTable: {
       auto old = cat.Find(full);
       if (!old || old->isView) ThrowOra(-942, "table or view does not exist");
