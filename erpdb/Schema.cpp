@@ -17,6 +17,8 @@
 namespace erpdb {
 namespace {
 
+bool IsViewFile(const std::string& path) { return path.rfind("views/", 0) == 0; }
+
 bool IsSequenceFile(const std::string& path) {
   const auto slash = path.rfind('/');
   return path.substr(slash == std::string::npos ? 0 : slash + 1) == "sequences.sql";
@@ -96,7 +98,7 @@ struct TableFile {
 std::vector<const SchemaFile*> TablesInKeyOrder() {
   std::map<std::string, TableFile> tables;
   for (const SchemaFile& f : SchemaFiles()) {
-    if (IsSequenceFile(f.path)) continue;
+    if (IsSequenceFile(f.path) || IsViewFile(f.path)) continue;
     const std::string name = TableOfPath(f.path);
     if (!tables.emplace(name, TableFile{&f, ReferencedTables(f.text)}).second)
       throw EDatabaseError(std::string("erpdb/schema/") + f.path + ": a second file for table " + name);
@@ -152,6 +154,8 @@ std::vector<std::string> SchemaLoadOrder() {
   for (const SchemaFile& f : SchemaFiles())
     if (IsSequenceFile(f.path)) order.push_back(f.path);
   for (const SchemaFile* f : TablesInKeyOrder()) order.push_back(f->path);
+  for (const SchemaFile& f : SchemaFiles())
+    if (IsViewFile(f.path)) order.push_back(f.path);
   return order;
 }
 
@@ -160,6 +164,9 @@ void CreateSchema(oracle::Session& session) {
   for (const SchemaFile& f : SchemaFiles())
     if (IsSequenceFile(f.path)) Run(session, f);
   for (const SchemaFile* f : TablesInKeyOrder()) Run(session, *f);
+  // Views read only tables, so they come last, in path order.
+  for (const SchemaFile& f : SchemaFiles())
+    if (IsViewFile(f.path)) Run(session, f);
   if (session.InTransaction()) session.Commit();
 }
 

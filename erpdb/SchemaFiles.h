@@ -16,7 +16,7 @@ const std::vector<SchemaFile>& SchemaFiles();
 const std::vector<SchemaFile>& DemoDataFiles();
 
 // The schema files in the order CreateSchema runs them: sequences, then
-// tables after the tables their foreign keys reference.
+// tables after the tables their foreign keys reference, then the views.
 std::vector<std::string> SchemaLoadOrder();
 
 }  // namespace erpdb

@@ -316,6 +316,23 @@ def main(catalogue_path, schema_dir):
             text += ''.join('CREATE SEQUENCE %s START WITH 1 INCREMENT BY 1;\n' % q for q in add)
             os.makedirs(os.path.dirname(p), exist_ok=True)
             open(p, 'w').write(text)
+    # the names the schema test checks against
+    names = os.path.join(os.path.dirname(schema_dir.rstrip('/')), 'tests', 'data', 'catalogue.txt')
+    os.makedirs(os.path.dirname(names), exist_ok=True)
+    with open(names, 'w') as f:
+        f.write('# Every database object the system names, by kind (from the table catalogue).\n')
+        for t in sorted(tables):
+            f.write('table %s\n' % t)
+        for v in sorted(cat['views']):
+            f.write('view %s\n' % v)
+        for q in sorted(cat['sequences']):
+            f.write('sequence %s\n' % q)
+        for pk, pinfo in sorted(cat['packages'].items()):
+            for r in sorted(pinfo.get('routines', pinfo)):
+                if isinstance(r, str) and r.isupper():
+                    f.write('routine %s.%s\n' % (pk, r))
+        for r in sorted(cat['functions']):
+            f.write('routine %s\n' % r)
     print('tables written or extended:', written)
 
 
