@@ -76,6 +76,7 @@ EXTRA = {
         'SEQUENCIAL_CONTA_CATEGORIA': 'NUMBER(10)', 'CODIGO_CLIENTE': 'NUMBER(10)',
         'CODIGO_CONTA_CONTABIL': 'NUMBER(10)', 'ID_HISTORICO': 'NUMBER(10)'},
 }
+EXTRA['ZELOR_VEN.PARAMETROS'] = {'SQ_PEDIDO': 'VARCHAR2(30)'}
 # Extra tables the catalogue lacks.
 NEW_TABLES = {'ZELOR_FIN.HISTORICO_HOMOLOGACAO': 'ID_HISTORICO_HOMOLOGACAO'}
 
@@ -333,6 +334,13 @@ def main(catalogue_path, schema_dir):
                     f.write('routine %s.%s\n' % (pk, r))
         for r in sorted(cat['functions']):
             f.write('routine %s\n' % r)
+        # columns of files this tool does not write, that they have yet to gain
+        for t in sorted(KEEP):
+            have = set(re.findall(r'^\s+([A-Z0-9_$#]+)\s+(?:NUMBER|VARCHAR2|CHAR|DATE|CLOB|BLOB)',
+                                  open(path_of(t)).read(), re.M))
+            for c in sorted(model[t]['cols']):
+                if c not in have:
+                    f.write('pending %s.%s\n' % (t, c))
     print('tables written or extended:', written)
 
 
