@@ -1,0 +1,103 @@
+#pragma once
+// What the package routines share: the session's SQL run with a routine's own
+// arguments as binds named after its parameters (":P_CLIENTE"), so that most
+// routines are one query over the tables.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/oracle/Engine.h"
+#include "platform/oracle/Registry.h"
+
+namespace erpdb::packages {
+
+using oracle::Args;
+using oracle::OraType;
+using oracle::Param;
+using oracle::ParamMode;
+using oracle::Registry;
+using oracle::Session;
+using oracle::Value;
+
+// The arguments of a call as binds, one per parameter, by its name.
+Session::Binds BindsOf(const std::vector<Param>& params, const Args& args);
+
+// A routine body whose missing table or column ("invalid identifier", "table
+// or view does not exist") is reported as data this database does not keep,
+// naming the routine.
+oracle::RoutineBody Guarded(std::string name, oracle::RoutineBody body);
+
+// A function that is one query (first column of the first row; Null when no
+// row) over its parameters.
+void SqlFunction(Registry& r, std::string name, std::vector<Param> params, OraType result, std::string sql);
+
+// A procedure that runs its statements in order, each with the parameters as
+// binds, inside the caller's transaction; a Null first argument (the key)
+// names no row, so nothing is done.
+void SqlProcedure(Registry& r, std::string name, std::vector<Param> params, std::vector<std::string> statements);
+
+// Null -> 0, like NVL(x, 0).
+double NumberOr0(const Value& v);
+
+// The routine's answer is not kept anywhere in this database: raised rather
+// than answered with a made-up value.
+[[noreturn]] void NotStored(std::string_view routine, std::string_view what);
+
+// Shorthands for parameter lists.
+inline Param In(std::string name, OraType type = OraType::Number) { return Param(std::move(name), type); }
+inline Param Opt(std::string name, OraType type = OraType::Number) { return Param::Optional(std::move(name), type); }
+
+}  // namespace erpdb::packages
+
+namespace erpdb::packages {
+
+// The job queue (DBA_JOBS) through the engine's DBMS_JOB: puts job `job` with
+// its first run, interval and body, re-timing it in place when that number is
+// already queued; removes it (an absent job is already removed).
+void PutJob(Session& s, const Value& job, const Value& nextDate, const Value& interval, const Value& what,
+            std::string_view routine);
+void DropJob(Session& s, const Value& job, std::string_view routine);
+
+}  // namespace erpdb::packages
+
+namespace erpdb::packages {
+
+// The first row of a query, empty when there is none.
+std::vector<Value> Row(Session& s, std::string_view sql, const Session::Binds& binds = {});
+// A date argument as TDateTime without its time; `otherwise` when Null.
+double DayOf(const Value& v, double otherwise);
+// The session's SYSDATE without its time.
+double Today(Session& s);
+// The first weekday on or after a date (no holiday calendar is kept).
+double NextBusinessDay(double day);
+// Money rounded to cents.
+double Cents(double v);
+
+}  // namespace erpdb::packages
+
+namespace erpdb::packages {
+
+// The analytic ledger accounts of customers and suppliers: a new last-level
+// account under a synthetic one, for a company and a party.
+struct AnalyticAccount {
+  const char* routine;      // for error texts
+  const char* linkTable;    // ZELOR_FIS.PARAMETRO_CLIENTE / PARAMETRO_FORNECEDOR
+  const char* linkKey;      // its key column
+  const char* linkSequence; // its key's sequence
+  const char* partyColumn;  // CODIGO_CLIENTE / CODIGO_FORNECEDOR
+  const char* partyName;    // query of the party's name by :P_PARTE
+};
+// 'S' when the party has an account of that company linked, 'N' otherwise.
+void RegisterAccountExists(Registry& r, const std::string& name, const AnalyticAccount& kind);
+void RegisterAccountCreate(Registry& r, const std::string& name, const AnalyticAccount& kind);
+
+}  // namespace erpdb::packages
+
+namespace erpdb::packages {
+
+// A function whose answer this database does not keep: Null for a Null key,
+// else the NotStored error naming it and what is missing.
+void UnkeptFunction(Registry& r, const std::string& name, std::vector<Param> params, OraType result, std::string what);
+void UnkeptProcedure(Registry& r, const std::string& name, std::vector<Param> params, std::string what);
+
+}  // namespace erpdb::packages
