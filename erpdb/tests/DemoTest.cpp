@@ -46,7 +46,8 @@ TEST_F(DemoDatabase, BuildsAndReopensWithItsRows) {
   EXPECT_EQ(s->Scalar("SELECT NOME FROM ZELOR_RH.FUNCIONARIO WHERE TRIM(USERNAME) = TRIM(USER)").text,
             "Usuário de Demonstração");
   // The keys drawn for the demo rows are behind the sequences: a new party gets a free key.
-  EXPECT_EQ(Number(s->Scalar("SELECT ZELOR_VEN.SQ_ENTIDADE.NEXTVAL FROM DUAL")), 5);
+  EXPECT_EQ(Number(s->Scalar("SELECT ZELOR_VEN.SQ_ENTIDADE.NEXTVAL FROM DUAL")),
+            Number(s->Scalar("SELECT MAX(ID_ENTIDADE) + 1 FROM ZELOR_VEN.ENTIDADE")));
   EXPECT_THROW(db->Connect("DEMO", "outra"), Exception);
 }
 

@@ -55,7 +55,18 @@ TYPE_FIX = {
     'ZELOR_RH.FUNCIONARIO.DATA_VALIDADE_CNH': 'DATE',
     'ZELOR_RH.FUNCIONARIO.DATA_VIGENCIA_SEGURO': 'DATE',
     'ZELOR_FIN.CLIENTE.TIPO_TROCA': 'VARCHAR2(2)',
+    'ZELOR_VEN.ITEM_PEDIDO.DESCONTO': 'NUMBER(15,2)',
+    'ZELOR_VEN.PRODUTO.QUANTIDADE_CAIXA': 'NUMBER(15,3)',
 }
+
+
+def fixed_type(table, col, ci):
+    ty = TYPE_FIX.get(table + '.' + col, ci['type'])
+    # keys compared with 0 are not flags
+    if ty == 'NUMBER(1)' and col.startswith(('ID_', 'SEQUENCIAL_', 'CODIGO_CONTA')) and \
+            ci.get('type_basis') != 'declared flag 0/1':
+        return 'NUMBER(10)'
+    return ty
 
 # Columns the catalogue holds only as candidates (or misses) that the screens
 # store: table -> {column: type}.
@@ -76,6 +87,8 @@ EXTRA = {
         'SEQUENCIAL_CONTA_CATEGORIA': 'NUMBER(10)', 'CODIGO_CLIENTE': 'NUMBER(10)',
         'CODIGO_CONTA_CONTABIL': 'NUMBER(10)', 'ID_HISTORICO': 'NUMBER(10)'},
 }
+EXTRA['ZELOR_VEN.ITEM_DEVOLUCAO_PEDIDO'] = {'SEQUENCIAL_ITEM_PEDIDO': 'NUMBER(10)'}
+EXTRA['ZELOR_FIN.TIPO_BAIXA'] = {'CODIGO_TIPO_BAIXA': 'NUMBER(10)'}
 EXTRA['ZELOR_VEN.PARAMETROS'] = {'SQ_PEDIDO': 'VARCHAR2(30)'}
 # Extra tables the catalogue lacks.
 NEW_TABLES = {'ZELOR_FIN.HISTORICO_HOMOLOGACAO': 'ID_HISTORICO_HOMOLOGACAO'}
@@ -92,9 +105,23 @@ DEFAULTS = {
 DROP = {
     'ZELOR_FIS.HISTORICO': {'DESC_HISTORICO'},
     'ZELOR_VEN.CONTA_CATEGORIA': {'CODIGO_HISTORICO', 'NUMERO_CONTA'},
+    # names, descriptions and masks shown beside a code, read from the table
+    # the code points to
+    'ZELOR_FIN.CLIENTE': {'NOME_FANTASIA', 'DESCRICAO_REGIAO', 'DESCRICAO_SETOR_ENTREGA', 'DESCRICAO_SITUACAO',
+                          'DESCRICAO_TIPO_CLIENTE', 'DESCRICAO_TIPO_TABELA', 'MASK_CNPJ', 'MASK_CPF'},
+    'ZELOR_FIN.SITUACAO_CLIENTE': {'CODIGO_CLIENTE', 'NOME_CLIENTE'},
+    'ZELOR_FIN.BORDERO': {'NOME_BANCO'},
+    'ZELOR_FIN.CONTA_CORRENTE_ENTIDADE': {'NOME_BANCO'},
+    'ZELOR_FIN.REGIAO_REPRESENTANTE': {'NOME_REPRESENTANTE'},
+    'ZELOR_RH.DEPENDENTE': {'DESCRICAO_NACIONALIDADE'},
+    'ZELOR_VEN.TRANSPORTADORA_SEGURO': {'NOME_SEGURADORA'},
     # the tax base is per tax row (ZELOR_FIS.TRIBUTACAO_SAIDA), summed per note
     'ZELOR_MAT.NOTA_SAIDA': {'BASE_CALCULO'},
 }
+
+# Required columns of landed files that a screen leaves empty (a manual note
+# has no order).
+RELAX = {'ZELOR_MAT.NOTA_SAIDA': ['SEQUENCIAL_PEDIDO']}
 
 # Session-private tables: kept in schema/private.
 PRIVATE = {'ZELOR.CLAUSULA_IN', 'ZELOR.ZELOR_SESSION', 'ZELOR_FIS.INCONSISTENCIA_CONTABILIZACAO',
@@ -164,7 +191,7 @@ def main(catalogue_path, schema_dir):
                 continue
             take = ci['confidence'] != 'low' or c in info.get('pk', []) or keyish(t, c) or t == 'ZELOR_VEN.TEMP_ITEM_PEDIDO'
             if take:
-                cols[c] = TYPE_FIX.get(t + '.' + c, ci['type'])
+                cols[c] = fixed_type(t, c, ci)
         for c, ty in EXTRA.get(t, {}).items():
             cols.setdefault(c, ty)
         pk = [c for c in PK_FIX.get(t, info.get('pk', [])) if c in cols]
@@ -174,6 +201,14 @@ def main(catalogue_path, schema_dir):
             for c in cols:
                 if keyish(t, c):
                     pk = [c]
+                    break
+        if not pk:
+            # the key other tables carry to point at this one
+            for other in tables.values():
+                hit = [c for c in other['columns'] if keyish(t, c) and other['columns'][c]['confidence'] != 'low']
+                if hit:
+                    cols[hit[0]] = 'NUMBER(10)'
+                    pk = [hit[0]]
                     break
         if not cols:
             key = 'ID_' + t.split('.')[1]
@@ -248,8 +283,10 @@ def main(catalogue_path, schema_dir):
                 if fix:
                     text = re.sub(r'^(\s+%s\s+)(NUMBER(\(\d+(,\d+)?\))?|VARCHAR2\(\d+\)|CHAR\(\d+\)|DATE)' % c,
                                   lambda mm: mm.group(1) + fix, text, flags=re.M)
+            for c in RELAX.get(t, []):
+                text = re.sub(r'^(\s+%s\s+\S+?)\s+NOT NULL,' % c, lambda mm: mm.group(1) + ',', text, flags=re.M)
             named = [(nm, body) for tt, nm, body in NAMED if tt == t and nm not in text]
-            if not add and not named and not any(TYPE_FIX.get(t + '.' + c) for c in have):
+            if not add and not named and not any(TYPE_FIX.get(t + '.' + c) for c in have) and t not in RELAX:
                 continue
             lines = text.split('\n')
             at = next(i for i, l in enumerate(lines) if re.match(r'\s+CONSTRAINT|\)', l))
