@@ -29,7 +29,8 @@ void RegisterPkgChequePre(Registry& r) {
               "SELECT CASE WHEN C.DATA_BAIXA IS NOT NULL AND TRUNC(C.DATA_BAIXA) <= TRUNC(NVL(:P_DATA, SYSDATE)) "
               "THEN NVL(C.VALOR_BAIXADO, 0) ELSE 0 END" + kCheque);
   // The receivable titles the cheque settles, as "species-number" joined by ", ".
-  r.Function(pkg + "ORIGEM_CHEQUE_PRE", {In("P_CHEQUE")}, OraType::Varchar2, [](Session& s, Args& a) {
+  r.Function(pkg + "ORIGEM_CHEQUE_PRE", {In("P_CHEQUE")}, OraType::Varchar2, Guarded(pkg + "ORIGEM_CHEQUE_PRE", [](Session& s, Args& a) {
+    if (a.IsNull(0)) return Value::Null();
     auto st = s.Prepare(
         "SELECT DISTINCT E.CODIGO_ESPECIE, T.NUMERO_TITULO FROM ZELOR_FIN.LINK_RECEBIMENTO_CHEQUE L, "
         "ZELOR_FIN.RECEBIMENTO_TITULO_CHEQUE R, ZELOR_FIN.TITULO_RECEBER T, ZELOR_FIN.ESPECIE_TITULO E "
@@ -45,10 +46,11 @@ void RegisterPkgChequePre(Registry& r) {
       text += especie.empty() ? oracle::ValueToText(st->Get(1)) : especie + "-" + oracle::ValueToText(st->Get(1));
     }
     return Value::Str(std::move(text));
-  });
+  }));
   // Undoes the settlement made with the cheque: its title receipts, their
   // links and the cheque itself (refused once the cheque was settled).
-  r.Procedure(pkg + "EXCLUIR", {In("P_SEQUENCIAL_CHEQUE_PRE")}, [](Session& s, Args& a) {
+  r.Procedure(pkg + "EXCLUIR", {In("P_SEQUENCIAL_CHEQUE_PRE")}, Guarded(pkg + "EXCLUIR", [](Session& s, Args& a) {
+    if (a.IsNull(0)) return Value();
     const Session::Binds b = {{"P_CHEQUE", a[0]}};
     if (!s.Scalar("SELECT DATA_BAIXA FROM ZELOR_FIN.CHEQUE_PRE WHERE SEQUENCIAL_CHEQUE_PRE = :P_CHEQUE", b).IsNull())
       oracle::RaiseApplicationError(-20001, "O cheque " + a.Text(0) + " já foi baixado e não pode ser excluído.");
@@ -67,7 +69,7 @@ void RegisterPkgChequePre(Registry& r) {
              {{"P_ID", id}});
     s.Exec("DELETE FROM ZELOR_FIN.CHEQUE_PRE WHERE SEQUENCIAL_CHEQUE_PRE = :P_CHEQUE", b);
     return Value();
-  });
+  }));
 }
 
 }  // namespace erpdb::packages

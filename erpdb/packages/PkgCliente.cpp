@@ -66,20 +66,9 @@ void RegisterPkgCliente(Registry& r) {
   SqlFunction(r, pkg + "VALOR_TITULOS_ATRASOS_CLIENTE", {In("P_CLIENTE")}, OraType::Number,
               "SELECT NVL(SUM(T.VALOR), 0)" + kAtrasos);
 
-  // The plants (SIF) refused for the customer's product line, joined by ", ".
-  r.Function(pkg + "SIF_BLOQUEADO", {In("P_ID_LINHA_CLIENTE")}, OraType::Varchar2,
-             Guarded(pkg + "SIF_BLOQUEADO", [](Session& s, Args& a) {
-               if (a.IsNull(0)) return Value::Null();
-               auto st = s.Prepare(
-                   "SELECT DISTINCT R.CODIGO_SIF FROM ZELOR_VEN.RESTRICAO_SIF_CLIENTE R, ZELOR_VEN.LINHA_CLIENTE L "
-                   "WHERE L.ID_LINHA_CLIENTE = :P_ID AND R.CODIGO_CLIENTE = L.CODIGO_CLIENTE "
-                   "AND (R.SEQUENCIAL_LINHA IS NULL OR R.SEQUENCIAL_LINHA = L.SEQUENCIAL_LINHA) ORDER BY 1");
-               st->Bind("P_ID", a[0]);
-               st->Execute();
-               std::string text;
-               while (st->Fetch()) text += (text.empty() ? "" : ", ") + oracle::ValueToText(st->Get(0));
-               return Value::Str(std::move(text));
-             }));
+  // The plants (SIF) refused for the customer's product line: the refusals
+  // are not kept (ZELOR_VEN.RESTRICAO_SIF_CLIENTE holds only its key).
+  UnkeptFunction(r, pkg + "SIF_BLOQUEADO", {In("P_ID_LINHA_CLIENTE")}, OraType::Varchar2, "as restrições de SIF do cliente");
 
   // A block ('B') or unblock ('D') by hand: one history row with the reason,
   // and the customer moved to the situation given.

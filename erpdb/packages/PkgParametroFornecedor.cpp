@@ -1,17 +1,21 @@
-// ZELOR_FIS.PKG_PARAMETRO_FORNECEDOR: the analytic ledger account of a
-// supplier per company, linked through ZELOR_FIS.PARAMETRO_FORNECEDOR.
+// ZELOR_FIS.PKG_PARAMETRO_FORNECEDOR: the supplier's analytic ledger account.
+// This database keeps no account per supplier (ZELOR_FIS.PARAMETRO_FORNECEDOR
+// holds only its key), so none of these can answer.
+#include <string>
+
 #include "erpdb/packages/Routine.h"
 
 namespace erpdb::packages {
 
 void RegisterPkgParametroFornecedor(Registry& r) {
-  const AnalyticAccount k = {"ZELOR_FIS.PKG_PARAMETRO_FORNECEDOR", "ZELOR_FIS.PARAMETRO_FORNECEDOR", "ID_PARAMETRO_FORNECEDOR",
-                             "ZELOR_FIS.SQ_PARAMETRO_FORNECEDOR", "CODIGO_FORNECEDOR",
-                             "SELECT RAZAO_SOCIAL FROM ZELOR_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = :P_PARTE"};
   const std::string pkg = "ZELOR_FIS.PKG_PARAMETRO_FORNECEDOR.";
-  RegisterAccountExists(r, pkg + "EXISTE_CONTA_CONTABIL_FORNEC", k);
-  RegisterAccountExists(r, pkg + "EXISTE_CONTA_VINCULADA", k);
-  RegisterAccountCreate(r, pkg + "INSERE_CONTA_ANALITICA_FORNEC", k);
+  const char* what = "a conta contábil do fornecedor";
+  UnkeptFunction(r, pkg + "EXISTE_CONTA_CONTABIL_FORNEC", {In("P_CODIGO_EMPRESA"), In("P_CODIGO_FORNECEDOR")},
+                 OraType::Varchar2, what);
+  UnkeptFunction(r, pkg + "EXISTE_CONTA_VINCULADA", {In("P_CODIGO_EMPRESA"), In("P_CODIGO_FORNECEDOR")}, OraType::Varchar2,
+                 what);
+  UnkeptProcedure(r, pkg + "INSERE_CONTA_ANALITICA_FORNEC",
+                  {In("P_CODIGO_EMPRESA"), In("P_CODIGO_FORNECEDOR"), In("P_CODIGO_CONTA_SINTETICA")}, what);
 }
 
 }  // namespace erpdb::packages

@@ -4,17 +4,11 @@
 namespace erpdb::packages {
 
 void RegisterPkgTabelaRateioItem(Registry& r) {
-  // Replaces a payable title's cost lines by the apportionment table's: one
-  // line per item, its share (PERCENTUAL) of the title's value.
-  SqlProcedure(r, "ZELOR_GER.PKG_TABELA_RATEIO_ITEM.INCLUIR_CUSTO_TITULO_PAGAR",
-               {In("P_ID_TABELA_RATEIO"), In("P_SEQUENCIAL_TITULO_PAGAR")},
-               {"DELETE FROM ZELOR_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :P_SEQUENCIAL_TITULO_PAGAR "
-                "AND EXISTS (SELECT 1 FROM ZELOR_GER.TABELA_RATEIO_ITEM WHERE ID_TABELA_RATEIO = :P_ID_TABELA_RATEIO)",
-                "INSERT INTO ZELOR_FIN.CUSTO_TITULO_PAGAR (ID_CUSTO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPENHO, "
-                "CODIGO_OBJETO_CUSTO, VALOR, ORIGEM) SELECT ZELOR_FIN.SQ_CUSTO_TITULO_PAGAR.NEXTVAL, T.SEQUENCIAL_TITULO_PAGAR, "
-                "I.CODIGO_EMPENHO, I.CODIGO_OBJETO_CUSTO, ROUND(T.VALOR * I.PERCENTUAL / 100, 2), 'R' "
-                "FROM ZELOR_FIN.TITULO_PAGAR T, ZELOR_GER.TABELA_RATEIO_ITEM I "
-                "WHERE T.SEQUENCIAL_TITULO_PAGAR = :P_SEQUENCIAL_TITULO_PAGAR AND I.ID_TABELA_RATEIO = :P_ID_TABELA_RATEIO"});
+  // Would replace a payable title's cost lines by an apportionment table's
+  // shares, which this database does not keep (ZELOR_GER.TABELA_RATEIO holds
+  // only the tables' names).
+  UnkeptProcedure(r, "ZELOR_GER.PKG_TABELA_RATEIO_ITEM.INCLUIR_CUSTO_TITULO_PAGAR",
+                  {In("P_ID_TABELA_RATEIO"), In("P_SEQUENCIAL_TITULO_PAGAR")}, "os itens da tabela de rateio");
 }
 
 }  // namespace erpdb::packages

@@ -71,12 +71,12 @@ using Amount = double (*)(const Titulo&, double);
 // A function of a title (and an optional date, today when left out).
 void TitleAmount(Registry& r, const std::string& name, bool dateRequired, Amount amount) {
   std::vector<Param> params = {In("P_TITULO"), dateRequired ? In("P_DATA", OraType::Date) : Opt("P_DATA", OraType::Date)};
-  r.Function(name, params, OraType::Number, [amount](Session& s, Args& a) {
-    const double day = DayOf(a[1], Today(s));
-    const Titulo t = Load(s, a[0], day);
-    if (!t.found) return Value::Null();
-    return Value::Num(Cents(amount(t, day)));
-  });
+  r.Function(name, params, OraType::Number, Guarded(name, [amount](Session& s, Args& a) {
+               const double day = DayOf(a[1], Today(s));
+               const Titulo t = Load(s, a[0], day);
+               if (!t.found) return Value::Null();
+               return Value::Num(Cents(amount(t, day)));
+             }));
 }
 
 }  // namespace
@@ -112,11 +112,10 @@ void RegisterPkgTituloReceber(Registry& r) {
               "WHERE F.SEQUENCIAL_TITULO_RECEBER = :P_TITULO AND B.CODIGO_TIPO_BAIXA = F.CODIGO_TIPO_BAIXA "
               "AND B.TIPO = 'N'");
 
-  // The liquidation transaction recorded for the title's write-off of a kind letter.
-  SqlFunction(r, pkg + "CODIGO_TRANSACAO", {In("P_TITULO"), In("P_TIPO", OraType::Varchar2)}, OraType::Number,
-              "SELECT MAX(T.ID_TRANSACAO_LIQUIDACAO) FROM ZELOR_FIN.TRANSACAO_BAIXAS_EFETUADAS E, "
-              "ZELOR_FIN.TRANSACAO_TIPO_BAIXA T WHERE E.SEQUENCIAL_TITULO_RECEBER = :P_TITULO "
-              "AND T.ID_TRANSACAO_TIPO_BAIXA = E.ID_TRANSACAO_TIPO_BAIXA AND T.TIPO = :P_TIPO");
+  // The liquidation transaction of the title's write-off of a kind letter:
+  // the transactions of write-offs are not kept per title.
+  UnkeptFunction(r, pkg + "CODIGO_TRANSACAO", {In("P_TITULO"), In("P_TIPO", OraType::Varchar2)}, OraType::Number,
+                 "a transação de liquidação das baixas");
 
   // 1 when the title carries its account's bank-withdrawal (cancellation) instruction.
   SqlFunction(r, pkg + "POSSUI_RETIRADA_BANCO", {In("P_TITULO")}, OraType::Number,
@@ -142,7 +141,8 @@ void RegisterPkgTituloReceber(Registry& r) {
       {In("P_SEQUENCIAL_TITULO_RECEBER"), In("P_NUMERO_TITULO", OraType::Varchar2), In("P_CONTA_CONTABIL"),
        In("P_ESPECIE_COBRANCA"), In("P_BANCO"), In("P_CONTA_CORRENTE"), In("P_DATA_VENCIMENTO", OraType::Date),
        In("P_ORIGEM_PROCESSO", OraType::Varchar2), In("P_TIPO_VALOR", OraType::Varchar2)},
-      [pkg](Session& s, Args& a) {
+      Guarded(pkg + "GERA_TITULO_COMPLEMENTAR", [pkg](Session& s, Args& a) {
+        if (a.IsNull(0)) return Value();
         const std::string tipo = a.Text(8);
         const char* function = tipo == "VT" ? "VALOR_ATUALIZADO(:P_ORIGEM, TRUNC(SYSDATE))" : "VALOR_ABERTO(:P_ORIGEM, TRUNC(SYSDATE))";
         const Value valor = s.Scalar(std::string("SELECT ") + pkg + function + " FROM DUAL", {{"P_ORIGEM", a[0]}});
@@ -174,12 +174,14 @@ void RegisterPkgTituloReceber(Registry& r) {
                "VALUES (ZELOR_FIN.SQ_ITEM_CONVERSAO_RECEBER.NEXTVAL, :P_CONVERSAO, :P_ORIGEM, :P_DESTINO)",
                b);
         return Value();
-      });
+      }));
 
   // Undoes the complementary titles of a title: removes every title it was
   // converted into, with the conversion rows; a generated title that has
   // receipts already is refused.
-  r.Procedure(pkg + "EXCLUI_TITULO_COMPLEMENTAR", {In("P_SEQUENCIAL_TITULO_RECEBER")}, [](Session& s, Args& a) {
+  r.Procedure(pkg + "EXCLUI_TITULO_COMPLEMENTAR", {In("P_SEQUENCIAL_TITULO_RECEBER")},
+              Guarded(pkg + "EXCLUI_TITULO_COMPLEMENTAR", [](Session& s, Args& a) {
+    if (a.IsNull(0)) return Value();
     const Session::Binds b = {{"P_ORIGEM", a[0]}};
     const char* destinos =
         "SELECT SEQUENCIAL_TITULO_DESTINO FROM ZELOR_FIN.ITEM_CONVERSAO_RECEBER WHERE SEQUENCIAL_TITULO_ORIGEM = :P_ORIGEM";
@@ -208,7 +210,7 @@ void RegisterPkgTituloReceber(Registry& r) {
       s.Exec("DELETE FROM ZELOR_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :P_TITULO", {{"P_TITULO", titulo}});
     }
     return Value();
-  });
+  }));
 }
 
 }  // namespace erpdb::packages

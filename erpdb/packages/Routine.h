@@ -77,24 +77,6 @@ double Cents(double v);
 
 namespace erpdb::packages {
 
-// The analytic ledger accounts of customers and suppliers: a new last-level
-// account under a synthetic one, for a company and a party.
-struct AnalyticAccount {
-  const char* routine;      // for error texts
-  const char* linkTable;    // ZELOR_FIS.PARAMETRO_CLIENTE / PARAMETRO_FORNECEDOR
-  const char* linkKey;      // its key column
-  const char* linkSequence; // its key's sequence
-  const char* partyColumn;  // CODIGO_CLIENTE / CODIGO_FORNECEDOR
-  const char* partyName;    // query of the party's name by :P_PARTE
-};
-// 'S' when the party has an account of that company linked, 'N' otherwise.
-void RegisterAccountExists(Registry& r, const std::string& name, const AnalyticAccount& kind);
-void RegisterAccountCreate(Registry& r, const std::string& name, const AnalyticAccount& kind);
-
-}  // namespace erpdb::packages
-
-namespace erpdb::packages {
-
 // A function whose answer this database does not keep: Null for a Null key,
 // else the NotStored error naming it and what is missing.
 void UnkeptFunction(Registry& r, const std::string& name, std::vector<Param> params, OraType result, std::string what);
