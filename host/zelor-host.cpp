@@ -3,7 +3,7 @@
 // table, loads the plug-in, hands it the live session and runs a command.
 //
 //   zelor-host [--db FILE] [--user NAME] [--lib FILE] [--language N]
-//              [--company N] [--create-demo] <command>
+//              [--company N] [--create-demo [--scale N]] <command>
 //
 // The password is read from the environment variable ZELOR_DB_PASSWORD, never
 // from the command line. Commands: sync (prints the parameters the library
@@ -34,17 +34,30 @@ struct Options {
   std::string language = "1";
   std::string company = "1";
   bool createDemo = false;
+  int scale = 0;
   std::vector<std::string> command;
 };
 
 [[noreturn]] void Usage(const char* why) {
   std::fprintf(stderr,
                "zelor-host: %s\nusage: zelor-host [--db FILE] [--user NAME] [--lib FILE] [--language N] "
-               "[--company N] [--create-demo] sync|exit\n"
+               "[--company N] [--create-demo [--scale N]] sync|exit\n"
                "       ... print <export> <note keys...> [--out DIR] [--preview] [--cancel-setup] [--first N]\n"
                "(password in ZELOR_DB_PASSWORD)\n",
                why);
   std::exit(2);
+}
+
+// Customers of the generated load of a new demo database (benchmarks).
+int ScaleOption(const std::string& text) {
+  size_t used = 0;
+  int n = -1;
+  try {
+    n = std::stoi(text, &used);
+  } catch (const std::exception&) {
+  }
+  if (n < 0 || used != text.size()) Usage("--scale takes a number of customers (0 or more)");
+  return n;
 }
 
 Options Parse(int argc, char** argv) {
@@ -61,6 +74,7 @@ Options Parse(int argc, char** argv) {
     else if (a == "--language") o.language = value();
     else if (a == "--company") o.company = value();
     else if (a == "--create-demo") o.createDemo = true;
+    else if (a == "--scale") o.scale = ScaleOption(value());
     else if (a.rfind("--", 0) == 0 && o.command.empty()) Usage(("unknown option " + a).c_str());
     else o.command.push_back(a);
   }
@@ -111,6 +125,7 @@ int Run(const Options& o) {
     erpdb::DemoOptions demo;
     demo.user = o.user;
     demo.password = password;
+    demo.scale = o.scale;
     erpdb::BuildDemoDatabase(o.db, demo);
     std::printf("demo database written to %s\n", o.db.c_str());
   }

@@ -6,6 +6,7 @@
 
 #include "erpdb/Erpdb.h"
 #include "erpdb/SchemaFiles.h"
+#include "erpdb/demo/ScaledLoad.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace erpdb {
@@ -68,6 +69,14 @@ void Build(const std::string& path, const DemoOptions& options) {
     session->Exec("UPDATE ZELOR_FIS.EMPRESA SET LOGOTIPO = :LOGOTIPO WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA",
                   {{"LOGOTIPO", oracle::Value::Bytes(c.logo)}, {"CODIGO_EMPRESA", oracle::Value::Int(c.codigo)}});
   if (session->InTransaction()) session->Commit();
+  AddScaledLoad(*session, options.scale);
+}
+
+const char* const kFileSuffixes[] = {"", "-wal", "-shm", "-journal", ".seq", ".seq-wal", ".seq-shm", ".seq-journal"};
+
+void RemoveDatabaseFiles(const std::string& path) {
+  std::error_code ec;
+  for (const char* suffix : kFileSuffixes) std::filesystem::remove(path + suffix, ec);
 }
 
 }  // namespace
@@ -79,12 +88,21 @@ void BuildDemoDatabase(const std::string& path, const DemoOptions& options) {
   if (std::filesystem::exists(path, ec))
     throw Exception("Demo database: " + path + " already exists; remove it or choose another path");
 
+  // Built under a temporary name and renamed into place when complete, so
+  // that an interrupted build never leaves a half-made database at path.
+  const std::string building = path + ".building";
+  RemoveDatabaseFiles(building);  // what an interrupted build left
   try {
-    Build(path, options);
+    Build(building, options);  // every connection is closed on return
+    for (const char* suffix : kFileSuffixes) {
+      if (*suffix == '\0' || !std::filesystem::exists(building + suffix, ec)) continue;
+      std::filesystem::rename(building + suffix, path + suffix);
+    }
+    std::filesystem::rename(building, path);  // the database file last: it marks the build complete
   } catch (...) {
-    // A demo database is whole or absent.
-    for (const char* suffix : {"", "-wal", "-shm", "-journal", ".seq", ".seq-wal", ".seq-shm", ".seq-journal"})
-      std::filesystem::remove(path + suffix, ec);
+    RemoveDatabaseFiles(building);
+    for (const char* suffix : kFileSuffixes)
+      if (*suffix != '\0') std::filesystem::remove(path + suffix, ec);
     throw;
   }
 }

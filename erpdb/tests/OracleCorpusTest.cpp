@@ -213,6 +213,7 @@ class BindChooser {
         const std::string* ty = TypeIn(it->second, t);
         if (!ty) continue;
         if (type.empty()) type = *ty;
+        if (*ty != type) continue;  // a column of that name but another kind
         try {
           oracle::Value v = s_.Scalar("SELECT MIN(" + col + ") FROM " + t);
           if (!v.IsNull()) return v;
@@ -335,7 +336,7 @@ TEST(OracleCorpus, EveryStatementTranslatesAndRunsOnTheStandIn) {
       std::string m = e.Message();
       if (m.find(" in: ") == std::string::npos) m += " in: " + text;
       // a routine whose result nothing stored can give refuses by design
-      const bool refused = m.find("ORA-20999") != std::string::npos && m.find("nesta base de dados") != std::string::npos;
+      const bool refused = m.find("ORA-20999") != std::string::npos && m.find("base de dados") != std::string::npos;
       (!missing.empty()        ? missingRoutines
        : waitsForParameters(m) ? parameterGaps
        : refused               ? refusals

@@ -123,6 +123,16 @@ DROP = {
 # has no order).
 RELAX = {'ZELOR_MAT.NOTA_SAIDA': ['SEQUENCIAL_PEDIDO']}
 
+# Lookups of the scaled load's large tables that the statements make by a
+# column the catalogue saw only in prose.
+INDEX_EXTRA = {
+    'ZELOR_FIN.TITULO_RECEBER': ['CODIGO_CLIENTE', 'DATA_VENCIMENTO'],
+    'ZELOR_FIN.TITULO_PAGAR': ['CODIGO_FORNECEDOR'],
+    'ZELOR_MAT.NOTA_SAIDA': ['CODIGO_CLIENTE'],
+    'ZELOR_MAT.FORNECEDOR': ['ID_ENTIDADE'],
+    'ZELOR_VEN.RELACIONAMENTO_ENTIDADE': ['ID_ENTIDADE'],
+}
+
 # Session-private tables: kept in schema/private.
 PRIVATE = {'ZELOR.CLAUSULA_IN', 'ZELOR.ZELOR_SESSION', 'ZELOR_FIS.INCONSISTENCIA_CONTABILIZACAO',
            'ZELOR_VEN.TEMP_ITEM_PEDIDO'}
@@ -173,6 +183,10 @@ def main(catalogue_path, schema_dir):
         number[t] = n
         used.setdefault(s, set()).add(n)
         nxt[s] = n + 1
+
+    # tables this tool writes whole (their files may exist from an earlier run)
+    generated = {t for t in tables if not os.path.exists(path_of(t)) or
+                 not open(path_of(t)).read().startswith('--')}
 
     # the column a sequence fills is its table's key
     seqkey = {}
@@ -254,6 +268,36 @@ def main(catalogue_path, schema_dir):
         edges[t].add(r)
         fks[t].append((fk['columns'], r, fk['ref_columns']))
 
+    # indexes: the columns a foreign key joins on, and those the statements
+    # look rows up by (a bind compared with the column), unless the column
+    # leads the primary key already
+    def filtered(ci):
+        return any('bound to :' in e and 'INSERT' not in e for e in ci.get('evidence', []))
+    indexes = {t: [] for t in model}
+    for t, m in model.items():
+        if t in PRIVATE:
+            continue
+        landed = os.path.exists(path_of(t)) and t not in generated
+        want = [] if landed else [f[0][0] for f in fks[t]]
+        # codes of a few letters and flags pick out too many rows to be worth it
+        want += [c for c, ci in sorted(m['info']['columns'].items())
+                 if c in m['cols'] and filtered(ci) and not re.match(r'CHAR|VARCHAR2\([12]\)|NUMBER\(1\)', m['cols'][c])]
+        want += INDEX_EXTRA.get(t, [])
+        for c in want:
+            if (m['pk'] and m['pk'][0] == c) or c in indexes[t]:
+                continue
+            indexes[t].append(c)
+
+    def index_lines(t, pre, text):
+        out = []
+        k = 101
+        for c in indexes[t]:
+            if re.search(r'CREATE INDEX [^\n]*\(%s[,)]' % c, text):
+                continue
+            out.append('CREATE INDEX %s.%s_%04d ON %s (%s);' % (t.split('.')[0], pre, k, t, c))
+            k += 1
+        return out
+
     written = 0
     for t in sorted(model):
         if t in KEEP:
@@ -286,7 +330,9 @@ def main(catalogue_path, schema_dir):
             for c in RELAX.get(t, []):
                 text = re.sub(r'^(\s+%s\s+\S+?)\s+NOT NULL,' % c, lambda mm: mm.group(1) + ',', text, flags=re.M)
             named = [(nm, body) for tt, nm, body in NAMED if tt == t and nm not in text]
-            if not add and not named and not any(TYPE_FIX.get(t + '.' + c) for c in have) and t not in RELAX:
+            new_indexes = index_lines(t, pre, text)
+            if not add and not named and not any(TYPE_FIX.get(t + '.' + c) for c in have) and t not in RELAX \
+                    and not new_indexes:
                 continue
             lines = text.split('\n')
             at = next(i for i, l in enumerate(lines) if re.match(r'\s+CONSTRAINT|\)', l))
@@ -297,6 +343,8 @@ def main(catalogue_path, schema_dir):
             if named:
                 close = text.rindex('\n)')
                 text = text[:close] + ''.join(',\n  CONSTRAINT %s %s' % (nm, body) for nm, body in named) + text[close:]
+            if new_indexes:
+                text = text.rstrip('\n') + '\n' + '\n'.join(new_indexes) + '\n'
             open(p, 'w').write(text)
             written += 1
             continue
@@ -335,6 +383,7 @@ def main(catalogue_path, schema_dir):
             body.append('  CONSTRAINT %s %s' % (nm, b))
         out.append(',\n'.join(body))
         out.append(')%s;' % (' ON COMMIT PRESERVE ROWS' if temp else ''))
+        out.extend(index_lines(t, pre, ''))
         os.makedirs(os.path.dirname(p), exist_ok=True)
         open(p, 'w').write('\n'.join(out) + '\n')
         written += 1
