@@ -21,7 +21,7 @@ oracle::RoutineBody Guarded(std::string name, oracle::RoutineBody body) {
     } catch (const EDBEngineError& e) {
       // A table or column the routine reads is not in this database.
       if (e.ErrorCode() == 904 || e.ErrorCode() == 942 || e.ErrorCode() == -904 || e.ErrorCode() == -942)
-        NotStored(name, "o dado de que depende (" + e.Message() + ")");
+        NotStored(name, "um dado de que depende (" + e.Message() + ")");
       throw;
     }
   };
@@ -52,7 +52,7 @@ double NumberOr0(const Value& v) { return v.IsNull() ? 0 : oracle::ValueToNumber
 
 void NotStored(std::string_view routine, std::string_view what) {
   oracle::RaiseApplicationError(-20999, std::string(routine) + ": " + std::string(what) +
-                                            " não é mantido nesta base de dados.");
+                                            " - dado não mantido nesta base de dados.");
 }
 
 }  // namespace erpdb::packages
@@ -143,6 +143,25 @@ void UnkeptProcedure(Registry& r, const std::string& name, std::vector<Param> pa
     if (keyed && a.IsNull(0)) return Value();
     NotStored(name, what);
   });
+}
+
+}  // namespace erpdb::packages
+
+namespace erpdb::packages {
+
+bool ReplaceCostLines(Session& s, const std::string& lines, const Session::Binds& binds, const char* origem) {
+  if (NumberOr0(s.Scalar("SELECT NVL(SUM(VALOR), 0) FROM " + lines + " X", binds)) == 0) return false;
+  Session::Binds b = binds;
+  b.emplace_back("P_ORIGEM_CUSTO", Value::Str(origem));
+  s.Exec("DELETE FROM ZELOR_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :P_TITULO", b);
+  s.Exec("INSERT INTO ZELOR_FIN.CUSTO_TITULO_PAGAR (ID_CUSTO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPENHO, "
+         "CODIGO_OBJETO_CUSTO, VALOR, ORIGEM) SELECT ZELOR_FIN.SQ_CUSTO_TITULO_PAGAR.NEXTVAL, :P_TITULO, X.CODIGO_EMPENHO, "
+         "X.CODIGO_OBJETO_CUSTO, ROUND(X.VALOR / X.TOTAL * T.VALOR, 2), :P_ORIGEM_CUSTO FROM ZELOR_FIN.TITULO_PAGAR T, "
+         "(SELECT C.CODIGO_EMPENHO, C.CODIGO_OBJETO_CUSTO, SUM(C.VALOR) VALOR, (SELECT SUM(D.VALOR) FROM " + lines +
+             " D) TOTAL FROM " + lines + " C GROUP BY C.CODIGO_EMPENHO, C.CODIGO_OBJETO_CUSTO) X "
+             "WHERE T.SEQUENCIAL_TITULO_PAGAR = :P_TITULO",
+         b);
+  return true;
 }
 
 }  // namespace erpdb::packages

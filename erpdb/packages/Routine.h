@@ -83,3 +83,14 @@ void UnkeptFunction(Registry& r, const std::string& name, std::vector<Param> par
 void UnkeptProcedure(Registry& r, const std::string& name, std::vector<Param> params, std::string what);
 
 }  // namespace erpdb::packages
+
+namespace erpdb::packages {
+
+// Replaces the cost lines (ZELOR_FIN.CUSTO_TITULO_PAGAR) of the payable title
+// bound as :P_TITULO by a distribution: `lines` is a query of
+// (CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, VALOR) over `binds`; each account and
+// cost object takes its share of the title's value. False, and nothing
+// changed, when the distribution is empty.
+bool ReplaceCostLines(Session& s, const std::string& lines, const Session::Binds& binds, const char* origem);
+
+}  // namespace erpdb::packages

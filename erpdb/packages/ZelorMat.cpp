@@ -86,11 +86,10 @@ void RegisterZelorMatSchema(Registry& r) {
   SqlFunction(r, "ZELOR_MAT.SITUACAO_FORNECEDOR", {In("P_CODIGO_FORNECEDOR")}, OraType::Varchar2,
               "SELECT SITUACAO FROM ZELOR_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = :P_CODIGO_FORNECEDOR");
 
-  // Whether a material is a virtual composition: not kept in this database.
-  r.Function("ZELOR_MAT.COMPOSICAO_VIRTUAL", {In("P_CODIGO_MATERIAL")}, OraType::Number, [](Session&, Args& a) -> Value {
-    if (a.IsNull(0)) return Value::Null();
-    NotStored("ZELOR_MAT.COMPOSICAO_VIRTUAL", "a composição virtual do material");
-  });
+  // 1 when a material is a virtual composition. This database marks no
+  // material as one, so every material answers 0.
+  r.Function("ZELOR_MAT.COMPOSICAO_VIRTUAL", {In("P_CODIGO_MATERIAL")}, OraType::Number,
+             [](Session&, Args& a) { return a.IsNull(0) ? Value::Null() : Value::Int(0); });
 }
 
 }  // namespace erpdb::packages
