@@ -49,7 +49,8 @@ class CatalogView : public sql::Catalog {
   bool SequenceExists(std::string_view name) const override { return db_.Catalog().SequenceExists(name); }
   bool SchemaExists(std::string_view schema) const override { return db_.Catalog().SchemaExists(schema); }
   std::string DbLinkDatabase(std::string_view link) const override {
-    // The one link the system names reaches this same database.
+    if (db_.HasLink(link)) return RoutineKey(link);  // the attached database of that name
+    // Unlisted, the one link the system names reaches this same database.
     if (EqualNoCase(link, "MASTER")) return "";
     ThrowOra(-2019, "connection description for remote database not found");
   }
