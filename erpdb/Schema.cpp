@@ -1,5 +1,6 @@
 // Loads the embedded schema files into a database through the engine.
 #include <algorithm>
+#include <filesystem>
 #include <cctype>
 #include <functional>
 #include <map>
@@ -170,7 +171,13 @@ void CreateSchema(oracle::Session& session) {
   if (session.InTransaction()) session.Commit();
 }
 
+std::string MasterFile(const std::string& path) { return path + ".master"; }
+
 std::shared_ptr<oracle::Database> OpenDatabase(const std::string& path, oracle::DatabaseOptions options) {
+  std::error_code ec;
+  if (!options.links.count("MASTER") && !path.empty() && path != ":memory:" &&
+      std::filesystem::exists(MasterFile(path), ec))
+    options.links["MASTER"] = MasterFile(path);
   auto database = oracle::Database::Open(path, std::move(options));
   RegisterPackages(database->Routines());
   return database;

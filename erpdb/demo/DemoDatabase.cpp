@@ -79,17 +79,11 @@ void RemoveDatabaseFiles(const std::string& path) {
   for (const char* suffix : kFileSuffixes) std::filesystem::remove(path + suffix, ec);
 }
 
-}  // namespace
-
-void BuildDemoDatabase(const std::string& path, const DemoOptions& options) {
-  if (options.user.empty() || options.password.empty())
-    throw Exception("Demo database: the demo user's name and password must be given");
+// Builds one database file under a temporary name and renames it into place
+// when complete, so that an interrupted build never leaves a half-made
+// database at path.
+void BuildFile(const std::string& path, const DemoOptions& options) {
   std::error_code ec;
-  if (std::filesystem::exists(path, ec))
-    throw Exception("Demo database: " + path + " already exists; remove it or choose another path");
-
-  // Built under a temporary name and renamed into place when complete, so
-  // that an interrupted build never leaves a half-made database at path.
   const std::string building = path + ".building";
   RemoveDatabaseFiles(building);  // what an interrupted build left
   try {
@@ -103,6 +97,31 @@ void BuildDemoDatabase(const std::string& path, const DemoOptions& options) {
     RemoveDatabaseFiles(building);
     for (const char* suffix : kFileSuffixes)
       if (*suffix != '\0') std::filesystem::remove(path + suffix, ec);
+    throw;
+  }
+}
+
+}  // namespace
+
+void BuildDemoDatabase(const std::string& path, const DemoOptions& options) {
+  if (options.user.empty() || options.password.empty())
+    throw Exception("Demo database: the demo user's name and password must be given");
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec))
+    throw Exception("Demo database: " + path + " already exists; remove it or choose another path");
+
+  // The master database that @MASTER reaches: the same schema and demo rows,
+  // without the generated load. Built first, so that a complete database
+  // always has its master.
+  const std::string master = MasterFile(path);
+  RemoveDatabaseFiles(master);
+  DemoOptions masterOptions = options;
+  masterOptions.scale = 0;
+  BuildFile(master, masterOptions);
+  try {
+    BuildFile(path, options);
+  } catch (...) {
+    RemoveDatabaseFiles(master);
     throw;
   }
 }
