@@ -191,7 +191,7 @@ TEST(Routines, UnkeptAnswersAreErrorsNamingTheRoutine) {
   auto db = erpdb::CreateTestDatabase();
   auto& s = *db.session;
   for (const char* sql : {"SELECT ZELOR_FIN.VALOR_INDICE(2, TRUNC(SYSDATE)) FROM DUAL",
-                          "SELECT ZELOR_PCP.NUMERO_CONTRATO(1) FROM DUAL",
+                          "SELECT ZELOR_AGR.PKG_CPR.CONVERTE_VALOR_UNIDADE(1, 10, SYSDATE) FROM DUAL",
                           "BEGIN ZELOR_FIN.PKG_CLIENTE.BLOQUEIO_INADIMPLENCIA; END;"}) {
     SCOPED_TRACE(sql);
     const std::string error = ErrorOf(s, sql);
@@ -203,6 +203,274 @@ TEST(Routines, UnkeptAnswersAreErrorsNamingTheRoutine) {
   EXPECT_TRUE(s.Scalar("SELECT ZELOR_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(NULL) FROM DUAL").IsNull());
   EXPECT_EQ(ErrorOf(s, "BEGIN ZELOR_FIN.PKG_CLIENTE_ACUMULO_DEBITO.CALCULA_MAIOR_EXPOSICAO(:CLIENTE, :DATA_BASE); COMMIT; END;"),
             "");
+}
+
+// Rows shared by the tests below: company 1, a party and customer 10.
+void AddCustomer(oracle::Session& s, int64_t cliente = 10, const char* nome = "Frigorifico Teste") {
+  s.Exec("INSERT INTO ZELOR_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) SELECT 1, 'Empresa Um' FROM DUAL "
+         "WHERE NOT EXISTS (SELECT 1 FROM ZELOR_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1)");
+  s.Exec("INSERT INTO ZELOR_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ) VALUES (:C, :C, :N, '11222333000181')",
+         {{"C", Value::Int(cliente)}, {"N", Value::Str(nome)}});
+  s.Exec("INSERT INTO ZELOR_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, TIPO_TROCA) VALUES (:C, :C, :N, 'CH')",
+         {{"C", Value::Int(cliente)}, {"N", Value::Str(nome)}});
+}
+
+double Num(oracle::Session& s, const std::string& sql, const oracle::Session::Binds& binds = {}) {
+  return Number(s.Scalar(sql, binds));
+}
+
+// A post-dated cheque: open until settled, what was received is VALOR_BAIXADO.
+TEST(Routines, PostDatedChequeAmountsAndUndo) {
+  auto db = erpdb::CreateTestDatabase();
+  auto& s = *db.session;
+  AddCustomer(s);
+  s.Exec("INSERT INTO ZELOR_FIN.CHEQUE_PRE (SEQUENCIAL_CHEQUE_PRE, CODIGO_CLIENTE, CODIGO_EMPRESA, VALOR, VALOR_BAIXADO, "
+         "ACRESCIMO, DESCONTO, DATA) VALUES (5, 10, 1, 500, 200, 10, 4, TO_DATE('02/01/2026', 'DD/MM/YYYY'))");
+  const char* pkg = "ZELOR_FIN.PKG_CHEQUE_PRE.";
+  auto at = [&](const char* fn, const char* day) {
+    return Num(s, std::string("SELECT ") + pkg + fn + "(5, TO_DATE('" + day + "', 'DD/MM/YYYY')) FROM DUAL");
+  };
+  EXPECT_EQ(at("VALOR_ABERTO", "10/01/2026"), 300);
+  EXPECT_EQ(at("VALOR_ATUALIZADO", "10/01/2026"), 306);
+  EXPECT_EQ(at("VALOR_RECEBIDO", "10/01/2026"), 0);
+  s.Exec("UPDATE ZELOR_FIN.CHEQUE_PRE SET DATA_BAIXA = TO_DATE('15/01/2026', 'DD/MM/YYYY'), VALOR_BAIXADO = 500");
+  EXPECT_EQ(at("VALOR_ABERTO", "14/01/2026"), 0 + 0.0 + (500 - 500));
+  EXPECT_EQ(at("VALOR_ABERTO", "15/01/2026"), 0);
+  EXPECT_EQ(at("VALOR_RECEBIDO", "15/01/2026"), 500);
+  EXPECT_EQ(at("VALOR_RECEBIDO", "14/01/2026"), 0);
+  EXPECT_TRUE(s.Scalar("SELECT ZELOR_FIN.PKG_CHEQUE_PRE.VALOR_ABERTO(6, SYSDATE) FROM DUAL").IsNull());
+
+  // Undoing a cheque settlement: a settled cheque is refused; an open one
+  // goes with its title receipts and their links.
+  EXPECT_NE(ErrorOf(s, "BEGIN zelor_fin.pkg_cheque_pre.excluir(:sequencial_cheque_pre); END;",
+                    {{"sequencial_cheque_pre", Value::Int(5)}}).find("ORA-20001"),
+            std::string::npos);
+  s.Exec("INSERT INTO ZELOR_FIN.CHEQUE_PRE (SEQUENCIAL_CHEQUE_PRE, CODIGO_CLIENTE, VALOR) VALUES (7, 10, 80)");
+  s.Exec("INSERT INTO ZELOR_FIN.RECEBIMENTO_TITULO_CHEQUE (ID_RECEBIMENTO_TITULO_CHEQUE, SEQUENCIAL_TITULO_RECEBER, DATA) "
+         "VALUES (70, 100, SYSDATE)");
+  s.Exec("INSERT INTO ZELOR_FIN.LINK_RECEBIMENTO_CHEQUE (ID_LINK_RECEBIMENTO_CHEQUE, ID_RECEBIMENTO_TITULO_CHEQUE, "
+         "SEQUENCIAL_CHEQUE_PRE) VALUES (700, 70, 7)");
+  s.Exec("BEGIN zelor_fin.pkg_cheque_pre.excluir(:sequencial_cheque_pre); END;", {{"sequencial_cheque_pre", Value::Int(7)}});
+  EXPECT_EQ(Num(s, "SELECT COUNT(*) FROM ZELOR_FIN.CHEQUE_PRE"), 1);
+  EXPECT_EQ(Num(s, "SELECT COUNT(*) FROM ZELOR_FIN.LINK_RECEBIMENTO_CHEQUE"), 0);
+  EXPECT_EQ(Num(s, "SELECT COUNT(*) FROM ZELOR_FIN.RECEBIMENTO_TITULO_CHEQUE"), 0);
+}
+
+// Company visibility and the rights of instructions, occurrences and kinds.
+TEST(Routines, PermissionFunctions) {
+  auto db = erpdb::CreateTestDatabase();
+  auto& s = *db.session;
+  AddCustomer(s);
+  s.Exec("INSERT INTO ZELOR_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (2, 'Empresa Dois')");
+  s.Exec("INSERT INTO ZELOR_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, ID_ENTIDADE, NOME, USERNAME) VALUES (1, 10, 'Operador', USER)");
+  s.Exec("INSERT INTO ZELOR_RH.FUNCIONARIO_EMPRESA (SEQUENCIAL_FUNCIONARIO_EMPRESA, CODIGO_FUNCIONARIO, CODIGO_EMPRESA) "
+         "VALUES (1, 1, 2)");
+  EXPECT_EQ(Num(s, "SELECT ZELOR.PERMISSAO_EMPRESA(2) FROM DUAL"), 1);
+  EXPECT_EQ(Num(s, "SELECT ZELOR.PERMISSAO_EMPRESA(1) FROM DUAL"), 0);
+  EXPECT_EQ(Num(s, "SELECT COUNT(*) FROM ZELOR_FIS.EMPRESA WHERE ZELOR.PERMISSAO_EMPRESA(EMPRESA.CODIGO_EMPRESA)=1"), 1);
+  // Another user, without an employee row, sees none of them.
+  db.database->CreateUser("OUTRO_USUARIO", "senha-do-teste");
+  db.database->GrantRole("ZELOR_USER", "OUTRO_USUARIO");
+  auto other = db.database->Connect("OUTRO_USUARIO", "senha-do-teste");
+  EXPECT_EQ(Num(*other, "SELECT ZELOR.PERMISSAO_EMPRESA(2) FROM DUAL"), 0);
+
+  s.Exec("INSERT INTO ZELOR_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO) VALUES (3, 'Protestar')");
+  s.Exec("INSERT INTO ZELOR_FIN.OCORRENCIA_PAGAR (ID_OCORRENCIA_PAGAR, DESCRICAO) VALUES (4, 'Alterar vencimento')");
+  s.Exec("INSERT INTO ZELOR_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, RECEBER, TIPO) VALUES (5, 'Banco', 1, 'B')");
+  s.Exec("INSERT INTO ZELOR_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, NUMERO_CONTA, ATIVA) VALUES (8, '123', 'S')");
+  s.Exec("INSERT INTO ZELOR_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, NUMERO_CONTA, ATIVA) VALUES (9, '456', 'N')");
+  struct Case {
+    const char* expression;
+    double value;
+  };
+  const Case cases[] = {
+      {"ZELOR_FIN.PKG_INSTRUCAO_COBRANCA.PERMISSAO_USUARIO(3)", 1},
+      {"ZELOR_FIN.PKG_INSTRUCAO_COBRANCA.PERMISSAO_USUARIO(33)", 0},
+      {"zelor_fin.pkg_ocorrencia_pagar.permissao_usuario(4)", 1},
+      {"zelor_fin.pkg_ocorrencia_pagar.permissao_usuario(44)", 0},
+      {"zelor_fin.pkg_tipo_baixa.permissao_usuario(5)", 1},
+      {"zelor_fin.pkg_tipo_baixa.permissao_usuario(55)", 0},
+      {"zelor_fin.pkg_tipo_baixa.permissao_conta_corrente(5, 8)", 1},
+      {"zelor_fin.pkg_tipo_baixa.permissao_conta_corrente(5, 9)", 0},
+      {"zelor_fin.pkg_tipo_baixa.permissao_conta_corrente(55, 8)", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expression);
+    EXPECT_EQ(Num(s, std::string("SELECT ") + c.expression + " FROM DUAL"), c.value);
+  }
+}
+
+// A supplier is linked to one group, to every group of a family (group 0) or
+// to every group (both 0); links it has stay single.
+TEST(Routines, SupplierGroupsAreLinkedOnce) {
+  auto db = erpdb::CreateTestDatabase();
+  auto& s = *db.session;
+  s.Exec("INSERT INTO ZELOR_MAT.FAMILIA (CODIGO_FAMILIA, NOME) VALUES (1, 'Carnes')");
+  s.Exec("INSERT INTO ZELOR_MAT.FAMILIA (CODIGO_FAMILIA, NOME) VALUES (2, 'Embalagens')");
+  for (int g : {11, 12, 21}) s.Exec("INSERT INTO ZELOR_MAT.GRUPO (CODIGO_GRUPO, CODIGO_FAMILIA, NOME) VALUES (:G, :F, 'g')",
+                                    {{"G", Value::Int(g)}, {"F", Value::Int(g / 10)}});
+  s.Exec("INSERT INTO ZELOR_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL) VALUES (7, 'Fornecedor')");
+  const char* incluir =
+      "BEGIN ZELOR_MAT.PKG_GRUPO_FORNECEDOR.INCLUIR(p_codigo_familia => :f, p_codigo_fornecedor => :fornecedor, "
+      "p_codigo_grupo => :g); END;";
+  struct Case {
+    int familia, grupo;
+    double links;  // after the call
+  };
+  const Case cases[] = {{1, 12, 1}, {1, 0, 2}, {1, 0, 2}, {0, 0, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.familia) + "/" + std::to_string(c.grupo));
+    s.Exec(incluir, {{"f", Value::Int(c.familia)}, {"fornecedor", Value::Int(7)}, {"g", Value::Int(c.grupo)}});
+    EXPECT_EQ(Num(s, "SELECT COUNT(*) FROM ZELOR_MAT.GRUPO_FORNECEDOR WHERE CODIGO_FORNECEDOR = 7"), c.links);
+  }
+}
+
+// An order item's shipped quantity and weight follow its boxes.
+TEST(Routines, OrderItemFollowsItsBoxes) {
+  auto db = erpdb::CreateTestDatabase();
+  auto& s = *db.session;
+  s.Exec("INSERT INTO ZELOR_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA) VALUES (1, 1, 1)");
+  s.Exec("INSERT INTO ZELOR_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO) VALUES (11, 1)");
+  s.Exec("INSERT INTO ZELOR_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO) VALUES (12, 1)");
+  for (int box : {1, 2, 3})
+    s.Exec("INSERT INTO ZELOR_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, QUANTIDADE, PESO) "
+           "VALUES (:B, 11, 1, :P)",
+           {{"B", Value::Int(box)}, {"P", Value::Num(10.5 * box)}});
+  s.Exec("BEGIN zelor_ven.pkg_item_pedido_lote.atualiza_item_pedido(11); END;");
+  EXPECT_EQ(Num(s, "SELECT QUANTIDADE_EXPEDIDO FROM ZELOR_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 11"), 3);
+  EXPECT_EQ(Num(s, "SELECT QUANTIDADE_PESO FROM ZELOR_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 11"), 63);
+  // A box moves to the other item: the block of the transfer screen.
+  s.Exec("BEGIN UPDATE zelor_ven.item_pedido_lote SET sequencial_item_pedido = :seq_item_pedido_destino "
+         "WHERE id_item_pedido_lote = :id_item_pedido_lote; "
+         "zelor_ven.pkg_item_pedido_lote.atualiza_consist_item_recepcao(:id_item_pedido_lote); END;",
+         {{"seq_item_pedido_destino", Value::Int(12)}, {"id_item_pedido_lote", Value::Int(3)}});
+  EXPECT_EQ(Num(s, "SELECT QUANTIDADE_PESO FROM ZELOR_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 12"), 31.5);
+}
+
+// What the invoice layouts print through functions of the invoice's key.
+TEST(Routines, InvoicePrintFunctions) {
+  auto db = erpdb::CreateTestDatabase();
+  auto& s = *db.session;
+  AddCustomer(s);
+  s.Exec("INSERT INTO ZELOR_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, NOME, CODIGO_NATUREZA_REVERSA) "
+         "VALUES (5101, 'Venda de producao', 1201)");
+  s.Exec("INSERT INTO ZELOR_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, NOME) VALUES (1201, 'Devolucao de venda')");
+  s.Exec("INSERT INTO ZELOR_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA) VALUES (1, 1, 1)");
+  for (int n : {1, 2})
+    s.Exec("INSERT INTO ZELOR_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ID_CATEGORIA_NOTA, "
+           "CODIGO_CLIENTE, CODIGO_NATUREZA_OPERACAO, DATA_EMISSAO, BASE_ICMS, IMPOSTO_ICMS, VALOR_TOTAL_IPI, "
+           "SEQUENCIAL_PEDIDO) VALUES (:N, 1, :NUMERO, 1, 10, '5101', SYSDATE, 1000, 120, 15, 1)",
+           {{"N", Value::Int(n)}, {"NUMERO", Value::Int(4400 + n)}});
+  s.Exec("INSERT INTO ZELOR_MAT.ITEM_NOTA_SAIDA (SEQUENCIAL_ITEM_NOTA, SEQUENCIAL_NOTA_SAIDA, ORDEM, ALIQUOTA_ICMS) "
+         "VALUES (1, 1, 1, 12)");
+  s.Exec("INSERT INTO ZELOR_MAT.ITEM_NOTA_SAIDA (SEQUENCIAL_ITEM_NOTA, SEQUENCIAL_NOTA_SAIDA, ORDEM, ALIQUOTA_ICMS) "
+         "VALUES (2, 1, 2, 7)");
+  EXPECT_EQ(Num(s, "SELECT ZELOR_FIS.BASE_ICMS(1) FROM DUAL"), 1000);
+  EXPECT_EQ(Num(s, "SELECT ZELOR_FIS.VALOR_ICMS(1) FROM DUAL"), 120);
+  EXPECT_EQ(Num(s, "SELECT ZELOR_FIS.VALOR_IPI(1) FROM DUAL"), 15);
+  EXPECT_EQ(Num(s, "SELECT ZELOR_FIS.ALIQUOTA_ICMS(1) FROM DUAL"), 12);
+  EXPECT_EQ(Num(s, "SELECT ZELOR_FIS.BASE_ICMS_SUBSTITUICAO(1) FROM DUAL"), 0);
+  EXPECT_EQ(s.Scalar("SELECT ZELOR_VEN.CODIGO_NATUREZA(NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA) FROM ZELOR_MAT.NOTA_SAIDA "
+                     "WHERE SEQUENCIAL_NOTA_SAIDA = 1").text,
+            "5101");
+  EXPECT_EQ(s.Scalar("SELECT ZELOR_VEN.DESCRICAO_NATUREZA(1) FROM DUAL").text, "Venda de producao");
+  EXPECT_EQ(s.Scalar("SELECT SUBSTR(zelor_ven.notas_pedido(1), 1, 100) FROM DUAL").text, "4401, 4402");
+  EXPECT_TRUE(s.Scalar("SELECT ZELOR_PCP.NUMERO_CONTRATO(1) FROM DUAL").IsNull());
+  EXPECT_TRUE(s.Scalar("SELECT ZELOR_FIS.BASE_ICMS(99) FROM DUAL").IsNull());
+
+  // A customer return of invoice 1 through entry invoice 50.
+  s.Exec("INSERT INTO ZELOR_VEN.DEVOLUCAO_CLIENTE (ID_DEVOLUCAO_CLIENTE, SEQUENCIAL_NOTA_ENTRADA) VALUES (1, 50)");
+  s.Exec("INSERT INTO ZELOR_VEN.DEVOLUCAO_CLIENTE_NOTA (ID_DEVOLUCAO_CLIENTE_NOTA, ID_DEVOLUCAO_CLIENTE, SEQUENCIAL_NOTA_SAIDA) "
+         "VALUES (1, 1, 1)");
+  s.Exec("INSERT INTO ZELOR_VEN.DEVOLUCAO_CLIENTE_ITEM (ID_DEVOLUCAO_CLIENTE_ITEM, ID_DEVOLUCAO_CLIENTE_NOTA, QUANTIDADE, "
+         "VALOR_UNITARIO) VALUES (1, 1, 10, 25)");
+  EXPECT_EQ(Num(s, "SELECT ZELOR_MAT.NATUREZA_DEVOLUCAO(50) FROM DUAL"), 1201);
+  EXPECT_EQ(s.Scalar("SELECT ZELOR_MAT.F_NATUREZA_OPERACAO(50) FROM DUAL").text, "1201");
+  EXPECT_EQ(Num(s, "SELECT ZELOR_MAT.F_BASE_ICMS(50) FROM DUAL"), 250);
+  EXPECT_EQ(Num(s, "SELECT ZELOR_MAT.F_ALIQUOTA_ICMS(50) FROM DUAL"), 12);
+  EXPECT_EQ(Num(s, "SELECT ZELOR_MAT.F_VALOR_ICMS(50) FROM DUAL"), 30);
+}
+
+// The largest debt the customer had open, computed from its titles.
+TEST(Routines, LargestAccumulationFromTheTitles) {
+  auto db = erpdb::CreateTestDatabase();
+  auto& s = *db.session;
+  AddCustomer(s);
+  struct Title {
+    int key;
+    const char* issued;
+    const char* settled;  // nullptr: open
+    double value;
+  };
+  const Title titles[] = {{1, "01/03/2026", "10/03/2026", 100},
+                          {2, "05/03/2026", nullptr, 300},
+                          {3, "10/03/2026", nullptr, 50},
+                          {4, "20/03/2026", nullptr, 20}};
+  for (const Title& t : titles)
+    s.Exec("INSERT INTO ZELOR_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO, CODIGO_CLIENTE, DATA_EMISSAO, "
+           "DATA_VENCIMENTO, VALOR, DATA_BAIXA) VALUES (:K, TO_CHAR(:K), 10, TO_DATE(:E, 'DD/MM/YYYY'), "
+           "TO_DATE(:E, 'DD/MM/YYYY') + 30, :V, TO_DATE(:B, 'DD/MM/YYYY'))",
+           {{"K", Value::Int(t.key)}, {"E", Value::Str(t.issued)}, {"V", Value::Num(t.value)},
+            {"B", t.settled ? Value::Str(t.settled) : Value::Null()}});
+  const char* pkg = "ZELOR_FIN.PKG_CLIENTE_ACUMULO_DEBITO.";
+  EXPECT_EQ(Num(s, std::string("SELECT ") + pkg + "VALOR_MAIOR_ACUMULO(10) FROM DUAL"), 400);
+  EXPECT_EQ(s.Scalar(std::string("SELECT TO_CHAR(") + pkg + "DATA_MAIOR_ACUMULO(10), 'DD/MM/YYYY') FROM DUAL").text,
+            "05/03/2026");
+  s.Exec("INSERT INTO ZELOR_FIN.CHEQUE_PRE (SEQUENCIAL_CHEQUE_PRE, CODIGO_CLIENTE, VALOR, DATA) "
+         "VALUES (1, 10, 60, TO_DATE('20/03/2026', 'DD/MM/YYYY'))");
+  EXPECT_EQ(Num(s, std::string("SELECT ") + pkg + "VALOR_MAIOR_EXPOSICAO(10) FROM DUAL"), 430);
+  EXPECT_EQ(s.Scalar(std::string("SELECT TO_CHAR(") + pkg + "DATA_MAIOR_EXPOSICAO(10), 'DD/MM/YYYY') FROM DUAL").text,
+            "20/03/2026");
+  EXPECT_TRUE(s.Scalar(std::string("SELECT ") + pkg + "VALOR_MAIOR_ACUMULO(11) FROM DUAL").IsNull());
+  // The recalculation procedures accept every customer (0) or a known one.
+  s.Exec("BEGIN ZELOR_FIN.PKG_CLIENTE_ACUMULO_DEBITO.CALCULA_ACUMULO_CLIENTE(0, SYSDATE-1, SYSDATE-1); COMMIT; END;");
+  s.Exec("begin zelor_fin.pkg_cliente_acumulo_debito.calcula_maior_exposicao(p_cliente => :p_cliente, "
+         "p_data_base => :p_data_base); COMMIT; end;",
+         {{"p_cliente", Value::Int(10)}, {"p_data_base", Value::DateTime(46000)}});
+  EXPECT_NE(ErrorOf(s, "BEGIN ZELOR_FIN.PKG_CLIENTE_ACUMULO_DEBITO.CALCULA_MAIOR_EXPOSICAO(11, SYSDATE); END;"), "");
+}
+
+// Payable cost lines replaced by an entry invoice's distribution, directly or
+// through an apportionment table made from that invoice.
+TEST(Routines, CostLinesFollowTheInvoiceDistribution) {
+  auto db = erpdb::CreateTestDatabase();
+  auto& s = *db.session;
+  s.Exec("INSERT INTO ZELOR_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_NOTA_ENTRADA, VALOR) VALUES (1, 50, 300)");
+  s.Exec("INSERT INTO ZELOR_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_NOTA_ENTRADA, VALOR) VALUES (2, 50, 1000)");
+  s.Exec("INSERT INTO ZELOR_FIN.CUSTO_TITULO_PAGAR (ID_CUSTO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPENHO, "
+         "CODIGO_OBJETO_CUSTO, VALOR) VALUES (1001, 1, 41, 1, 200)");
+  s.Exec("INSERT INTO ZELOR_FIN.CUSTO_TITULO_PAGAR (ID_CUSTO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPENHO, "
+         "CODIGO_OBJETO_CUSTO, VALOR) VALUES (1002, 1, 42, 1, 100)");
+  s.Exec("INSERT INTO ZELOR_FIN.CUSTO_TITULO_PAGAR (ID_CUSTO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPENHO, "
+         "CODIGO_OBJETO_CUSTO, VALOR) VALUES (1003, 2, 99, 1, 1000)");
+  auto lines = [&](int titulo) {
+    auto st = s.Prepare("SELECT CODIGO_EMPENHO, VALOR FROM ZELOR_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :T "
+                        "ORDER BY CODIGO_EMPENHO");
+    st->Bind("T", Value::Int(titulo));
+    st->Execute();
+    std::string text;
+    while (st->Fetch()) text += std::to_string(static_cast<int>(Number(st->Get(0)))) + "=" +
+                                std::to_string(static_cast<int>(Number(st->Get(1)) * 100)) + " ";
+    return text;
+  };
+  s.Exec("BEGIN ZELOR_MAT.PKG_NOTA_ENTRADA_CUSTO.GERA_CUSTO_TITULO_PAGAR(:SEQUENCIAL_NOTA_ENTRADA,:SEQUENCIAL_TITULO_PAGAR,"
+         ":DATA_VENCIMENTO); COMMIT; END;",
+         {{"SEQUENCIAL_NOTA_ENTRADA", Value::Int(50)}, {"SEQUENCIAL_TITULO_PAGAR", Value::Int(2)}});
+  EXPECT_EQ(lines(2), "41=66667 42=33333 ");
+  EXPECT_EQ(lines(1), "41=20000 42=10000 ");
+
+  s.Exec("INSERT INTO ZELOR_GER.TABELA_RATEIO (ID_TABELA_RATEIO, DESCRICAO, SEQUENCIAL_NOTA_ENTRADA) VALUES (8, 'Rateio', 50)");
+  s.Exec("INSERT INTO ZELOR_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, VALOR) VALUES (3, 90)");
+  s.Exec("begin zelor_ger.pkg_tabela_rateio_item.incluir_custo_titulo_pagar(:p_id_tabela_rateio, :p_sequencial_titulo_pagar); "
+         "commit; end;",
+         {{"p_id_tabela_rateio", Value::Int(8)}, {"p_sequencial_titulo_pagar", Value::Int(3)}});
+  EXPECT_EQ(lines(3), "41=6000 42=3000 ");
+
+  // Nothing to distribute is an error, and the lines stay.
+  s.Exec("INSERT INTO ZELOR_GER.TABELA_RATEIO (ID_TABELA_RATEIO, DESCRICAO) VALUES (9, 'Vazia')");
+  EXPECT_NE(ErrorOf(s, "BEGIN zelor_ger.pkg_tabela_rateio_item.incluir_custo_titulo_pagar(9, 3); END;").find("não possui itens"),
+            std::string::npos);
+  EXPECT_EQ(lines(3), "41=6000 42=3000 ");
 }
 
 }  // namespace
