@@ -635,4 +635,109 @@ TEST(Routines, CustomerCreditFigures) {
   }
 }
 
+// Texts the lists show for titles, agents and purchases, and the bank number.
+TEST(Routines, TitleTextsAndBankNumber) {
+  auto db = erpdb::CreateTestDatabase();
+  auto& s = *db.session;
+  AddCustomer(s);
+  s.Exec("INSERT INTO ZELOR_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO) VALUES (41, 'Fretes')");
+  s.Exec("INSERT INTO ZELOR_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, SITUACAO) VALUES (7, 'Transportes Ltda', 'A')");
+  s.Exec("INSERT INTO ZELOR_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_FORNECEDOR, CODIGO_EMPENHO, VALOR) VALUES (1, 7, 41, 10)");
+  s.Exec("INSERT INTO ZELOR_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPENHO, VALOR) VALUES (2, 41, 10)");
+  s.Exec("INSERT INTO ZELOR_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_FORNECEDOR, RAZAO_SOCIAL_FAVORECIDO, VALOR) "
+         "VALUES (3, 7, 'Favorecido SA', 10)");
+  s.Exec("INSERT INTO ZELOR_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, RAZAO_SOCIAL) VALUES (3, 'Agente Tres')");
+  s.Exec("INSERT INTO ZELOR_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CODIGO_EMPENHO, CONTA) VALUES (1, 1, 41, '311')");
+  s.Exec("INSERT INTO ZELOR_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CODIGO_EMPENHO, CONTA) VALUES (2, 1, 41, '312')");
+  s.Exec("INSERT INTO ZELOR_FIS.CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, CODIGO_OBJETO_CUSTO) VALUES (2, 9)");
+  struct Case {
+    const char* expression;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"SUBSTR(ZELOR_FIN.DESCRICAO_TITULO(1),0,40)", "Transportes Ltda"},
+      {"ZELOR_FIN.DESCRICAO_TITULO(2)", "Fretes"},
+      {"ZELOR_FIN.DESCRICAO_TITULO(3)", "Favorecido SA"},
+      {"ZELOR_FIN.DESCRICAO_REPRESENTANTE(3)", "Agente Tres"},
+      {"ZELOR_FIN.DESCRICAO_REPRESENTANTE(0)", nullptr},
+      {"ZELOR_FIN.PROCURA_CONTA_EMPENHO(41, 1, 9)", "312"},
+      {"ZELOR_FIN.PROCURA_CONTA_EMPENHO(41, 1, 8)", "311"},
+      {"ZELOR_FIN.PROCURA_CONTA_EMPENHO(41, 2, 9)", nullptr},
+      {"ZELOR_MAT.SITUACAO_FORNECEDOR(7)", "A"},
+      {"ZELOR_FIN.ULTIMA_COMPRA_DATA_VALOR(10)", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expression);
+    const Value v = s.Scalar(std::string("SELECT ") + c.expression + " FROM DUAL");
+    if (c.text) EXPECT_EQ(v.text, c.text);
+    else EXPECT_TRUE(v.IsNull());
+  }
+  s.Exec("INSERT INTO ZELOR_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ID_CATEGORIA_NOTA, CODIGO_CLIENTE, "
+         "CODIGO_NATUREZA_OPERACAO, DATA_EMISSAO, VALOR_TOTAL) VALUES (1, 1, 4401, 1, 10, '5101', "
+         "TO_DATE('03/03/2026', 'DD/MM/YYYY'), 1234.5)");
+  EXPECT_EQ(s.Scalar("SELECT ZELOR_FIN.ULTIMA_COMPRA_DATA_VALOR(10) FROM DUAL").text, "03/03/2026 - 1.234,50");
+
+  // The bank number: the next of the title's account; a title that has one keeps it.
+  for (int t : {1, 2, 3})
+    AddTitle(s, t, "1", "01/02/2026", 10, t == 1 ? "SEQUENCIAL_CONTA_CORRENTE = 5, NUMERO_TITULO_BANCO = '0041'"
+                                                : "SEQUENCIAL_CONTA_CORRENTE = 5");
+  s.Exec("BEGIN zelor_fin.pkg_titulo_receber.geranossonumero(p_sequencial_titulo_receber => :t); END;", {{"t", Value::Int(2)}});
+  s.Exec("BEGIN zelor_fin.pkg_titulo_receber.geranossonumero(p_sequencial_titulo_receber => :t); END;", {{"t", Value::Int(2)}});
+  s.Exec("BEGIN zelor_fin.pkg_titulo_receber.geranossonumero(p_sequencial_titulo_receber => :t); END;", {{"t", Value::Int(3)}});
+  EXPECT_EQ(s.Scalar("SELECT NUMERO_TITULO_BANCO FROM ZELOR_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 1").text, "0041");
+  EXPECT_EQ(s.Scalar("SELECT NUMERO_TITULO_BANCO FROM ZELOR_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 2").text, "42");
+  EXPECT_EQ(s.Scalar("SELECT NUMERO_TITULO_BANCO FROM ZELOR_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 3").text, "43");
+
+  // The bank-withdrawal instruction is the account's cancellation instruction.
+  s.Exec("INSERT INTO ZELOR_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, NUMERO_CONTA, INSTRUCAO_COB_CANCELAMENTO) VALUES (5, '1', '9')");
+  EXPECT_EQ(Num(s, "SELECT zelor_fin.pkg_titulo_receber.possui_retirada_banco(2) FROM DUAL"), 0);
+  s.Exec("INSERT INTO ZELOR_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER, SEQUENCIAL_TITULO_RECEBER, "
+         "CODIGO_INSTRUCAO_COBRANCA) VALUES (1, 2, '9')");
+  EXPECT_EQ(Num(s, "SELECT zelor_fin.pkg_titulo_receber.possui_retirada_banco(2) FROM DUAL"), 1);
+}
+
+// Blocking by hand writes the history and the situation; the customer's own
+// ledger account; an employee's payroll data copied onto another.
+TEST(Routines, CustomerBlockingAccountAndEmployeeCopy) {
+  auto db = erpdb::CreateTestDatabase();
+  auto& s = *db.session;
+  AddCustomer(s);
+  const char* bloqueio =
+      "begin zelor_fin.pkg_cliente.bloqueio_desbloqueio_manual(:codigo_cliente, :motivo, :tipo_motivo, :tipo, "
+      ":sequencial_situacao_anterior, :codigo_empresa, :sequencial_situacao_atual, :desbloquear_com_tit_vencidos, "
+      ":observacao, :bloqueio_desbloqueio_rede, :vistar_desbloqueio); commit; end;";
+  oracle::Session::Binds b = {{"codigo_cliente", Value::Int(10)}, {"motivo", Value::Str("Cliente Bloqueado")},
+                              {"tipo_motivo", Value::Int(2)},     {"tipo", Value::Str("B")},
+                              {"sequencial_situacao_atual", Value::Int(4)}};
+  s.Exec(bloqueio, b);
+  EXPECT_EQ(s.Scalar("SELECT TIPO || '/' || MOTIVO || '/' || TIPO_MOTIVO FROM ZELOR_FIN.HISTORICO_BLOQUEIO_CLIENTE "
+                     "WHERE CODIGO_CLIENTE = 10").text,
+            "B/Cliente Bloqueado/2");
+  EXPECT_EQ(Num(s, "SELECT SEQUENCIAL_SITUACAO_CLIENTE FROM ZELOR_FIN.CLIENTE WHERE CODIGO_CLIENTE = 10"), 4);
+  b[3].second = Value::Str("X");
+  EXPECT_NE(ErrorOf(s, bloqueio, b).find("ORA-20001"), std::string::npos);
+  EXPECT_EQ(Num(s, "SELECT COUNT(*) FROM ZELOR_FIN.HISTORICO_BLOQUEIO_CLIENTE"), 1);
+
+  const char* existe = "SELECT zelor_fis.pkg_parametro_cliente.existe_conta_contabil_cliente(:e, 10) FROM DUAL";
+  EXPECT_EQ(s.Scalar(existe, {{"e", Value::Int(1)}}).text, "N");
+  s.Exec("INSERT INTO ZELOR_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA) VALUES (77, 1, '1120077')");
+  s.Exec("UPDATE ZELOR_FIN.CLIENTE SET CODIGO_CONTA_CONTABIL = 77");
+  EXPECT_EQ(s.Scalar(existe, {{"e", Value::Int(1)}}).text, "S");
+  EXPECT_EQ(s.Scalar(existe, {{"e", Value::Int(2)}}).text, "N");
+  EXPECT_EQ(s.Scalar("SELECT zelor_fis.pkg_parametro_cliente.existe_conta_vinculada(2, 10) FROM DUAL").text, "S");
+
+  AddCustomer(s, 11, "Outra Pessoa");
+  s.Exec("INSERT INTO ZELOR_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, ID_ENTIDADE, NOME, USERNAME, CODIGO_BANCO, CONTA_BANCARIA) "
+         "VALUES (1, 10, 'Origem', 'ORIGEM', 237, '1234-5')");
+  s.Exec("INSERT INTO ZELOR_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, ID_ENTIDADE, NOME, USERNAME) VALUES (2, 11, 'Destino', 'DESTINO')");
+  s.Exec("BEGIN zelor_rh.pkg_funcionario.copiar_dados_funcionario(:p_funcionario_origem, :p_funcionario_destino); commit; END;",
+         {{"p_funcionario_origem", Value::Int(1)}, {"p_funcionario_destino", Value::Int(2)}});
+  EXPECT_EQ(s.Scalar("SELECT NOME || '/' || USERNAME || '/' || ID_ENTIDADE || '/' || CODIGO_BANCO || '/' || CONTA_BANCARIA "
+                     "FROM ZELOR_RH.FUNCIONARIO WHERE CODIGO_FUNCIONARIO = 2").text,
+            "Destino/DESTINO/11/237/1234-5");
+  // Origin 0 (an empty edit) copies nothing.
+  s.Exec("BEGIN zelor_rh.pkg_funcionario.copiar_dados_funcionario(0, 2); END;");
+  EXPECT_EQ(Num(s, "SELECT CODIGO_BANCO FROM ZELOR_RH.FUNCIONARIO WHERE CODIGO_FUNCIONARIO = 2"), 237);
+}
+
 }  // namespace
