@@ -5,7 +5,6 @@
 #include <sqlite3.h>
 
 #include <filesystem>
-#include <iostream>
 #include <map>
 #include <regex>
 #include <set>
@@ -15,19 +14,10 @@
 #include "erpdb/Erpdb.h"
 #include "erpdb/demo/DemoDatabase.h"
 #include "platform/oracle/Runtime.h"
+#include "erpdb/tests/KeyedStatements.h"
 #include "platform/oracle/tests/Corpus.h"
 
 namespace {
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-// The tables the generated load fills.
-const std::set<std::string> kLarge = {
-    "ZELOR_VEN.ENTIDADE",       "ZELOR_VEN.RELACIONAMENTO_ENTIDADE", "ZELOR_FIN.CLIENTE",  "ZELOR_FIN.TITULO_RECEBER",
-    "ZELOR_MAT.NOTA_SAIDA",     "ZELOR_MAT.ITEM_NOTA_SAIDA",         "ZELOR_MAT.FORNECEDOR", "ZELOR_FIN.TITULO_PAGAR"};
 
 TEST(QueryPlans, KeyedLookupsOfTheCorpusUseAnIndex) {
   const auto dir = std::filesystem::temp_directory_path() /
@@ -42,26 +32,10 @@ TEST(QueryPlans, KeyedLookupsOfTheCorpusUseAnIndex) {
     auto db = erpdb::OpenDatabase(path);
     auto session = db->Connect("DEMO", "senha-de-teste");
     auto& impl = static_cast<oracle::SessionImpl&>(*session);
-    // single-column primary keys of the large tables
-    std::map<std::string, std::string> keyOf;
-    for (const auto& t : kLarge) {
-      auto pk = session->PrimaryKey(t);
-      if (pk.size() == 1) keyOf[t] = pk[0];
-    }
-    const std::regex tableRe(R"((ZELOR_[A-Z]+\.[A-Z0-9_$#]+))");
-    const std::regex keyedRe(R"(([A-Z0-9_$#]+)\s*=\s*:)");
+    const auto& kLarge = erpdb::testing::ScaledTables();
     int keyed = 0;
-    for (const std::string& text : oracle::testing::LoadCorpus()) {
-      const std::string upper = Upper(text);
-      std::set<std::string> tables;
-      for (auto it = std::sregex_iterator(upper.begin(), upper.end(), tableRe); it != std::sregex_iterator(); ++it)
-        if (kLarge.count((*it)[1])) tables.insert((*it)[1]);
-      std::set<std::string> compared;
-      for (auto it = std::sregex_iterator(upper.begin(), upper.end(), keyedRe); it != std::sregex_iterator(); ++it)
-        compared.insert((*it)[1]);
-      bool isKeyed = false;
-      for (const auto& t : tables) isKeyed = isKeyed || (keyOf.count(t) && compared.count(keyOf[t]));
-      if (!isKeyed) continue;
+    for (const auto& k : erpdb::testing::KeyedStatements(*session, oracle::testing::LoadCorpus())) {
+      const std::string& text = k.text;
       oracle::PreparedPtr p;
       try {
         p = impl.Translate(text);
@@ -92,7 +66,6 @@ TEST(QueryPlans, KeyedLookupsOfTheCorpusUseAnIndex) {
       }
       sqlite3_finalize(st);
       EXPECT_FALSE(scans) << text << plan;
-      if (getenv("PLAN_DEBUG")) std::cout << p->sqliteText.substr(0, 200) << plan << "\n";
     }
     EXPECT_GE(keyed, 10);
   }

@@ -327,6 +327,8 @@ def main(catalogue_path, schema_dir):
                 if fix:
                     text = re.sub(r'^(\s+%s\s+)(NUMBER(\(\d+(,\d+)?\))?|VARCHAR2\(\d+\)|CHAR\(\d+\)|DATE)' % c,
                                   lambda mm: mm.group(1) + fix, text, flags=re.M)
+                    if not fix.startswith('NUMBER'):  # a number default does not fit a text
+                        text = re.sub(r'^(\s+%s\s+\S+?)\s+DEFAULT -?[0-9.]+' % c, lambda mm: mm.group(1), text, flags=re.M)
             for c in RELAX.get(t, []):
                 text = re.sub(r'^(\s+%s\s+\S+?)\s+NOT NULL,' % c, lambda mm: mm.group(1) + ',', text, flags=re.M)
             named = [(nm, body) for tt, nm, body in NAMED if tt == t and nm not in text]
