@@ -740,4 +740,143 @@ TEST(Routines, CustomerBlockingAccountAndEmployeeCopy) {
   EXPECT_EQ(Num(s, "SELECT CODIGO_BANCO FROM ZELOR_RH.FUNCIONARIO WHERE CODIGO_FUNCIONARIO = 2"), 237);
 }
 
+// A return of ordered goods: created through the stored-procedure call with
+// its key coming back, its items counted on the order, linked to an
+// instruction, and undone.
+TEST(Routines, OrderReturnIsRecordedAndUndone) {
+  auto db = erpdb::CreateTestDatabase();
+  auto& s = *db.session;
+  if (const std::string missing = MissingColumns(s, {"ZELOR_VEN.DEVOLUCAO_PEDIDO.CODIGO_MOTIVO_DEVOLUCAO"}); !missing.empty())
+    GTEST_SKIP() << "the schema lacks" << missing;
+  s.Exec("INSERT INTO ZELOR_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA) VALUES (1, 1, 1)");
+  s.Exec("INSERT INTO ZELOR_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO) VALUES (100, 100, 'Picanha')");
+  s.Exec("INSERT INTO ZELOR_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, QUANTIDADE_DEVOLVIDA) "
+         "VALUES (11, 1, 100, 1)");
+  std::vector<oracle::ProcArgument> args = {{"P_SEQUENCIAL_PEDIDO", Value::Int(1)},
+                                            {"P_SEQUENCIAL_NOTA_SAIDA", Value::Int(5)},
+                                            {"P_CODIGO_MOTIVO_DEVOLUCAO", Value::Int(3)},
+                                            {"P_TIPO_DEVOLUCAO", Value::Str("P")},
+                                            {"P_SEQUENCIAL_PEDIDO_ABATIMENTO", Value()},
+                                            {"P_ID_DEVOLUCAO_PEDIDO", Value(), oracle::ParamMode::Out}};
+  s.CallProcedure("ZELOR_VEN.PKG_DEVOLUCAO_PEDIDO.INCLUI_DEVOLUCAO", args);
+  const Value id = args[5].value;
+  ASSERT_FALSE(id.IsNull());
+  EXPECT_EQ(s.Scalar("SELECT TIPO_DEVOLUCAO || '/' || CODIGO_MOTIVO_DEVOLUCAO || '/' || SEQUENCIAL_PEDIDO_DEVOLVIDO "
+                     "FROM ZELOR_VEN.DEVOLUCAO_PEDIDO WHERE ID_DEVOLUCAO_PEDIDO = :I", {{"I", id}}).text,
+            "P/3/1");
+  s.Exec("begin /* PRG #5123 */ zelor_ven.pkg_devolucao_pedido.atualiza_pedido(:id_devolucao_pedido, :sequencial_pedido, "
+         ":codigo_motivo_devolucao, :sequencial_produto, :tipo_devolucao, :desconto, :quantidade_devolvida, "
+         ":sequencial_pedido_abatimento); end;",
+         {{"id_devolucao_pedido", id}, {"sequencial_pedido", Value::Int(1)}, {"codigo_motivo_devolucao", Value::Int(3)},
+          {"sequencial_produto", Value::Int(100)}, {"tipo_devolucao", Value::Str("P")}, {"desconto", Value::Num(2.5)},
+          {"quantidade_devolvida", Value::Num(4)}});
+  EXPECT_EQ(Num(s, "SELECT QUANTIDADE_DEVOLVIDA FROM ZELOR_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 11"), 5);
+  EXPECT_EQ(Num(s, "SELECT QUANTIDADE_DEVOLVIDA FROM ZELOR_VEN.ITEM_DEVOLUCAO_PEDIDO WHERE ID_DEVOLUCAO_PEDIDO = :I",
+                {{"I", id}}),
+            4);
+  s.Exec("INSERT INTO ZELOR_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER) VALUES (70)");
+  s.Exec("begin zelor_ven.pkg_devolucao_pedido.relaciona_instrucao(:id_devolucao_pedido, :sequencial_instrucao_receber); end;",
+         {{"id_devolucao_pedido", id}, {"sequencial_instrucao_receber", Value::Int(70)}});
+  EXPECT_EQ(Number(s.Scalar("SELECT ID_DEVOLUCAO_PEDIDO FROM ZELOR_FIN.INSTRUCAO_TITULO")), Number(id));
+
+  s.Exec(" begin  zelor_ven.pkg_devolucao_pedido.desfazer_devolucao(:id_devolucao_pedido);  end; ",
+         {{"id_devolucao_pedido", id}});
+  EXPECT_EQ(Num(s, "SELECT QUANTIDADE_DEVOLVIDA FROM ZELOR_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 11"), 1);
+  EXPECT_EQ(Num(s, "SELECT COUNT(*) FROM ZELOR_VEN.DEVOLUCAO_PEDIDO") + Num(s, "SELECT COUNT(*) FROM ZELOR_VEN.ITEM_DEVOLUCAO_PEDIDO"),
+            0);
+  EXPECT_TRUE(s.Scalar("SELECT ID_DEVOLUCAO_PEDIDO FROM ZELOR_FIN.INSTRUCAO_TITULO").IsNull());
+}
+
+// The bodies of the daily jobs: the reminder notifies the customers of the
+// titles due today once; the cancellation cancels the orders left out of a
+// shipping list for longer than the company allows.
+TEST(Routines, DailyJobBodiesWorkOnTheirCompanies) {
+  auto db = erpdb::CreateTestDatabase();
+  auto& s = *db.session;
+  if (const std::string missing = MissingColumns(
+          s, {"ZELOR_VEN.PARAMETROS.NOTIFICAR_TITULO_VENCENDO", "ZELOR_VEN.PARAMETROS.ID_AUTO_TEXTO",
+              "ZELOR_VEN.PARAMETROS.CANCELAR_AUT_PEDIDOS", "ZELOR_VEN.PARAMETROS.DIAS_CANCELAMENTO_PEDIDO",
+              "ZELOR_VEN.PARAMETROS_EXCECAO_AGENTE_CAN.CODIGO_EMPRESA", "ZELOR_VEN.PARAMETROS_EXCECAO_AGENTE_CAN.DIAS_CANCELAMENTO"});
+      !missing.empty())
+    GTEST_SKIP() << "the schema lacks" << missing;
+  db.database->SetClock([] { return 46375.5; });  // 19/12/2026 12:00
+  AddCustomer(s);
+  s.Exec("UPDATE ZELOR_FIN.CLIENTE SET E_MAIL = 'financeiro@cliente.example'");
+  s.Exec("INSERT INTO ZELOR.PROCESSO_NOTIFICACAO (ID_PROCESSO_NOTIFICACAO, DESCRICAO, REMETENTE_DEFAULT) "
+         "VALUES (1, 'Financeiro', 'cobranca@empresa.example')");
+  s.Exec("INSERT INTO ZELOR.AUTO_TEXTO (ID_AUTO_TEXTO, ID_PROCESSO_NOTIFICACAO, NOME, ASSUNTO, MENSAGEM) "
+         "VALUES (1, 1, 'Lembrete', 'Vencimento hoje', 'Seu titulo vence hoje.')");
+  s.Exec("INSERT INTO ZELOR_VEN.PARAMETROS (CODIGO_EMPRESA, NOTIFICAR_TITULO_VENCENDO, ID_AUTO_TEXTO, CANCELAR_AUT_PEDIDOS, "
+         "DIAS_CANCELAMENTO_PEDIDO) VALUES (1, 1, 1, 1, 10)");
+  AddTitle(s, 1, "1-1", "19/12/2026", 100);
+  AddTitle(s, 2, "2-1", "20/12/2026", 100);
+  AddTitle(s, 3, "3-1", "19/12/2026", 100, "DATA_BAIXA = TO_DATE('18/12/2026', 'DD/MM/YYYY')");
+  const char* lembrete = "begin      ZELOR.PKG_NOTIFICACAO.NOTIFICA_TITULOS_VENCENDO_DIA;     COMMIT;        end;";
+  s.Exec(lembrete);
+  s.Exec(lembrete);
+  EXPECT_EQ(s.Scalar("SELECT CHAVE || '/' || TIPO || '/' || DESTINATARIO || '/' || REMETENTE || '/' || ASSUNTO || '/' || "
+                     "ENVIADO FROM ZELOR.NOTIFICACAO").text,
+            "1/E/financeiro@cliente.example/cobranca@empresa.example/Vencimento hoje/0");
+  EXPECT_EQ(Num(s, "SELECT COUNT(*) FROM ZELOR.NOTIFICACAO"), 1);
+
+  struct Order {
+    int key;
+    const char* issued;
+    const char* situacao;
+    bool inList;
+    int agent;
+    const char* after;  // expected SITUACAO
+  };
+  s.Exec("INSERT INTO ZELOR_VEN.PARAMETROS_EXCECAO_AGENTE_CAN (ID_PARAMETROS_EXCECAO_AGT_CAN, CODIGO_EMPRESA, "
+         "CODIGO_REPRESENTANTE, DIAS_CANCELAMENTO) VALUES (1, 1, 9, 30)");
+  const Order orders[] = {{1, "01/12/2026", "A", false, 0, "C"},  {2, "15/12/2026", "A", false, 0, "A"},
+                          {3, "01/12/2026", "A", true, 0, "A"},   {4, "01/12/2026", "F", false, 0, "F"},
+                          {5, "01/12/2026", "A", false, 9, "A"},  {6, "01/11/2026", "A", false, 9, "C"}};
+  for (const Order& o : orders)
+    s.Exec("INSERT INTO ZELOR_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, DATA_EMISSAO, SITUACAO, "
+           "SEQUENCIAL_ROMANEIO, CODIGO_REPRESENTANTE) VALUES (:K, :K, 1, TO_DATE(:D, 'DD/MM/YYYY'), :S, :R, :A)",
+           {{"K", Value::Int(o.key)}, {"D", Value::Str(o.issued)}, {"S", Value::Str(o.situacao)},
+            {"R", o.inList ? Value::Int(1) : Value::Null()}, {"A", o.agent ? Value::Int(o.agent) : Value::Null()}});
+  s.Exec("begin      ZELOR_VEN.PKG_PEDIDO.CANCELAR_PEDIDOS_PENDENTES;     COMMIT;        end;");
+  for (const Order& o : orders) {
+    SCOPED_TRACE(o.key);
+    EXPECT_EQ(s.Scalar("SELECT SITUACAO FROM ZELOR_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :K", {{"K", Value::Int(o.key)}}).text,
+              o.after);
+  }
+}
+
+// A complementary title for the open or updated value, linked as a
+// conversion, and its undoing.
+TEST(Routines, ComplementaryTitleIsMadeAndUndone) {
+  auto db = erpdb::CreateTestDatabase();
+  auto& s = *db.session;
+  if (const std::string missing = MissingColumns(s, kReceiptColumns); !missing.empty())
+    GTEST_SKIP() << "the schema lacks the receipt columns" << missing;
+  db.database->SetClock([] { return 46375.5; });  // 19/12/2026
+  AddCustomer(s);
+  AddTitle(s, 5000, "4401-1/2", "01/12/2026", 1000, "MULTA = 20");
+  const char* gera =
+      " begin    zelor_fin.pkg_titulo_receber.gera_titulo_complementar(:p_sequencial_titulo_receber, :p_numero_titulo, "
+      ":p_conta_contabil, :p_especie_cobranca, :p_banco, :p_conta_corrente, :p_data_vencimento, :p_origem_processo, "
+      ":p_tipo_valor);    commit;  end; ";
+  s.Exec(gera, {{"p_sequencial_titulo_receber", Value::Int(5000)}, {"p_numero_titulo", Value::Str("4401-2/2")},
+                {"p_data_vencimento", Value::DateTime(46390)}, {"p_origem_processo", Value::Str("C")},
+                {"p_tipo_valor", Value::Str("VT")}});
+  const Value destino = s.Scalar("SELECT SEQUENCIAL_TITULO_DESTINO FROM ZELOR_FIN.ITEM_CONVERSAO_RECEBER "
+                                 "WHERE SEQUENCIAL_TITULO_ORIGEM = 5000");
+  ASSERT_FALSE(destino.IsNull());
+  EXPECT_EQ(s.Scalar("SELECT NUMERO_TITULO || '/' || VALOR || '/' || CODIGO_CLIENTE || '/' || ORIGEM FROM ZELOR_FIN.TITULO_RECEBER "
+                     "WHERE SEQUENCIAL_TITULO_RECEBER = :D", {{"D", destino}}).text,
+            "4401-2/2/1020/10/C");
+  s.Exec(" begin    zelor_fin.pkg_titulo_receber.exclui_titulo_complementar(:p_sequencial_titulo_receber);    commit;  end; ",
+         {{"p_sequencial_titulo_receber", Value::Int(5000)}});
+  EXPECT_EQ(Num(s, "SELECT COUNT(*) FROM ZELOR_FIN.TITULO_RECEBER"), 1);
+  EXPECT_EQ(Num(s, "SELECT COUNT(*) FROM ZELOR_FIN.ITEM_CONVERSAO_RECEBER") + Num(s, "SELECT COUNT(*) FROM ZELOR_FIN.CONVERSAO_TITULO_RECEBER"),
+            0);
+  // A title with nothing open gets no complement.
+  s.Exec("UPDATE ZELOR_FIN.TITULO_RECEBER SET DATA_BAIXA = TRUNC(SYSDATE)");
+  EXPECT_NE(ErrorOf(s, gera, {{"p_sequencial_titulo_receber", Value::Int(5000)}, {"p_tipo_valor", Value::Str("VA")}}).find("ORA-20001"),
+            std::string::npos);
+}
+
 }  // namespace
