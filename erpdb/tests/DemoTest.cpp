@@ -48,6 +48,10 @@ TEST_F(DemoDatabase, BuildsAndReopensWithItsRows) {
   // The keys drawn for the demo rows are behind the sequences: a new party gets a free key.
   EXPECT_EQ(Number(s->Scalar("SELECT ZELOR_VEN.SQ_ENTIDADE.NEXTVAL FROM DUAL")),
             Number(s->Scalar("SELECT MAX(ID_ENTIDADE) + 1 FROM ZELOR_VEN.ENTIDADE")));
+  // views over the rows: the demo user's companies, the open titles and their delay
+  EXPECT_EQ(Number(s->Scalar("SELECT COUNT(*) FROM ZELOR.EMPRESAS_PERMITIDAS")), 2);
+  EXPECT_EQ(Number(s->Scalar("SELECT COUNT(*) FROM ZELOR_FIN.V_TITULO_RECEBER_ABERTO WHERE DIAS_ATRASO > 0")), 2);
+  EXPECT_EQ(Number(s->Scalar("SELECT MAX(DIAS_ATRASO) FROM ZELOR_FIN.V_TITULO_RECEBER_ABERTO")), 45);
   EXPECT_THROW(db->Connect("DEMO", "outra"), Exception);
 }
 

@@ -364,12 +364,14 @@ def main(catalogue_path, schema_dir):
             elif ty == 'NUMBER(1)' and info['columns'].get(c, {}).get('type_basis') in ('declared flag 0/1', 'flag name'):
                 extra = ' DEFAULT 0'
             body.append('  %-*s%s%s' % (w, c, ty, extra))
+        named_here = [(nm, b) for tt, nm, b in NAMED if tt == t]
+        taken = {int(nm.split('_')[1]) for nm, _ in named_here}
         k = 1
+        while k in taken:
+            k += 1
         if m['pk'] and not temp:
             body.append('  CONSTRAINT %s_%04d PRIMARY KEY (%s)' % (pre, k, ', '.join(m['pk'])))
         k += 1
-        named_here = [(nm, b) for tt, nm, b in NAMED if tt == t]
-        taken = {int(nm.split('_')[1]) for nm, _ in named_here}
         for cols_, r, rc in fks[t]:
             while k in taken:
                 k += 1
