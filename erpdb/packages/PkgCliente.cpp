@@ -28,26 +28,19 @@ const std::string kAtrasos =
 
 void RegisterPkgCliente(Registry& r) {
   const std::string pkg = "ZELOR_FIN.PKG_CLIENTE.";
-  // The customer's total credit limit as registered.
+  // The customer's credit limit as the credit screen keeps it.
   SqlFunction(r, pkg + "LIMITE_CREDITO", {In("P_CLIENTE")}, OraType::Number,
-              "SELECT NVL(VALOR_CREDITO_TOTAL, 0) FROM ZELOR_FIN.CLIENTE WHERE CODIGO_CLIENTE = :P_CLIENTE");
+              "SELECT NVL(LIMITE_CREDITO, 0) FROM ZELOR_FIN.CLIENTE WHERE CODIGO_CLIENTE = :P_CLIENTE");
   SqlFunction(r, pkg + "VALOR_DEBITO", {In("P_CLIENTE")}, OraType::Number, "SELECT " + kDebito + " FROM DUAL");
 
-  // Open orders of the customer not yet invoiced nor cancelled, of one
-  // company (0: all) and leaving out one order (0: none). This database keeps
-  // no item prices, so their value is not known.
-  r.Function(pkg + "PEDIDOS_PENDENTES", {In("P_CLIENTE"), Opt("P_EMPRESA"), Opt("P_PEDIDO")}, OraType::Number,
-             Guarded(pkg + "PEDIDOS_PENDENTES", [pkg](Session& s, Args& a) {
-               if (a.IsNull(0)) return Value::Null();
-               const double pendentes = NumberOr0(s.Scalar(
-                   "SELECT COUNT(*) FROM ZELOR_VEN.PEDIDO P WHERE P.CODIGO_CLIENTE = :P_CLIENTE "
-                   "AND NVL(P.SITUACAO, ' ') NOT IN ('F', 'C') "
-                   "AND (NVL(:P_EMPRESA, 0) = 0 OR P.CODIGO_EMPRESA = :P_EMPRESA) "
-                   "AND P.SEQUENCIAL_PEDIDO <> NVL(:P_PEDIDO, 0)",
-                   {{"P_CLIENTE", a[0]}, {"P_EMPRESA", a[1]}, {"P_PEDIDO", a[2]}}));
-               if (pendentes == 0) return Value::Int(0);
-               NotStored(pkg + "PEDIDOS_PENDENTES", "o valor dos itens de pedido");
-             }));
+  // The value still to invoice (quantity to invoice times unit price) of the
+  // customer's orders neither invoiced ('F') nor cancelled ('C'), of one
+  // company (0: all), leaving out one order (0: none).
+  SqlFunction(r, pkg + "PEDIDOS_PENDENTES", {In("P_CLIENTE"), Opt("P_EMPRESA"), Opt("P_PEDIDO")}, OraType::Number,
+              "SELECT ROUND(NVL(SUM(NVL(I.QUANTIDADE_FATURAR, 0) * NVL(I.VALOR_UNITARIO, 0)), 0), 2) "
+              "FROM ZELOR_VEN.PEDIDO P, ZELOR_VEN.ITEM_PEDIDO I WHERE P.CODIGO_CLIENTE = :P_CLIENTE "
+              "AND NVL(P.SITUACAO, ' ') NOT IN ('F', 'C') AND (NVL(:P_EMPRESA, 0) = 0 OR P.CODIGO_EMPRESA = :P_EMPRESA) "
+              "AND P.SEQUENCIAL_PEDIDO <> NVL(:P_PEDIDO, 0) AND I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO");
 
   // Average days past the business-day due date: 'A' over the titles settled
   // late only, 'T' over all settled titles (on-time ones count 0).

@@ -1,5 +1,5 @@
 // Stand-alone routines of the schema ZELOR_VEN: what invoices print of their
-// nature of operation, an order's invoices, and the customer credit history.
+// nature of operation, an order's invoices, and the replicated credit history.
 #include <string>
 
 #include "erpdb/packages/Routine.h"
@@ -36,16 +36,25 @@ void RegisterZelorVenSchema(Registry& r) {
               "AND T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER "
               "AND N.SEQUENCIAL_NOTA_SAIDA = T.SEQUENCIAL_NOTA_SAIDA");
 
-  // Keeps the customer's current credit figures (limit, financial debit) in
-  // the customer row; P_ATUALIZOU is 1 once done.
+  // A new replicated credit row of the customer (ZELOR_VEN.HISTORICO_LIMITE_CREDITO_RPL)
+  // with its live figures: limit, financial debit, pending orders, their
+  // total and what is left available; P_ATUALIZOU is 1 once written.
   r.Procedure("ZELOR_VEN.ATUALIZA_HIST_CREDITO_CLIENTE",
               {In("P_CODIGO_CLIENTE"), Opt("P_EMPRESA_LOCAL"), Param("P_ATUALIZOU", OraType::Number, ParamMode::Out)},
               Guarded("ZELOR_VEN.ATUALIZA_HIST_CREDITO_CLIENTE", [](Session& s, Args& a) {
                 a[2] = Value::Int(0);
                 if (a.IsNull(0)) return Value();
                 const int64_t rows = s.Exec(
-                    "UPDATE ZELOR_FIN.CLIENTE SET VALOR_DEBITO_FINANCEIRO = ZELOR_FIN.PKG_CLIENTE.VALOR_DEBITO(CODIGO_CLIENTE) "
-                    "WHERE CODIGO_CLIENTE = :P_CLIENTE",
+                    "INSERT INTO ZELOR_VEN.HISTORICO_LIMITE_CREDITO_RPL (ID_HISTORICO_LIMITE_CREDITO, CODIGO_CLIENTE, "
+                    "DATA_ATUALIZACAO, VALOR_CREDITO_TOTAL, VALOR_DEBITO_FINANCEIRO, VALOR_DEBITO_PEDIDOS_PENDENTES, "
+                    "VALOR_DEBITO_TOTAL, VALOR_DISPONIVEL, OBSERVACAO_ATUALIZACAO, SITUACAO_ATUALIZACAO) "
+                    "SELECT (SELECT NVL(MAX(ID_HISTORICO_LIMITE_CREDITO), 0) + 1 FROM ZELOR_VEN.HISTORICO_LIMITE_CREDITO_RPL), "
+                    "X.CODIGO_CLIENTE, SYSDATE, X.CREDITO, X.DEBITO, X.PEDIDOS, X.DEBITO + X.PEDIDOS, "
+                    "X.CREDITO - X.DEBITO - X.PEDIDOS, ' ', 1 FROM (SELECT C.CODIGO_CLIENTE, "
+                    "ZELOR_FIN.PKG_CLIENTE.LIMITE_CREDITO(C.CODIGO_CLIENTE) CREDITO, "
+                    "ZELOR_FIN.PKG_CLIENTE.VALOR_DEBITO(C.CODIGO_CLIENTE) DEBITO, "
+                    "ZELOR_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES(C.CODIGO_CLIENTE, 0, 0) PEDIDOS "
+                    "FROM ZELOR_FIN.CLIENTE C WHERE C.CODIGO_CLIENTE = :P_CLIENTE) X",
                     {{"P_CLIENTE", a[0]}});
                 a[2] = Value::Int(rows > 0 ? 1 : 0);
                 return Value();

@@ -53,6 +53,9 @@ const std::vector<std::string> kAwaitedColumns = {
     "ZELOR_FIN.HISTORICO_PONTUALIDADE_CLIENTE.SITUACAO",
     "ZELOR_FIN.SERASA_PEFIN_ITEM.SEQUENCIAL_TITULO_GERADO",
     "ZELOR_FIS.CONTA_CONTABIL.CLASSIFICACAO",
+    "ZELOR_FIN.CLIENTE.LIMITE_CREDITO",
+    "ZELOR_VEN.ITEM_PEDIDO.VALOR_UNITARIO",
+    "ZELOR_VEN.HISTORICO_LIMITE_CREDITO_RPL.ID_HISTORICO_LIMITE_CREDITO",
     "ZELOR_VEN.DEVOLUCAO_PEDIDO.CODIGO_MOTIVO_DEVOLUCAO",
     "ZELOR_VEN.DEVOLUCAO_CLIENTE_ITEM.SEQUENCIAL_PRODUTO",
     "ZELOR_VEN.PARAMETROS.NOTIFICAR_TITULO_VENCENDO",
@@ -600,10 +603,17 @@ TEST(Routines, ReceivableTitleAmountsAtADate) {
 TEST(Routines, CustomerCreditFigures) {
   auto db = erpdb::CreateTestDatabase();
   auto& s = *db.session;
-  if (const std::string missing = MissingColumns(s, kReceiptColumns); !missing.empty())
-    GTEST_SKIP() << "the schema lacks the receipt columns" << missing;
+  std::vector<std::string> needed = kReceiptColumns;
+  needed.insert(needed.end(), {"ZELOR_FIN.CLIENTE.LIMITE_CREDITO", "ZELOR_VEN.ITEM_PEDIDO.VALOR_UNITARIO"});
+  if (const std::string missing = MissingColumns(s, needed); !missing.empty())
+    GTEST_SKIP() << "the schema lacks" << missing;
   AddCustomer(s);
-  s.Exec("UPDATE ZELOR_FIN.CLIENTE SET VALOR_CREDITO_TOTAL = 5000");
+  s.Exec("UPDATE ZELOR_FIN.CLIENTE SET LIMITE_CREDITO = 5000");
+  s.Exec("INSERT INTO ZELOR_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE, SITUACAO) VALUES (1, 1, 1, 10, 'A')");
+  s.Exec("INSERT INTO ZELOR_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE, SITUACAO) VALUES (2, 2, 1, 10, 'F')");
+  for (int p : {1, 2})
+    s.Exec("INSERT INTO ZELOR_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, QUANTIDADE_FATURAR, VALOR_UNITARIO) "
+           "VALUES (:P, :P, 10, 12.5)", {{"P", Value::Int(p)}});
   s.Exec("INSERT INTO ZELOR_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, RECEBER, TIPO) VALUES (7, 'A Vista', 1, 'D')");
   AddTitle(s, 1, "1-1", "01/02/2026", 100);              // overdue (the clock is 19/12/2026)
   AddTitle(s, 2, "2-1", "19/12/2026", 200);              // due today
@@ -626,7 +636,9 @@ TEST(Routines, CustomerCreditFigures) {
       {"zelor_fin.pkg_cliente_acumulo_debito.valor_debito_vencido(10)", 60},
       {"zelor_fin.pkg_cliente_acumulo_debito.valor_debito_vincendo(10)", 200},
       {"zelor_fin.pkg_cliente_acumulo_debito.valor_debito_a_vencer(10)", 300},
-      {"ZELOR_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES(10, 0, 0)", 0},
+      {"ZELOR_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES(10, 0, 0)", 125},
+      {"ZELOR_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES(10, 1, 1)", 0},
+      {"ZELOR_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES(10, 2, 0)", 0},
   };
   db.database->SetClock([] { return 46375.5; });  // 19/12/2026 12:00
   for (const Case& c : cases) {
