@@ -31,21 +31,15 @@ void RegisterPkgChequePre(Registry& r) {
   // The receivable titles the cheque settles, as "species-number" joined by ", ".
   r.Function(pkg + "ORIGEM_CHEQUE_PRE", {In("P_CHEQUE")}, OraType::Varchar2, Guarded(pkg + "ORIGEM_CHEQUE_PRE", [](Session& s, Args& a) {
     if (a.IsNull(0)) return Value::Null();
-    auto st = s.Prepare(
-        "SELECT DISTINCT E.CODIGO_ESPECIE, T.NUMERO_TITULO FROM ZELOR_FIN.LINK_RECEBIMENTO_CHEQUE L, "
-        "ZELOR_FIN.RECEBIMENTO_TITULO_CHEQUE R, ZELOR_FIN.TITULO_RECEBER T, ZELOR_FIN.ESPECIE_TITULO E "
-        "WHERE L.SEQUENCIAL_CHEQUE_PRE = :P_CHEQUE AND R.ID_RECEBIMENTO_TITULO_CHEQUE = L.ID_RECEBIMENTO_TITULO_CHEQUE "
+    return JoinedColumn(
+        s,
+        "SELECT DISTINCT NVL2(E.CODIGO_ESPECIE, E.CODIGO_ESPECIE || '-', '') || T.NUMERO_TITULO "
+        "FROM ZELOR_FIN.LINK_RECEBIMENTO_CHEQUE L, ZELOR_FIN.RECEBIMENTO_TITULO_CHEQUE R, ZELOR_FIN.TITULO_RECEBER T, "
+        "ZELOR_FIN.ESPECIE_TITULO E WHERE L.SEQUENCIAL_CHEQUE_PRE = :P_CHEQUE "
+        "AND R.ID_RECEBIMENTO_TITULO_CHEQUE = L.ID_RECEBIMENTO_TITULO_CHEQUE "
         "AND T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER "
-        "AND E.SEQUENCIAL_ESPECIE_TITULO (+) = T.SEQUENCIAL_ESPECIE_TITULO ORDER BY 1, 2");
-    st->Bind("P_CHEQUE", a[0]);
-    st->Execute();
-    std::string text;
-    while (st->Fetch()) {
-      if (!text.empty()) text += ", ";
-      const std::string especie = oracle::ValueToText(st->Get(0));
-      text += especie.empty() ? oracle::ValueToText(st->Get(1)) : especie + "-" + oracle::ValueToText(st->Get(1));
-    }
-    return Value::Str(std::move(text));
+        "AND E.SEQUENCIAL_ESPECIE_TITULO (+) = T.SEQUENCIAL_ESPECIE_TITULO ORDER BY 1",
+        {{"P_CHEQUE", a[0]}});
   }));
   // Undoes the settlement made with the cheque: its title receipts, their
   // links and the cheque itself (refused once the cheque was settled).

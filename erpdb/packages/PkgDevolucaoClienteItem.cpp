@@ -10,15 +10,12 @@ void RegisterPkgDevolucaoClienteItem(Registry& r) {
   const std::string name = "ZELOR_VEN.PKG_DEVOLUCAO_CLIENTE_ITEM.NUMERO_LOTE";
   r.Function(name, {In("P_ID_DEVOLUCAO_CLIENTE_ITEM")}, OraType::Varchar2, Guarded(name, [](Session& s, Args& a) {
                if (a.IsNull(0)) return Value::Null();
-               auto st = s.Prepare(
+               return JoinedColumn(
+                   s,
                    "SELECT DISTINCT P.ID_LOTE FROM ZELOR_VEN.DEVOLUCAO_CLIENTE_ITEM_LOTE L, ZELOR_VEN.ITEM_PEDIDO_LOTE P "
                    "WHERE L.ID_DEVOLUCAO_CLIENTE_ITEM = :P_ITEM AND P.SEQUENCIAL_CONTA_CORRENTE = L.SEQUENCIAL_CONTA_CORRENTE "
-                   "AND P.ID_LOTE IS NOT NULL ORDER BY 1");
-               st->Bind("P_ITEM", a[0]);
-               st->Execute();
-               std::string text;
-               while (st->Fetch()) text += (text.empty() ? "" : ", ") + oracle::ValueToText(st->Get(0));
-               return Value::Str(std::move(text));
+                   "AND P.ID_LOTE IS NOT NULL ORDER BY 1",
+                   {{"P_ITEM", a[0]}});
              }));
 }
 

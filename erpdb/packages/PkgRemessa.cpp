@@ -11,9 +11,7 @@ void RegisterPkgRemessa(Registry& r) {
   r.Function("ZELOR_FIN.PKG_REMESSA.FORMATA_CODIGO_CEDENTE", {In("P_BANCO"), In("P_CODIGO_CEDENTE", OraType::Varchar2)},
              OraType::Varchar2, [](Session&, Args& a) {
                if (a.IsNull(1)) return Value::Null();
-               std::string digits;
-               for (char c : a.Text(1))
-                 if (c >= '0' && c <= '9') digits += c;
+               const std::string digits = DigitsOf(a.Text(1));
                if (digits.size() < 2) return Value::Str(a.Text(1));
                return Value::Str(digits.substr(0, digits.size() - 1) + "-" + digits.substr(digits.size() - 1));
              });

@@ -165,3 +165,23 @@ bool ReplaceCostLines(Session& s, const std::string& lines, const Session::Binds
 }
 
 }  // namespace erpdb::packages
+
+namespace erpdb::packages {
+
+std::string DigitsOf(std::string_view text) {
+  std::string digits;
+  for (char c : text)
+    if (c >= '0' && c <= '9') digits += c;
+  return digits;
+}
+
+Value JoinedColumn(Session& s, std::string_view sql, const Session::Binds& binds) {
+  auto st = s.Prepare(sql);
+  for (const auto& [name, value] : binds) st->Bind(name, value);
+  st->Execute();
+  std::string text;
+  while (st->Fetch()) text += (text.empty() ? "" : ", ") + oracle::ValueToText(st->Get(0));
+  return Value::Str(std::move(text));
+}
+
+}  // namespace erpdb::packages

@@ -94,3 +94,13 @@ namespace erpdb::packages {
 bool ReplaceCostLines(Session& s, const std::string& lines, const Session::Binds& binds, const char* origem);
 
 }  // namespace erpdb::packages
+
+namespace erpdb::packages {
+
+// The digits of a text, in order.
+std::string DigitsOf(std::string_view text);
+// The first column of every row of a query, as texts joined by ", "; Null
+// when there is no row.
+Value JoinedColumn(Session& s, std::string_view sql, const Session::Binds& binds);
+
+}  // namespace erpdb::packages

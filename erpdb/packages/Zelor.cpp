@@ -11,13 +11,6 @@
 namespace erpdb::packages {
 namespace {
 
-std::string Digits(const std::string& text) {
-  std::string digits;
-  for (char c : text)
-    if (c >= '0' && c <= '9') digits += c;
-  return digits;
-}
-
 // Lays digits into a mask ('9' takes the next digit) when their count fits it.
 std::string Mask(const std::string& digits, const std::string& mask) {
   std::string out;
@@ -37,7 +30,7 @@ std::string Mask(const std::string& digits, const std::string& mask) {
 Value Formatted(const Args& a, const std::string& mask) {
   if (a.IsNull(0)) return Value::Null();
   const std::string text = a.Text(0);
-  const std::string masked = Mask(Digits(text), mask);
+  const std::string masked = Mask(DigitsOf(text), mask);
   return Value::Str(masked.empty() ? text : masked);
 }
 
@@ -72,7 +65,7 @@ void RegisterZelorSchema(Registry& r) {
   // The digits of a text (documents compared without their punctuation);
   // Null when there is none, as Oracle has no empty text.
   r.Function("ZELOR.SO_NUMERO", {{"P_TEXTO", OraType::Varchar2}}, OraType::Varchar2,
-             [](Session&, Args& a) { return Value::Str(Digits(a.Text(0))); });
+             [](Session&, Args& a) { return Value::Str(DigitsOf(a.Text(0))); });
 
   // Position of the first occurrence of P_PROCURA in P_TEXTO, 0 when absent.
   r.Function("ZELOR.POS", {In("P_TEXTO", OraType::Varchar2), In("P_PROCURA", OraType::Varchar2)}, OraType::Number,
@@ -103,7 +96,7 @@ void RegisterZelorSchema(Registry& r) {
                if (a.IsNull(0)) return Value::Null();
                const std::string text = a.Text(0);
                if (a.Text(1) == "F") return Value::Str(text);
-               const std::string digits = Digits(text);
+               const std::string digits = DigitsOf(text);
                if (digits.size() != text.size()) return Value::Str(text);
                for (const auto& [uf, mask] : RegistrationMasks()) {
                  if (uf != a.Text(2)) continue;
@@ -125,7 +118,7 @@ void RegisterZelorSchema(Registry& r) {
 
   // 1 when the PIS/PASEP number has 11 digits and a right check digit, else 0.
   r.Function("ZELOR.VALIDA_PIS", {In("PIS", OraType::Varchar2)}, OraType::Number, [](Session&, Args& a) {
-    const std::string digits = Digits(a.Text(0));
+    const std::string digits = DigitsOf(a.Text(0));
     if (digits.size() != 11 || digits == std::string(11, '0')) return Value::Int(0);
     static const int weights[10] = {3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
     int sum = 0;

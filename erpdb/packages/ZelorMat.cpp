@@ -9,13 +9,6 @@
 namespace erpdb::packages {
 namespace {
 
-std::string Digits(const std::string& text) {
-  std::string digits;
-  for (char c : text)
-    if (c >= '0' && c <= '9') digits += c;
-  return digits;
-}
-
 // Modulo-11 check digit over the weights given, left to right.
 int CheckDigit(const std::string& digits, const std::vector<int>& weights) {
   int sum = 0;
@@ -79,7 +72,7 @@ void RegisterZelorMatSchema(Registry& r) {
   // 'S' when the document has valid check digits (a CNPJ of 14 digits or a
   // CPF of 11), 'N' otherwise.
   r.Function("ZELOR_MAT.CNPJ", {In("P_CNPJ", OraType::Varchar2)}, OraType::Varchar2, [](Session&, Args& a) {
-    const std::string d = Digits(a.Text(0));
+    const std::string d = DigitsOf(a.Text(0));
     return Value::Str(ValidCnpj(d) || ValidCpf(d) ? "S" : "N");
   });
 

@@ -18,14 +18,10 @@ void RegisterZelorVenSchema(Registry& r) {
   r.Function("ZELOR_VEN.NOTAS_PEDIDO", {In("P_SEQUENCIAL_PEDIDO")}, OraType::Varchar2,
              Guarded("ZELOR_VEN.NOTAS_PEDIDO", [](Session& s, Args& a) {
                if (a.IsNull(0)) return Value::Null();
-               auto st = s.Prepare(
-                   "SELECT DISTINCT NOTA_SAIDA FROM ZELOR_MAT.NOTA_SAIDA WHERE SEQUENCIAL_PEDIDO = :P_PEDIDO "
-                   "AND NOTA_SAIDA IS NOT NULL ORDER BY 1");
-               st->Bind("P_PEDIDO", a[0]);
-               st->Execute();
-               std::string text;
-               while (st->Fetch()) text += (text.empty() ? "" : ", ") + oracle::ValueToText(st->Get(0));
-               return Value::Str(std::move(text));
+               return JoinedColumn(s,
+                                   "SELECT DISTINCT NOTA_SAIDA FROM ZELOR_MAT.NOTA_SAIDA WHERE SEQUENCIAL_PEDIDO = :P_PEDIDO "
+                                   "AND NOTA_SAIDA IS NOT NULL ORDER BY 1",
+                                   {{"P_PEDIDO", a[0]}});
              }));
 
   // The invoice number of the titles a post-dated cheque settled.

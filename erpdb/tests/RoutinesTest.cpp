@@ -273,6 +273,26 @@ double Num(oracle::Session& s, const std::string& sql, const oracle::Session::Bi
   return Number(s.Scalar(sql, binds));
 }
 
+void AddTitle(oracle::Session& s, int64_t key, const char* numero, const char* vencimento, double valor,
+              const char* extra = "") {
+  s.Exec(std::string("INSERT INTO ZELOR_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO, CODIGO_EMPRESA, "
+                     "CODIGO_CLIENTE, DATA_EMISSAO, DATA_VENCIMENTO, VALOR) VALUES (:K, :N, 1, 10, "
+                     "TO_DATE('01/12/2025', 'DD/MM/YYYY'), TO_DATE(:V, 'DD/MM/YYYY'), :VALOR)"),
+         {{"K", Value::Int(key)}, {"N", Value::Str(numero)}, {"V", Value::Str(vencimento)}, {"VALOR", Value::Num(valor)}});
+  if (*extra)
+    s.Exec(std::string("UPDATE ZELOR_FIN.TITULO_RECEBER SET ") + extra + " WHERE SEQUENCIAL_TITULO_RECEBER = :K",
+           {{"K", Value::Int(key)}});
+}
+
+// A receipt of the single-title kinds (RECEBIMENTO_FATURA).
+void AddReceipt(oracle::Session& s, int64_t key, int64_t titulo, const char* data, double bruto, double liquido,
+                int64_t tipoBaixa) {
+  s.Exec("INSERT INTO ZELOR_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_RECEBIMENTO_FATURA, SEQUENCIAL_TITULO_RECEBER, DATA, "
+         "VALOR_BRUTO, VALOR_LIQUIDO, CODIGO_TIPO_BAIXA) VALUES (:K, :T, TO_DATE(:D, 'DD/MM/YYYY'), :B, :L, :TB)",
+         {{"K", Value::Int(key)}, {"T", Value::Int(titulo)}, {"D", Value::Str(data)}, {"B", Value::Num(bruto)},
+          {"L", Value::Num(liquido)}, {"TB", Value::Int(tipoBaixa)}});
+}
+
 // A post-dated cheque: open until settled, what was received is VALOR_BAIXADO.
 TEST(Routines, PostDatedChequeAmountsAndUndo) {
   auto db = erpdb::CreateTestDatabase();
@@ -304,6 +324,13 @@ TEST(Routines, PostDatedChequeAmountsAndUndo) {
          "VALUES (70, 100, SYSDATE)");
   s.Exec("INSERT INTO ZELOR_FIN.LINK_RECEBIMENTO_CHEQUE (ID_LINK_RECEBIMENTO_CHEQUE, ID_RECEBIMENTO_TITULO_CHEQUE, "
          "SEQUENCIAL_CHEQUE_PRE) VALUES (700, 70, 7)");
+  // The titles the cheque paid, and their invoice.
+  s.Exec("INSERT INTO ZELOR_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE, DESCRICAO) VALUES (1, 'DM', 'Duplicata')");
+  AddTitle(s, 100, "4401-1", "01/02/2026", 80, "SEQUENCIAL_ESPECIE_TITULO = 1, SEQUENCIAL_NOTA_SAIDA = 3");
+  s.Exec("INSERT INTO ZELOR_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ID_CATEGORIA_NOTA, CODIGO_CLIENTE, "
+         "CODIGO_NATUREZA_OPERACAO, DATA_EMISSAO) VALUES (3, 1, 4401, 1, 10, '5101', SYSDATE)");
+  EXPECT_EQ(s.Scalar("SELECT SUBSTR(TRIM(ZELOR_FIN.PKG_CHEQUE_PRE.ORIGEM_CHEQUE_PRE(7)), 1, 2048) FROM DUAL").text, "DM-4401-1");
+  EXPECT_EQ(s.Scalar("SELECT ZELOR_VEN.NOTA_SAIDA_CHEQUE(7) FROM DUAL").text, "4401");
   s.Exec("BEGIN zelor_fin.pkg_cheque_pre.excluir(:sequencial_cheque_pre); END;", {{"sequencial_cheque_pre", Value::Int(7)}});
   EXPECT_EQ(Num(s, "SELECT COUNT(*) FROM ZELOR_FIN.CHEQUE_PRE"), 1);
   EXPECT_EQ(Num(s, "SELECT COUNT(*) FROM ZELOR_FIN.LINK_RECEBIMENTO_CHEQUE"), 0);
@@ -525,26 +552,6 @@ TEST(Routines, CostLinesFollowTheInvoiceDistribution) {
   EXPECT_NE(ErrorOf(s, "BEGIN zelor_ger.pkg_tabela_rateio_item.incluir_custo_titulo_pagar(9, 3); END;").find("não possui itens"),
             std::string::npos);
   EXPECT_EQ(lines(3), "41=6000 42=3000 ");
-}
-
-void AddTitle(oracle::Session& s, int64_t key, const char* numero, const char* vencimento, double valor,
-              const char* extra = "") {
-  s.Exec(std::string("INSERT INTO ZELOR_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO, CODIGO_EMPRESA, "
-                     "CODIGO_CLIENTE, DATA_EMISSAO, DATA_VENCIMENTO, VALOR) VALUES (:K, :N, 1, 10, "
-                     "TO_DATE('01/12/2025', 'DD/MM/YYYY'), TO_DATE(:V, 'DD/MM/YYYY'), :VALOR)"),
-         {{"K", Value::Int(key)}, {"N", Value::Str(numero)}, {"V", Value::Str(vencimento)}, {"VALOR", Value::Num(valor)}});
-  if (*extra)
-    s.Exec(std::string("UPDATE ZELOR_FIN.TITULO_RECEBER SET ") + extra + " WHERE SEQUENCIAL_TITULO_RECEBER = :K",
-           {{"K", Value::Int(key)}});
-}
-
-// A receipt of the single-title kinds (RECEBIMENTO_FATURA).
-void AddReceipt(oracle::Session& s, int64_t key, int64_t titulo, const char* data, double bruto, double liquido,
-                int64_t tipoBaixa) {
-  s.Exec("INSERT INTO ZELOR_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_RECEBIMENTO_FATURA, SEQUENCIAL_TITULO_RECEBER, DATA, "
-         "VALOR_BRUTO, VALOR_LIQUIDO, CODIGO_TIPO_BAIXA) VALUES (:K, :T, TO_DATE(:D, 'DD/MM/YYYY'), :B, :L, :TB)",
-         {{"K", Value::Int(key)}, {"T", Value::Int(titulo)}, {"D", Value::Str(data)}, {"B", Value::Num(bruto)},
-          {"L", Value::Num(liquido)}, {"TB", Value::Int(tipoBaixa)}});
 }
 
 // The amounts of a receivable title at a date: open value is the value less
