@@ -45,59 +45,35 @@ std::vector<uint8_t> Logo(uint8_t r, uint8_t g, uint8_t b) {
   return bmp;
 }
 
-void Build(const std::string& path, const DemoOptions& options) {
-  auto database = OpenDatabase(path);
-  database->CreateRole("ZELOR_USER");
-  database->CreateRole("ZELOR_ADMIN");
-  database->CreateUser(options.user, options.password);
-  database->GrantRole("ZELOR_USER", options.user);
-  database->GrantRole("ZELOR_ADMIN", options.user);
-  auto session = database->Connect(options.user, options.password);
-  CreateSchema(*session);
+// The demo rows on a copy of the schema template at path; then the master
+// database (a copy of it before the generated load); then that load.
+void Build(const std::string& path, const std::string& master, const DemoOptions& options) {
+  CopyDatabaseFiles(SchemaTemplateFile(), path);
+  {
+    auto database = OpenDatabase(path);
+    database->CreateUser(options.user, options.password);
+    database->GrantRole("ZELOR_USER", options.user);
+    database->GrantRole("ZELOR_ADMIN", options.user);
+    auto session = database->Connect(options.user, options.password);
 
-  // The data scripts run in name order. Rows of tables that come with later
-  // work (invoices and their notes, titles ...) go in further scripts of
-  // erpdb/demo/data, numbered after the rows they refer to (e.g. 40_notas.sql).
-  for (const SchemaFile& f : DemoDataFiles())
-    database->RunScript(*session, f.text, std::string("erpdb/demo/data/") + f.path);
+    // The data scripts run in name order; each file's rows refer only to
+    // rows of the files before it.
+    for (const SchemaFile& f : DemoDataFiles())
+      database->RunScript(*session, f.text, std::string("erpdb/demo/data/") + f.path);
 
-  struct CompanyLogo {
-    int codigo;
-    std::vector<uint8_t> logo;
-  };
-  for (const CompanyLogo& c : {CompanyLogo{1, Logo(160, 20, 30)}, CompanyLogo{2, Logo(30, 110, 40)}})
-    session->Exec("UPDATE ZELOR_FIS.EMPRESA SET LOGOTIPO = :LOGOTIPO WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA",
-                  {{"LOGOTIPO", oracle::Value::Bytes(c.logo)}, {"CODIGO_EMPRESA", oracle::Value::Int(c.codigo)}});
-  if (session->InTransaction()) session->Commit();
-  AddScaledLoad(*session, options.scale);
-}
-
-const char* const kFileSuffixes[] = {"", "-wal", "-shm", "-journal", ".seq", ".seq-wal", ".seq-shm", ".seq-journal"};
-
-void RemoveDatabaseFiles(const std::string& path) {
-  std::error_code ec;
-  for (const char* suffix : kFileSuffixes) std::filesystem::remove(path + suffix, ec);
-}
-
-// Builds one database file under a temporary name and renames it into place
-// when complete, so that an interrupted build never leaves a half-made
-// database at path.
-void BuildFile(const std::string& path, const DemoOptions& options) {
-  std::error_code ec;
-  const std::string building = path + ".building";
-  RemoveDatabaseFiles(building);  // what an interrupted build left
-  try {
-    Build(building, options);  // every connection is closed on return
-    for (const char* suffix : kFileSuffixes) {
-      if (*suffix == '\0' || !std::filesystem::exists(building + suffix, ec)) continue;
-      std::filesystem::rename(building + suffix, path + suffix);
-    }
-    std::filesystem::rename(building, path);  // the database file last: it marks the build complete
-  } catch (...) {
-    RemoveDatabaseFiles(building);
-    for (const char* suffix : kFileSuffixes)
-      if (*suffix != '\0') std::filesystem::remove(path + suffix, ec);
-    throw;
+    struct CompanyLogo {
+      int codigo;
+      std::vector<uint8_t> logo;
+    };
+    for (const CompanyLogo& c : {CompanyLogo{1, Logo(160, 20, 30)}, CompanyLogo{2, Logo(30, 110, 40)}})
+      session->Exec("UPDATE ZELOR_FIS.EMPRESA SET LOGOTIPO = :LOGOTIPO WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA",
+                    {{"LOGOTIPO", oracle::Value::Bytes(c.logo)}, {"CODIGO_EMPRESA", oracle::Value::Int(c.codigo)}});
+    if (session->InTransaction()) session->Commit();
+  }  // closed: the files are whole
+  CopyDatabaseFiles(path, master);
+  if (options.scale > 0) {
+    auto database = OpenDatabase(path);
+    AddScaledLoad(*database->Connect(options.user, options.password), options.scale);
   }
 }
 
@@ -106,22 +82,26 @@ void BuildFile(const std::string& path, const DemoOptions& options) {
 void BuildDemoDatabase(const std::string& path, const DemoOptions& options) {
   if (options.user.empty() || options.password.empty())
     throw Exception("Demo database: the demo user's name and password must be given");
+  if (options.scale < 0) throw Exception("Demo database: the scale must not be negative");
   std::error_code ec;
   if (std::filesystem::exists(path, ec))
     throw Exception("Demo database: " + path + " already exists; remove it or choose another path");
 
-  // The master database that @MASTER reaches: the same schema and demo rows,
-  // without the generated load. Built first, so that a complete database
-  // always has its master.
-  const std::string master = MasterFile(path);
-  RemoveDatabaseFiles(master);
-  DemoOptions masterOptions = options;
-  masterOptions.scale = 0;
-  BuildFile(master, masterOptions);
+  // Both files are built under temporary names and renamed into place when
+  // complete, the database file last, so that an interrupted build never
+  // leaves a half-made database (or one without its master) at path.
+  const std::string building = path + ".building", master = MasterFile(path);
+  const std::string masterBuilding = master + ".building";
+  for (const std::string& f : {building, masterBuilding, master}) RemoveDatabaseFiles(f);
   try {
-    BuildFile(path, options);
+    Build(building, masterBuilding, options);
+    for (const auto& [from, to] : {std::pair{masterBuilding, master}, std::pair{building, path}}) {
+      for (const char* suffix : {".seq", "-wal", ".seq-wal"})  // a log not yet merged goes along
+        if (std::filesystem::exists(from + suffix, ec)) std::filesystem::rename(from + suffix, to + suffix);
+      std::filesystem::rename(from, to);
+    }
   } catch (...) {
-    RemoveDatabaseFiles(master);
+    for (const std::string& f : {building, masterBuilding, master}) RemoveDatabaseFiles(f);
     throw;
   }
 }
