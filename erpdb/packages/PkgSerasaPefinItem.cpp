@@ -6,9 +6,9 @@
 namespace erpdb::packages {
 
 void RegisterPkgSerasaPefinItem(Registry& r) {
-  // The temporary receivable title of a credit-bureau notice item: the
-  // item's slip value and due date for the item's title, its key returned
-  // and kept on the item. An item that has one already returns it.
+  // The temporary receivable title of a credit-bureau notice item: a copy of
+  // the item's title with the item's slip value and due date, its key
+  // returned and kept on the item. An item that has one already returns it.
   const std::string name = "ZELOR_FIN.PKG_SERASA_PEFIN_ITEM.GERA_BOLETO_PEFIN";
   r.Function(name, {In("P_ID_SERASA_PEFIN_ITEM")}, OraType::Number, Guarded(name, [](Session& s, Args& a) {
                if (a.IsNull(0)) return Value::Null();
@@ -19,7 +19,7 @@ void RegisterPkgSerasaPefinItem(Registry& r) {
                if (item.empty()) oracle::RaiseApplicationError(-20001, "Item " + a.Text(0) + " não encontrado.");
                if (!item[0].IsNull()) return item[0];
                const Value titulo = s.Scalar("SELECT ZELOR_FIN.SQ_TITULO_RECEBER.NEXTVAL FROM DUAL");
-               s.Exec("INSERT INTO ZELOR_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, "
+               const int64_t criados = s.Exec("INSERT INTO ZELOR_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, "
                       "CODIGO_CLIENTE, SEQUENCIAL_ESPECIE_TITULO, NUMERO_TITULO, DATA_EMISSAO, DATA_VENCIMENTO, "
                       "DATA_VENCIMENTO_ORIGINAL, VALOR, SITUACAO, ORIGEM, DATA_CRIACAO, USUARIO_CRIACAO) "
                       "SELECT :P_TITULO, T.CODIGO_EMPRESA, T.CODIGO_EMPRESA_LOCAL, T.CODIGO_CLIENTE, T.SEQUENCIAL_ESPECIE_TITULO, "
@@ -27,6 +27,8 @@ void RegisterPkgSerasaPefinItem(Registry& r) {
                       ":P_VALOR, T.SITUACAO, T.ORIGEM, SYSDATE, USER FROM ZELOR_FIN.TITULO_RECEBER T "
                       "WHERE T.SEQUENCIAL_TITULO_RECEBER = :P_ORIGEM",
                       {{"P_TITULO", titulo}, {"P_VENCIMENTO", item[3]}, {"P_VALOR", item[2]}, {"P_ORIGEM", item[1]}});
+               if (criados == 0)
+                 oracle::RaiseApplicationError(-20001, "O título do item " + a.Text(0) + " não foi encontrado.");
                s.Exec("UPDATE ZELOR_FIN.SERASA_PEFIN_ITEM SET SEQUENCIAL_TITULO_GERADO = :P_TITULO "
                       "WHERE ID_SERASA_PEFIN_ITEM = :P_ITEM",
                       {{"P_TITULO", titulo}, {"P_ITEM", a[0]}});

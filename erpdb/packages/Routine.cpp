@@ -55,9 +55,6 @@ void NotStored(std::string_view routine, std::string_view what) {
                                             " - dado não mantido nesta base de dados.");
 }
 
-}  // namespace erpdb::packages
-
-namespace erpdb::packages {
 namespace {
 
 Value CallBuiltin(Session& s, const char* name, std::vector<Value> values) {
@@ -92,9 +89,6 @@ void DropJob(Session& s, const Value& job, std::string_view routine) {
   if (JobQueued(s, job)) CallBuiltin(s, "DBMS_JOB.REMOVE", {job});
 }
 
-}  // namespace erpdb::packages
-
-namespace erpdb::packages {
 
 std::vector<Value> Row(Session& s, std::string_view sql, const Session::Binds& binds) {
   auto st = s.Prepare(sql);
@@ -125,9 +119,6 @@ double NextBusinessDay(double day) {
 
 double Cents(double v) { return std::round(v * 100) / 100; }
 
-}  // namespace erpdb::packages
-
-namespace erpdb::packages {
 
 void UnkeptFunction(Registry& r, const std::string& name, std::vector<Param> params, OraType result, std::string what) {
   const bool keyed = !params.empty();
@@ -145,9 +136,6 @@ void UnkeptProcedure(Registry& r, const std::string& name, std::vector<Param> pa
   });
 }
 
-}  // namespace erpdb::packages
-
-namespace erpdb::packages {
 
 bool ReplaceCostLines(Session& s, const std::string& lines, const Session::Binds& binds, const char* origem) {
   if (NumberOr0(s.Scalar("SELECT NVL(SUM(VALOR), 0) FROM " + lines + " X", binds)) == 0) return false;
@@ -164,9 +152,6 @@ bool ReplaceCostLines(Session& s, const std::string& lines, const Session::Binds
   return true;
 }
 
-}  // namespace erpdb::packages
-
-namespace erpdb::packages {
 
 std::string DigitsOf(std::string_view text) {
   std::string digits;

@@ -47,9 +47,6 @@ double NumberOr0(const Value& v);
 inline Param In(std::string name, OraType type = OraType::Number) { return Param(std::move(name), type); }
 inline Param Opt(std::string name, OraType type = OraType::Number) { return Param::Optional(std::move(name), type); }
 
-}  // namespace erpdb::packages
-
-namespace erpdb::packages {
 
 // The job queue (DBA_JOBS) through the engine's DBMS_JOB: puts job `job` with
 // its first run, interval and body, re-timing it in place when that number is
@@ -58,9 +55,6 @@ void PutJob(Session& s, const Value& job, const Value& nextDate, const Value& in
             std::string_view routine);
 void DropJob(Session& s, const Value& job, std::string_view routine);
 
-}  // namespace erpdb::packages
-
-namespace erpdb::packages {
 
 // The first row of a query, empty when there is none.
 std::vector<Value> Row(Session& s, std::string_view sql, const Session::Binds& binds = {});
@@ -73,18 +67,12 @@ double NextBusinessDay(double day);
 // Money rounded to cents.
 double Cents(double v);
 
-}  // namespace erpdb::packages
-
-namespace erpdb::packages {
 
 // A function whose answer this database does not keep: Null for a Null key,
 // else the NotStored error naming it and what is missing.
 void UnkeptFunction(Registry& r, const std::string& name, std::vector<Param> params, OraType result, std::string what);
 void UnkeptProcedure(Registry& r, const std::string& name, std::vector<Param> params, std::string what);
 
-}  // namespace erpdb::packages
-
-namespace erpdb::packages {
 
 // Replaces the cost lines (ZELOR_FIN.CUSTO_TITULO_PAGAR) of the payable title
 // bound as :P_TITULO by a distribution: `lines` is a query of
@@ -93,9 +81,6 @@ namespace erpdb::packages {
 // changed, when the distribution is empty.
 bool ReplaceCostLines(Session& s, const std::string& lines, const Session::Binds& binds, const char* origem);
 
-}  // namespace erpdb::packages
-
-namespace erpdb::packages {
 
 // The digits of a text, in order.
 std::string DigitsOf(std::string_view text);
