@@ -213,20 +213,21 @@ void CopyDatabaseFiles(const std::string& from, const std::string& to) {
 // folder under a name that changes with the schema and with the program.
 std::string SchemaTemplateFile() {
   static const std::string path = [] {
-    size_t key = 0;
+    size_t key = 0, programKey = 0;
     for (const SchemaFile& f : SchemaFiles())
       key = key * 1000003u ^ std::hash<std::string>()(std::string(f.path) + '\n' + f.text);
     std::error_code ec;
     const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-      key = key * 1000003u ^ std::hash<std::string>()(program.string());
+      programKey = std::hash<std::string>()(program.string());
       key = key * 1000003u ^ static_cast<size_t>(std::filesystem::last_write_time(program, ec).time_since_epoch().count());
     }
+    const std::string prefix = "schema-" + std::to_string(programKey) + "-";
     std::filesystem::path folder = ZELOR_ERPDB_CACHE_DIR;
     if (!std::filesystem::create_directories(folder, ec) && !std::filesystem::is_directory(folder, ec))
       folder = std::filesystem::temp_directory_path() / "erpdb-cache";  // a program away from its build
     std::filesystem::create_directories(folder, ec);
-    const std::string file = (folder / ("schema-" + std::to_string(key) + ".db")).string();
+    const std::string file = (folder / (prefix + std::to_string(key) + ".db")).string();
     if (std::filesystem::exists(file, ec)) return file;
     // built under a name of its own and renamed when complete: another test
     // process may be building the same template meanwhile
@@ -245,6 +246,13 @@ std::string SchemaTemplateFile() {
     } catch (...) {
       RemoveDatabaseFiles(building);
       throw;
+    }
+    // the templates of this program's earlier builds are of no more use
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(prefix, 0) == 0 && name.find(".building") == std::string::npos &&
+          entry.path().string().rfind(file, 0) != 0)
+        std::filesystem::remove(entry.path(), ec);
     }
     return file;
   }();
