@@ -1,6 +1,7 @@
 // The database routines of erpdb/packages on small databases of their own.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -62,6 +63,26 @@ const std::vector<std::string> kAwaitedColumns = {
     "ZELOR_VEN.PARAMETROS.CANCELAR_AUT_PEDIDOS",
     "ZELOR_VEN.PARAMETROS.ALCADA_APROVAR_AVFINANCEIRA",
 };
+
+// Every routine of the catalogue, and those the credit panel names only by
+// their package, is registered.
+TEST(Routines, EveryRoutineTheSystemCallsExists) {
+  auto db = erpdb::CreateTestDatabase();
+  std::vector<std::string> names = {
+      "ZELOR_FIN.PKG_TITULO_RECEBER.VALOR_CANCELADO",           "ZELOR_FIN.PKG_TITULO_RECEBER.CODIGO_TRANSACAO",
+      "ZELOR_FIN.PKG_CLIENTE_ACUMULO_DEBITO.VALOR_ULTIMA_COMPRA", "ZELOR_FIN.PKG_CLIENTE_ACUMULO_DEBITO.DATA_ULTIMA_COMPRA",
+      "ZELOR_FIN.PKG_CLIENTE_ACUMULO_DEBITO.VALOR_MAIOR_EXPOSICAO", "ZELOR_FIN.PKG_CLIENTE_ACUMULO_DEBITO.DATA_MAIOR_EXPOSICAO",
+      "ZELOR_FIN.PKG_CLIENTE_ACUMULO_DEBITO.VALOR_MAIOR_ACUMULO", "ZELOR_FIN.PKG_CLIENTE_ACUMULO_DEBITO.DATA_MAIOR_ACUMULO"};
+  std::ifstream in(ZELOR_ERPDB_CATALOGUE);
+  ASSERT_TRUE(in) << ZELOR_ERPDB_CATALOGUE;
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("routine ", 0) == 0) names.push_back(line.substr(8, line.find_first_of(" \t", 8) - 8));
+  EXPECT_GE(names.size(), 140u);
+  std::string missing;
+  for (const std::string& n : names)
+    if (!db.database->Routines().Exists(n)) missing += " " + n;
+  EXPECT_TRUE(missing.empty()) << "missing:" << missing;
+}
 
 // Every routine runs against the schema with a key that names no row: it
 // answers, or it says which data this database does not keep; none reads a
