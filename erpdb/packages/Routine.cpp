@@ -78,10 +78,12 @@ void RequireJobNumber(const Value& job, std::string_view routine) {
 void PutJob(Session& s, const Value& job, const Value& nextDate, const Value& interval, const Value& what,
             std::string_view routine) {
   RequireJobNumber(job, routine);
+  // Two saves may draw the same new number: the later one fails (and its
+  // save rolls back) rather than replace the other's job.
   if (JobQueued(s, job))
-    CallBuiltin(s, "DBMS_JOB.CHANGE", {job, what, nextDate, interval});
-  else
-    CallBuiltin(s, "DBMS_JOB.ISUBMIT", {job, what, nextDate, interval});
+    oracle::RaiseApplicationError(-20001, std::string(routine) + ": o job " + oracle::ValueToText(job) +
+                                              " já existe na fila de jobs.");
+  CallBuiltin(s, "DBMS_JOB.ISUBMIT", {job, what, nextDate, interval});
 }
 
 void DropJob(Session& s, const Value& job, std::string_view routine) {

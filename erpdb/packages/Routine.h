@@ -49,8 +49,9 @@ inline Param Opt(std::string name, OraType type = OraType::Number) { return Para
 
 
 // The job queue (DBA_JOBS) through the engine's DBMS_JOB: puts job `job` with
-// its first run, interval and body, re-timing it in place when that number is
-// already queued; removes it (an absent job is already removed).
+// its first run, interval and body (a number already queued is refused; a
+// job is re-timed by dropping it and putting it again); removes it (an
+// absent job is already removed).
 void PutJob(Session& s, const Value& job, const Value& nextDate, const Value& interval, const Value& what,
             std::string_view routine);
 void DropJob(Session& s, const Value& job, std::string_view routine);

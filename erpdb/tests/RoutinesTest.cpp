@@ -204,8 +204,8 @@ TEST(Routines, DocumentHourAndDigitFunctions) {
             "123-2/3");
 }
 
-// The job procedures put, re-time and remove real rows of the queue, inside
-// the caller's transaction.
+// The job procedures put and remove real rows of the queue (re-timing is both),
+// inside the caller's transaction.
 TEST(Routines, JobProceduresKeepTheQueue) {
   auto db = erpdb::CreateTestDatabase();
   auto& s = *db.session;
@@ -228,9 +228,16 @@ TEST(Routines, JobProceduresKeepTheQueue) {
                  {"p_what", Value::Str(body)}});
   EXPECT_EQ(job(200001), (std::vector<std::string>{body, "trunc(SYSDATE) + 1 +  0.25", "20/12/2026 06:00:00"}));
 
-  // Created again with another hour: the same job, re-timed.
-  s.Exec(criar, {{"job", Value::Int(200001)}, {"p_nextDate", later}, {"p_interval", Value::Str("trunc(SYSDATE) + 1 +  0.375")},
-                 {"p_what", Value::Str(body)}});
+  // A number already queued is refused and the job stays; re-timing is a
+  // drop and a new creation.
+  const oracle::Session::Binds again = {{"job", Value::Int(200001)},
+                                        {"p_nextDate", later},
+                                        {"p_interval", Value::Str("trunc(SYSDATE) + 1 +  0.375")},
+                                        {"p_what", Value::Str(body)}};
+  EXPECT_NE(ErrorOf(s, criar, again).find("200001"), std::string::npos);
+  EXPECT_EQ(job(200001), (std::vector<std::string>{body, "trunc(SYSDATE) + 1 +  0.25", "20/12/2026 06:00:00"}));
+  s.Exec("BEGIN ZELOR.PKG_NOTIFICACAO.DROP_JOB_NOTIFICACAO(200001); END;");
+  s.Exec(criar, again);
   EXPECT_EQ(job(200001), (std::vector<std::string>{body, "trunc(SYSDATE) + 1 +  0.375", "20/12/2026 09:00:00"}));
   EXPECT_EQ(Number(s.Scalar("SELECT COUNT(*) FROM DBA_JOBS")), 1);
 
