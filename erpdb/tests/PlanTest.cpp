@@ -1,6 +1,6 @@
-// On a small scaled database, no keyed lookup of the corpus (a statement that
-// compares a table's key with a bind) scans one of the large tables: SQLite's
-// plan for its translation finds the rows through an index.
+// On a small scaled database, no keyed lookup of the corpus (a query or a
+// change that compares a table's key with a bind) scans one of the large
+// tables: SQLite's plan for its translation finds the rows through an index.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -42,7 +42,7 @@ TEST(QueryPlans, KeyedLookupsOfTheCorpusUseAnIndex) {
       } catch (const std::exception&) {
         continue;  // the corpus test reports what does not translate
       }
-      if (p->cls != oracle::StmtClass::Query) continue;
+      if (p->cls != oracle::StmtClass::Query && p->cls != oracle::StmtClass::Write) continue;
       ++keyed;
       sqlite3_stmt* st = nullptr;
       ASSERT_EQ(sqlite3_prepare_v2(impl.Handle(), ("EXPLAIN QUERY PLAN " + p->sqliteText).c_str(), -1, &st, nullptr),
