@@ -59,6 +59,7 @@ const std::vector<std::string> kAwaitedColumns = {
     "ZELOR_VEN.HISTORICO_LIMITE_CREDITO_RPL.ID_HISTORICO_LIMITE_CREDITO",
     "ZELOR_VEN.DEVOLUCAO_PEDIDO.CODIGO_MOTIVO_DEVOLUCAO",
     "ZELOR_VEN.DEVOLUCAO_CLIENTE_ITEM.SEQUENCIAL_PRODUTO",
+    "ZELOR_VEN.ENTIDADE_PRE_CADASTRO.SITUACAO",
     "ZELOR_VEN.PARAMETROS.NOTIFICAR_TITULO_VENCENDO",
     "ZELOR_VEN.PARAMETROS.CANCELAR_AUT_PEDIDOS",
     "ZELOR_VEN.PARAMETROS.ALCADA_APROVAR_AVFINANCEIRA",
@@ -924,6 +925,40 @@ TEST(Routines, ComplementaryTitleIsMadeAndUndone) {
   s.Exec("UPDATE ZELOR_FIN.TITULO_RECEBER SET DATA_BAIXA = TRUNC(SYSDATE)");
   EXPECT_NE(ErrorOf(s, gera, {{"p_sequencial_titulo_receber", Value::Int(5000)}, {"p_tipo_valor", Value::Str("VA")}}).find("ORA-20001"),
             std::string::npos);
+}
+
+// Approving a pending pre-registration makes a party with the customer role
+// and its customer row; only pending ones can be approved.
+TEST(Routines, PreRegistrationBecomesACustomer) {
+  auto db = erpdb::CreateTestDatabase();
+  auto& s = *db.session;
+  const std::vector<std::string> needed = {
+      "ZELOR_VEN.ENTIDADE_PRE_CADASTRO.SITUACAO", "ZELOR_VEN.ENTIDADE_PRE_CADASTRO.RAZAO_SOCIAL",
+      "ZELOR_VEN.ENTIDADE_PRE_CADASTRO.CPF_CNPJ", "ZELOR_VEN.ENTIDADE_PRE_CADASTRO.ENDERECO_NUMERO",
+      "ZELOR_VEN.ENTIDADE_PRE_CADASTRO.DATA_EFETIVACAO", "ZELOR_VEN.ENTIDADE_PRE_CADASTRO.USUARIO_CRIACAO_EFETIVA"};
+  if (const std::string missing = MissingColumns(s, needed); !missing.empty()) GTEST_SKIP() << "the schema lacks" << missing;
+  s.Exec("INSERT INTO ZELOR_VEN.TIPO_ENTIDADE (ID_TIPO_ENTIDADE, CODIGO_TIPO_ENTIDADE, DESCRICAO) VALUES (1, 1, 'Cliente')");
+  s.Exec("INSERT INTO ZELOR_VEN.ENTIDADE_PRE_CADASTRO (ID_ENTIDADE_PRE_CADASTRO, RAZAO_SOCIAL, FANTASIA, TIPO_ENTIDADE, CPF_CNPJ, "
+         "ENDERECO, ENDERECO_NUMERO, CIDADE, UF, SITUACAO) VALUES (1, 'Mercado Novo Ltda', 'Mercado Novo', 'J', '11222333000181', "
+         "'Rua A', '10', 'Campo Grande', 'MS', 'P')");
+  const char* efetivar = "BEGIN ZELOR_VEN.PKG_ENTIDADE.efetivar_pre_cadastro_cliente(:ID_ENTIDADE_PRE_CADASTRO); COMMIT; END;";
+  s.Exec(efetivar, {{"ID_ENTIDADE_PRE_CADASTRO", Value::Int(1)}});
+  const Value entidade = s.Scalar("SELECT ID_ENTIDADE FROM ZELOR_VEN.ENTIDADE_PRE_CADASTRO WHERE ID_ENTIDADE_PRE_CADASTRO = 1");
+  ASSERT_FALSE(entidade.IsNull());
+  EXPECT_EQ(s.Scalar("SELECT NOME || '/' || NUMERO || '/' || CPF_CNPJ FROM ZELOR_VEN.ENTIDADE WHERE ID_ENTIDADE = :E",
+                     {{"E", entidade}}).text,
+            "Mercado Novo Ltda/10/11222333000181");
+  EXPECT_EQ(s.Scalar("SELECT RAZAO_SOCIAL || '/' || CGC || '/' || UF FROM ZELOR_FIN.CLIENTE WHERE ID_ENTIDADE = :E",
+                     {{"E", entidade}}).text,
+            "Mercado Novo Ltda/11222333000181/MS");
+  EXPECT_EQ(Num(s, "SELECT COUNT(*) FROM ZELOR_VEN.RELACIONAMENTO_ENTIDADE WHERE ID_ENTIDADE = :E AND ID_TIPO_ENTIDADE = 1",
+                {{"E", entidade}}),
+            1);
+  EXPECT_EQ(s.Scalar("SELECT SITUACAO || '/' || USUARIO_CRIACAO_EFETIVA FROM ZELOR_VEN.ENTIDADE_PRE_CADASTRO").text,
+            "E/" + db.user);
+  // Approved already: refused, nothing doubled.
+  EXPECT_NE(ErrorOf(s, efetivar, {{"ID_ENTIDADE_PRE_CADASTRO", Value::Int(1)}}).find("não está pendente"), std::string::npos);
+  EXPECT_EQ(Num(s, "SELECT COUNT(*) FROM ZELOR_FIN.CLIENTE"), 1);
 }
 
 }  // namespace
