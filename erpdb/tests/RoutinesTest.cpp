@@ -60,6 +60,9 @@ const std::vector<std::string> kAwaitedColumns = {
     "ZELOR_VEN.DEVOLUCAO_PEDIDO.CODIGO_MOTIVO_DEVOLUCAO",
     "ZELOR_VEN.DEVOLUCAO_CLIENTE_ITEM.SEQUENCIAL_PRODUTO",
     "ZELOR_VEN.ENTIDADE_PRE_CADASTRO.SITUACAO",
+    "ZELOR_FIS.PARAMETRO_FORNECEDOR.CODIGO_EMPRESA",
+    "ZELOR_FIS.PARAMETRO_FORNECEDOR.CODIGO_FORNECEDOR",
+    "ZELOR_FIS.PARAMETRO_FORNECEDOR.CODIGO_CONTA_CONTABIL",
     "ZELOR_VEN.PARAMETROS.NOTIFICAR_TITULO_VENCENDO",
     "ZELOR_VEN.PARAMETROS.CANCELAR_AUT_PEDIDOS",
     "ZELOR_VEN.PARAMETROS.ALCADA_APROVAR_AVFINANCEIRA",
@@ -959,6 +962,47 @@ TEST(Routines, PreRegistrationBecomesACustomer) {
   // Approved already: refused, nothing doubled.
   EXPECT_NE(ErrorOf(s, efetivar, {{"ID_ENTIDADE_PRE_CADASTRO", Value::Int(1)}}).find("não está pendente"), std::string::npos);
   EXPECT_EQ(Num(s, "SELECT COUNT(*) FROM ZELOR_FIN.CLIENTE"), 1);
+}
+
+// The analytic ledger account made for a customer or a supplier under a
+// synthetic account, and the checks that say whether one exists.
+TEST(Routines, AnalyticAccountsOfCustomersAndSuppliers) {
+  auto db = erpdb::CreateTestDatabase();
+  auto& s = *db.session;
+  AddCustomer(s);
+  s.Exec("INSERT INTO ZELOR_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, CLASSIFICACAO, DESCRICAO, ATIVA) "
+         "VALUES (50, 1, '1120', '1.1.2', 'Clientes', 1)");
+  s.Exec("INSERT INTO ZELOR_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, CLASSIFICACAO, DESCRICAO, ATIVA) "
+         "VALUES (51, 1, '11201', '1.1.2.1', 'Cliente antigo', 1)");
+  EXPECT_EQ(Num(s, "SELECT ZELOR_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(50) FROM DUAL"), 1);
+  EXPECT_EQ(Num(s, "SELECT ZELOR_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(51) FROM DUAL"), 0);
+  s.Exec("begin zelor_fis.pkg_parametro_cliente.insere_conta_analitica_cliente(:codigo_empresa, :codigo_cliente, "
+         ":codigo_conta_sintetica); commit; end;",
+         {{"codigo_empresa", Value::Int(1)}, {"codigo_cliente", Value::Int(10)}, {"codigo_conta_sintetica", Value::Int(50)}});
+  EXPECT_EQ(s.Scalar("SELECT A.CONTA || '/' || A.CLASSIFICACAO || '/' || A.DESCRICAO || '/' || A.ATIVA FROM ZELOR_FIS.CONTA_CONTABIL A, "
+                     "ZELOR_FIN.CLIENTE C WHERE C.CODIGO_CLIENTE = 10 AND A.CODIGO_CONTA_CONTABIL = C.CODIGO_CONTA_CONTABIL").text,
+            "11202/1.1.2.2/Frigorifico Teste/1");
+  EXPECT_EQ(s.Scalar("SELECT zelor_fis.pkg_parametro_cliente.existe_conta_contabil_cliente(1, 10) FROM DUAL").text, "S");
+  EXPECT_EQ(Num(s, "SELECT ZELOR_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(50) FROM DUAL"), 1);
+  EXPECT_NE(ErrorOf(s, "BEGIN zelor_fis.pkg_parametro_cliente.insere_conta_analitica_cliente(1, 10, 999); END;")
+                .find("não cadastrada"),
+            std::string::npos);
+
+  const std::vector<std::string> needed = {"ZELOR_FIS.PARAMETRO_FORNECEDOR.CODIGO_EMPRESA",
+                                           "ZELOR_FIS.PARAMETRO_FORNECEDOR.CODIGO_FORNECEDOR",
+                                           "ZELOR_FIS.PARAMETRO_FORNECEDOR.CODIGO_CONTA_CONTABIL"};
+  if (const std::string missing = MissingColumns(s, needed); !missing.empty()) GTEST_SKIP() << "the schema lacks" << missing;
+  s.Exec("INSERT INTO ZELOR_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL) VALUES (7, 'Embalagens SA')");
+  const char* existe = "SELECT ZELOR_FIS.PKG_PARAMETRO_FORNECEDOR.EXISTE_CONTA_VINCULADA(1, 7) FROM ZELOR.DUAL";
+  EXPECT_EQ(s.Scalar(existe).text, "N");
+  for (int i = 0; i < 2; ++i)
+    s.Exec("BEGIN ZELOR_FIS.PKG_PARAMETRO_FORNECEDOR.INSERE_CONTA_ANALITICA_FORNEC(1, 7, 50); COMMIT; END;");
+  EXPECT_EQ(s.Scalar(existe).text, "S");
+  EXPECT_EQ(s.Scalar("SELECT ZELOR_FIS.PKG_PARAMETRO_FORNECEDOR.EXISTE_CONTA_CONTABIL_FORNEC(2, 7) FROM ZELOR.DUAL").text, "N");
+  // Replaced, not doubled: one link, to the newer account.
+  EXPECT_EQ(s.Scalar("SELECT COUNT(*) || '/' || MAX(A.CONTA) FROM ZELOR_FIS.PARAMETRO_FORNECEDOR P, ZELOR_FIS.CONTA_CONTABIL A "
+                     "WHERE P.CODIGO_FORNECEDOR = 7 AND A.CODIGO_CONTA_CONTABIL = P.CODIGO_CONTA_CONTABIL").text,
+            "1/11204");
 }
 
 }  // namespace
