@@ -1008,4 +1008,43 @@ TEST(Routines, AnalyticAccountsOfCustomersAndSuppliers) {
             "1/11204");
 }
 
+// A payable title: open value less what its payments settled by the date;
+// the amount to pay adds interest, fine and expenses and takes off the
+// discounts.
+TEST(Routines, PayableTitleAmountsAtADate) {
+  auto db = erpdb::CreateTestDatabase();
+  auto& s = *db.session;
+  const std::vector<std::string> needed = {"ZELOR_FIN.PAGAMENTO_TITULO.SEQUENCIAL_TITULO_PAGAR",
+                                           "ZELOR_FIN.PAGAMENTO_TITULO.VALOR_BRUTO",
+                                           "ZELOR_FIN.PAGAMENTO_FATURA.VALOR_BRUTO"};
+  if (const std::string missing = MissingColumns(s, needed); !missing.empty()) GTEST_SKIP() << "the schema lacks" << missing;
+  s.Exec("INSERT INTO ZELOR_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, VALOR, ABATIMENTO, VALOR_JUROS, JUROS_MULTA, DESPESAS, "
+         "DESCONTO, DATA_DESCONTO, DESCONTO_DIARIO, DATA_VENCIMENTO) VALUES (1, 1000, 100, 5, 7, 3, 20, "
+         "TO_DATE('05/01/2026', 'DD/MM/YYYY'), 0.5, TO_DATE('20/01/2026', 'DD/MM/YYYY'))");
+  s.Exec("INSERT INTO ZELOR_FIN.PAGAMENTO_TITULO (SEQUENCIAL_TITULO_PAGAR, DATA, VALOR_BRUTO, VALOR_LIQUIDO) "
+         "VALUES (1, TO_DATE('10/01/2026', 'DD/MM/YYYY'), 300, 300)");
+  s.Exec("INSERT INTO ZELOR_FIN.PAGAMENTO_FATURA (ID_PAGAMENTO_FATURA, SEQUENCIAL_TITULO_PAGAR, DATA, VALOR_BRUTO, VALOR_LIQUIDO) "
+         "VALUES (1, 1, TO_DATE('12/01/2026', 'DD/MM/YYYY'), 100, 100)");
+  struct Case {
+    const char* expression;
+    double value;
+  };
+  const Case cases[] = {
+      {"VALOR_ABERTO(1, TO_DATE('09/01/2026', 'DD/MM/YYYY'))", 900},
+      {"VALOR_ABERTO(1, TO_DATE('12/01/2026', 'DD/MM/YYYY'))", 500},
+      {"VALOR_LIQUIDADO(1, TO_DATE('11/01/2026', 'DD/MM/YYYY'), 1)", 300},
+      // 900 open + 15 charges - 20 discount - 0.5 a day for 16 days early
+      {"VALOR_ATUALIZADO(1, TO_DATE('04/01/2026', 'DD/MM/YYYY'))", 887},
+      // 500 open + 15 charges, past the due date: no discount
+      {"VALOR_ATUALIZADO(1, TO_DATE('25/01/2026', 'DD/MM/YYYY'))", 515},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expression);
+    EXPECT_NEAR(Num(s, std::string("SELECT ZELOR_FIN.PKG_TITULO_PAGAR.") + c.expression + " FROM DUAL"), c.value, 1e-9);
+  }
+  s.Exec("UPDATE ZELOR_FIN.TITULO_PAGAR SET DATA_BAIXA = TO_DATE('13/01/2026', 'DD/MM/YYYY')");
+  EXPECT_EQ(Num(s, "SELECT ZELOR_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO(1, TO_DATE('13/01/2026', 'DD/MM/YYYY')) FROM DUAL"), 0);
+  EXPECT_EQ(Num(s, "SELECT ZELOR_FIN.PKG_TITULO_PAGAR.VALOR_ATUALIZADO(1, TO_DATE('13/01/2026', 'DD/MM/YYYY')) FROM DUAL"), 0);
+}
+
 }  // namespace
