@@ -1047,4 +1047,33 @@ TEST(Routines, PayableTitleAmountsAtADate) {
   EXPECT_EQ(Num(s, "SELECT ZELOR_FIN.PKG_TITULO_PAGAR.VALOR_ATUALIZADO(1, TO_DATE('13/01/2026', 'DD/MM/YYYY')) FROM DUAL"), 0);
 }
 
+// The temporary title of a credit-bureau notice item, made once, as the
+// notice screen's block asks for it.
+TEST(Routines, NoticeItemGetsItsTemporaryTitleOnce) {
+  auto db = erpdb::CreateTestDatabase();
+  auto& s = *db.session;
+  AddCustomer(s);
+  AddTitle(s, 5000, "4401-1", "01/02/2026", 300);
+  s.Exec("INSERT INTO ZELOR_FIN.SERASA_PEFIN_ITEM (ID_SERASA_PEFIN_ITEM, SEQUENCIAL_TITULO_RECEBER, VALOR_BOLETO, DATA_VENCIMENTO) "
+         "VALUES (1, 5000, 312.4, TO_DATE('30/12/2026', 'DD/MM/YYYY'))");
+  const char* block =
+      "DECLARE sequencial_titulo_gerado NUMBER; BEGIN "
+      "sequencial_titulo_gerado := zelor_fin.pkg_serasa_pefin_item.gera_boleto_pefin(:p_id_serasa_pefin_item); "
+      ":R := sequencial_titulo_gerado; COMMIT; END;";
+  auto run = [&] {
+    auto st = s.Prepare(block);
+    st->Bind("p_id_serasa_pefin_item", Value::Int(1));
+    st->Execute();
+    return st->OutValue("R");
+  };
+  const Value titulo = run();
+  ASSERT_FALSE(titulo.IsNull());
+  EXPECT_EQ(s.Scalar("SELECT NUMERO_TITULO || '/' || VALOR || '/' || CODIGO_CLIENTE || '/' || "
+                     "TO_CHAR(DATA_VENCIMENTO, 'DD/MM/YYYY') FROM ZELOR_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :T",
+                     {{"T", titulo}}).text,
+            "4401-1/312,4/10/30/12/2026");
+  EXPECT_EQ(Number(run()), Number(titulo));
+  EXPECT_EQ(Num(s, "SELECT COUNT(*) FROM ZELOR_FIN.TITULO_RECEBER"), 2);
+}
+
 }  // namespace
