@@ -7,6 +7,7 @@
 // A command is one line of kCommands and its lines of help.
 #include <dlfcn.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +49,8 @@ const char* const kUsage =
     "  --company N    DEFAULT COMPANY for the library (default 1)\n"
     "  --create-demo  build the demo database at FILE first when there is none\n"
     "                 (or the file is empty), with the password of ZELOR_DB_PASSWORD\n"
+    "  --scale N      with --create-demo: add a generated load of N customers,\n"
+    "                 10 N receivable titles, 2 N invoices, N/10 suppliers\n"
     "\n"
     "Commands:\n";
 
@@ -84,6 +87,7 @@ struct Options {
   std::string company = "1";
   bool createDemo = false;
   bool help = false;
+  int scale = 0;
   std::vector<std::string> command;
 };
 
@@ -91,6 +95,19 @@ struct Options {
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+
+// Customers of the generated load of a new demo database (benchmarks).
+int ScaleOption(const std::string& text) {
+  size_t used = 0;
+  int n = -1;
+  try {
+    n = std::stoi(text, &used);
+  } catch (const std::exception&) {
+  }
+  if (n < 0 || used != text.size() || !std::isdigit(static_cast<unsigned char>(text[0])))
+    throw UsageError("--scale takes a number of customers (0 or more)");
+  return n;
+}
 
 Options Parse(int argc, char** argv) {
   Options o;
@@ -106,6 +123,7 @@ Options Parse(int argc, char** argv) {
     else if (a == "--language") o.language = value();
     else if (a == "--company") o.company = value();
     else if (a == "--create-demo") o.createDemo = true;
+    else if (a == "--scale") o.scale = ScaleOption(value());
     else if (o.command.empty() && (a == "--help" || a == "-h" || a == "help")) o.help = true;
     else if (o.command.empty() && a.rfind("-", 0) == 0) throw UsageError("unknown option " + a);
     else o.command.push_back(a);
@@ -166,6 +184,7 @@ std::shared_ptr<oracle::Database> OpenHostDatabase(const Options& o, const std::
     demo.user = o.user;
     demo.password = password;
     if (const char* second = std::getenv("ZELOR_DEMO_CONFIRMATION_PASSWORD")) demo.confirmationPassword = second;
+    demo.scale = o.scale;
     erpdb::BuildDemoDatabase(o.db, demo);
     std::printf("demo database written to %s (with %s.seq)\n", o.db.c_str(), o.db.c_str());
   } else {

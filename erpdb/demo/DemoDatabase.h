@@ -19,10 +19,13 @@ struct DemoOptions {
   // created only when its password, a setting as well, is given.
   std::string confirmationUser = "CONFERENTE";
   std::string confirmationPassword;
+  // Customers of the generated load for benchmarks (AddScaledLoad); 0: none.
+  int scale = 0;
 };
 
 // Creates a new database file at path with the demo rows, committed.
 // Refuses a path that already exists, so that no database is overwritten.
+// The file appears at path only once complete.
 void BuildDemoDatabase(const std::string& path, const DemoOptions& options);
 
 }  // namespace erpdb
