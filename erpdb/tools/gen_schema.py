@@ -141,6 +141,8 @@ DEFAULTS = {
 # Display columns of a screen's query that the catalogue took for stored ones.
 DROP = {
     'ZELOR_FIS.HISTORICO': {'DESC_HISTORICO'},
+    # the notification row the slip e-mail writes, read as if it were the address's
+    'ZELOR_VEN.ENTIDADE_EMAIL': {'ASSUNTO', 'CHAVE', 'DESTINATARIO', 'MENSAGEM', 'NOME', 'REMETENTE', 'TABELA'},
     'ZELOR_VEN.CONTA_CATEGORIA': {'CODIGO_HISTORICO', 'NUMERO_CONTA'},
     # names, descriptions and masks shown beside a code, read from the table
     # the code points to

@@ -20,16 +20,16 @@ class Notify : public ::testing::Test {
     db_ = erpdb::CreateTestDatabase();
     base_ = AdotaDataBase(db_.session.get());
     auto& s = *db_.session;
-    s.Exec("insert into ZELOR.PROCESSO_NOTIFICACAO values (1, 'Financeiro', 'cobranca@frigo.example')");
-    s.Exec("insert into ZELOR.PROCESSO_NOTIFICACAO values (2, 'Compras', 'compras@frigo.example')");
-    s.Exec("insert into ZELOR.PROCESSO_NOTIFICACAO values (3, 'Outros', 'geral@frigo.example')");
+    s.Exec("insert into ZELOR.PROCESSO_NOTIFICACAO (ID_PROCESSO_NOTIFICACAO, DESCRICAO, REMETENTE_DEFAULT) values (1, 'Financeiro', 'cobranca@frigo.example')");
+    s.Exec("insert into ZELOR.PROCESSO_NOTIFICACAO (ID_PROCESSO_NOTIFICACAO, DESCRICAO, REMETENTE_DEFAULT) values (2, 'Compras', 'compras@frigo.example')");
+    s.Exec("insert into ZELOR.PROCESSO_NOTIFICACAO (ID_PROCESSO_NOTIFICACAO, DESCRICAO, REMETENTE_DEFAULT) values (3, 'Outros', 'geral@frigo.example')");
     for (auto [id, nome] : {std::pair{10, "Boi Gordo"}, {20, "Pantanal"}, {30, "Sem Email"}})
       s.Exec("insert into ZELOR_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ) values (:i, :i, :n, '1')",
              {{"i", oracle::Value::Int(id)}, {"n", oracle::Value::Str(nome)}});
-    s.Exec("insert into ZELOR_VEN.ENTIDADE_EMAIL values (101, 10, 'FI', 'financeiro@boigordo.example')");
-    s.Exec("insert into ZELOR_VEN.ENTIDADE_EMAIL values (102, 10, 'PE', 'dono@boigordo.example')");
-    s.Exec("insert into ZELOR_VEN.ENTIDADE_EMAIL values (103, 20, 'FI', 'contas@pantanal.example')");
-    s.Exec("insert into ZELOR_VEN.ENTIDADE_EMAIL values (104, 20, 'FI', 'tesouraria@pantanal.example')");
+    s.Exec("insert into ZELOR_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) values (101, 10, 'FI', 'financeiro@boigordo.example')");
+    s.Exec("insert into ZELOR_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) values (102, 10, 'PE', 'dono@boigordo.example')");
+    s.Exec("insert into ZELOR_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) values (103, 20, 'FI', 'contas@pantanal.example')");
+    s.Exec("insert into ZELOR_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) values (104, 20, 'FI', 'tesouraria@pantanal.example')");
     pasta_ = std::filesystem::temp_directory_path() / ("zelor-notify-" + std::to_string(::getpid()));
     std::filesystem::create_directories(pasta_);
     f_.reset(ui::Create<TF_Notify>(nullptr));
@@ -94,8 +94,8 @@ TEST_F(Notify, RecipientAddressesFollowTheProcess) {
 }
 
 TEST_F(Notify, PicksAnotherAddressAndATemplate) {
-  db_.session->Exec("insert into ZELOR.AUTO_TEXTO values (7, 1, 'Cobrança <CLIENTE_RAZAO_SOCIAL>', 'Anexos: <LISTA_ANEXO>')");
-  db_.session->Exec("insert into ZELOR.AUTO_TEXTO values (8, 2, 'Outro processo', 'não aparece')");
+  db_.session->Exec("insert into ZELOR.AUTO_TEXTO (ID_AUTO_TEXTO, ID_PROCESSO_NOTIFICACAO, ASSUNTO, MENSAGEM) values (7, 1, 'Cobrança <CLIENTE_RAZAO_SOCIAL>', 'Anexos: <LISTA_ANEXO>')");
+  db_.session->Exec("insert into ZELOR.AUTO_TEXTO (ID_AUTO_TEXTO, ID_PROCESSO_NOTIFICACAO, ASSUNTO, MENSAGEM) values (8, 2, 'Outro processo', 'não aparece')");
   Entidade(10);
   f_->gerenciarNotificacoes(1, "ZELOR_VEN.ENTIDADE", &entidades_, 1, true);
   ui::testing::Session s;
