@@ -7,6 +7,7 @@ void RegisterPackages(oracle::Registry& registry) {
   packages::RegisterZelor(registry);
   packages::RegisterZelorFis(registry);
   packages::RegisterPkgErro(registry);
+  packages::RegisterZelorVenParametros(registry);
 }
 
 }  // namespace erpdb

@@ -1,0 +1,10 @@
+-- Especie Comissao: catalogue columns.
+CREATE TABLE ZELOR_FIN.ESPECIE_COMISSAO (
+  ID_ESPECIE_COMISSAO            NUMBER(10) NOT NULL,
+  CODIGO_ESPECIE                 NUMBER(10),
+  CODIGO_ESPECIE_CREDITO         NUMBER(10),
+  ESPECIE_COMISSAO_CANCELAMENTO  VARCHAR2(2),
+  NOME                           VARCHAR2(100),
+  OPERACAO                       CHAR(1),
+  PRIMARY KEY (ID_ESPECIE_COMISSAO)
+);

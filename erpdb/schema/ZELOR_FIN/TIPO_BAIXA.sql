@@ -1,0 +1,8 @@
+-- Tipo Baixa: catalogue columns.
+CREATE TABLE ZELOR_FIN.TIPO_BAIXA (
+  CODIGO_TIPO_BAIXA  NUMBER(10) NOT NULL,
+  DESCRICAO          VARCHAR2(100),
+  RECEBER            NUMBER(1),
+  TIPO               CHAR(1),
+  PRIMARY KEY (CODIGO_TIPO_BAIXA)
+);

@@ -1,0 +1,8 @@
+-- Filial: catalogue columns.
+CREATE TABLE ZELOR_FIS.FILIAL (
+  CODIGO_EMPRESA         NUMBER(10),
+  ATIVA                  NUMBER(1),
+  CODIGO_EMPRESA_FILIAL  NUMBER(10),
+  CONTA                  VARCHAR2(50),
+  VISIVEL_FINANCEIRO     NUMBER(1)
+);

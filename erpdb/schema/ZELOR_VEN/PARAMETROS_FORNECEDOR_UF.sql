@@ -1,0 +1,8 @@
+-- Parametros Fornecedor Uf: catalogue columns.
+CREATE TABLE ZELOR_VEN.PARAMETROS_FORNECEDOR_UF (
+  ID_PARAMETROS_FORNECEDOR_UF  NUMBER(10) NOT NULL,
+  CODIGO_EMPRESA               NUMBER(10),
+  CODIGO_FORNECEDOR            NUMBER(10),
+  UF                           CHAR(2),
+  PRIMARY KEY (ID_PARAMETROS_FORNECEDOR_UF)
+);
