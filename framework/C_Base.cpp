@@ -1,8 +1,6 @@
 #include "framework/C_Base.h"
 
-#include "platform/rtl/Exceptions.h"
-#include "platform/ui/DBGrids.h"
-#include "platform/ui/Editors.h"
+#include "platform/ui/FormRules.h"
 
 TFont FonteBarra() {
   TFont f;
@@ -41,46 +39,12 @@ ui::Builder<TToolButton> TBarraPadrao::DivisorBarra(std::string_view nome) {
   return form_->make<TToolButton>(nome).Parent(ToolBar1).Style(tbsDivider);
 }
 
-namespace {
-bool EhMemo(const TWinControl* c) {
-  return dynamic_cast<const TCustomMemo*>(c) || dynamic_cast<const TcxCustomMemo*>(c);
-}
-}  // namespace
-
 void AplicaRegraEnter(TCustomForm* form, char16_t& Key, const TRegraEnter& regra) {
-  if (Key != 13) return;
-  TWinControl* foco = form->FocusedControl();
-  if (auto* grade = dynamic_cast<TCustomDBGrid*>(foco)) {
-    if (grade->SelectedIndex() < grade->FieldCount() - 1)
-      grade->SetSelectedIndex(grade->SelectedIndex() + 1);
-    else
-      grade->SetSelectedIndex(0);
-    return;
-  }
-  if (regra.MemoRecebeEnter && EhMemo(foco)) return;
-  if (regra.SemFocoIgnora && !foco) return;
-  Key = 0;
-  if (!regra.EngoleErros) {
-    form->NextDlgCtl();
-    return;
-  }
-  try {
-    form->NextDlgCtl();
-  } catch (const ui::InteractionFailure&) {
-    throw;
-  } catch (const std::exception&) {
-  }
+  ui::ApplyEnterRule(*form, Key,
+                     {.memoKeepsEnter = regra.MemoRecebeEnter, .ignoreWithoutFocus = regra.SemFocoIgnora,
+                      .swallowErrors = regra.EngoleErros});
 }
 
 void DisparaProtegido(TCustomForm* form, bool& BotaoClicado, const TNotifyEvent& evento, TObject* Sender) {
-  form->SetActiveControl(nullptr);
-  if (BotaoClicado) Abort();
-  BotaoClicado = true;
-  try {
-    if (evento) evento(Sender);
-  } catch (...) {
-    BotaoClicado = false;
-    throw;
-  }
-  BotaoClicado = false;
+  ui::RunGuarded(*form, BotaoClicado, evento, Sender);
 }

@@ -5,6 +5,7 @@
 #include "framework/C_EntryGrid2.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_LibraryDB.h"
+#include "platform/db/SaveStep.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/Dialogs.h"
@@ -13,104 +14,18 @@ namespace DetailGrid {
 
 void SalvaObjetos(TCustomForm& form, TSavedObjects& salvos, int& count, const TComponent* botaoSair,
                   const TComponent* itemSair) {
-  form.BringToFront();
-  salvos.clear();
-  TSavedObject mostra;
-  mostra.OnShow = form.OnShow;
-  salvos.push_back(std::move(mostra));
-  form.OnShow = nullptr;
-  for (int i = 0; i < form.ComponentCount(); ++i) {
-    TComponent* c = form.Components(i);
-    const std::string classe = c->ClassName();
-    TSavedObject s;
-    s.SavedObject = c;
-    s.SavedClass = classe;
-    if (classe == "TSpeedButton" && c != botaoSair) {
-      auto* b = static_cast<TSpeedButton*>(c);
-      s.Enabled = b->Enabled();
-      b->SetEnabled(false);
-    } else if (classe == "TMenuItem" && c != itemSair) {
-      auto* m = static_cast<TMenuItem*>(c);
-      s.Enabled = m->Enabled();
-      m->SetEnabled(false);
-    } else if (classe == "TDBGrid") {
-      auto* g = static_cast<TDBGrid*>(c);
-      s.ReadOnly = g->ReadOnly();
-      g->SetReadOnly(true);
-    } else {
-      continue;
-    }
-    salvos.push_back(std::move(s));
-  }
-  count = static_cast<int>(salvos.size());
+  ui::LockControls(form, salvos, count, {botaoSair, itemSair});
 }
 
-void RestauraObjetos(TCustomForm& form, TSavedObjects& salvos, int& count) {
-  for (int i = 0; i < count && i < static_cast<int>(salvos.size()); ++i) {
-    const TSavedObject& s = salvos[static_cast<size_t>(i)];
-    if (i == 0) {
-      form.OnShow = s.OnShow;
-    } else if (s.SavedClass == "TSpeedButton") {
-      static_cast<TSpeedButton*>(s.SavedObject)->SetEnabled(s.Enabled);
-    } else if (s.SavedClass == "TMenuItem") {
-      static_cast<TMenuItem*>(s.SavedObject)->SetEnabled(s.Enabled);
-    } else if (s.SavedClass == "TDBGrid") {
-      static_cast<TDBGrid*>(s.SavedObject)->SetReadOnly(s.ReadOnly);
-    }
-  }
-  salvos.clear();
-  count = 0;
-}
+void RestauraObjetos(TCustomForm& form, TSavedObjects& salvos, int& count) { ui::RestoreControls(form, salvos, count); }
 
-void TeclaEnter(TCustomForm& form, char16_t& Key) {
-  if (Key != 13) return;
-  TWinControl* ativo = form.ActiveControl();
-  if (dynamic_cast<TCustomMemo*>(ativo)) return;
-  if (auto* grade = dynamic_cast<TCustomDBGrid*>(ativo)) {
-    const int proxima = grade->SelectedIndex() + 1;
-    grade->SetSelectedIndex(proxima < grade->FieldCount() ? proxima : 0);
-    return;
-  }
-  Key = 0;
-  form.SelectNext(ativo, true, true);
-}
+void TeclaEnter(TCustomForm& form, char16_t& Key) { ui::ApplyEnterRule(form, Key, {.memoKeepsEnter = true}); }
 
-void ExecutaOnExit(TCustomForm& form, bool qualquerControle) {
-  TWinControl* ativo = form.ActiveControl();
-  if (!ativo) return;
-  auto* edit = dynamic_cast<TDBEdit*>(ativo);
-  if (!edit && !qualquerControle) return;
-  TNotifyEvent saida;
-  if (edit) std::swap(saida, edit->OnExit);
-  auto devolve = [&] {
-    if (edit) edit->OnExit = saida;
-    if (ativo->CanFocus() && form.ActiveControl() != ativo) ativo->SetFocus();
-  };
-  try {
-    form.SetActiveControl(nullptr);
-    if (saida) saida(edit);
-  } catch (...) {
-    devolve();
-    throw;
-  }
-  devolve();
-}
+void ExecutaOnExit(TCustomForm& form, bool qualquerControle) { ui::RunPendingExit(form, qualquerControle); }
 
 void AplicaNaTransacao(TQuery& tabela, const std::function<void()>& altera, const std::function<void()>& aposAplicar,
                        const std::function<void()>& desfaz) {
-  TDatabase* db = tabela.Database();
-  if (!db->InTransaction()) db->StartTransaction();
-  try {
-    altera();
-    tabela.ApplyUpdates();
-    aposAplicar();
-    if (db->InTransaction()) db->Commit();
-  } catch (...) {
-    if (db->InTransaction()) db->Rollback();
-    desfaz();
-    throw;
-  }
-  tabela.CommitUpdates();
+  db::ApplyInTransaction(tabela, altera, aposAplicar, desfaz);
 }
 
 }  // namespace DetailGrid
@@ -153,6 +68,11 @@ TF_DetailGrid2::TF_DetailGrid2(TComponent* owner) : TForm(owner) {
   OnShow = ui::Bind(this, &TF_DetailGrid2::FormShow);
   OnCommit = [](bool) {};
   OnCancel = [] {};
+}
+
+void TF_DetailGrid2::Notification(TComponent* AComponent, TOperation Operation) {
+  TForm::Notification(AComponent, Operation);
+  if (Operation == opRemove) ui::ForgetControl(SavedObjects, AComponent);
 }
 
 void TF_DetailGrid2::FormCreate(TObject*) {

@@ -8,25 +8,18 @@
 
 #include "platform/db/DBTables.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/FormRules.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Translation.h"
 
-// One switched control of the read-only mode.
-struct TSavedObject {
-  TComponent* SavedObject = nullptr;
-  std::string SavedClass;
-  bool Enabled = false;
-  bool ReadOnly = false;
-  TNotifyEvent OnShow;
-  TNotifyEvent OnEnter, OnExit;
-  TKeyEvent OnKeyDown;
-};
-// Entry 0 holds the form's show handler, the further entries the switched
-// components. The table grows with the form, so every switchable component
-// is switched and put back, however many the form owns.
-using TSavedObjects = std::vector<TSavedObject>;
+// One switched control of the read-only mode. Entry 0 holds the form's show
+// handler, the further entries the switched components. The table grows with
+// the form, so every switchable component is switched and put back, however
+// many the form owns.
+using TSavedObject = ui::SavedControl;
+using TSavedObjects = ui::SavedControls;
 
 namespace DetailGrid {
 // The read-only switch shared by both generations: records and switches off
@@ -101,6 +94,10 @@ class TF_DetailGrid2 : public TForm {
   void FormCreate(TObject* Sender);
   void FormKeyPress(TObject* Sender, char16_t& Key);
   void FormShow(TObject* Sender);
+
+ protected:
+  // A control freed while the read-only switch holds it leaves the table.
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
   // Cancels what an opening left unsaved.

@@ -5,6 +5,7 @@
 #include "framework/C_EntryGrid2.h"
 #include "framework/U_ClausulaSQL.h"
 #include "framework/U_DataModule_Library.h"
+#include "platform/ui/FormRules.h"
 #include "framework/U_LibraryDB.h"
 #include "platform/ui/Dialogs.h"
 
@@ -54,6 +55,11 @@ TF_DetailGrid5::TF_DetailGrid5(TComponent* owner) : TForm(owner) {
   OnShow = ui::Bind(this, &TF_DetailGrid5::FormShow);
   OnCommit = [](bool) {};
   OnCancel = [] {};
+}
+
+void TF_DetailGrid5::Notification(TComponent* AComponent, TOperation Operation) {
+  TForm::Notification(AComponent, Operation);
+  if (Operation == opRemove) ui::ForgetControl(SavedObjects, AComponent);
 }
 
 void TF_DetailGrid5::FormCreate(TObject*) {
@@ -148,17 +154,7 @@ void TF_DetailGrid5::Grava() {
       *MainTable, [this] { MainTable->Post(); }, [this] { OnCommit(false); }, [this] { Altera(); });
 }
 
-void TF_DetailGrid5::CliqueTitulo(TColumn* Column) {
-  ui::CursorGuard cursor;
-  if (!Column || !Column->Grid() || !Column->Grid()->DataSource()) return;
-  auto* Q = dynamic_cast<TQuery*>(Column->Grid()->DataSource()->DataSet());
-  if (!Q) return;
-  TStringList linhas;
-  linhas.Assign(Q->SQL());
-  ClausulaSQL::OrdenaLinhas(linhas, Column->FieldName(), "", ClausulaSQL::MarcaWhere::SeSemOrderBy);
-  ClausulaSQL::TrocaSQL(*Q, linhas);
-  Q->Open();
-}
+void TF_DetailGrid5::CliqueTitulo(TColumn* Column) { ui::SortByColumnTitle(Column, "", db::WhereMarkerRule::WhenNoOrderByMarker); }
 
 void TF_DetailGrid5::B_NovoClick(TObject*) {
   if (NO_Insert) return;

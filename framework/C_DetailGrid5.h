@@ -64,6 +64,10 @@ class TF_DetailGrid5 : public TForm {
   void FormKeyPress(TObject* Sender, char16_t& Key);
   void FormShow(TObject* Sender);
 
+ protected:
+  // A control freed while the read-only switch holds it leaves the table.
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
  private:
   void FimDaEdicao();
   void AplicaDireitoInsercao();

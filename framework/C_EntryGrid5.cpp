@@ -8,6 +8,7 @@
 #include "framework/C_FiltroGlobal2.h"
 #include "framework/U_ClausulaSQL.h"
 #include "framework/U_DataModule_Library.h"
+#include "platform/ui/FormRules.h"
 #include "framework/U_Listagem5.h"
 
 void CopiaCriterios(TDataSet& origem, TClientDataSet& destino) {
@@ -153,17 +154,7 @@ void TF_EntryGrid5::B_FiltroClick(TObject*) {
   if (dialogo->OK) CopiaCriterios(*dialogo->Q_Criterio, *Q_Criterio_Filtro2);
 }
 
-void TF_EntryGrid5::CliqueTitulo(TColumn* Column) {
-  ui::CursorGuard cursor;
-  if (!Column || !Column->Grid() || !Column->Grid()->DataSource()) return;
-  auto* Q = dynamic_cast<TQuery*>(Column->Grid()->DataSource()->DataSet());
-  if (!Q) return;
-  TStringList linhas;
-  linhas.Assign(Q->SQL());
-  ClausulaSQL::OrdenaLinhas(linhas, Column->FieldName(), "", ClausulaSQL::MarcaWhere::SeAusenteNoTexto);
-  ClausulaSQL::TrocaSQL(*Q, linhas);
-  Q->Open();
-}
+void TF_EntryGrid5::CliqueTitulo(TColumn* Column) { ui::SortByColumnTitle(Column, "", db::WhereMarkerRule::WhenAbsentFromText); }
 
 void TF_EntryGrid5::CliqueTituloCxGrid(TcxGridDBTableView* pGrid, TcxGridDBColumn* /*Column*/) {
   ui::CursorGuard cursor;
@@ -173,11 +164,7 @@ void TF_EntryGrid5::CliqueTituloCxGrid(TcxGridDBTableView* pGrid, TcxGridDBColum
   auto* Q = vista ? dynamic_cast<TQuery*>(vista->DataController().DataSet()) : nullptr;
   if (!Q) return;
   const std::string direcao = coluna->SortOrder() == soAscending ? "DESC" : "ASC";
-  TStringList linhas;
-  linhas.Assign(Q->SQL());
-  ClausulaSQL::OrdenaLinhas(linhas, coluna->DataBinding.FieldName, direcao, ClausulaSQL::MarcaWhere::SeAusenteNoTexto);
-  ClausulaSQL::TrocaSQL(*Q, linhas);
-  Q->Open();
+  db::SortByColumn(*Q, coluna->DataBinding.FieldName, direcao, db::WhereMarkerRule::WhenAbsentFromText);
 }
 
 void TF_EntryGrid5::B_PrintClick(TObject*) {

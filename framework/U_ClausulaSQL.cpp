@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/db/DBTables.h"
+#include "platform/db/SqlMarkers.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Strings.h"
@@ -10,30 +11,15 @@
 
 namespace ClausulaSQL {
 
-int UltimaLinhaCom(const TStrings& linhas, std::string_view texto) {
-  for (int i = linhas.Count() - 1; i > 0; --i)
-    if (Pos(texto, linhas[i]) > 0) return i;
-  return 0;
-}
+int UltimaLinhaCom(const TStrings& linhas, std::string_view texto) { return db::LastLineWith(linhas, texto); }
 
-std::string NomeEntreAspas(std::string_view nome) {
-  return "\"" + StringReplace(nome, "\"", "\"\"", {rfReplaceAll}) + "\"";
-}
+std::string NomeEntreAspas(std::string_view nome) { return db::QuotedIdentifier(nome); }
 
 std::string LiteralTexto(std::string_view valor) { return QuotedStr(valor, '\''); }
 
-void TrocaSQL(TQuery& Q, const TStrings& linhas) {
-  const TParams guardados = Q.Params();
-  Q.Close();
-  Q.SQL().Assign(linhas);
-  Q.Params().AssignValues(guardados);
-}
+void TrocaSQL(TQuery& Q, const TStrings& linhas) { db::ReplaceSql(Q, linhas); }
 
-void TrocaSQL(TQuery& Q, std::string_view texto) {
-  TStringList linhas;
-  linhas.SetText(texto);
-  TrocaSQL(Q, linhas);
-}
+void TrocaSQL(TQuery& Q, std::string_view texto) { db::ReplaceSql(Q, texto); }
 
 std::string OrdenaTexto(const std::string& texto, std::string_view nome, std::string_view direcao) {
   std::string novo;
@@ -55,16 +41,9 @@ std::string DirecaoAlternada(const std::string& texto, std::string_view nome) {
 }
 
 void OrdenaLinhas(TStrings& linhas, std::string_view nome, std::string_view direcao, MarcaWhere marcaWhere) {
-  const bool temWhere = Pos(CLAUSULA_WHERE, linhas.Text()) > 0;
-  const int k = UltimaLinhaCom(linhas, CLAUSULA_ORDER_BY);
-  if (k > 0)
-    while (linhas.Count() > k) linhas.Delete(linhas.Count() - 1);
-  const bool marca = marcaWhere == MarcaWhere::SeAusenteNoTexto ? !temWhere : k == 0;
-  if (marca) linhas.Add(CLAUSULA_WHERE);
-  linhas.Add(CLAUSULA_ORDER_BY);
-  std::string ordem = "ORDER BY " + NomeEntreAspas(nome);
-  if (!direcao.empty()) ordem += " " + std::string(direcao);
-  linhas.Add(ordem);
+  db::ReplaceOrderBy(linhas, nome, direcao,
+                     marcaWhere == MarcaWhere::SeAusenteNoTexto ? db::WhereMarkerRule::WhenAbsentFromText
+                                                                : db::WhereMarkerRule::WhenNoOrderByMarker);
 }
 
 // ------------------------------------------------------------ filter dialogs

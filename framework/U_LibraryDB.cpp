@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "platform/db/DBTables.h"
+#include "platform/db/RecordState.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
@@ -320,21 +321,7 @@ void GravaClausulaIn(int Chave, const Variant& Valor) {
   q->ExecSQL();
 }
 
-bool RegistroAlterado(TQuery* Query) {
-  if (!Query || !Query->Active() || Query->IsEmpty()) return false;
-  const TDataSetState estado = Query->State();
-  for (int i = 0; i < Query->FieldCount(); ++i) {
-    TField& f = Query->Fields()[i];
-    if (f.IsBlob()) {
-      if (f.Modified()) return true;
-    } else if (estado == dsInsert) {
-      if (!f.IsNull()) return true;
-    } else if (estado == dsEdit) {
-      if (VarToStr(f.NewValue()) != VarToStr(f.OldValue())) return true;
-    }
-  }
-  return false;
-}
+bool RegistroAlterado(TQuery* Query) { return db::RecordChanged(Query); }
 
 TQuery* AbreConsulta(TQuery*& Query, const std::string& SQL) {
   Query = new TQuery(nullptr);
