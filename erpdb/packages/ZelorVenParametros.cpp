@@ -40,6 +40,17 @@ void RegisterZelorVenParametros(oracle::Registry& r) {
                return Value::Str(buf);
              });
 
+  // 1 when another account of the chart hangs under this one (its code a prefix), else 0.
+  r.Function("ZELOR_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS", {{"P_CODIGO_CONTA_CONTABIL", OraType::Number}},
+             OraType::Number, [](Session& s, Args& a) {
+               Value v = s.Scalar(
+                   "SELECT COUNT(*) FROM ZELOR_FIS.CONTA_CONTABIL F, ZELOR_FIS.CONTA_CONTABIL P "
+                   "WHERE P.CODIGO_CONTA_CONTABIL = :C AND F.CODIGO_CONTA_CONTABIL <> P.CODIGO_CONTA_CONTABIL "
+                   "AND F.CONTA LIKE P.CONTA || '.%'",
+                   {{"C", Value::Num(a.Number(0))}});
+               return Value::Int(oracle::ValueToNumber(v) > 0 ? 1 : 0);
+             });
+
   r.Procedure("ZELOR_FIN.PKG_CLIENTE_ACUMULO_DEBITO.CALCULA_ACUMULO_CLIENTE",
               {{"P_CLIENTE", OraType::Number}, {"P_DATA_INICIO", OraType::Date}, {"P_DATA_FIM", OraType::Date}},
               [](Session& s, Args& a) {
