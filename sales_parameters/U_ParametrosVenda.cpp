@@ -140,6 +140,9 @@ void TF_ParametrosVenda::MainTableAfterOpen(TDataSet&) {
   AtualizaBotoes();
   SetFlagKey(MainTable, {"CODIGO_EMPRESA"});
   SetFlagField(MainTable, ParametrosVenda::CamposExibicao(), 0);
+  // The column read twice arrives a second time under a suffixed name; only
+  // the first is the record's, or a save would write the column twice.
+  SetFlagField(MainTable, {"PERMISSAO_ESTACAO_EXPEDICAO_1"}, 0);
   auto formato = [this](std::initializer_list<const char*> campos, const char* mascara) {
     for (const char* c : campos)
       if (TField* f = MainTable->FindField(c)) f->DisplayFormat = mascara;
