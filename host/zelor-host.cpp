@@ -20,6 +20,7 @@
 #include "erpdb/Erpdb.h"
 #include "erpdb/demo/DemoDatabase.h"
 #include "host/PrintCommand.h"
+#include "host/SalesParametersCommand.h"
 #include "platform/db/DBTables.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
@@ -42,6 +43,7 @@ struct Options {
                "zelor-host: %s\nusage: zelor-host [--db FILE] [--user NAME] [--lib FILE] [--language N] "
                "[--company N] [--create-demo] sync|exit\n"
                "       ... print <export> <note keys...> [--out DIR] [--preview] [--cancel-setup] [--first N]\n"
+               "       ... sales-parameters [--modal 0|1] [--script FILE] [--lib FILE]\n"
                "(password in ZELOR_DB_PASSWORD)\n",
                why);
   std::exit(2);
@@ -119,6 +121,8 @@ int Run(const Options& o) {
 
   TApplication hostApp(nullptr);
   ui::UseApplication useHost(&hostApp);
+  if (o.command[0] == "sales-parameters")
+    return host::SalesParametersCommand(o.command, *session, {o.db, o.user, password, o.company});
 
   Plugin lib(o.lib);
   using DBSyncFn = void(void*, void*, void*);

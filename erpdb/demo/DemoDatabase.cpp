@@ -46,14 +46,12 @@ std::vector<uint8_t> Logo(uint8_t r, uint8_t g, uint8_t b) {
 
 // ---------------------------------------------------------------- outbound invoices
 // Two printable notes of company 1 (not yet printed, SITUACAO 'A') with their
-// orders, items, receivable titles and observations, the company's numbering
-// row and sales parameters: what `zelor-host print ex_ImpressaoNotaSaidaPelvoran 1 2` prints.
+// orders, items, receivable titles and observations and the company's numbering
+// row (the sales parameters come from 70_parametros_venda.sql): what `zelor-host print ex_ImpressaoNotaSaidaPelvoran 1 2` prints.
 void AddDemoOutboundInvoices(oracle::Database& database, oracle::Session& session) {
   static const char* const kScript = R"(
 INSERT INTO ZELOR_MAT.NOTA_SAIDA_SEQUENCIA (CODIGO_EMPRESA, SEQUENCIA_NOTA) VALUES (1, 4520);
 INSERT INTO ZELOR_MAT.NOTA_SAIDA_SEQUENCIA (CODIGO_EMPRESA, SEQUENCIA_NOTA) VALUES (2, 880);
-INSERT INTO ZELOR_VEN.PARAMETROS (CODIGO_EMPRESA, IMPRIME_FRETE_NOTA) VALUES (1, 1);
-INSERT INTO ZELOR_VEN.PARAMETROS (CODIGO_EMPRESA, IMPRIME_FRETE_NOTA) VALUES (2, 0);
 INSERT INTO ZELOR_MAT.CATEGORIA_NOTA (ID_CATEGORIA_NOTA, DESCRICAO, SERIE, ESPECIE) VALUES (1, 'Venda de produção', '1', 'NF');
 INSERT INTO ZELOR_FIS.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, DESCRICAO)
 VALUES ('5101', 'Venda de produção do estabelecimento');
