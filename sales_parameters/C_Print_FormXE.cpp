@@ -1,6 +1,10 @@
 #include "sales_parameters/C_Print_FormXE.h"
 
+#include "platform/print/DataSetRows.h"
+#include "platform/print/Export.h"
+#include "platform/rtl/Paths.h"
 #include "platform/ui/FormRules.h"
+#include "sales_parameters/C_RelatorioExportarXE.h"
 
 TF_Print_FormXE::TF_Print_FormXE(TComponent* owner) : TCF_Global_FormXE(owner) {
   SetCaption("Relatorio");
@@ -33,3 +37,33 @@ void TF_Print_FormXE::FormKeyPress(TObject*, char16_t& Key) {
 void TF_Print_FormXE::B_VisualizaClick(TObject*) {}
 void TF_Print_FormXE::B_ImprimeClick(TObject*) {}
 void TF_Print_FormXE::B_SairClick(TObject*) { Close(); }
+
+void TF_Print_FormXE::exportar_pdf(print::report::TBandedReport& Relatorio, const std::string& Caminho) {
+  if (FileExists(Caminho) && MessageDlg("O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?",
+                                        mtWarning, Buttons({mbYes, mbNo})) != mrYes)
+    return;
+  Relatorio.SavePdf(Caminho);
+  MessageDlg("Relatório exportado com sucesso", mtInformation, Buttons({mbOK}));
+}
+
+void TF_Print_FormXE::exportar_excel2(TDataSet& Consulta, const std::string& Caminho) {
+  try {
+    print::DataSetRows linhas(Consulta);
+    print::WriteXlsx(linhas, Caminho, {.sheet = "Relatório"});
+  } catch (const std::exception&) {
+    MessageDlg("Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice.", mtError,
+               Buttons({mbOK}));
+    return;
+  }
+  // Opening it is the desktop's work; here the question is all there is.
+  Application->MessageBox("Exportação concluída! \r\nDeseja visualizar a planilha?", ".:: Processo Concluído ::.",
+                          MB_YESNO | MB_ICONQUESTION);
+}
+
+void TF_Print_FormXE::ExportarRelatorio(print::report::TBandedReport* Relatorio, TDataSet* Consulta) {
+  std::unique_ptr<TF_RelatorioExportarXE> f(ui::Create<TF_RelatorioExportarXE>(this));
+  f->Relatorio = Relatorio;
+  f->Consulta = Consulta;
+  f->Dono = this;
+  f->ShowModal();
+}

@@ -3,6 +3,8 @@
 
 #include "platform/rtl/DateUtils.h"
 #include "sales_parameters/C_PesquisaGlobalXE.h"
+#include "sales_parameters/C_RelatorioExportarXE.h"
+#include "sales_parameters/C_Print_FormXE.h"
 #include "sales_parameters/U_ParametrosVenda.h"
 #include "sales_parameters/U_ParametrosVendaDetalheExcecoes.h"
 #include "sales_parameters/U_ParametrosVendaDetalheFornecedorUF.h"
@@ -151,6 +153,31 @@ TEST_F(Dialogos, ReprocessingProposesTheLastBusinessDayAndRefusesTodayAndLater) 
   e->ShowModal();
   s.Verify();
   EXPECT_EQ(Texto1("SELECT COUNT(*) FROM ZELOR_FIN.CLIENTE_MAIOR_EXPOSICAO"), "1");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Dialogos, ExportDialogAsksForAPathAndWritesTheSpreadsheet) {
+  std::unique_ptr<TF_Print_FormXE> base(ui::Create<TF_Print_FormXE>(Application));
+  const std::string caminho = rtl::TempFolder() + "parametros_" + std::to_string(getpid()) + ".xlsx";
+  ui::testing::Session s;
+  s.ExpectModal<TF_RelatorioExportarXE>([&](TF_RelatorioExportarXE& d) {
+    s.ExpectMessage(mtWarning, "Não foi informado o caminho para salvar o arquivo. Por favor, verifique!",
+                    Buttons({mbOK}));
+    Click(d.btnSalvar);
+    ui::testing::EnterText(d.edtCaminho, caminho);
+    s.ExpectBox(".:: Processo Concluído ::.", "Exportação concluída! \r\nDeseja visualizar a planilha?",
+                MB_YESNO | MB_ICONQUESTION)
+        .Answer(IDNO);
+    Click(d.btnSalvar);
+    Click(d.B_Sair);
+  });
+  base->ExportarRelatorio(nullptr, F_ParametrosVenda->MainTable);
+  s.Verify();
+  EXPECT_TRUE(FileExists(caminho));
+  DeleteFile(caminho);
 }
 
 }  // namespace
