@@ -17,13 +17,6 @@ namespace Tarvolib_2 {
 
 namespace {
 TApplication* g_app = nullptr;
-
-template <class T>
-void Libera(T*& global) {
-  T* obj = global;
-  global = nullptr;
-  delete obj;
-}
 }  // namespace
 
 TApplication* LibApplication() {
@@ -90,11 +83,11 @@ bool RelogioConfere() {
 }
 
 void LibExit() {
-  Libera(F_PesquisaGlobal);
-  Libera(F_PesquisaGlobal2);
-  Libera(F_PesquisaGlobal5);
-  Libera(F_Erro);
-  Libera(DataModule_Library);
+  FreeAndNil(F_PesquisaGlobal);
+  FreeAndNil(F_PesquisaGlobal2);
+  FreeAndNil(F_PesquisaGlobal5);
+  FreeAndNil(F_Erro);
+  FreeAndNil(DataModule_Library);
 }
 
 void Unload() {
@@ -103,7 +96,7 @@ void Unload() {
   if (F_PesquisaGlobal5 && F_PesquisaGlobal5->Owner() == g_app) F_PesquisaGlobal5 = nullptr;
   if (F_Erro && F_Erro->Owner() == g_app) F_Erro = nullptr;
   if (DataModule_Library && DataModule_Library->Owner() == g_app) DataModule_Library = nullptr;
-  Libera(g_app);
+  FreeAndNil(g_app);
 }
 
 }  // namespace Tarvolib_2

@@ -59,8 +59,8 @@ void TCF_DetailGridXE::Notification(TComponent* c, TOperation op) {
 }
 
 void TCF_DetailGridXE::LeDireitos() {
-  TFDQuery q(nullptr);
-  q.Connection = Global_Library->DBXConnection;
+  ConsultaSessao consulta;
+  TFDQuery& q = consulta.q;
   q.SQL().Add(
       "SELECT NVL(zelor.pkg_zelor.get_NO_INSERT,0) NO_INSERT, NVL(zelor.pkg_zelor.get_NO_UPDATE,0) NO_UPDATE, "
       "NVL(zelor.pkg_zelor.get_NO_DELETE,0) NO_DELETE from DUAL");

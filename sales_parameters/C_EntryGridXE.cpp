@@ -14,9 +14,7 @@ TCF_EntryGridXE::TCF_EntryGridXE(TComponent* owner) : TCF_Global_FormXE(owner) {
   btnSair = BotaoBarra("btnSair", "&Sair", "Fechar a janela");
   btnSair->OnClick = ui::Bind(this, &TCF_EntryGridXE::btnSairClick);
 
-  MainTable = new TFDQuery(this);
-  MainTable->SetName("MainTable");
-  MainTable->Connection = Global_Library ? Global_Library->DBXConnection : nullptr;
+  MainTable = NovaConsulta(this, "MainTable");
   MainTable->AfterOpen = [this](TDataSet& ds) { MainTableAfterOpen(ds); };
   MainTable->AfterPost = [this](TDataSet&) { AtualizaBotoes(); };
   MainTable->AfterDelete = [this](TDataSet&) { AtualizaBotoes(); };

@@ -19,9 +19,7 @@ TF_PesquisaGlobalXE::TF_PesquisaGlobalXE(TComponent* owner) : TForm(owner) {
   SetCaption("Pesquisa ");
   SetPosition(poScreenCenter);
   SetKeyPreview(true);
-  query = new TFDQuery(this);
-  query->SetName("query");
-  query->Connection = Global_Library ? Global_Library->DBXConnection : nullptr;
+  query = NovaConsulta(this, "query");
   dspMain = make<TDataSetProvider>("dspMain");
   dspMain->DataSet = query;
   cdsMain = new TClientDataSet(this);

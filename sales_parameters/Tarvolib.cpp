@@ -17,13 +17,6 @@ namespace Tarvolib {
 namespace {
 TApplication* g_app = nullptr;
 
-template <class T>
-void Libera(T*& global) {
-  T* obj = global;
-  global = nullptr;
-  delete obj;
-}
-
 // The value after the first "=" of the first line of that name (without case).
 std::string Valor(const TStringList& linhas, std::string_view nome) {
   for (int i = 0; i < linhas.Count(); ++i) {
@@ -63,8 +56,8 @@ void DBSyncXE(const char* Parametros) {
 }
 
 void SetEmpresa(double Empresa) {
-  TFDQuery q(nullptr);
-  q.Connection = Global_Library->DBXConnection;
+  ConsultaSessao consulta;
+  TFDQuery& q = consulta.q;
   q.SQL().Add("BEGIN ZELOR.PKG_ZELOR.SET_EMPRESA(:empresa); END;");
   q.ParamByName("empresa").SetAsFloat(Empresa);
   q.ExecSQL();
@@ -103,9 +96,9 @@ void Ex_F_ParametrosVenda(bool Modal) {
 }
 
 void LibExit() {
-  Libera(F_PesquisaGlobalXE);
-  Libera(F_PesquisaGlobal7);
-  Libera(Global_Library);
+  FreeAndNil(F_PesquisaGlobalXE);
+  FreeAndNil(F_PesquisaGlobal7);
+  FreeAndNil(Global_Library);
 }
 
 void Unload() {
@@ -114,7 +107,7 @@ void Unload() {
   if (F_PesquisaGlobal7 && F_PesquisaGlobal7->Owner() == g_app) F_PesquisaGlobal7 = nullptr;
   if (Global_Library && Global_Library->Owner() == g_app) Global_Library = nullptr;
   F_ParametrosVenda = nullptr;
-  Libera(g_app);
+  FreeAndNil(g_app);
 }
 
 }  // namespace Tarvolib

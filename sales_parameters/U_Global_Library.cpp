@@ -6,6 +6,15 @@
 
 TGlobal_Library* Global_Library = nullptr;
 
+TFDQuery* NovaConsulta(TComponent* dono, const char* nome) {
+  auto* q = new TFDQuery(dono);
+  if (nome) q->SetName(nome);
+  q->Connection = Global_Library ? Global_Library->DBXConnection : nullptr;
+  return q;
+}
+
+ConsultaSessao::ConsultaSessao() { q.Connection = Global_Library ? Global_Library->DBXConnection : nullptr; }
+
 namespace Tarvolib {
 
 std::string SenhaPapelAplicacao() {

@@ -20,6 +20,14 @@ class TGlobal_Library : public TDataModule {
 
 extern TGlobal_Library* Global_Library;
 
+// A query of the screen `dono` (named, when a name is given) on the session's connection.
+TFDQuery* NovaConsulta(TComponent* dono, const char* nome = nullptr);
+// A query of a routine's own on the session's connection, freed with the scope.
+struct ConsultaSessao {
+  TFDQuery q{nullptr};
+  ConsultaSessao();
+};
+
 namespace Tarvolib {
 // The password of the application role ZELOR_USER: the ZELOR_USER line of
 // the role-password file (ZELOR_ROLE_PASSWORDS). Anything but 29 upper-case

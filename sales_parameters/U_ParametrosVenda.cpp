@@ -15,13 +15,6 @@ double EmpresaDoRegistro() {
 }
 
 namespace {
-TFDQuery* Consulta(TComponent* dono, const char* nome) {
-  auto* q = new TFDQuery(dono);
-  q->SetName(nome);
-  q->Connection = Global_Library->DBXConnection;
-  return q;
-}
-
 // The editor of one record action, released however the action ends.
 template <class Acao>
 void ComEditor(TComponent* dono, Acao&& acao) {
@@ -76,7 +69,7 @@ TF_ParametrosVenda::TF_ParametrosVenda(TComponent* owner) : TCF_EntryGridXE(owne
   cxGridParametrosDBTVCODIGO_EMPRESA = coluna("cxGridParametrosDBTVCODIGO_EMPRESA", "Empresa", "CODIGO_EMPRESA");
   cxGridParametrosDBTVRAZAO_SOCIAL = coluna("cxGridParametrosDBTVRAZAO_SOCIAL", "Razão Social", "RAZAO_SOCIAL");
 
-  Q_ObservacaoBloqueioDevolucao = Consulta(this, "Q_ObservacaoBloqueioDevolucao");
+  Q_ObservacaoBloqueioDevolucao = NovaConsulta(this, "Q_ObservacaoBloqueioDevolucao");
   Q_ObservacaoBloqueioDevolucao->SQL().SetText(
       "SELECT P.CODIGO_EMPRESA\n"
       "   ,   P.ID_SETOR_INDUSTRIA\n"
@@ -90,13 +83,13 @@ TF_ParametrosVenda::TF_ParametrosVenda(TComponent* owner) : TCF_EntryGridXE(owne
   DS_ObservacaoBloqueioDevolucao = make<TDataSource>("DS_ObservacaoBloqueioDevolucao");
   DS_ObservacaoBloqueioDevolucao->SetDataSet(Q_ObservacaoBloqueioDevolucao);
 
-  Q_ValidaJob = Consulta(this, "Q_ValidaJob");
-  Q_AtualizaParametrosNotificacao = Consulta(this, "Q_AtualizaParametrosNotificacao");
-  Q_AtualizaParametrosCancelamento = Consulta(this, "Q_AtualizaParametrosCancelamento");
-  Q_AtualizaParametroPontualidade = Consulta(this, "Q_AtualizaParametroPontualidade");
-  Q_AtualizaParametroInatividade = Consulta(this, "Q_AtualizaParametroInatividade");
-  Q_AtualizaParametroMaiorAcumulo = Consulta(this, "Q_AtualizaParametroMaiorAcumulo");
-  Q_AtualizaParametroInadimplencia = Consulta(this, "Q_AtualizaParametroInadimplencia");
+  Q_ValidaJob = NovaConsulta(this, "Q_ValidaJob");
+  Q_AtualizaParametrosNotificacao = NovaConsulta(this, "Q_AtualizaParametrosNotificacao");
+  Q_AtualizaParametrosCancelamento = NovaConsulta(this, "Q_AtualizaParametrosCancelamento");
+  Q_AtualizaParametroPontualidade = NovaConsulta(this, "Q_AtualizaParametroPontualidade");
+  Q_AtualizaParametroInatividade = NovaConsulta(this, "Q_AtualizaParametroInatividade");
+  Q_AtualizaParametroMaiorAcumulo = NovaConsulta(this, "Q_AtualizaParametroMaiorAcumulo");
+  Q_AtualizaParametroInadimplencia = NovaConsulta(this, "Q_AtualizaParametroInadimplencia");
 
   OnShow = ui::Bind(this, &TF_ParametrosVenda::FormShow);
 }
@@ -168,8 +161,8 @@ void TF_ParametrosVenda::MainTableAfterPost(TDataSet&) {
   // The row goes first: the block's commit then ends the whole save at once,
   // and a failing insert leaves nothing committed behind it.
   MainTable->ApplyUpdates();
-  TFDQuery bloco(nullptr);
-  bloco.Connection = Global_Library->DBXConnection;
+  ConsultaSessao consultaBloco;
+  TFDQuery& bloco = consultaBloco.q;
   bloco.SQL().Add("begin   ");
   bloco.SQL().Add("  UPDATE ZELOR_VEN.PARAMETROS                          ");
   bloco.SQL().Add("  SET DADOS_ADICIONAIS_DANFE = :DADOS_ADICIONAIS_DANFE ");
@@ -194,8 +187,8 @@ void TF_ParametrosVenda::Q_ObservacaoBloqueioDevolucaoBeforeOpen(TDataSet&) {
 }
 
 bool TF_ParametrosVenda::Fn_CalculoFaturamentoMetodoM() {
-  TFDQuery q(nullptr);
-  q.Connection = Global_Library->DBXConnection;
+  ConsultaSessao consulta;
+  TFDQuery& q = consulta.q;
   q.SQL().Add("select calculo_faturamento               ");
   q.SQL().Add("  from zelor.config_zelor t              ");
   q.SQL().Add("  where calculo_faturamento = 'METODO_M' ");

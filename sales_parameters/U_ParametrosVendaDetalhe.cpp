@@ -33,12 +33,7 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent* owner) : TCF_De
   SetWidth(825);
   SetHeight(729);
   TDataSource* ds = Registro();
-  auto consulta = [this](const char* nome) {
-    auto* q = new TFDQuery(this);
-    q->SetName(nome);
-    q->Connection = Global_Library->DBXConnection;
-    return q;
-  };
+  auto consulta = [this](const char* nome) { return NovaConsulta(this, nome); };
   auto aba = [this](TPageControl* pc, const char* nome, const char* caption) {
     return make<TTabSheet>(nome).PageControl(pc).Caption(caption).Get();
   };
@@ -703,8 +698,8 @@ void TF_ParametrosVendaDetalhe::b_almoxarifadoClick(TObject*) {
 }
 
 double TF_ParametrosVendaDetalhe::PossuiCentroCusto(const Variant& conta) {
-  TFDQuery q(nullptr);
-  q.Connection = Global_Library->DBXConnection;
+  ConsultaSessao consulta;
+  TFDQuery& q = consulta.q;
   q.SQL().SetText(
       "SELECT C.POSSUI_CENTRO_CUSTO, C.CODIGO_CONTA_CONTABIL\n"
       "  FROM ZELOR_FIS.CONTA_CONTABIL C\n"

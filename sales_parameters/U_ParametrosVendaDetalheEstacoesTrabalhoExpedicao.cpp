@@ -11,9 +11,7 @@ TF_ParametrosVendaDetalheEstacoesTrabalhoExpedicao::TF_ParametrosVendaDetalheEst
   SetCaption("Estações de Trabalho - Expedição");
   OnClose = nullptr;
   OnActivate = nullptr;
-  Q_ParametrosEstacao = new TFDQuery(this);
-  Q_ParametrosEstacao->SetName("Q_ParametrosEstacao");
-  Q_ParametrosEstacao->Connection = Global_Library->DBXConnection;
+  Q_ParametrosEstacao = NovaConsulta(this, "Q_ParametrosEstacao");
   Q_ParametrosEstacao->SQL().SetText(
       "select pexped.id_parametro_estacao_expedicao\n"
       "      ,pexped.id_parametro_balanca\n"

@@ -10,9 +10,7 @@ TF_ParametrosVendaDetalheExcecoes::TF_ParametrosVendaDetalheExcecoes(TComponent*
   OnShow = nullptr;
   OnClose = nullptr;
   OnActivate = nullptr;
-  Q_ParametrosProdutoExpedicao = new TFDQuery(this);
-  Q_ParametrosProdutoExpedicao->SetName("Q_ParametrosProdutoExpedicao");
-  Q_ParametrosProdutoExpedicao->Connection = Global_Library->DBXConnection;
+  Q_ParametrosProdutoExpedicao = NovaConsulta(this, "Q_ParametrosProdutoExpedicao");
   Q_ParametrosProdutoExpedicao->SQL().SetText(
       "SELECT PR.CODIGO_PRODUTO \n"
       "      , PR.DESCRICAO\n"

@@ -7,15 +7,6 @@
 #include "sales_parameters/U_ParametrosVenda.h"
 #include "sales_parameters/U_Zelor7.h"
 
-namespace {
-TFDQuery* NovaConsulta(TComponent* dono, const char* nome) {
-  auto* q = new TFDQuery(dono);
-  q->SetName(nome);
-  q->Connection = Global_Library->DBXConnection;
-  return q;
-}
-}  // namespace
-
 TF_ParametrosVendaDetalheFornecedorUF::TF_ParametrosVendaDetalheFornecedorUF(TComponent* owner)
     : TF_Print_FormXE(owner) {
   SetCaption("Fornecedores por UF");
@@ -89,8 +80,8 @@ void TF_ParametrosVendaDetalheFornecedorUF::Q_parametros_ufAfterInsert(TDataSet&
 
 void TF_ParametrosVendaDetalheFornecedorUF::Q_parametros_ufBeforePost(TDataSet&) {
   const std::string uf = Q_parametros_uf->FieldByName("UF").AsString();
-  TFDQuery q(nullptr);
-  q.Connection = Global_Library->DBXConnection;
+  ConsultaSessao consulta;
+  TFDQuery& q = consulta.q;
   q.SQL().SetText(
       "SELECT 1 FROM ZELOR_VEN.PARAMETROS_FORNECEDOR_UF\n"
       " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA AND UF = :UF\n"
@@ -135,8 +126,8 @@ void TF_ParametrosVendaDetalheFornecedorUF::btnAdicionaClick(TObject*) {
                Buttons({mbOK}));
     Abort();
   }
-  TFDQuery q(nullptr);
-  q.Connection = Global_Library->DBXConnection;
+  ConsultaSessao consulta;
+  TFDQuery& q = consulta.q;
   q.SQL().SetText("select uf, razao_social \n  from zelor_mat.fornecedor \n where codigo_fornecedor = :codigo_fornecedor");
   q.ParamByName("codigo_fornecedor").SetAsFloat(codigo);
   q.Open();

@@ -9,9 +9,7 @@ TF_ParametrosVendaDetalheHistoricoDadosAdicionais::TF_ParametrosVendaDetalheHist
   OnShow = nullptr;
   OnClose = nullptr;
   OnActivate = nullptr;
-  Q_historico = new TFDQuery(this);
-  Q_historico->SetName("Q_historico");
-  Q_historico->Connection = Global_Library->DBXConnection;
+  Q_historico = NovaConsulta(this, "Q_historico");
   Q_historico->SQL().SetText(
       " SELECT /*PRG 8882*/ \n"
       "               USUARIO, \n"

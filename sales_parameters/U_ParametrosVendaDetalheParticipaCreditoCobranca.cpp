@@ -6,9 +6,7 @@ TF_ParametrosVendaDetalheParticipaCreditoCobranca::TF_ParametrosVendaDetalhePart
     : TCF_Single_FormXE(owner) {
   SetCaption("Participa Crédito e Cobrança");
   SetPosition(poMainFormCenter);
-  Q_EmpresaFilial = new TFDQuery(this);
-  Q_EmpresaFilial->SetName("Q_EmpresaFilial");
-  Q_EmpresaFilial->Connection = Global_Library->DBXConnection;
+  Q_EmpresaFilial = NovaConsulta(this, "Q_EmpresaFilial");
   Q_EmpresaFilial->CachedUpdates = true;  // never applied: the check column writes through its own statement
   Q_EmpresaFilial->SQL().SetText(
       "SELECT * FROM (\n"
@@ -56,8 +54,8 @@ void TF_ParametrosVendaDetalheParticipaCreditoCobranca::IncluirEditValueChanged(
   // The row held the old state when the box was clicked: the new one is its opposite.
   const TField& campo = Q_EmpresaFilial->FieldByName("PARTICIPA_CREDITO_COBRANCA");
   const bool estava = !campo.OldValue().IsNull() && campo.OldValue().AsFloat() != 0;
-  TFDQuery q(nullptr);
-  q.Connection = Global_Library->DBXConnection;
+  ConsultaSessao consulta;
+  TFDQuery& q = consulta.q;
   q.SQL().SetText(
       "UPDATE ZELOR_FIS.EMPRESA \n"
       " SET PARTICIPA_CREDITO_COBRANCA = :PARTICIPA_CREDITO_COBRANCA\n"

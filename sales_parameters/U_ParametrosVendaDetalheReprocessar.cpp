@@ -106,8 +106,8 @@ bool TF_ParametrosVendaDetalheReprocessarMaiorAcumulo::DatasValidas(TDateTime ho
 }
 
 void TF_ParametrosVendaDetalheReprocessarMaiorAcumulo::Executa(double cliente) {
-  TFDQuery q(nullptr);
-  q.Connection = Global_Library->DBXConnection;
+  ConsultaSessao consulta;
+  TFDQuery& q = consulta.q;
   q.SQL().Add(" BEGIN ZELOR_FIN.PKG_CLIENTE_ACUMULO_DEBITO.CALCULA_ACUMULO_CLIENTE(:CLIENTE, :DATA_INICIO, :DATA_FIM);");
   q.SQL().Add("  COMMIT; end;");
   q.ParamByName("CLIENTE").SetAsFloat(cliente);
@@ -137,8 +137,8 @@ bool TF_ParametrosVendaDetalheReprocessarMaiorExposicao::DatasValidas(TDateTime 
 }
 
 void TF_ParametrosVendaDetalheReprocessarMaiorExposicao::Executa(double cliente) {
-  TFDQuery q(nullptr);
-  q.Connection = Global_Library->DBXConnection;
+  ConsultaSessao consulta;
+  TFDQuery& q = consulta.q;
   q.SQL().Add(" BEGIN ZELOR_FIN.PKG_CLIENTE_ACUMULO_DEBITO.CALCULA_MAIOR_EXPOSICAO(:CLIENTE, :DATA_BASE);");
   q.SQL().Add("  COMMIT; end;");
   q.ParamByName("CLIENTE").SetAsFloat(cliente);

@@ -9,17 +9,9 @@
 #include "platform/ui/Forms.h"
 #include "sales_parameters/U_Global_Library.h"
 
-namespace {
-// A query of its own on the session's connection, freed with the scope.
-struct Consulta {
-  TFDQuery q{nullptr};
-  Consulta() { q.Connection = Global_Library->DBXConnection; }
-};
-}  // namespace
-
 Variant BuscaValorCampo(std::string_view Tabela, std::string_view Campo, std::string_view Chave, const Variant& Valor,
                         std::string_view Condicao) {
-  Consulta c;
+  ConsultaSessao c;
   c.q.SQL().Add("SELECT " + std::string(Campo) + " FROM " + std::string(Tabela) + " WHERE " + std::string(Chave) +
                 " = :1");
   if (!Condicao.empty()) c.q.SQL().Add("AND (" + std::string(Condicao) + ")");
@@ -30,7 +22,7 @@ Variant BuscaValorCampo(std::string_view Tabela, std::string_view Campo, std::st
 }
 
 Variant LeConfiguracao(std::string_view Campo) {
-  Consulta c;
+  ConsultaSessao c;
   c.q.SQL().Add("SELECT " + std::string(Campo) + " FROM ZELOR.CONFIG_ZELOR");
   c.q.Open();
   if (c.q.IsEmpty()) return Variant(Null);
@@ -38,7 +30,7 @@ Variant LeConfiguracao(std::string_view Campo) {
 }
 
 Variant EmpresaAtual() {
-  Consulta c;
+  ConsultaSessao c;
   c.q.SQL().Add("select ZELOR.PKG_ZELOR.Get_Empresa EMPRESA from dual");
   c.q.Open();
   return Variant(c.q.FieldByName("EMPRESA").AsInteger());
@@ -47,7 +39,7 @@ Variant EmpresaAtual() {
 double ProximoSequencial(std::string_view Sequencia) {
   const std::string nome = Trim(Sequencia);
   try {
-    Consulta c;
+    ConsultaSessao c;
     c.q.SQL().Add("SELECT " + nome + ".NEXTVAL SEQUENCIAL FROM DUAL");
     c.q.Open();
     return c.q.FieldByName("SEQUENCIAL").AsFloat();
@@ -57,7 +49,7 @@ double ProximoSequencial(std::string_view Sequencia) {
 }
 
 TDateTime DataServidor() {
-  Consulta c;
+  ConsultaSessao c;
   c.q.SQL().Add("SELECT SYSDATE \"Data\" FROM DUAL");
   c.q.Open();
   const TDateTime data = c.q.FieldByName("Data").AsDateTime();
@@ -66,7 +58,7 @@ TDateTime DataServidor() {
 }
 
 std::string UsuarioBanco() {
-  Consulta c;
+  ConsultaSessao c;
   c.q.SQL().Add("select user \"USER\" from dual");
   c.q.Open();
   return c.q.FieldByName("USER").AsString();
@@ -83,7 +75,7 @@ std::string NomeMaquinaCliente() { return rtl::ClientMachineName(); }
 
 bool CategoriaPedidoAtiva(double Categoria) {
   if (Categoria == 0) return true;
-  Consulta c;
+  ConsultaSessao c;
   c.q.SQL().Add(" Select Ativa ");
   c.q.SQL().Add("   from zelor_ven.categoria_pedido ");
   c.q.SQL().Add("  where sequencial_categoria_pedido = :sequencial_categoria_pedido");
@@ -101,7 +93,7 @@ bool CategoriaPedidoAtiva(double Categoria) {
 }
 
 int EntidadeAtiva(double IdEntidade) {
-  Consulta c;
+  ConsultaSessao c;
   c.q.SQL().Add(" select ativa ");
   c.q.SQL().Add("   from zelor_ven.entidade ");
   c.q.SQL().Add("  where id_entidade = :id_entidade ");
@@ -111,7 +103,7 @@ int EntidadeAtiva(double IdEntidade) {
 }
 
 double LayoutExpAtivo(double IdLayoutExp) {
-  Consulta c;
+  ConsultaSessao c;
   c.q.SQL().Add("SELECT ativo FROM zelor_ven.layout_exp WHERE id_layout_exp = :id_layout_exp");
   c.q.ParamByName("id_layout_exp").SetAsFloat(IdLayoutExp);
   c.q.Open();
