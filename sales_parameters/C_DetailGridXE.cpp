@@ -99,6 +99,12 @@ void TCF_DetailGridXE::AlteraRegistro(TFDQuery* MTable) {
 }
 
 void TCF_DetailGridXE::ExcluiRegistro(TFDQuery* MTable, bool Pergunta, int Retorno) {
+  // The delete right is the user's as much as the other two.
+  LeDireitos();
+  if (NO_Delete) {
+    MessageDlg("Usuário sem permissão para excluir registros.", mtWarning, Buttons({mbOK}));
+    return;
+  }
   if (Pergunta) Retorno = MessageDlg("Deseja excluir registro?", mtConfirmation, Buttons({mbYes, mbNo}));
   if (Retorno != mrYes) return;
   MainTable = MTable;

@@ -118,3 +118,53 @@ TEST_F(Pesquisa, SortKeepsTheSearchAndRowidIsNeverShown) {
 }
 
 }  // namespace
+
+namespace {
+
+// A lookup field on a form of its own: F3 opens the dialog, a choice is
+// written and checked at once, an unknown code is refused and cleared.
+TEST_F(Pesquisa, LookupFieldF3ChoiceAndRequiredExit) {
+  TFDQuery q;
+  q.Connection = Global_Library->DBXConnection;
+  q.CachedUpdates = true;
+  q.SQL().SetText("SELECT ID_CANAL_VENDAS CODIGO, DESCRICAO FROM ZELOR_VEN.CANAL_VENDAS WHERE ID_CANAL_VENDAS = 1");
+  q.Open();
+  TDataSource ds;
+  ds.SetDataSet(&q);
+  std::unique_ptr<TForm> f(ui::Create<TForm>(Application));
+  TDBEdit* codigo = f->make<TDBEdit>("DBEditCodigo").DataSource(&ds).DataField("CODIGO");
+  TEdit* outro = f->make<TEdit>("Outro");
+  TSpeedButton* botao = f->make<TSpeedButton>("btnCodigo");
+  TCampoPesquisa campo;
+  campo.SQL = [] { return kSql; };
+  campo.Liga(codigo, botao);
+  codigo->OnExit = [&](TObject*) {
+    CampoPesquisa::Obrigatorio(q.FieldByName("CODIGO"), q.FieldByName("DESCRICAO"), "ZELOR_VEN.CANAL_VENDAS",
+                               "DESCRICAO", "ID_CANAL_VENDAS", "Canal não cadastrado!", true, true);
+  };
+  ui::testing::Session s;
+  s.ExpectModal<TForm>([&](TForm&) {
+    ui::testing::ClickInto(codigo);
+    s.ExpectModal<TF_PesquisaGlobalXE>([](TF_PesquisaGlobalXE& p) {
+      EnterText(p.Word_Search, "atac");
+      Click(p.B_Localiza);  // one row: chosen
+    });
+    ui::testing::Key(114);
+    EXPECT_EQ(q.FieldByName("CODIGO").AsInteger(), 2);
+    EXPECT_EQ(q.FieldByName("DESCRICAO").AsString(), "Atacado");
+    s.ExpectModal<TF_PesquisaGlobalXE>([](TF_PesquisaGlobalXE& p) { Click(p.B_Cancela); });
+    ui::testing::Key(114);
+    EXPECT_EQ(q.FieldByName("CODIGO").AsInteger(), 2);  // a cancelled search changes nothing
+    EnterText(codigo, "99");
+    s.ExpectMessage(mtError, "Canal não cadastrado!", Buttons({mbOK}));
+    ui::testing::ClickInto(outro);
+    EXPECT_EQ(f->ActiveControl(), codigo);  // the exit ended silently: the focus stays
+    EXPECT_TRUE(q.FieldByName("CODIGO").IsNull());
+    EXPECT_TRUE(q.FieldByName("DESCRICAO").IsNull());
+    f->Close();
+  });
+  f->ShowModal();
+  s.Verify();
+}
+
+}  // namespace

@@ -174,6 +174,11 @@ TEST_F(Protocolo, DeleteWithoutTheQuestionByTheGivenAnswer) {
   ui::testing::Session s;
   s.ExpectMessage(mtConfirmation, "Deseja excluir registro?", Buttons({mbYes, mbNo})).Answer(mrNo);
   editor->ExcluiRegistro(q, true, mrYes);
+  EXPECT_EQ(Texto1("SELECT COUNT(*) FROM ZELOR_VEN.CANAL_VENDAS"), "1");
+  // Without the delete right nothing is asked and nothing deleted.
+  Direitos(0, 0, 1);
+  s.ExpectMessage(mtWarning, "Usuário sem permissão para excluir registros.", Buttons({mbOK}));
+  editor->ExcluiRegistro(q, false, mrYes);
   s.Verify();
   EXPECT_EQ(Texto1("SELECT COUNT(*) FROM ZELOR_VEN.CANAL_VENDAS"), "1");
 }
