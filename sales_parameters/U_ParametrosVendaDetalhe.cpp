@@ -918,7 +918,7 @@ void TF_ParametrosVendaDetalhe::MenuItem7Click(TObject*) {
     MessageDlg("Atenção! Não existe faixa de Alçada Cadastrado.", mtWarning, Buttons({mbOK}));
     Abort();
   }
-  Roda("SelecionaUsuarioAlcada");
+  if (SelecionaUsuarioAlcada) SelecionaUsuarioAlcada();
 }
 
 void TF_ParametrosVendaDetalhe::MenuItem9Click(TObject*) {

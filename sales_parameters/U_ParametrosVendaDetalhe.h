@@ -247,6 +247,9 @@ class TF_ParametrosVendaDetalhe : public TCF_DetailGridXE {
   void MenuItem7Click(TObject* Sender);
   void MenuItem9Click(TObject* Sender);
 
+  // The approval-tier user choice of the credit-analysis tab; empty until that tab sets it.
+  std::function<void()> SelecionaUsuarioAlcada;
+
   void VerificaTipoNF();
   void HabilitaCamposDevolucao();
   void HabilitaCotaEspeciePreferencial();
