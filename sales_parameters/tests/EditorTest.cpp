@@ -1,6 +1,7 @@
 // The sales-parameters list and editor driven as a user would: a new
 // record, a change, the save's refusals, the close rule, and the clock
 // check of the export.
+#include <algorithm>
 #include <cmath>
 
 #include "platform/rtl/DateUtils.h"
@@ -182,6 +183,28 @@ TEST_F(Editor, ModalExportChecksTheServerClockToTheSecond) {
   Tarvolib::Ex_F_ParametrosVenda(false);
   ASSERT_NE(F_ParametrosVenda, nullptr);
   EXPECT_TRUE(F_ParametrosVenda->Visible());
+}
+
+}  // namespace
+
+namespace {
+
+// A tab's handler joins the show steps at its place in the list.
+TEST_F(Editor, TabHandlersRunAtTheirPlaceAmongTheShowSteps) {
+  std::unique_ptr<TF_ParametrosVendaDetalhe> f(ui::Create<TF_ParametrosVendaDetalhe>(Application));
+  const std::vector<std::string> nomes = f->NomesPassos();
+  auto pos = [&](const std::string& n) { return std::find(nomes.begin(), nomes.end(), n) - nomes.begin(); };
+  EXPECT_LT(pos("8"), pos("DBCheckBox16Click"));
+  EXPECT_LT(pos("DBCheckBox16Click"), pos("9"));
+  EXPECT_LT(pos("24"), pos("25"));
+  EXPECT_THROW(f->DefinePasso("NaoExiste", [] {}), Exception);
+  std::vector<std::string> visto;
+  f->DefinePasso("DBCheckBox16Click", [&] { visto.push_back(f->DBEdit95->Enabled() ? "antes" : "?"); });
+  f->DefinePasso("HabilitaCotaFaturamentoDias", [&] { visto.push_back("editando"); });
+  F_ParametrosVenda->MainTable->Edit();
+  f->FormShow(f.get());
+  EXPECT_EQ(visto, (std::vector<std::string>{"antes", "editando"}));
+  F_ParametrosVenda->MainTable->Cancel();
 }
 
 }  // namespace
