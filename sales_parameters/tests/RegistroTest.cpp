@@ -153,3 +153,44 @@ TEST_F(Registro, SaveWritesEveryBaseColumnAndNoDescription) {
 }
 
 }  // namespace
+
+#include "erpdb/demo/DemoDatabase.h"
+
+namespace {
+
+// The demo's two records point every code at a row: each description reads
+// something, but for the jobs (none is created yet).
+TEST(RegistroDemo, EveryLookupOfTheDemoRecordsIsFilled) {
+  teste::ArquivoSenhas(std::string("ZELOR_USER=") + teste::kSenhaPapel);
+  const std::string caminho = rtl::TempFolder() + "demo_vendas_" + std::to_string(getpid()) + ".db";
+  erpdb::DemoOptions opcoes;
+  opcoes.password = "demo";
+  erpdb::BuildDemoDatabase(caminho, opcoes);
+  {
+    auto banco = erpdb::OpenDatabase(caminho);
+    auto sessao = banco->Connect("DEMO", "demo");
+    TDatabase host;
+    host.SetHandle(sessao.get());
+    Tarvolib::Load();
+    {
+      ui::UseApplication app(Tarvolib::LibApplication());
+      Tarvolib::DBSyncXE(("SERVER NAME=" + caminho + "\nUSER NAME=DEMO\nPASSWORD=demo\nDEFAULT COMPANY=1").c_str());
+      std::unique_ptr<TF_ParametrosVenda> lista(ui::Create<TF_ParametrosVenda>(Application, &F_ParametrosVenda));
+      lista->btnLocalizaClick(nullptr);
+      TFDQuery& t = *lista->MainTable;
+      EXPECT_EQ(t.RecordCount(), 2);
+      for (t.First(); !t.Eof(); t.Next())
+        for (const std::string& c : ParametrosVenda::CamposExibicao())
+          if (c.find("_EXEC_") == std::string::npos)
+            EXPECT_FALSE(t.FieldByName(c).IsNull()) << c << " of " << t.FieldByName("CODIGO_EMPRESA").AsString();
+      lista.reset();
+      F_ParametrosVenda = nullptr;
+    }
+    Tarvolib::LibExit();
+    Tarvolib::Unload();
+    host.SetHandle(nullptr);
+  }
+  for (const char* s : {"", ".seq"}) DeleteFile(caminho + s);
+}
+
+}  // namespace
