@@ -140,6 +140,15 @@ TEST_F(Dialogos, ReprocessingProposesTheLastBusinessDayAndRefusesTodayAndLater) 
       ui::Create<TF_ParametrosVendaDetalheReprocessarMaiorExposicao>(Application));
   s.ExpectModal<TF_ParametrosVendaDetalheReprocessarMaiorExposicao>(
       [&](TF_ParametrosVendaDetalheReprocessarMaiorExposicao& d) {
+        ui::testing::ClickInto(d.edtDataBase);
+        ui::testing::Key(46);
+        ui::testing::Type("31/02/2026");  // no such day: the edit refuses it
+        s.ExpectErrorBox("'31/02/2026' is not a valid date.");
+        Click(d.B_OK);
+        d.edtDataBase->SetDate(TDateTime(0));  // empty
+        s.ExpectMessage(mtInformation, "Informe uma data válida.", Buttons({mbOK}));
+        Click(d.B_OK);
+        EXPECT_EQ(Texto1("SELECT COUNT(*) FROM ZELOR_FIN.CLIENTE_MAIOR_EXPOSICAO"), "0");
         d.edtDataBase->SetDate(TDateTime(std::floor(Date().Val) + 1));
         s.ExpectMessage(mtInformation,
                         "Atenção! Não é permitido reprocessar informando uma Data maior que a data do sistema.",
