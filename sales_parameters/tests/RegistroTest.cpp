@@ -72,7 +72,9 @@ TEST_F(Registro, ColumnsFlagsAndDescriptions) {
   for (int i = 0; i < t.FieldCount(); ++i) {
     const TField& f = t.Fields()[i];
     EXPECT_FALSE(f.ProviderFlags & pfInWhere && f.FieldName() != "CODIGO_EMPRESA") << f.FieldName();
-    if (Exibicao(f.FieldName())) EXPECT_EQ(f.ProviderFlags, 0u) << f.FieldName();
+    if (Exibicao(f.FieldName())) {
+      EXPECT_EQ(f.ProviderFlags, 0u) << f.FieldName();
+    }
   }
   EXPECT_EQ(t.FieldByName("VALOR_MINIMO_BOLETO").DisplayFormat, "R$###,###,##0.00");
   // Descriptions of the codes a row holds.
@@ -181,8 +183,9 @@ TEST(RegistroDemo, EveryLookupOfTheDemoRecordsIsFilled) {
       EXPECT_EQ(t.RecordCount(), 2);
       for (t.First(); !t.Eof(); t.Next())
         for (const std::string& c : ParametrosVenda::CamposExibicao())
-          if (c.find("_EXEC_") == std::string::npos)
+          if (c.find("_EXEC_") == std::string::npos) {
             EXPECT_FALSE(t.FieldByName(c).IsNull()) << c << " of " << t.FieldByName("CODIGO_EMPRESA").AsString();
+          }
       lista.reset();
       F_ParametrosVenda = nullptr;
     }
