@@ -190,3 +190,55 @@ TEST_F(Dialogos, ExportDialogAsksForAPathAndWritesTheSpreadsheet) {
 }
 
 }  // namespace
+
+#include "sales_parameters/U_ParametrosVendaDetalheExcecoesHorario.h"
+
+namespace {
+
+// The user lookup offers the company's employees with a user name who are
+// exempt nowhere yet; an unknown name is refused.
+TEST_F(Dialogos, TimeWindowExemptionsOfferOnlyUsersNotYetExempt) {
+  Exec("INSERT INTO ZELOR_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ) VALUES (1, 1, 'Pessoa', '1')");
+  for (auto [codigo, usuario, empresa] : {std::tuple{1, "ANA", 1}, std::tuple{2, "BRUNO", 1}, std::tuple{3, "CAIO", 2},
+                                          std::tuple{4, "DORA", 1}})
+    Exec("INSERT INTO ZELOR_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, ID_ENTIDADE, NOME, USERNAME, CODIGO_EMPRESA) VALUES (" +
+         std::to_string(codigo) + ", 1, 'F', '" + usuario + "', " + std::to_string(empresa) + ")");
+  Exec("INSERT INTO ZELOR_VEN.USUARIO_EXCECAO_HORARIO (ID_USUARIO_EXCECAO_HORARIO, USUARIO, CODIGO_EMPRESA) "
+       "VALUES (1, 'DORA', 2)");
+  TFDQuery q;
+  q.Connection = Global_Library->DBXConnection;
+  q.SQL().SetText("SELECT ID_USUARIO_EXCECAO_HORARIO, USUARIO, CODIGO_EMPRESA, HORARIO_INICIAL, HORARIO_FINAL "
+                  "FROM ZELOR_VEN.USUARIO_EXCECAO_HORARIO WHERE CODIGO_EMPRESA = 1");
+  q.CachedUpdates = true;
+  q.UpdateOptions.UpdateTableName = "ZELOR_VEN.USUARIO_EXCECAO_HORARIO";
+  q.AfterInsert = [](TDataSet& d) {
+    d.FieldByName("ID_USUARIO_EXCECAO_HORARIO").SetAsInteger(9);
+    d.FieldByName("CODIGO_EMPRESA").SetAsInteger(1);
+  };
+  q.Open();
+  std::unique_ptr<TF_ParametrosVendaDetalheExcecoesHorario> f(
+      new TF_ParametrosVendaDetalheExcecoesHorario(Application, &q));
+  f->AfterConstruction();
+  ui::testing::Session s;
+  s.ExpectModal<TF_ParametrosVendaDetalheExcecoesHorario>([&](TF_ParametrosVendaDetalheExcecoesHorario& d) {
+    ui::testing::EnterText(d.DBEditUsuario, "ninguem");
+    s.ExpectMessage(mtError, "Usuário náo encontrado, por favor verifique", Buttons({mbOK}));
+    ui::testing::ClickInto(d.DBEditHoraInicial);
+    EXPECT_EQ(d.ActiveControl(), d.DBEditUsuario);
+    s.ExpectModal<TF_PesquisaGlobalXE>([](TF_PesquisaGlobalXE& p) {
+      std::vector<std::string> nomes;
+      for (p.cdsMain->First(); !p.cdsMain->Eof(); p.cdsMain->Next()) nomes.push_back(p.cdsMain->Fields()[0].AsString());
+      EXPECT_EQ(nomes, (std::vector<std::string>{"ANA", "BRUNO"}));  // CAIO is of company 2, DORA exempt already
+      p.cdsMain->Last();
+      Click(p.B_OK);
+    });
+    Click(d.btnUsuario);
+    EXPECT_EQ(q.FieldByName("USUARIO").AsString(), "BRUNO");
+    Click(d.B_Grava);
+  });
+  f->NovoRegistro(&q);
+  s.Verify();
+  EXPECT_EQ(Texto1("SELECT USUARIO FROM ZELOR_VEN.USUARIO_EXCECAO_HORARIO WHERE ID_USUARIO_EXCECAO_HORARIO = 9"), "BRUNO");
+}
+
+}  // namespace
