@@ -11,16 +11,23 @@ TFont FonteBarra() {
   return f;
 }
 
-void TBarraPadrao::MontaBarra(TCustomForm* form, int alturaBotao) {
+void TBarraPadrao::MontaBarra(TCustomForm* form, int alturaBotao, int larguraBotao, TWinControl* suporte) {
   form_ = form;
-  Panel_ToolBar = form->make<TPanel>("Panel_ToolBar").Align(alTop).Height(37).Color(clWhite).With([](TPanel& p) {
-    p.SetBevelOuter(bvNone);
-  });
-  Panel_TopToolBar = form->make<TPanel>("Panel_TopToolBar").Parent(Panel_ToolBar).Align(alTop).Height(5)
-                         .Color(clWhite).With([](TPanel& p) { p.SetBevelOuter(bvNone); });
+  auto semBorda = [](TPanel& p) { p.SetBevelOuter(bvNone); };
+  Panel_ToolBar = form->make<TPanel>("Panel_ToolBar").Color(clWhite).With(semBorda);
+  if (suporte) {
+    Panel_ToolBar->SetParent(suporte);
+    Panel_ToolBar->SetAlign(alClient);
+  } else {
+    Panel_ToolBar->SetAlign(alTop);
+    Panel_ToolBar->SetHeight(37);
+  }
+  Panel_TopToolBar = form->make<TPanel>("Panel_TopToolBar").Parent(suporte ? suporte : Panel_ToolBar).Align(alTop)
+                         .Height(5).Color(clWhite).With(semBorda);
   ToolBar1 = form->make<TToolBar>("ToolBar1").Parent(Panel_ToolBar).Align(alTop).Color(clWhite).Flat(false)
                  .ButtonHeight(alturaBotao).ShowCaptions(true);
-  Bevel_Panel = form->make<TBevel>("Bevel_Panel").Parent(Panel_ToolBar).Align(alBottom).Height(3);
+  if (larguraBotao > 0) ToolBar1->SetButtonWidth(larguraBotao);
+  Bevel_Panel = form->make<TBevel>("Bevel_Panel").Parent(suporte ? suporte : Panel_ToolBar).Align(alBottom).Height(3);
 }
 
 ui::Builder<TSpeedButton> BotaoBarra(TCustomForm* form, TWinControl* barra, std::string_view nome,
@@ -43,8 +50,4 @@ void AplicaRegraEnter(TCustomForm* form, char16_t& Key, const TRegraEnter& regra
   ui::ApplyEnterRule(*form, Key,
                      {.memoKeepsEnter = regra.MemoRecebeEnter, .ignoreWithoutFocus = regra.SemFocoIgnora,
                       .swallowErrors = regra.EngoleErros});
-}
-
-void DisparaProtegido(TCustomForm* form, bool& BotaoClicado, const TNotifyEvent& evento, TObject* Sender) {
-  ui::RunGuarded(*form, BotaoClicado, evento, Sender);
 }

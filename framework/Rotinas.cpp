@@ -11,14 +11,6 @@
 
 namespace {
 
-// The code point of the character at byte offset i, advancing i past it.
-char32_t NextChar(std::string_view s, size_t& i) {
-  const size_t n = rtl::CharBytes(s, i);
-  const std::u32string cp = rtl::ToCodePoints(s.substr(i, n));
-  i += n;
-  return cp.empty() ? U'\0' : cp[0];
-}
-
 bool IsBlank(char c) { return c == ' '; }
 
 std::string_view TrimRightView(std::string_view s) {
@@ -240,9 +232,8 @@ std::string DigitoVerificadorSete(std::string_view Numero) {
   const std::string n = ZerosEsquerda(Numero, 7);
   static constexpr int kPesos[7] = {2, 7, 6, 5, 4, 3, 2};
   int sum = 0;
-  for (size_t i = 0; i < 7; ++i) {
-    // A position past the end is an empty text to the integer conversion.
-    if (i >= n.size()) StrToInt("");
+  // The padded text holds at least seven characters, so at least seven bytes.
+  for (size_t i = 0; i < 7 && i < n.size(); ++i) {
     const unsigned v = static_cast<unsigned char>(n[i]) - '0';
     if (v > 9) NotADigit(n, i);
     sum += static_cast<int>(v) * kPesos[i];
@@ -314,7 +305,7 @@ std::string RemoveAcentos(std::string_view Texto) {
   out.reserve(Texto.size());
   for (size_t i = 0; i < Texto.size();) {
     const size_t start = i;
-    const char32_t c = NextChar(Texto, i);
+    const char32_t c = rtl::NextChar(Texto, i);
     if (const char* troca = TrocaAcento(c))
       out += troca;
     else
@@ -328,7 +319,7 @@ std::string RemoveAcentosLatin1(std::string_view Texto) {
   out.reserve(Texto.size());
   for (size_t i = 0; i < Texto.size();) {
     const size_t start = i;
-    const char32_t c = NextChar(Texto, i);
+    const char32_t c = rtl::NextChar(Texto, i);
     if (const char base = TrocaAcentoLatin1(c))
       out += base;
     else
@@ -352,7 +343,7 @@ std::string TrocaCaractere(std::string_view Texto, char32_t Procura, char32_t Tr
   out.reserve(Texto.size());
   for (size_t i = 0; i < Texto.size();) {
     const size_t start = i;
-    const char32_t c = NextChar(Texto, i);
+    const char32_t c = rtl::NextChar(Texto, i);
     if (c == Procura)
       out += rtl::EncodeUtf8(Troca);
     else

@@ -4,6 +4,7 @@
 
 #include "platform/db/DBTables.h"
 #include "platform/db/SqlMarkers.h"
+#include "platform/oracle/sql/Lexer.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Strings.h"
@@ -229,32 +230,18 @@ ComandoFiltro MontaComando(const std::string& sqlPrincipal, const std::string& c
 }
 
 std::string VerificaCondicao(std::string_view condicao) {
-  int nivel = 0;
-  const size_t n = condicao.size();
-  for (size_t i = 0; i < n; ++i) {
-    const char c = condicao[i];
-    if (c == '\'' || c == '"') {
-      size_t j = i + 1;
-      for (; j < n; ++j) {
-        if (condicao[j] == c) {
-          if (j + 1 < n && condicao[j + 1] == c) {
-            ++j;
-            continue;
-          }
-          break;
-        }
-      }
-      if (j >= n) return "texto entre aspas sem fim";
-      i = j;
-      continue;
-    }
-    if (c == ';') return "ponto e vírgula fora de um texto";
-    if ((c == '-' && i + 1 < n && condicao[i + 1] == '-') || (c == '/' && i + 1 < n && condicao[i + 1] == '*'))
-      return "comentário fora de um texto";
-    if (c == '(') ++nivel;
-    if (c == ')' && --nivel < 0) return "parênteses não combinam";
+  // Read by the engine's own tokenizer, so that the check and the database
+  // never disagree on where a literal ends.
+  const oracle::sql::FragmentScan leitura = oracle::sql::ScanFragment(condicao);
+  if (!leitura.tokenizes) {
+    if (Pos("unterminated string literal", leitura.error) > 0 || Pos("unterminated quoted identifier", leitura.error) > 0)
+      return "texto entre aspas sem fim";
+    if (Pos("unterminated comment", leitura.error) > 0) return "comentário fora de um texto";
+    return "texto que não forma uma condição";
   }
-  if (nivel != 0) return "parênteses não combinam";
+  if (leitura.semicolon) return "ponto e vírgula fora de um texto";
+  if (leitura.comment) return "comentário fora de um texto";
+  if (!leitura.balanced) return "parênteses não combinam";
   return {};
 }
 

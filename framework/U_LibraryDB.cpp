@@ -186,6 +186,8 @@ std::unique_ptr<TPicture> LogotipoEmpresa() {
     if (q->IsEmpty() || q->FieldByName("LOGOTIPO").IsNull()) return nullptr;
     auto figura = std::make_unique<TPicture>();
     figura->SetData(q->FieldByName("LOGOTIPO").AsBytes());
+    // Bytes that are no picture give no logo either.
+    if (figura->Format().empty()) return nullptr;
     return figura;
   } catch (...) {
     return nullptr;

@@ -312,12 +312,11 @@ TEST(Registration, ReportsWhatHappened) {
   // No registration entry: nothing to do, and the message says so as the system always has.
   s.ExpectMessage(mtInformation, std::string("DLL ") + DLLINSCE32_PATH + " registrada com sucesso!", Buttons({mbOK}));
   RegistraDLL(DLLINSCE32_PATH, true, true);
-  // A library that asks for registration cannot be registered here.
-  s.ExpectMessage(mtError,
-                  std::string("Atenção não foi possível registrar a DLL ") + REGISTRAVEL_PATH +
-                      "\rExecução como administrador não disponível neste sistema.",
-                  Buttons({mbOK}));
+  // A library with a registration entry: the registration program is started
+  // as administrator; without the message flag nothing is shown.
   RegistraDLL(REGISTRAVEL_PATH, true, false);
+  s.ExpectMessage(mtInformation, std::string("DLL ") + REGISTRAVEL_PATH + " registrada com sucesso!", Buttons({mbOK}));
+  RegistraDLL(REGISTRAVEL_PATH, false, true);
   // A library that cannot be loaded stops silently.
   RegistraDLL("/nonexistent/PDFSplitMerge.DLL", true, true);
   RegistraDLL("PDFSplitMerge.DLL", true, true);

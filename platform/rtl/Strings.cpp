@@ -124,6 +124,13 @@ size_t CharBytes(std::string_view s, size_t i) {
   return Decode(s, i, cp);
 }
 
+char32_t NextChar(std::string_view s, size_t& i) {
+  if (i >= s.size()) return U'\0';
+  char32_t cp = 0;
+  i += Decode(s, i, cp);
+  return cp;
+}
+
 size_t ByteOffset(std::string_view s, int index) {
   if (index <= 1) return 0;
   size_t i = 0;

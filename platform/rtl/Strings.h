@@ -16,6 +16,8 @@ std::string EncodeUtf8(char32_t c);
 bool IsValidUtf8(std::string_view s);
 // Byte length of the character starting at byte offset i (1 for an invalid byte).
 size_t CharBytes(std::string_view s, size_t i);
+// The code point of the character at byte offset i, advancing i past it; 0 at the end.
+char32_t NextChar(std::string_view s, size_t& i);
 // Byte offset of the character with 1-based index (s.size() when past the end).
 size_t ByteOffset(std::string_view s, int index);
 // The character at 1-based index as text ("" outside the text).

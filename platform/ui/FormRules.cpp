@@ -145,6 +145,11 @@ void RunGuarded(TCustomForm& form, bool& running, const TNotifyEvent& action, TO
   running = false;
 }
 
+void GuardedClicks::Guard(TCustomForm& form, TControl* button) {
+  TNotifyEvent action = button->OnClick;
+  button->OnClick = [this, &form, button, action](TObject*) { RunGuarded(form, running_, action, button); };
+}
+
 void SortByColumnTitle(TColumn* column, std::string_view direction, db::WhereMarkerRule rule) {
   CursorGuard cursor;
   if (!column || !column->Grid() || !column->Grid()->DataSource()) return;

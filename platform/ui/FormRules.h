@@ -62,6 +62,17 @@ void ForgetControl(SavedControls& saved, const TComponent* c);
 // abort, and `running` is reset however the action ends.
 void RunGuarded(TCustomForm& form, bool& running, const TNotifyEvent& action, TObject* sender);
 
+// RunGuarded for the click handlers of a set of buttons sharing one flag:
+// Guard replaces a button's current handler by the guarded call of it.
+class GuardedClicks {
+ public:
+  void Guard(TCustomForm& form, TControl* button);
+  void Reset() { running_ = false; }
+
+ private:
+  bool running_ = false;
+};
+
 // Sorts the query behind a data grid's column by that column (see
 // db::ReplaceOrderBy) under the hourglass; nothing for a grid without a query.
 void SortByColumnTitle(TColumn* column, std::string_view direction, db::WhereMarkerRule rule);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/DBGrids.h"
+#include "platform/ui/Editors.h"
 #include "platform/ui/FormRules.h"
 #include "platform/ui/tests/Fixture.h"
 
@@ -74,6 +75,36 @@ TEST(FormRules, ReadOnlySwitchRecordsAtMostTheLimitAndSkipsFreedControlsWithoutN
   ui::RestoreControls(f, saved, count);
   EXPECT_TRUE(buttons[0]->Enabled());
   EXPECT_TRUE(buttons[3]->Enabled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FormRules, EnterRuleKeepsEnterInEitherMemoWhenAsked) {
+  TForm f(nullptr);
+  TEdit* edit = f.make<TEdit>("Edit1");
+  TMemo* memo = f.make<TMemo>("Memo1");
+  TcxMemo* cxMemo = f.make<TcxMemo>("cxMemo1");
+  TEdit* fim = f.make<TEdit>("Edit2");
+  f.Show();
+  struct Case {
+    TWinControl* from;
+    bool memoKeepsEnter;
+    TWinControl* focus;  // where the focus is afterwards
+    char16_t key;        // what is left of the key
+  } cases[] = {
+      {edit, true, memo, 0},       {memo, true, memo, 13},      {cxMemo, true, cxMemo, 13},
+      {memo, false, cxMemo, 0},    {cxMemo, false, fim, 0},
+  };
+  for (const Case& c : cases) {
+    c.from->SetFocus();
+    char16_t key = 13;
+    ui::ApplyEnterRule(f, key, {.memoKeepsEnter = c.memoKeepsEnter});
+    EXPECT_EQ(key, c.key) << c.from->Name();
+    EXPECT_EQ(f.FocusedControl(), c.focus) << c.from->Name();
+  }
+  f.Hide();
 }
 
 }  // namespace
