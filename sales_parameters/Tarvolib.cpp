@@ -16,6 +16,8 @@ namespace Tarvolib {
 
 namespace {
 TApplication* g_app = nullptr;
+// Loaded at the first use; after LibExit only an explicit Load loads again.
+enum class Estado { NaoCarregada, Carregada, Encerrada } g_estado = Estado::NaoCarregada;
 
 // The value after the first "=" of the first line of that name (without case).
 std::string Valor(const TStringList& linhas, std::string_view nome) {
@@ -28,12 +30,17 @@ std::string Valor(const TStringList& linhas, std::string_view nome) {
 }
 }  // namespace
 
+// The host's first call loads the library, once every static object of its
+// units exists (a loader's constructor could run before some of them).
 TApplication* LibApplication() {
   if (!g_app) g_app = new TApplication(nullptr);
+  if (g_estado == Estado::NaoCarregada) Load();
   return g_app;
 }
 
 void Load() {
+  if (g_estado == Estado::Carregada && Global_Library) return;  // loaded already
+  g_estado = Estado::Carregada;
   ui::UseApplication app(LibApplication());
   ui::Create<TGlobal_Library>(LibApplication(), &Global_Library);
   ui::Create<TF_PesquisaGlobal7>(LibApplication(), &F_PesquisaGlobal7);
@@ -96,6 +103,7 @@ void Ex_F_ParametrosVenda(bool Modal) {
 }
 
 void LibExit() {
+  g_estado = Estado::Encerrada;
   FreeAndNil(F_PesquisaGlobalXE);
   FreeAndNil(F_PesquisaGlobal7);
   FreeAndNil(Global_Library);
@@ -108,6 +116,7 @@ void Unload() {
   if (Global_Library && Global_Library->Owner() == g_app) Global_Library = nullptr;
   F_ParametrosVenda = nullptr;
   FreeAndNil(g_app);
+  g_estado = Estado::NaoCarregada;
 }
 
 }  // namespace Tarvolib

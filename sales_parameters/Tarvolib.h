@@ -9,7 +9,7 @@ class TForm;
 
 namespace Tarvolib {
 
-// The library's own application object.
+// The library's own application object; the first use loads the library.
 TApplication* LibApplication();
 
 // Load: the session object and the two search dialogs, dd/mm/yyyy dates.

@@ -5,7 +5,8 @@
 #include "sales_parameters/Tarvolib.h"
 
 namespace {
-[[gnu::constructor]] void OnLoad() { Tarvolib::Load(); }
+// The library loads on the host's first call (every export starts with
+// LibApplication), once every static object of its units exists.
 [[gnu::destructor]] void OnUnload() { Tarvolib::Unload(); }
 }  // namespace
 
