@@ -46,7 +46,6 @@ class Roteiro : public ui::DefaultInteraction {
   }
   int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override {
     int r = Resposta(ui::ButtonsOfFlags(flags));
-    if (r == mrOk) r = IDOK;
     std::printf("box \"%s\": %s -> %d\n", caption.c_str(), text.c_str(), r);
     return r;
   }
