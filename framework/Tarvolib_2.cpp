@@ -20,13 +20,6 @@ namespace {
 TApplication* g_app = nullptr;
 // Loaded at the first use; after LibExit only an explicit Load loads again.
 enum class Estado { NaoCarregada, Carregada, Encerrada } g_estado = Estado::NaoCarregada;
-
-template <class T>
-void Libera(T*& global) {
-  T* obj = global;
-  global = nullptr;
-  delete obj;
-}
 }  // namespace
 
 // The first use of the library loads it: a loader's constructor would run
@@ -110,11 +103,11 @@ bool RelogioConfere() {
 
 void LibExit() {
   g_estado = Estado::Encerrada;
-  Libera(F_PesquisaGlobal);
-  Libera(F_PesquisaGlobal2);
-  Libera(F_PesquisaGlobal5);
-  Libera(F_Erro);
-  Libera(DataModule_Library);
+  FreeAndNil(F_PesquisaGlobal);
+  FreeAndNil(F_PesquisaGlobal2);
+  FreeAndNil(F_PesquisaGlobal5);
+  FreeAndNil(F_Erro);
+  FreeAndNil(DataModule_Library);
 }
 
 void Unload() {
@@ -125,7 +118,7 @@ void Unload() {
   if (F_PesquisaGlobal5Report && F_PesquisaGlobal5Report->Owner() == g_app) F_PesquisaGlobal5Report = nullptr;
   if (F_Erro && F_Erro->Owner() == g_app) F_Erro = nullptr;
   if (DataModule_Library && DataModule_Library->Owner() == g_app) DataModule_Library = nullptr;
-  Libera(g_app);
+  FreeAndNil(g_app);
 }
 
 }  // namespace Tarvolib_2

@@ -377,17 +377,7 @@ bool ValidaEmail(std::string_view Texto) {
   return ParteEmailValida(local) && ParteEmailValida(dominio);
 }
 
-std::string NomeMaquinaCliente() {
-  const std::string valor = Env("ClientName");
-  std::string nome = Trim(valor);
-  if (nome.empty() || nome == "Console" || nome == "MS Sans Serif" || Length(nome) <= 3 ||
-      valor.find('?') != std::string::npos || valor.find("ÿ") != std::string::npos) {
-    char host[256] = {};
-    if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
-    nome.assign(host, ::strnlen(host, 15));
-  }
-  return UpperCase(nome);
-}
+std::string NomeMaquinaCliente() { return rtl::ClientMachineName(); }
 
 // ---------------------------------------------------------------------------
 // Scrambler

@@ -22,6 +22,7 @@
 #include "host/DatabaseFile.h"
 #include "host/PrintCommand.h"
 #include "host/ServiceCommand.h"
+#include "host/SalesParametersCommand.h"
 #include "platform/db/DBTables.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
@@ -292,6 +293,13 @@ int RunBackup(const Options& o) {
   return 0;
 }
 
+// The second library on its own connection text, beside the host's idle session.
+int RunSalesParameters(const Options& o) {
+  HostSession host = OpenHostSession(o);
+  return host::SalesParametersCommand(o.command, *host.session,
+                                      {o.db, o.user, std::getenv("ZELOR_DB_PASSWORD"), o.company});
+}
+
 // The library's services run in this process, on the session adopted as DBSync does.
 int RunService(const Options& o) {
   HostSession host = OpenHostSession(o);
@@ -313,6 +321,7 @@ const Command kCommands[] = {
     {"print", RunPrint, host::kPrintHelp},
     {"backup", RunBackup, kBackupHelp},
     {"service", RunService, host::kServiceHelp},
+    {"sales-parameters", RunSalesParameters, host::kSalesParametersHelp},
 };
 
 void PrintHelp() {

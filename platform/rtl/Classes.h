@@ -48,3 +48,12 @@ class TComponent : public TObject {
   std::vector<TComponent*> components_;
   bool destroying_ = false;
 };
+
+// Clears the reference first, then frees the object: nothing reaches a
+// half-destroyed global through it meanwhile.
+template <class T>
+void FreeAndNil(T*& ref) {
+  T* obj = ref;
+  ref = nullptr;
+  delete obj;
+}

@@ -5,11 +5,13 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Strings.h"
 
 namespace fs = std::filesystem;
 
@@ -135,6 +137,19 @@ std::string ProgramPath() {
 std::string ProgramFolder() {
   std::string p = ProgramPath();
   return p.empty() ? std::string() : ExtractFilePath(p);
+}
+
+std::string ClientMachineName() {
+  const char* env = std::getenv("ClientName");
+  const std::string valor = env ? env : "";
+  std::string nome = Trim(valor);
+  if (nome.empty() || nome == "Console" || nome == "MS Sans Serif" || Length(nome) <= 3 ||
+      valor.find('?') != std::string::npos || valor.find("\xC3\xBF") != std::string::npos) {
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
+    nome.assign(host, ::strnlen(host, 15));
+  }
+  return UpperCase(nome);
 }
 
 std::string ModulePath(const void* address) {

@@ -37,6 +37,10 @@ std::string ProgramPath();
 std::string ProgramFolder();
 // Full path of the shared library (or program) that holds the address; "" if unknown.
 std::string ModulePath(const void* address);
+// The client machine's name in upper case: a usable remote-desktop client
+// name (ClientName: at least 4 characters, not "Console" or "MS Sans Serif",
+// no "?" or "\xC3\xBF"), else this computer's name cut to 15 characters.
+std::string ClientMachineName();
 // Whole file as bytes / written at once (through a temporary file and a
 // rename, so a failed write leaves the old file). Failures raise EFOpenError / EFCreateError.
 std::string ReadFileBytes(const std::string& fileName);

@@ -1,0 +1,137 @@
+// The second plug-in as the host meets it: loaded by path next to the first,
+// handed a connection text, released by LibExit; and the host's
+// sales-parameters command driving the editor by a script.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "erpdb/Erpdb.h"
+#include "platform/db/DBTables.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Paths.h"
+#include "platform/ui/Forms.h"
+
+namespace {
+
+const char* kSenha = "ABCDEFGHIJKLMNOPQRSTUVWXYZ123";
+
+std::string Pasta() {
+  static const std::string dir = [] {
+    std::string d = rtl::TempFolder() + "zelor-vendas-" + std::to_string(getpid());
+    ForceDirectories(d);
+    const std::string roles = d + "/roles";
+    std::ofstream(roles) << "ZELOR_USER=" << kSenha << "\n";
+    chmod(roles.c_str(), 0600);
+    setenv("ZELOR_ROLE_PASSWORDS", roles.c_str(), 1);
+    return d;
+  }();
+  return dir;
+}
+
+void* Abre(const char* path) {
+  void* h = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+  EXPECT_NE(h, nullptr) << dlerror();
+  return h;
+}
+template <class Fn>
+Fn* Export(void* lib, const char* name) {
+  return reinterpret_cast<Fn*>(dlsym(lib, name));
+}
+
+TEST(SalesParametersPlugin, BothPluginsInOneProcessEachReleasedAlone) {
+  Pasta();
+  auto db = erpdb::CreateTestDatabase();
+  db.database->CreateUser("VENDAS", "segredo");
+  db.database->GrantRole("ZELOR_USER", "VENDAS");
+  db.session->Exec("INSERT INTO ZELOR.EMPRESAS_PERMITIDAS (USUARIO, CODIGO_EMPRESA) VALUES ('VENDAS', 1)");
+  TDatabase host;
+  host.SetHandle(db.session.get());
+  void* primeira = Abre(TARVOLIB_2_PATH);
+  void* segunda = Abre(TARVOLIB_PATH);
+  ASSERT_TRUE(primeira && segunda);
+  auto* dbsync = Export<void(void*, void*, void*)>(primeira, "DBSync");
+  auto* sai1 = Export<void()>(primeira, "LibExit");
+  auto* dbsyncxe = Export<void(void*, void*, const char*)>(segunda, "DBSyncXE");
+  auto* empresa = Export<void(double)>(segunda, "SetEmpresa");
+  auto* tela = Export<void(void*, unsigned char)>(segunda, "Ex_F_ParametrosVenda");
+  auto* sai2 = Export<void()>(segunda, "LibExit");
+  ASSERT_TRUE(dbsync && sai1 && dbsyncxe && empresa && tela && sai2);
+
+  dbsync(nullptr, db.session.get(), nullptr);
+  // Texts through the real export: a refused one raises to the host, a good one connects.
+  const std::string base = "SERVER NAME=" + db.database->Path() + "\r\nUSER NAME=VENDAS\r\n";
+  for (const std::string& ruim : {base, base + "PASSWORD=errada\r\n", std::string("USER NAME=VENDAS")})
+    EXPECT_THROW(dbsyncxe(nullptr, nullptr, ruim.c_str()), std::exception) << ruim;
+  EXPECT_NO_THROW(dbsyncxe(nullptr, nullptr, (base + "PASSWORD=segredo\r\nDEFAULT COMPANY=1").c_str()));
+  EXPECT_NO_THROW(empresa(2));
+
+  sai1();  // the first library goes; the second keeps working
+  tela(nullptr, 0);
+  TCustomForm* lista = Application ? Application->ActiveForm() : nullptr;
+  ASSERT_NE(lista, nullptr);
+  EXPECT_STREQ(lista->ClassName(), "TF_ParametrosVenda");
+  sai2();
+  dlclose(segunda);
+  dlclose(primeira);
+  host.SetHandle(nullptr);
+}
+
+std::string Host(const std::string& args, int& status) {
+  std::string out;
+  std::unique_ptr<FILE, int (*)(FILE*)> p(popen((std::string(ZELOR_HOST_PATH) + " " + args + " 2>&1").c_str(), "r"),
+                                          pclose);
+  std::array<char, 256> buf{};
+  while (fgets(buf.data(), buf.size(), p.get())) out += buf.data();
+  status = pclose(p.release());
+  return out;
+}
+
+TEST(SalesParametersHost, ScriptedEditorSessionOnTheDemoDatabase) {
+  const std::string dir = Pasta();
+  const std::string dbPath = dir + "/demo.db";
+  std::filesystem::remove(dbPath);
+  std::filesystem::remove(dbPath + ".seq");
+  setenv("ZELOR_DB_PASSWORD", "demo-vendas", 1);
+  const std::string script = dir + "/editor.txt";
+  std::ofstream(script) << "pick cxGridParametrosDBTV 2\n"
+                           "click btnAltera\n"
+                           "type DBEdit4 7,5\n"
+                           "click B_Grava\n"
+                           "answer No\n"
+                           "click btnExclui\n"
+                           "click btnSair\n";
+  int status = 0;
+  std::string out = Host("--db " + dbPath + " --create-demo --company 2 sales-parameters --script " + script, status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+  EXPECT_NE(out.find("screen TF_ParametrosVendaDetalhe"), std::string::npos) << out;
+  EXPECT_NE(out.find("Deseja excluir registro? -> 7"), std::string::npos) << out;
+  EXPECT_EQ(out.find("demo-vendas"), std::string::npos) << out;
+  {
+    auto banco = erpdb::OpenDatabase(dbPath);
+    auto s = banco->Connect("DEMO", "demo-vendas");
+    EXPECT_EQ(oracle::ValueToText(s->Scalar("SELECT PERCENTUAL_LIMITE_TROCA FROM ZELOR_VEN.PARAMETROS "
+                                            "WHERE CODIGO_EMPRESA = 2")),
+              "7.5");
+    EXPECT_EQ(oracle::ValueToText(s->Scalar("SELECT COUNT(*) FROM ZELOR_VEN.PARAMETROS")), "2");
+  }
+  // A script line that cannot run is reported; a library error ends with a non-zero status.
+  std::ofstream(script) << "click NaoExiste\nclick btnSair\n";
+  out = Host("--db " + dbPath + " sales-parameters --script " + script, status);
+  EXPECT_EQ(WEXITSTATUS(status), 4) << out;
+  EXPECT_NE(out.find("no component NaoExiste"), std::string::npos) << out;
+  setenv("ZELOR_ROLE_PASSWORDS", (dir + "/nada").c_str(), 1);
+  out = Host("--db " + dbPath + " sales-parameters --modal 0", status);
+  EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+  EXPECT_NE(out.find("library error"), std::string::npos) << out;
+  setenv("ZELOR_ROLE_PASSWORDS", (dir + "/roles").c_str(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,275 @@
+#pragma once
+// The editor of one company's sales-parameter record. It holds no copy of
+// the record: its controls edit the list's current row in place, and the
+// list's before-post event carries the save-time checks. The controls and
+// handlers inside each tab come with their tabs; the show steps that run a
+// tab's handler are named entries of one ordered list those tabs fill.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/DBCtrls.h"
+#include "platform/ui/Editors.h"
+#include "platform/ui/cxGrid.h"
+#include "sales_parameters/C_DetailGridXE.h"
+
+class TF_ParametrosVendaDetalheCertificadoInspecao;
+class TF_ParametrosVendaDetalheHistoricoDadosAdicionais;
+class TF_ParametrosVendaDetalheFornecedorUF;
+class TF_ParametrosVendaDetalheAgente;
+
+class TF_ParametrosVendaDetalhe : public TCF_DetailGridXE {
+ public:
+  explicit TF_ParametrosVendaDetalhe(TComponent* owner);
+
+  // Company box above the tabs.
+  TPanel* Panel1;
+  TLabel* LabelEmpresa;
+  TDBLookupComboBox* DBLookupComboBox1;
+  TFDQuery* Q_Empresa;
+  TDataSource* DS_Empresa;
+
+  // The tab tree.
+  TPageControl* PageControl1;
+  TTabSheet* tsParametrosGerais;
+  TTabSheet* tsEstoque;
+  TTabSheet* tsPedido;
+  TTabSheet* tsFaturamento;
+  TTabSheet* tsFrete;
+  TTabSheet* tsExpedicao;
+  TTabSheet* tsRecepcaoProdutos;
+  TTabSheet* tsICMS;
+  TTabSheet* tsCreditoCobranca;
+  TTabSheet* tsCertificadoInspecao;
+  TTabSheet* tsDevolucaoNotaSaida;
+  TTabSheet* tsIntegracao;
+  TPageControl* PGC_Bottom;
+  TPageControl* pgcPedido;
+  TPageControl* pgcTabelaPreco;
+  TPageControl* pgcDataEntrega;
+  TPageControl* pgcFaturamento;
+  TPageControl* pgcNotaFiscalEletronica;
+  TPageControl* pgcFreteFaturamento;
+  TPageControl* pgcFrete;
+  TPageControl* pgcNaturezaFrete;
+  TPageControl* pgcRecepcao;
+  TPageControl* pgcCredito;
+  TPageControl* pgcIntegracao;
+  TPageControl* pgcMonitoramento;
+  // Each tab's sub-pages, by caption, in the order they show.
+  std::vector<TTabSheet*> SubPaginas;
+
+  // Parâmetros Gerais
+  TDBEdit* DBEdit4;
+  TDBEdit* DBEdit9;
+  TSpeedButton* b_almoxarifado;
+  TSpeedButton* SpeedButton23;
+  TGroupBox* GBX_RemocaoPedidos;
+  TGroupBox* GBX_CancelRomaneio;
+  // Pedido
+  TDBCheckBox* chkTabelaPrecoDescentralizada;
+  TDBCheckBox* ckbValidarDataEntregaPedido;
+  TDBRadioGroup* rdgTipoValidacaoData;
+  TTabControl* tabControlDataEntrega;
+  // Faturamento
+  TcxDBVerticalGrid* DBVerticalGrid_Faturamento;
+  TcxCategoryRow* DBVerticalGrid_FaturamentoCategoryRow1;
+  TcxCategoryRow* DBVerticalGrid_FaturamentoCategoryRow2;
+  TcxDBEditorRow* DBVerticalGrid_FaturamentoNAO_UTILIZA_CONTA_ESPECPADRAO;
+  TcxDBEditorRow* DBVerticalGrid_FaturamentoDATA_INICIO_CONTROLE_FAT;
+  TcxStyle* cxStyle2;
+  TcxStyle* cxStyle3;
+  TcxStyle* cxStyle34;
+  TDBCheckBox* DBCheckBox47;
+  TDBCheckBox* CB_Imprime_NSServicoFormulario;
+  TDBRadioGroup* rgIdentificacaoAmbiente;
+  TDBRadioGroup* rgEmissor;
+  TGroupBox* GroupBox17;
+  TDBCheckBox* cbkGerarFundeinfra;
+  TDBEdit* dbeContaContabil;
+  TDBEdit* dbeObjetoCusto;
+  TDBCheckBox* DBCheckBox63;
+  TDBEdit* DBEdit93;
+  TSpeedButton* btnAlmoxarifadoImportacao;
+  TDBEdit* DBEdit94;
+  TSpeedButton* btnTipoMovimentacaoImportacao;
+  TPanel* pnlEtqOV;
+  TcxGrid* cxGrid1;
+  TDBMemo* mmDados;
+  TDBCheckBox* DBCheckBox37;
+  TDBCheckBox* chkRetencaoICMSFrete;
+  TcxCheckBox* cxRetornoAutomatico;
+  TDBEdit* edtDestinoRecep;
+  TSpeedButton* btnDestino;
+  // Frete
+  TDBCheckBox* DBCheckBox57;
+  TGroupBox* GroupBox25;
+  TLabel* Label65;
+  TLabel* Label66;
+  // Expedição
+  TcxDBVerticalGrid* DBVerticalGrid_Expedicao;
+  TcxDBEditorRow* DBVerticalGrid_ExpedicaoUTILIZA_ETIQUETA_RAST;
+  TcxDBEditorRow* DBVerticalGrid_ExpedicaoLAYOUT_ETQ_CLIENTE_EXPEDICAO;
+  TcxDBVerticalGrid* VG_EXCECOES;
+  TcxDBEditorRow* VG_EXCECOESEditorRow;
+  TcxDBVerticalGrid* VG_ESTACOES_TRABALHO_CAIXARIA;
+  TcxDBEditorRow* VG_ESTACOES_TRABALHO_CAIXARIAEditorRow;
+  TcxDBVerticalGrid* VG_ESTACOES_TRABALHO_CARNE_OSSO;
+  TcxDBEditorRow* VG_ESTACOES_TRABALHO_CARNE_OSSOEditorRow;
+  // ICMS
+  TLabel* Label35;
+  TLabel* Label18;
+  TGroupBox* GroupBox20;
+  TDBCheckBox* DBcheckIncluiICMSAntecipado;
+  TDBCheckBox* DBCheckBox68;
+  TLabel* Label106;
+  TDBEdit* DBEdit98;
+  // Crédito e Cobrança
+  TCheckBox* chkAtivarAcumulo;
+  TCheckBox* chkAtivarBloqueioPorInadimplencia;
+  TCheckBox* chkAtivarBloqueioInatividade;
+  TDBCheckBox* DBCheckBox4;
+  TDBCheckBox* DBChkValidarExistenciaTitulosVencidos;
+  TSpeedButton* btn_Add_Usuario;
+  TSpeedButton* btn_Del_Usuario;
+  TDBCheckBox* chkJob;
+  TDBEdit* edtHrExec;
+  TcxGrid* cxGridAlcadas;
+  TcxGridDBTableView* View_Alcadas;
+  TcxGrid* cxGridUsuariosAutorizados;
+  TcxGridDBTableView* View_UsuarioAutorizados;
+  // Certificado Inspeção Sanitária
+  TDBGrid* DBGrid3;
+  TSpeedButton* b_AdicionaObs;
+  TSpeedButton* b_ModificaObs;
+  TSpeedButton* b_ExcluiObs;
+  // Devolução Nota de Saída
+  TDBCheckBox* DBCheckBox16;
+  TDBEdit* DBEdit95;
+  TSpeedButton* SpeedButton44;
+  TDBEdit* DBEdit96;
+  TSpeedButton* b_OcorrenciaPagar;
+  TDBEdit* DBEdit97;
+  TSpeedButton* b_EspeciedebitoComissao;
+  // Integração
+  TDBLookupComboBox* cbxLayoutIntegracao;
+  TDBCheckBox* ckbAtivarIntegracaoMultiCTe;
+  TDBEdit* dbeCategoriaCTe;
+  TDBEdit* dbeCategoriaCTeComplementar;
+  TDBEdit* dbeContaContabilMultiCteDistribuicaoFinanceira;
+  TDBEdit* dbeObjetoCustoMultiCteDistribuicaoFinanceira;
+
+  // Detail queries on the company's child tables; their texts come with their tabs.
+  TFDQuery* Q_PermissaoUsuario;
+  TFDQuery* Q_LayoutIntegracao;
+  TDataSource* DS_LayoutIntegracao;
+  TFDQuery* Q_AnaliseCredito;
+  TFDQuery* Q_PermissoesControleVida;
+  TFDQuery* Q_Certificado_Inspecao;
+  TDataSource* DS_Certificado_Inspecao;
+  TFDQuery* Q_NFE_Contingencia;
+  TFDQuery* Q_Autorizacao_Download_XML;
+  TFDQuery* QParametroUsuarioCobranca;
+  TFDQuery* Q_ExcecaoPorAgenteVendas;
+  TFDQuery* Q_LayoutEtiqueta;
+  TFDQuery* Q_LayoutEtiquetaClienteOsso;
+  TFDQuery* Q_TipoMonitoramento;
+  TFDQuery* Q_LayoutIntegracaoMonitoramento;
+  TFDQuery* Q_ModalidadePadrao;
+  TFDQuery* Q_ModalidadeFrete;
+  TFDQuery* Q_CancelamentoRomaneio;
+  TFDQuery* Q_RemocaoPedido;
+  TFDQuery* Q_ExcecoesUsuarioPedidos;
+  TFDQuery* Q_ExcecoesUsuarioDataEntrega;
+  TFDQuery* Q_PermiteCamara;
+  TFDQuery* Q_UsuarioFormaExpedicao;
+  TFDQuery* Q_AutoTexto;
+  TFDQuery* Q_TipoMovimentacao;
+  TFDQuery* Q_Camaras;
+  TFDQuery* Q_Layout;
+  TFDQuery* Q_ExcecoesExpedicao;
+  TFDQuery* Q_GeraSaidaEstoque;
+  TFDQuery* Qr_TipoCarga;
+  TFDQuery* Qr_ProdutoPredominante;
+  TFDQuery* Qr_Alcada_Limite_Credito;
+  TDataSource* DS_Alcada_Limite_Credito;
+  TFDQuery* Qr_Alcada_Limite_Credito_Usuario;
+  TDataSource* DS_Alcada_Limite_Credito_Usuario;
+
+  // Grid menus.
+  TPopupMenu* PopupMenu4;
+  TMenuItem* MenuItem1;
+  TMenuItem* MenuItem2;
+  TMenuItem* MenuItem3;
+  TPopupMenu* PopupMenu5;
+  TMenuItem* MenuItem4;
+  TMenuItem* MenuItem5;
+  TMenuItem* MenuItem6;
+  TPopupMenu* PopupMenu6;
+  TMenuItem* MenuItem7;
+  TMenuItem* MenuItem8;
+  TMenuItem* MenuItem9;
+
+  // Editor state.
+  int plano_contas_unificado = 0;
+  int permite_enderecar_camara = 0;
+  std::string nomeTerminal;
+  bool vValidaObjetoCustoDaContaContabil = false;
+  // The invoicing grid's species check ("N" or "S") and the expedition exceptions text.
+  std::string ValidaEspecie = "N";
+  std::string ExcecoesExpedicao;
+
+  TF_ParametrosVendaDetalheCertificadoInspecao* F_CertificadoInspecao = nullptr;
+  TF_ParametrosVendaDetalheHistoricoDadosAdicionais* F_HistoricoDadosAdicionais = nullptr;
+  TF_ParametrosVendaDetalheFornecedorUF* F_FornecedorUF = nullptr;
+  TF_ParametrosVendaDetalheAgente* F_Agente = nullptr;
+
+  // A show step that runs a tab's handler: empty until that tab sets it.
+  void DefinePasso(const std::string& Nome, std::function<void()> Executa);
+  std::vector<std::string> NomesPassos() const;
+
+  void FormCreate(TObject* Sender);
+  void FormShow(TObject* Sender);
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
+  void FormClose(TObject* Sender, TCloseAction& Action);
+  void FormDestroy(TObject* Sender);
+  void PageControl1Change(TObject* Sender);
+  void B_GravaClick(TObject* Sender) override;
+  void B_NovoClick(TObject* Sender) override;
+  void DBLookupComboBox1CloseUp(TObject* Sender);
+  void b_almoxarifadoClick(TObject* Sender);
+  void MenuItem1Click(TObject* Sender);
+  void MenuItem2Click(TObject* Sender);
+  void MenuItem3Click(TObject* Sender);
+  void MenuItem4Click(TObject* Sender);
+  void MenuItem5Click(TObject* Sender);
+  void MenuItem6Click(TObject* Sender);
+  void MenuItem7Click(TObject* Sender);
+  void MenuItem9Click(TObject* Sender);
+
+  // The approval-tier user choice of the credit-analysis tab; empty until that tab sets it.
+  std::function<void()> SelecionaUsuarioAlcada;
+
+  void VerificaTipoNF();
+  void HabilitaCamposDevolucao();
+  void HabilitaCotaEspeciePreferencial();
+  void HabilitaDataInicioControleFaturamento();
+
+ private:
+  struct Passo {
+    std::string Nome;
+    std::function<void()> Executa;
+  };
+  std::vector<Passo> passos_;
+  void Passos();
+  void Roda(const std::string& nome);
+  bool Inserindo() const;
+  TField& Campo(const char* nome) const;
+  int Inteiro(const char* nome) const;
+  // Closes and opens a detail query whose text its tab has given.
+  void Reabre(TFDQuery* q, bool comEmpresa);
+  double PossuiCentroCusto(const Variant& conta);
+  void AvisoLayoutEtiqueta();
+};
+
+extern TF_ParametrosVendaDetalhe* F_ParametrosVendaDetalhe;

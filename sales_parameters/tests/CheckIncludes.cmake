@@ -1,0 +1,21 @@
+cmake_minimum_required(VERSION 3.25)
+# The second library stands on the platform layers alone: no file of it
+# includes the first library, the print layouts or the host, and only its
+# tests know the stand-in database.
+file(GLOB sources ${DIR}/*.h ${DIR}/*.cpp)
+file(GLOB tests ${DIR}/tests/*.h ${DIR}/tests/*.cpp)
+set(bad "")
+foreach(f ${sources} ${tests})
+  file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+  foreach(l ${lines})
+    if(l MATCHES "[\"<](framework|printing|host|customer|roles|finance|returns)/")
+      list(APPEND bad "${f}: ${l}")
+    elseif(l MATCHES "[\"<]erpdb/" AND NOT f IN_LIST tests)
+      list(APPEND bad "${f}: ${l}")
+    endif()
+  endforeach()
+endforeach()
+if(bad)
+  string(REPLACE ";" "\n" bad "${bad}")
+  message(FATAL_ERROR "includes outside the platform layers:\n${bad}")
+endif()
