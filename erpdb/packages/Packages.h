@@ -17,7 +17,7 @@ namespace erpdb::packages {
   X(PkgGrupoFornecedor) X(PkgNotaEntradaCusto) X(PkgOrdemCompraEntregue) X(ZelorMatSchema)                 \
   X(PkgNotaFiscal) X(PkgFuncionario) X(PkgCpr) X(ZelorPcpSchema)                                          \
   X(PkgAlcadaLimiteCredito) X(PkgComissao) X(PkgDevolucaoClienteItem) X(PkgDevolucaoPedido) X(PkgEntidade) \
-  X(PkgItemPedidoLote) X(PkgPedido) X(PkgTabelaPreco) X(ZelorVenSchema) X(ZelorVenParametros)
+  X(PkgItemPedidoLote) X(PkgPedido) X(PkgTabelaPreco) X(ZelorVenSchema)
 
 #define ERPDB_DECLARE(name) void Register##name(oracle::Registry& registry);
 ERPDB_PACKAGES(ERPDB_DECLARE)

@@ -59,19 +59,28 @@ void RegisterPkgClienteAcumuloDebito(Registry& r) {
   SqlFunction(r, pkg + "VALOR_MAIOR_EXPOSICAO", cliente, OraType::Number, maior(aberto + cheques, true));
   SqlFunction(r, pkg + "DATA_MAIOR_EXPOSICAO", cliente, OraType::Date, maior(aberto + cheques, false));
 
-  // Customer 0 is every customer; another customer must exist.
-  auto recalcula = [pkg](const char* name) {
-    return Guarded(pkg + name, [pkg, name](Session& s, Args& a) {
-      if (a.IsNull(0) || a.Number(0) == 0) return Value();
-      if (NumberOr0(s.Scalar("SELECT COUNT(*) FROM ZELOR_FIN.CLIENTE WHERE CODIGO_CLIENTE = :P", {{"P", a[0]}})) == 0)
+  // Customer 0 is every customer; another customer must exist. The figures
+  // are computed live, so a run only records that it was asked for.
+  auto recalcula = [pkg](const char* name, std::string registro) {
+    return Guarded(pkg + name, [registro](Session& s, Args& a) {
+      if (a.IsNull(0)) return Value();
+      if (a.Number(0) != 0 &&
+          NumberOr0(s.Scalar("SELECT COUNT(*) FROM ZELOR_FIN.CLIENTE WHERE CODIGO_CLIENTE = :P", {{"P", a[0]}})) == 0)
         oracle::RaiseApplicationError(-20001, "Cliente " + a.Text(0) + " não cadastrado.");
+      Session::Binds p{{"C", a[0]}};
+      for (size_t i = 1; i < a.Count(); ++i) p.push_back({"D" + std::to_string(i), a.IsNull(i) ? Value::Null() : a[i]});
+      s.Exec(registro, p);
       return Value();
     });
   };
   r.Procedure(pkg + "CALCULA_ACUMULO_CLIENTE", {In("P_CLIENTE"), In("P_DATA_INICIO", OraType::Date), In("P_DATA_FIM", OraType::Date)},
-              recalcula("CALCULA_ACUMULO_CLIENTE"));
+              recalcula("CALCULA_ACUMULO_CLIENTE",
+                        "INSERT INTO ZELOR_FIN.CLIENTE_MAIOR_ACUMULO (CODIGO_CLIENTE, DATA_INICIO, DATA_FIM, "
+                        "DATA_PROCESSAMENTO) VALUES (:C, :D1, :D2, SYSDATE)"));
   r.Procedure(pkg + "CALCULA_MAIOR_EXPOSICAO", {In("P_CLIENTE"), In("P_DATA_BASE", OraType::Date)},
-              recalcula("CALCULA_MAIOR_EXPOSICAO"));
+              recalcula("CALCULA_MAIOR_EXPOSICAO",
+                        "INSERT INTO ZELOR_FIN.CLIENTE_MAIOR_EXPOSICAO (CODIGO_CLIENTE, DATA_BASE, DATA_PROCESSAMENTO) "
+                        "VALUES (:C, :D1, SYSDATE)"));
 
   r.Procedure(pkg + "CRIAR_JOB_MAIOR_EXPOSICAO",
               {In("JOB"), In("P_NEXTDATE", OraType::Date), In("P_INTERVAL", OraType::Varchar2), In("P_WHAT", OraType::Varchar2)},

@@ -51,7 +51,9 @@ TEST(SalesParametersPlugin, BothPluginsInOneProcessEachReleasedAlone) {
   auto db = erpdb::CreateTestDatabase();
   db.database->CreateUser("VENDAS", "segredo");
   db.database->GrantRole("ZELOR_USER", "VENDAS");
-  db.session->Exec("INSERT INTO ZELOR.EMPRESAS_PERMITIDAS (USUARIO, CODIGO_EMPRESA) VALUES ('VENDAS', 1)");
+  db.session->Exec("INSERT INTO ZELOR_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ) VALUES (900, 900, 'Vendas', '1')");
+  db.session->Exec("INSERT INTO ZELOR_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, ID_ENTIDADE, NOME, USERNAME) VALUES (900, 900, 'Vendas', 'VENDAS')");
+  db.session->Exec("INSERT INTO ZELOR_RH.FUNCIONARIO_EMPRESA (SEQUENCIAL_FUNCIONARIO_EMPRESA, CODIGO_FUNCIONARIO, CODIGO_EMPRESA) VALUES (1, 900, 1)");
   TDatabase host;
   host.SetHandle(db.session.get());
   void* primeira = Abre(TARVOLIB_2_PATH);

@@ -34,7 +34,6 @@ class Dialogos : public teste::Banco {
     const std::string e = std::to_string(entidade);
     Exec("INSERT INTO ZELOR_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, ATIVA) VALUES (" + e + ", " + e +
          ", 'Fornecedor " + e + "', '00.000.000/0001-" + e + "', " + std::to_string(ativa) + ")");
-    Exec("INSERT INTO ZELOR_VEN.V_ENTIDADE (ID_ENTIDADE, ATIVA) VALUES (" + e + ", " + std::to_string(ativa) + ")");
     Exec("INSERT INTO ZELOR_MAT.FORNECEDOR (CODIGO_FORNECEDOR, ID_ENTIDADE, RAZAO_SOCIAL, UF) VALUES (" +
          std::to_string(codigo) + ", " + e + ", 'Fornecedor " + std::to_string(codigo) + "', '" + uf + "')");
   }

@@ -28,6 +28,15 @@ CREATE TABLE ZELOR_MAT.FORNECEDOR (
   TIPO_CONTA                 VARCHAR2(2),
   TIPO_PESSOA                VARCHAR2(2),
   UF                         CHAR(2),
+  ATIVA                           NUMBER(1),
+  CODIGO_EMPRESA                  NUMBER(10),
+  CODIGO_REPRESENTANTE            NUMBER(10),
+  CONTA                           VARCHAR2(50),
+  DESCRICAO                       VARCHAR2(100),
+  DESCRICAO_CONTA                 VARCHAR2(100),
+  ID_PARAMETROS_FORNECEDOR_UF     NUMBER(10),
+  NOME                            VARCHAR2(100),
+  VALOR                           NUMBER(15,2),
   CONSTRAINT MAT0108_0001 PRIMARY KEY (CODIGO_FORNECEDOR)
 );
 CREATE INDEX ZELOR_MAT.MAT0108_0101 ON ZELOR_MAT.FORNECEDOR (ID_ENTIDADE);

@@ -1,7 +1,0 @@
--- V Entidade: catalogue columns.
-CREATE TABLE ZELOR_VEN.V_ENTIDADE (
-  ID_ENTIDADE  NUMBER(10) NOT NULL,
-  ATIVA        NUMBER(1),
-  NOME         VARCHAR2(100),
-  PRIMARY KEY (ID_ENTIDADE)
-);
