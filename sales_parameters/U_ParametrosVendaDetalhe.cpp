@@ -711,7 +711,8 @@ double TF_ParametrosVendaDetalhe::PossuiCentroCusto(const Variant& conta) {
       "   AND ZELOR_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(C.CODIGO_CONTA_CONTABIL) = 0\n"
       "   AND C.CONTA = :CONTA");
   q.ParamByName("CODIGO_EMPRESA").SetAsFloat(EmpresaAtual().AsFloat());
-  q.ParamByName("CONTA").SetValue(conta);
+  // The account number is text in the chart; the record keeps it as a number.
+  q.ParamByName("CONTA").SetAsString(VarToStr(conta));
   q.Open();
   return q.IsEmpty() ? 0 : q.FieldByName("POSSUI_CENTRO_CUSTO").AsFloat();
 }

@@ -51,6 +51,7 @@ TEST(SalesParametersPlugin, BothPluginsInOneProcessEachReleasedAlone) {
   auto db = erpdb::CreateTestDatabase();
   db.database->CreateUser("VENDAS", "segredo");
   db.database->GrantRole("ZELOR_USER", "VENDAS");
+  db.session->Exec("INSERT INTO ZELOR_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Frigorífico Um')");
   db.session->Exec("INSERT INTO ZELOR_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ) VALUES (900, 900, 'Vendas', '1')");
   db.session->Exec("INSERT INTO ZELOR_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, ID_ENTIDADE, NOME, USERNAME) VALUES (900, 900, 'Vendas', 'VENDAS')");
   db.session->Exec("INSERT INTO ZELOR_RH.FUNCIONARIO_EMPRESA (SEQUENCIAL_FUNCIONARIO_EMPRESA, CODIGO_FUNCIONARIO, CODIGO_EMPRESA) VALUES (1, 900, 1)");
