@@ -243,6 +243,17 @@ class Interpreter {
         }
         if (type.name == ast::TypeName::Integer && v.kind == Value::Kind::Number)
           v = Value::Int(static_cast<int64_t>(std::llround(v.number)));
+        if (type.name == ast::TypeName::Number && v.kind == Value::Kind::Number) {
+          // NUMBER(p,s) as a column of that type keeps it
+          if (type.size > 0 || type.scale >= 0) {
+            int scale = type.scale < 0 ? 0 : type.scale;
+            v.number = sql::RoundToScale(v.number, scale);
+            if (type.size > 0 && !sql::FitsPrecision(v.number, type.size, scale))
+              ThrowOra(-6502, "PL/SQL: numeric or value error: number precision too large");
+          } else {
+            v.number = sql::DecimalClean(v.number);
+          }
+        }
         return v;
       case ast::TypeName::Varchar2:
       case ast::TypeName::Char:

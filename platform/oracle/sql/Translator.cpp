@@ -73,6 +73,14 @@ struct Typed {
   bool isColumn = false;     // a plain column reference
 };
 
+// A column written by INSERT or UPDATE: the value is brought to its type and
+// checked against its declared precision, scale or length.
+struct StoreTarget {
+  OraType type = OraType::Unknown;
+  const CatalogColumn* column = nullptr;
+  std::string owner;          // "SCHEMA"."TABLE" for error texts
+};
+
 struct Source {
   std::string alias;          // as the statement names it
   std::string emitAlias;      // quoted, "" in DDL checks (bare column names)
@@ -311,7 +319,9 @@ class Emitter {
       if (p.size() > 3) Invalid(n.Joined());
       if (!cat_.SequenceExists(seq)) Fail(2289, "ORA-02289: sequence does not exist: " + seq);
       if (!n.dbLink.empty()) seq += "@" + n.dbLink;
-      std::string fn = p.back().text == "NEXTVAL" ? "ora_nextval(" : "ora_currval(";
+      // every NEXTVAL of one sequence in a statement gives the row one value
+      bool again = p.back().text == "NEXTVAL" && !nextvals_.insert(seq).second;
+      std::string fn = p.back().text == "NEXTVAL" && !again ? "ora_nextval(" : "ora_currval(";
       return Typed{fn + Lit(seq) + ")", TypeOnly(OraType::Number), false, false};
     }
     // qualified by an alias in scope: a column
@@ -375,6 +385,22 @@ class Emitter {
     }
   }
 
+  // A value written to a column: converted, rounded to the column's scale,
+  // refused when too large for it (ORA-01438, ORA-12899), CHAR blank-padded.
+  std::string Store(const Typed& t, const StoreTarget& target) {
+    const CatalogColumn* c = target.column;
+    if (t.isNull || !c) return Coerce(t, target.type);
+    if (c->type == OraType::Number && (c->size > 0 || c->scale >= 0)) {
+      return "ora_store_num(" + t.sql + ", " + std::to_string(c->size) + ", " +
+             std::to_string(c->scale < 0 ? 0 : c->scale) + ")";
+    }
+    if ((c->type == OraType::Varchar2 || c->type == OraType::Char) && c->size > 0) {
+      return "ora_store_text(" + Coerce(t, c->type) + ", " + std::to_string(c->size) + ", " +
+             Lit(target.owner + "." + Q(c->name)) + ", " + (c->type == OraType::Char ? "1" : "0") + ")";
+    }
+    return Coerce(t, target.type);
+  }
+
   // A value brought to a type where Oracle would convert it implicitly. A
   // column of unknown type is left to SQLite's column affinity.
   std::string Conform(const Typed& t, OraType target) {
@@ -392,6 +418,15 @@ class Emitter {
     // the side of the stronger type (DATE over NUMBER over text) wins
     if (Rank(ta) > Rank(tb)) b.sql = Conform(b, ta);
     else if (Rank(tb) > Rank(ta)) a.sql = Conform(a, tb);
+  }
+
+  // A CHAR(n) column holds its values blank-padded to n; a text compared with
+  // it is padded alike, as Oracle compares CHAR values (the column's index
+  // still serves).
+  void PadForChar(const Typed& column, Typed& other) {
+    if (!column.isColumn || column.info.type != OraType::Char || column.info.size <= 0) return;
+    if (other.isNull || other.isColumn || !(IsText(other.info.type) || other.info.type == OraType::Unknown)) return;
+    other.sql = "ora_charpad(" + other.sql + ", " + std::to_string(column.info.size) + ")";
   }
 
   static int Rank(OraType t) { return t == OraType::Date ? 2 : t == OraType::Number ? 1 : 0; }
@@ -489,6 +524,8 @@ class Emitter {
         Typed a = Ex(*e.kids[0], scope);
         Typed b = Ex(*e.kids[1], scope);
         Harmonise(a, b);
+        PadForChar(a, b);
+        PadForChar(b, a);
         return Bool("(" + a.sql + " " + e.op + " " + b.sql + ")");
       }
       case ExprKind::And:
@@ -512,9 +549,11 @@ class Emitter {
         return Bool(sql + ")");
       }
       case ExprKind::InList: {
+        if (e.kids.size() > 1001) Fail(1795, "ORA-01795: maximum number of expressions in a list is 1000");
         std::vector<Typed> items;
         for (const auto& k : e.kids) items.push_back(Ex(*k, scope));
         Unify(items);
+        for (size_t i = 1; i < items.size(); ++i) PadForChar(items[0], items[i]);
         std::string sql = "(" + items[0].sql + (e.negated ? " NOT IN (" : " IN (");
         for (size_t i = 1; i < items.size(); ++i) sql += (i > 1 ? ", " : "") + items[i].sql;
         return Bool(sql + "))");
@@ -562,6 +601,13 @@ class Emitter {
       case ExprKind::Subquery: {
         std::vector<ColumnInfo> cols;
         std::string q = QuerySql(*e.query, &scope, nullptr, &cols);
+        // More than one row is ORA-01427, as Oracle answers (not the first row):
+        // read at most two through ora_scalar. An aggregate without GROUP BY
+        // has one row anyway.
+        if (!lastStarUnknown_ && !cols.empty() && !SingleRow(*e.query)) {
+          q = "SELECT ora_scalar(" + Q("__S") + "." + Q(cols[0].name) + ") FROM (SELECT * FROM (" + q +
+              ") LIMIT 2) AS " + Q("__S");
+        }
         ColumnInfo info = cols.empty() ? ColumnInfo{} : cols[0];
         info.schema.clear();
         info.table.clear();
@@ -694,7 +740,8 @@ class Emitter {
         return Typed{sql, num, false, false};
       }
       if (e.over && e.distinct) Unsupported(w + "(DISTINCT ...) OVER");
-      std::string sql = w == "COUNT" ? "count(" : ToLower(w) + "(";
+      // SUM and AVG add decimally (exact at a column's declared scale)
+      std::string sql = w == "COUNT" ? "count(" : w == "SUM" ? "ora_sum(" : w == "AVG" ? "ora_avg(" : ToLower(w) + "(";
       ColumnInfo type = num;
       if (e.starArg) {
         if (w != "COUNT") Fail(936, "ORA-00936: missing expression in " + w + "(*)");
@@ -711,12 +758,16 @@ class Emitter {
           type.table.clear();
           type.column.clear();
         }
-        if ((w == "SUM" || w == "AVG") && !a.empty()) a[0].sql = Conform(a[0], OraType::Number);
+        if ((w == "SUM" || w == "AVG") && !a.empty()) {
+          const ColumnInfo& in = a[0].info;
+          a[0].sql = Conform(a[0], OraType::Number);
+          int scale = in.type != OraType::Number ? -1 : in.scale >= 0 ? in.scale : in.size > 0 ? 0 : -1;
+          if (a[0].isColumn && scale >= 0 && !e.distinct) a[0].sql += ", " + std::to_string(scale);
+        }
         sql += Join(a);
       }
       sql += ")";
       if (e.over) sql += " OVER (" + OverSql(*e.over, scope) + ")";
-      if (w == "SUM" || w == "AVG") sql = "ora_num(" + sql + ")";  // without the binary float residue
       return Typed{sql, type, false, false};
     }
     if (e.over) Unsupported(w + " OVER");
@@ -960,6 +1011,9 @@ class Emitter {
     if (op == "<=") return "max(0, CAST(ora_floor(" + n + ") AS INTEGER))";
     if (op == "<") return "max(0, CAST(ora_ceil(" + n + ") AS INTEGER) - 1)";
     if (op == "=") return "CASE WHEN " + n + " = 1 THEN 1 ELSE 0 END";
+    // a row is numbered only once it passes: ROWNUM > 1 never holds
+    if (op == ">") return "CASE WHEN " + n + " < 1 THEN -1 ELSE 0 END";
+    if (op == ">=") return "CASE WHEN " + n + " <= 1 THEN -1 ELSE 0 END";
     return "";
   }
 
@@ -970,7 +1024,7 @@ class Emitter {
 
   // One query block. orderBy is given when the block is the whole query.
   BlockResult BlockSql(const QueryBlock& b, Scope* parent, const std::vector<OrderItem>* orderBy,
-                       const std::vector<OraType>* coerce, std::vector<ColumnInfo>* columns) {
+                       const std::vector<StoreTarget>* coerce, std::vector<ColumnInfo>* columns) {
     if (b.nested) {
       std::string q = QuerySql(*b.nested, parent, coerce, columns);
       return {"SELECT * FROM (" + q + ")", false};
@@ -1233,6 +1287,28 @@ class Emitter {
     return {sql, !limit.empty()};
   }
 
+  // A query that gives one row whatever its tables hold: one block of
+  // aggregates without GROUP BY, or a block over DUAL alone.
+  bool SingleRow(const Query& q) const {
+    if (q.blocks.size() != 1 || q.blocks[0].nested) return false;
+    const QueryBlock& b = q.blocks[0];
+    if (!b.groupBy.empty()) return false;
+    if (b.from.size() == 1 && b.from[0].kind == FromKind::Table && IsDual(b.from[0].table) && !b.where) return true;
+    if (b.items.empty() || b.having) return false;
+    for (const auto& it : b.items)
+      if (it.expr->kind == ExprKind::Star || !HasAggregate(*it.expr) || HasWindow(*it.expr)) return false;
+    return true;
+  }
+
+  static bool HasWindow(const Expr& e) {
+    if (e.over) return true;
+    for (const auto& k : e.kids)
+      if (HasWindow(*k)) return true;
+    for (const auto& a : e.args)
+      if (HasWindow(*a.value)) return true;
+    return false;
+  }
+
   static bool HasAggregate(const Expr& e) {
     if (e.kind == ExprKind::Call && !e.over && e.name.parts.size() == 1) {
       const std::string& w = e.name.parts[0].text;
@@ -1245,7 +1321,7 @@ class Emitter {
     return false;
   }
 
-  std::string SelectList(const QueryBlock& b, Scope& scope, const std::vector<OraType>* coerce,
+  std::string SelectList(const QueryBlock& b, Scope& scope, const std::vector<StoreTarget>* coerce,
                          std::vector<ColumnInfo>& cols) {
     std::string sql;
     lastStarUnknown_ = false;
@@ -1258,7 +1334,7 @@ class Emitter {
         Typed t;
         t.sql = expr;
         t.info = info;
-        e = Coerce(t, (*coerce)[pos]);
+        e = Store(t, (*coerce)[pos]);
       }
       sql += e + " AS " + Q(info.name);
       cols.push_back(std::move(info));
@@ -1348,7 +1424,7 @@ class Emitter {
   }
 
   // A whole query: one block or a compound.
-  std::string QuerySql(const Query& q, Scope* parent, const std::vector<OraType>* coerce,
+  std::string QuerySql(const Query& q, Scope* parent, const std::vector<StoreTarget>* coerce,
                        std::vector<ColumnInfo>* columns) {
     if (++depth_ > 400) Unsupported("query nested too deeply");
     std::string sql;
@@ -1439,6 +1515,15 @@ class Emitter {
     Target tg{t, TableSql(n, *t), TableSource(n, *t, alias)};
     out.targetTable = QualifiedName(*t);
     return tg;
+  }
+
+  StoreTarget StoreFor(const Target& t, const std::string& col) {
+    StoreTarget r;
+    r.type = ColumnType(t, col);
+    for (const auto& c : t.table->columns)
+      if (c.name == col) r.column = &c;
+    r.owner = t.table->schema.empty() ? Q(t.table->name) : Q(t.table->schema) + "." + Q(t.table->name);
+    return r;
   }
 
   OraType ColumnType(const Target& t, const std::string& col) {
@@ -1566,8 +1651,8 @@ class Emitter {
     } else {
       for (const auto& c : s.columns) cols.push_back(c.text);
     }
-    std::vector<OraType> types;
-    for (const auto& c : cols) types.push_back(ColumnType(t, c));
+    std::vector<StoreTarget> types;
+    for (const auto& c : cols) types.push_back(StoreFor(t, c));
     std::string sql = "INSERT INTO " + t.sql + " (";
     for (size_t i = 0; i < cols.size(); ++i) sql += (i ? ", " : "") + Q(cols[i]);
     sql += ") ";
@@ -1579,7 +1664,7 @@ class Emitter {
       sql += "VALUES (";
       for (size_t i = 0; i < s.values.size(); ++i) {
         Typed v = Ex(*s.values[i], scope);
-        sql += (i ? ", " : "") + Coerce(v, types[i]);
+        sql += (i ? ", " : "") + Store(v, types[i]);
       }
       sql += ")";
     } else {
@@ -1613,12 +1698,12 @@ class Emitter {
       if (i) sql += ", ";
       if (names.size() == 1) {
         Typed v = Ex(*a.value, scope);
-        sql += Q(names[0]) + " = " + Coerce(v, ColumnType(t, names[0]));
+        sql += Q(names[0]) + " = " + Store(v, StoreFor(t, names[0]));
       } else {
         sql += "(";
         for (size_t k = 0; k < names.size(); ++k) sql += (k ? ", " : "") + Q(names[k]);
-        std::vector<OraType> types;
-        for (const auto& c : names) types.push_back(ColumnType(t, c));
+        std::vector<StoreTarget> types;
+        for (const auto& c : names) types.push_back(StoreFor(t, c));
         std::vector<ColumnInfo> qcols;
         sql += ") = (" + QuerySql(*a.value->query, &scope, &types, &qcols) + ")";
       }
@@ -1660,7 +1745,7 @@ class Emitter {
       CatalogColumn cc;
       cc.name = c.name;
       cc.type = ToOraType(c.type.name);
-      cc.size = c.type.size;
+      cc.size = c.type.name == TypeName::Float ? 0 : c.type.size;
       cc.scale = c.type.name == TypeName::Integer ? 0 : c.type.scale;
       cc.isInteger = c.type.name == TypeName::Integer || (c.type.name == TypeName::Number && c.type.scale == 0);
       cc.nullable = !c.notNull;
@@ -1956,6 +2041,7 @@ class Emitter {
   std::unordered_map<std::string, int> paramIndex_;
   int depth_ = 0;
   int derived_ = 0;
+  std::unordered_set<std::string> nextvals_;  // sequences whose NEXTVAL was emitted
 };
 
 }  // namespace

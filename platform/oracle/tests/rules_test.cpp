@@ -1,0 +1,126 @@
+// Oracle's rules for numbers, lengths and errors, run through a session of the
+// engine. The cases are data (data/oracle_rules.test), in the format of
+// data/sql_cases.test, with Oracle's answer as each case's expected result:
+//
+//   statement ok [:NAME=value ...] | error <text>   then the statement (or
+//   query [:NAME=value ...]                          block), then a blank line
+//
+// After a query, "----" and the rows: columns joined by " | ", NULL as NULL,
+// numbers in C form ("2.5"), dates as dd/mm/yyyy hh:mm:ss. A bind value is a
+// number (1.5 is a double, 3 an integer), 'text' or NULL.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "platform/oracle/Engine.h"
+#include "platform/oracle/sql/Values.h"
+
+using namespace oracle;
+
+namespace {
+
+Session::Binds ParseBinds(const std::string& header) {
+  Session::Binds binds;
+  size_t i = 0;
+  while ((i = header.find(':', i)) != std::string::npos) {
+    size_t eq = header.find('=', i);
+    std::string name = header.substr(i + 1, eq - i - 1);
+    size_t p = eq + 1;
+    Value v;
+    if (header[p] == '\'') {
+      size_t e = header.find('\'', p + 1);
+      v = Value::Str(header.substr(p + 1, e - p - 1));
+      i = e + 1;
+    } else {
+      size_t e = header.find(' ', p);
+      std::string tok = header.substr(p, e == std::string::npos ? std::string::npos : e - p);
+      if (tok != "NULL") v = tok.find('.') != std::string::npos ? Value::Num(std::stod(tok)) : Value::Int(std::stoll(tok));
+      i = e == std::string::npos ? header.size() : e;
+    }
+    binds.emplace_back(name, v);
+  }
+  return binds;
+}
+
+std::string Show(const Value& v) {
+  char buf[64];
+  switch (v.kind) {
+    case Value::Kind::Null: return "NULL";
+    case Value::Kind::Integer: return std::to_string(v.integer);
+    case Value::Kind::Number: std::snprintf(buf, sizeof buf, "%.15g", v.number); return buf;
+    case Value::Kind::Date: {
+      int y, m, d, h, mi, s;
+      sql::DecodeDateTime(v.number, y, m, d, h, mi, s);
+      std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d", d, m, y, h, mi, s);
+      return buf;
+    }
+    case Value::Kind::Blob: return "<blob>";
+    default: return v.text;
+  }
+}
+
+std::vector<std::string> RunCase(Session& s, const std::string& sql, const Session::Binds& binds) {
+  auto st = s.Prepare(sql);
+  for (const auto& [name, value] : binds) st->Bind(name, value);
+  st->Execute();
+  std::vector<std::string> rows;
+  if (!st->IsQuery()) return rows;
+  while (st->Fetch()) {
+    std::string row;
+    for (size_t c = 0; c < st->Columns().size(); ++c) row += (c ? " | " : "") + Show(st->Get(static_cast<int>(c)));
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST(OracleRules, CasesFile) {
+  DatabaseOptions o;
+  o.passwordHashIterations = 64;
+  o.clock = [] { return sql::EncodeDateTime(2026, 12, 19, 10, 30, 15); };
+  auto db = Database::Open(":memory:", o);
+  db->CreateUser("ZELOR", "zelor");
+  auto s = db->Connect("ZELOR", "zelor");
+  std::ifstream in(ZELOR_ORACLE_RULES);
+  ASSERT_TRUE(in) << ZELOR_ORACLE_RULES;
+  std::string line;
+  int lineNo = 0, cases = 0;
+  while (std::getline(in, line)) {
+    ++lineNo;
+    if (line.empty() || line[0] == '#') continue;
+    int start = lineNo;
+    std::string header = line, sql, l;
+    std::vector<std::string> expected;
+    bool inRows = false;
+    while (std::getline(in, l)) {
+      ++lineNo;
+      if (l.empty()) break;
+      if (l == "----") {
+        inRows = true;
+        continue;
+      }
+      if (inRows) expected.push_back(l);
+      else sql += l + "\n";
+    }
+    ++cases;
+    SCOPED_TRACE("case at line " + std::to_string(start) + ": " + sql);
+    bool wantError = header.rfind("error", 0) == 0;
+    try {
+      auto rows = RunCase(*s, sql, wantError ? Session::Binds{} : ParseBinds(header));
+      if (wantError) {
+        ADD_FAILURE() << "expected error " << header.substr(6);
+      } else if (header.rfind("query", 0) == 0) {
+        EXPECT_EQ(rows, expected);
+      }
+    } catch (const Exception& e) {
+      if (!wantError) {
+        ADD_FAILURE() << e.Message();
+        continue;
+      }
+      EXPECT_NE(e.Message().find(header.substr(6)), std::string::npos) << e.Message();
+    }
+  }
+  EXPECT_GT(cases, 20);
+}
+
+}  // namespace
