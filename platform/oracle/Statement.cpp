@@ -278,6 +278,10 @@ void ThrowSqlite(SessionImpl& s, int rc, std::string_view sql) {
   std::string quoted = sql::QuoteStatement(sql);
   if (m.find("syntax error") != std::string::npos || m.find("incomplete input") != std::string::npos)
     ThrowOra(-900, "invalid SQL statement (" + m + ") in: " + quoted);
+  if (m.find("parser stack overflow") != std::string::npos || m.find("Expression tree is too large") != std::string::npos ||
+      m.find("too many arguments on function") != std::string::npos)
+    throw EDBEngineError(900, "unsupported Oracle construct expression nested deeper than the engine's SQL allows (" + m +
+                                  ") in: " + quoted);
   ThrowOra(-600, "internal error (" + m + ") in: " + quoted);
 }
 

@@ -653,6 +653,98 @@ void Arith(sqlite3_context* c, sqlite3_value* a, sqlite3_value* b, char op) {
   ResultNumber(c, Clean(r, op == '*' ? 0 : std::max(std::fabs(x), std::fabs(y))));
 }
 
+// ora_chain(ops, x1, x2, ...): a chain of one precedence evaluated left to
+// right, ops[i] the operator taking x(i+1): '=' starts with the value, '+',
+// '-', '*', '/' apply it to the value so far (from 0 or 1 when first). Long
+// chains are calls of it rather than nested calls.
+struct Operand {
+  enum Kind { Null, Int, Real, Date } kind = Null;
+  sqlite3_int64 i = 0;
+  double d = 0;  // Real, or Date as TDateTime
+  double Num() const { return kind == Int ? static_cast<double>(i) : d; }
+};
+
+Operand OperandOf(FunctionContext* ctx, sqlite3_value* v) {
+  Operand o;
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: return o;
+    case SQLITE_INTEGER: o.kind = Operand::Int; o.i = sqlite3_value_int64(v); return o;
+    case SQLITE_FLOAT: o.kind = Operand::Real; o.d = sqlite3_value_double(v); return o;
+    default:
+      if (auto d = MaybeDate(ctx, v)) {
+        o.kind = Operand::Date;
+        o.d = *d;
+        return o;
+      }
+      o.kind = Operand::Real;
+      o.d = Number(ctx, v);
+      return o;
+  }
+}
+
+Operand ChainStep(char op, const Operand& a, const Operand& b) {
+  Operand r;
+  if (a.kind == Operand::Null || b.kind == Operand::Null) return r;
+  if (a.kind == Operand::Date || b.kind == Operand::Date) {
+    if (op == '+' && a.kind == Operand::Date && b.kind == Operand::Date) throw OraError("ORA-00975: date + date not allowed");
+    if (op == '*' || op == '/' || (op == '-' && b.kind == Operand::Date && a.kind != Operand::Date))
+      throw OraError("ORA-00932: inconsistent datatypes: expected NUMBER got DATE");
+    if (a.kind == Operand::Date && b.kind == Operand::Date) {
+      r.kind = Operand::Real;
+      r.d = std::round((a.d - b.d) * 86400.0) / 86400.0;
+      return r;
+    }
+    r.kind = Operand::Date;
+    r.d = a.kind == Operand::Date ? (op == '+' ? a.d + b.Num() : a.d - b.Num()) : b.d + a.Num();
+    return r;
+  }
+  if (a.kind == Operand::Int && b.kind == Operand::Int && op != '/') {
+    bool overflow = op == '+'   ? __builtin_add_overflow(a.i, b.i, &r.i)
+                    : op == '-' ? __builtin_sub_overflow(a.i, b.i, &r.i)
+                                : __builtin_mul_overflow(a.i, b.i, &r.i);
+    if (!overflow) {
+      r.kind = Operand::Int;
+      return r;
+    }
+  }
+  double x = a.Num(), y = b.Num();
+  r.kind = Operand::Real;
+  if (op == '/') {
+    if (y == 0) throw OraError("ORA-01476: divisor is equal to zero");
+    r.d = Clean(x / y, 0);
+  } else {
+    double v = op == '+' ? x + y : op == '-' ? x - y : x * y;
+    r.d = Clean(v, op == '*' ? 0 : std::max(std::fabs(x), std::fabs(y)));
+  }
+  return r;
+}
+
+void FChain(sqlite3_context* c, int n, sqlite3_value** v) {
+  FunctionContext* ctx = Ctx(c);
+  std::string_view ops = Text(v[0]);
+  if (ops.size() + 1 != static_cast<size_t>(n)) throw OraError("ORA-00909: invalid number of arguments");
+  Operand acc;
+  for (int i = 1; i < n; ++i) {
+    Operand x = OperandOf(ctx, v[i]);
+    char op = ops[static_cast<size_t>(i - 1)];
+    if (i == 1) {
+      Operand start;
+      start.kind = Operand::Int;
+      start.i = op == '*' || op == '/' ? 1 : 0;
+      acc = op == '=' ? x : ChainStep(op, start, x);
+    } else {
+      acc = ChainStep(op, acc, x);
+    }
+    if (acc.kind == Operand::Null) return sqlite3_result_null(c);
+  }
+  switch (acc.kind) {
+    case Operand::Null: return sqlite3_result_null(c);
+    case Operand::Int: return sqlite3_result_int64(c, acc.i);
+    case Operand::Real: return ResultNumber(c, acc.d);
+    case Operand::Date: return ResultDate(c, acc.d);
+  }
+}
+
 void FAdd(sqlite3_context* c, int, sqlite3_value** v) { Arith(c, v[0], v[1], '+'); }
 void FSub(sqlite3_context* c, int, sqlite3_value** v) { Arith(c, v[0], v[1], '-'); }
 void FMul(sqlite3_context* c, int, sqlite3_value** v) { Arith(c, v[0], v[1], '*'); }
@@ -1451,6 +1543,7 @@ void RegisterFunctions(sqlite3* db, FunctionContext* context) {
       {"ora_mul", 2, Safe<FMul>, true},
       {"ora_div", 2, Safe<FDiv>, true},
       {"ora_neg", 1, Safe<FNeg>, true},
+      {"ora_chain", -1, Safe<FChain>, true},
       {"ora_decode", -1, Safe<FDecode>, true},
       {"ora_deq", 3, Safe<FDecodeEq>, true},
       {"ora_substr", -1, Safe<FSubstr>, true},

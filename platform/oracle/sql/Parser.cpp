@@ -622,7 +622,7 @@ class Parser {
   struct DepthGuard {
     Parser& p;
     explicit DepthGuard(Parser& parser) : p(parser) {
-      if (++p.depth_ > 200) p.Unsupported("nesting deeper than 200 levels");
+      if (++p.depth_ > kMaxDepth) p.Unsupported("nesting deeper than " + std::to_string(kMaxDepth) + " levels");
     }
     ~DepthGuard() { --p.depth_; }
   };
@@ -846,7 +846,7 @@ class Parser {
   }
 
   ExprPtr ParseExpr() {
-    if (++depth_ > 200) Unsupported("expression nested deeper than 200 levels");
+    if (++depth_ > kMaxDepth) Unsupported("expression nested deeper than " + std::to_string(kMaxDepth) + " levels");
     ExprPtr e = ParseOr();
     --depth_;
     return e;
@@ -872,7 +872,7 @@ class Parser {
     if (IsWord("NOT")) {
       Pos pos = Cur().pos;
       ++p_;
-      if (++depth_ > 200) Unsupported("expression nested deeper than 200 levels");
+      if (++depth_ > kMaxDepth) Unsupported("expression nested deeper than " + std::to_string(kMaxDepth) + " levels");
       auto e = Make(ExprKind::Not, pos);
       e->kids.push_back(ParseNot());
       --depth_;
@@ -950,6 +950,7 @@ class Parser {
 
   ExprPtr ParseAdditive() {
     ExprPtr l = ParseMultiplicative();
+    bool chain = false;
     for (;;) {
       std::string op;
       if (IsOp("+")) op = "+";
@@ -957,16 +958,22 @@ class Parser {
       else if (IsOp("||")) op = "||";
       else return l;
       ++p_;
-      auto e = Make(ExprKind::Binary, l->pos);
-      e->op = op;
-      e->kids.push_back(std::move(l));
-      e->kids.push_back(ParseMultiplicative());
-      l = std::move(e);
+      // one node for the whole chain: its length is no depth
+      if (l->kind != ExprKind::Binary || !chain) {
+        auto e = Make(ExprKind::Binary, l->pos);
+        e->op = op;
+        e->kids.push_back(std::move(l));
+        l = std::move(e);
+        chain = true;
+      }
+      l->ops.push_back(op);
+      l->kids.push_back(ParseMultiplicative());
     }
   }
 
   ExprPtr ParseMultiplicative() {
     ExprPtr l = ParseUnary();
+    bool chain = false;
     for (;;) {
       std::string op;
       if (IsOp("*")) op = "*";
@@ -974,11 +981,15 @@ class Parser {
       else if (IsOp("**")) Unsupported("**");
       else return l;
       ++p_;
-      auto e = Make(ExprKind::Binary, l->pos);
-      e->op = op;
-      e->kids.push_back(std::move(l));
-      e->kids.push_back(ParseUnary());
-      l = std::move(e);
+      if (l->kind != ExprKind::Binary || !chain) {
+        auto e = Make(ExprKind::Binary, l->pos);
+        e->op = op;
+        e->kids.push_back(std::move(l));
+        l = std::move(e);
+        chain = true;
+      }
+      l->ops.push_back(op);
+      l->kids.push_back(ParseUnary());
     }
   }
 
@@ -987,7 +998,7 @@ class Parser {
       Pos pos = Cur().pos;
       std::string op = Cur().text;
       ++p_;
-      if (++depth_ > 200) Unsupported("expression nested deeper than 200 levels");
+      if (++depth_ > kMaxDepth) Unsupported("expression nested deeper than " + std::to_string(kMaxDepth) + " levels");
       auto e = Make(ExprKind::Unary, pos);
       e->op = op;
       e->kids.push_back(ParseUnary());
@@ -1364,6 +1375,9 @@ class Parser {
   std::string_view sql_;
   std::vector<Token> t_;
   size_t p_ = 0;
+  // Nesting of expressions, queries and blocks: deep enough for any statement
+  // written by hand, shallow enough that every walk of the tree stays safe.
+  static constexpr int kMaxDepth = 256;
   int depth_ = 0;
 };
 

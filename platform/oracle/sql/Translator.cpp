@@ -351,7 +351,7 @@ class Emitter {
 
   // ---------- expressions ----------
   Typed Ex(const Expr& e, Scope& scope) {
-    if (++depth_ > 400) Unsupported("expression nested too deeply");
+    if (++depth_ > 1200) Unsupported("expression nested deeper than 1200 levels");
     Typed t = ExInner(e, scope);
     --depth_;
     return t;
@@ -446,13 +446,119 @@ class Emitter {
     return e;
   }
 
-  void FlattenConcat(const Expr& e, std::vector<const Expr*>& out) {
-    if (e.kind == ExprKind::Binary && e.op == "||") {
-      FlattenConcat(*e.kids[0], out);
-      FlattenConcat(*e.kids[1], out);
-    } else {
-      out.push_back(&e);
+  // One step of a chain: a op b, with Oracle's types (date arithmetic).
+  Typed EmitBinary(const std::string& op, const Typed& a, const Typed& b) {
+    OraType ta = a.info.type, tb = b.info.type;
+    bool nums = ta == OraType::Number && tb == OraType::Number;
+    // Arithmetic through functions: decimal results as Oracle's NUMBER
+    // gives them (0.1 + 0.2 = 0.3), overflow as an error.
+    if (op == "*") return Typed{"ora_mul(" + a.sql + ", " + b.sql + ")", TypeOnly(OraType::Number), false, false};
+    if (op == "/") return Typed{"ora_div(" + a.sql + ", " + b.sql + ")", TypeOnly(OraType::Number), false, false};
+    if (nums) {
+      std::string fn = op == "+" ? "ora_add(" : "ora_sub(";
+      return Typed{fn + a.sql + ", " + b.sql + ")", TypeOnly(OraType::Number), false, false};
     }
+    OraType rt = OraType::Unknown;
+    if (op == "+") {
+      if (ta == OraType::Date || tb == OraType::Date) rt = OraType::Date;
+    } else {
+      if (ta == OraType::Date && tb == OraType::Date) rt = OraType::Number;
+      else if (ta == OraType::Date && tb == OraType::Number) rt = OraType::Date;
+      else if (ta == OraType::Number) rt = OraType::Number;
+    }
+    if (ta == OraType::Date && tb == OraType::Date && op == "+") Fail(975, "ORA-00975: date + date not allowed");
+    std::string fn = op == "+" ? "ora_add(" : "ora_sub(";
+    return Typed{fn + a.sql + ", " + b.sql + ")", TypeOnly(rt), false, false};
+  }
+
+  static OraType ChainType(const std::string& op, OraType ta, OraType tb) {
+    if (op == "*" || op == "/") return OraType::Number;
+    if (op == "+") return ta == OraType::Date || tb == OraType::Date ? OraType::Date : OraType::Number;
+    if (ta == OraType::Date) return tb == OraType::Date ? OraType::Number : OraType::Date;
+    return OraType::Number;
+  }
+
+  static std::string ConcatPart(const Typed& t) {
+    return t.info.type == OraType::Date ? "ora_to_char_date(" + t.sql + ")" : t.sql;
+  }
+
+  // ora_concat of many parts, as a tree of calls within SQLite's argument limit.
+  static std::string ConcatTree(std::vector<std::string> parts) {
+    const size_t fan = 100;
+    do {
+      std::vector<std::string> level;
+      for (size_t i = 0; i < parts.size(); i += fan) {
+        std::string call = "ora_concat(";
+        for (size_t k = i; k < std::min(parts.size(), i + fan); ++k) call += (k > i ? ", " : "") + parts[k];
+        level.push_back(call + ")");
+      }
+      parts = std::move(level);
+    } while (parts.size() > 1);
+    return parts[0];
+  }
+
+  // A chain a op b op c ... of one precedence, evaluated left to right. A
+  // longer chain of + and - (or * and /) is one ora_chain call per hundred
+  // operands, so that its length is never a nesting depth (here or in SQLite).
+  Typed EmitChain(const Expr& e, Scope& scope) {
+    const size_t n = e.kids.size();
+    const size_t group = 8;
+    bool allConcat = true, additive = true, multiplicative = true;
+    for (const auto& op : e.ops) {
+      allConcat = allConcat && op == "||";
+      additive = additive && (op == "+" || op == "-");
+      multiplicative = multiplicative && (op == "*" || op == "/");
+    }
+    if (allConcat) {
+      std::vector<std::string> parts;
+      for (const auto& k : e.kids) parts.push_back(ConcatPart(Ex(*k, scope)));
+      return Typed{ConcatTree(std::move(parts)), TypeOnly(OraType::Varchar2, 4000), false, false};
+    }
+    if (n > group && (additive || multiplicative)) {
+      // calls of ora_chain of at most 100 operands each, in a tree
+      OraType type = OraType::Unknown;
+      std::vector<std::string> calls;
+      std::string ops, args;
+      for (size_t i = 0; i < n; ++i) {
+        Typed t = Ex(*e.kids[i], scope);
+        type = i == 0 ? t.info.type : ChainType(e.ops[i - 1], type, t.info.type);
+        ops += i == 0 ? '=' : e.ops[i - 1][0];
+        args += ", " + t.sql;
+        if (ops.size() == 100 || i + 1 == n) {
+          calls.push_back("ora_chain(" + Lit(ops) + args + ")");
+          ops.clear();
+          args.clear();
+        }
+      }
+      const char op = additive ? '+' : '*';
+      while (calls.size() > 1) {
+        std::vector<std::string> level;
+        for (size_t i = 0; i < calls.size(); i += 100) {
+          std::string o, a;
+          for (size_t k = i; k < std::min(calls.size(), i + 100); ++k) {
+            o += k == i ? '=' : op;
+            a += ", " + calls[k];
+          }
+          level.push_back("ora_chain(" + Lit(o) + a + ")");
+        }
+        calls = std::move(level);
+      }
+      return Typed{calls[0], TypeOnly(type), false, false};
+    }
+    Typed acc = Ex(*e.kids[0], scope);
+    for (size_t i = 1; i < n; ++i) {
+      const std::string& op = e.ops[i - 1];
+      if (op == "||") {
+        // a run of || is one ora_concat
+        std::vector<std::string> parts{ConcatPart(acc)};
+        for (; i < n && e.ops[i - 1] == "||"; ++i) parts.push_back(ConcatPart(Ex(*e.kids[i], scope)));
+        --i;
+        acc = Typed{ConcatTree(std::move(parts)), TypeOnly(OraType::Varchar2, 4000), false, false};
+        continue;
+      }
+      acc = EmitBinary(op, acc, Ex(*e.kids[i], scope));
+    }
+    return acc;
   }
 
   Typed ExInner(const Expr& e, Scope& scope) {
@@ -483,43 +589,8 @@ class Emitter {
         if (a.info.type == OraType::Number) return Typed{"(-" + a.sql + ")", TypeOnly(OraType::Number), false, false};
         return Typed{"ora_neg(" + a.sql + ")", TypeOnly(OraType::Number), false, false};
       }
-      case ExprKind::Binary: {
-        if (e.op == "||") {
-          std::vector<const Expr*> parts;
-          FlattenConcat(e, parts);
-          std::string sql = "ora_concat(";
-          for (size_t i = 0; i < parts.size(); ++i) {
-            Typed a = Ex(*parts[i], scope);
-            if (i) sql += ", ";
-            sql += a.info.type == OraType::Date ? "ora_to_char_date(" + a.sql + ")" : a.sql;
-          }
-          return Typed{sql + ")", TypeOnly(OraType::Varchar2, 4000), false, false};
-        }
-        Typed a = Ex(*e.kids[0], scope);
-        Typed b = Ex(*e.kids[1], scope);
-        OraType ta = a.info.type, tb = b.info.type;
-        bool nums = ta == OraType::Number && tb == OraType::Number;
-        // Arithmetic through functions: decimal results as Oracle's NUMBER
-        // gives them (0.1 + 0.2 = 0.3), overflow as an error.
-        if (e.op == "*") return Typed{"ora_mul(" + a.sql + ", " + b.sql + ")", TypeOnly(OraType::Number), false, false};
-        if (e.op == "/") return Typed{"ora_div(" + a.sql + ", " + b.sql + ")", TypeOnly(OraType::Number), false, false};
-        if (nums) {
-          std::string fn = e.op == "+" ? "ora_add(" : "ora_sub(";
-          return Typed{fn + a.sql + ", " + b.sql + ")", TypeOnly(OraType::Number), false, false};
-        }
-        OraType rt = OraType::Unknown;
-        if (e.op == "+") {
-          if (ta == OraType::Date || tb == OraType::Date) rt = OraType::Date;
-        } else {
-          if (ta == OraType::Date && tb == OraType::Date) rt = OraType::Number;
-          else if (ta == OraType::Date && tb == OraType::Number) rt = OraType::Date;
-          else if (ta == OraType::Number) rt = OraType::Number;
-        }
-        if (ta == OraType::Date && tb == OraType::Date && e.op == "+")
-          Fail(975, "ORA-00975: date + date not allowed");
-        std::string fn = e.op == "+" ? "ora_add(" : "ora_sub(";
-        return Typed{fn + a.sql + ", " + b.sql + ")", TypeOnly(rt), false, false};
-      }
+      case ExprKind::Binary:
+        return EmitChain(e, scope);
       case ExprKind::Compare: {
         Typed a = Ex(*e.kids[0], scope);
         Typed b = Ex(*e.kids[1], scope);
@@ -629,8 +700,9 @@ class Emitter {
         Unsupported(e.name.Joined() + e.op + " outside a PL/SQL block");
       }
       case ExprKind::Paren: {
+        // every emitted compound is delimited already (a call or "(...)"):
+        // no parentheses of its own, so nesting costs SQLite's parser nothing
         Typed t = Ex(*e.kids[0], scope);
-        t.sql = "(" + t.sql + ")";
         t.isColumn = false;
         return t;
       }
@@ -1079,9 +1151,19 @@ class Emitter {
         Source s;
         s.alias = f.alias.text.empty() ? "__D" + std::to_string(++derived_) : f.alias.text;
         s.emitAlias = Q(s.alias);
+        ++fromDepth_;
         std::string q = QuerySql(*f.query, parent, nullptr, &s.columns);
+        --fromDepth_;
         s.known = !lastStarUnknown_;
-        fromSql.push_back("(" + q + ") AS " + s.emitAlias);
+        if (fromDepth_ >= kHoistDepth && hoistAllowed_) {
+          // deeply nested inline views become common tables of the statement:
+          // SQLite's parser has a short stack for nesting
+          std::string name = "__V" + std::to_string(hoisted_.size() + 1);
+          hoisted_.push_back(Q(name) + " AS (" + q + ")");
+          fromSql.push_back(Q(name) + " AS " + s.emitAlias);
+        } else {
+          fromSql.push_back("(" + q + ") AS " + s.emitAlias);
+        }
         scope.sources.push_back(std::move(s));
       } else {
         const Expr& call = *f.function;
@@ -1426,7 +1508,7 @@ class Emitter {
   // A whole query: one block or a compound.
   std::string QuerySql(const Query& q, Scope* parent, const std::vector<StoreTarget>* coerce,
                        std::vector<ColumnInfo>* columns) {
-    if (++depth_ > 400) Unsupported("query nested too deeply");
+    if (++depth_ > 1200) Unsupported("query nested deeper than 1200 levels");
     std::string sql;
     size_t cteMark = ctes_.size();
     if (!q.with.empty()) {
@@ -1543,7 +1625,13 @@ class Emitter {
         if (!q.blocks.empty() && !q.blocks[0].into.empty() && !embedded_)
           Fail(905, "ORA-00905: SELECT ... INTO outside a PL/SQL block");
         out.kind = TranslationKind::Query;
+        hoistAllowed_ = q.with.empty();
         out.sqlite = QuerySql(q, nullptr, nullptr, &out.columns);
+        if (!hoisted_.empty()) {
+          std::string with = "WITH ";
+          for (size_t i = 0; i < hoisted_.size(); ++i) with += (i ? ", " : "") + hoisted_[i];
+          out.sqlite = with + " " + out.sqlite;
+        }
         out.columnsFromSqlite = lastStarUnknown_;
         return;
       }
@@ -2042,6 +2130,10 @@ class Emitter {
   int depth_ = 0;
   int derived_ = 0;
   std::unordered_set<std::string> nextvals_;  // sequences whose NEXTVAL was emitted
+  static constexpr int kHoistDepth = 8;
+  int fromDepth_ = 0;
+  bool hoistAllowed_ = false;
+  std::vector<std::string> hoisted_;         // common tables of hoisted inline views
 };
 
 }  // namespace

@@ -123,4 +123,60 @@ TEST(OracleRules, CasesFile) {
   EXPECT_GT(cases, 20);
 }
 
+struct Limits : ::testing::Test {
+  void SetUp() override {
+    DatabaseOptions o;
+    o.passwordHashIterations = 64;
+    db = Database::Open(":memory:", o);
+    db->CreateUser("ZELOR", "zelor");
+    s = db->Connect("ZELOR", "zelor");
+    s->Exec("CREATE TABLE T (ID NUMBER(10), NOME VARCHAR2(20))");
+    s->Exec("INSERT INTO T (ID, NOME) VALUES (1, 'a')");
+  }
+  std::shared_ptr<Database> db;
+  std::shared_ptr<Session> s;
+};
+
+std::string Repeat(const std::string& part, int n) {
+  std::string r;
+  for (int i = 0; i < n; ++i) r += part;
+  return r;
+}
+
+TEST_F(Limits, LongChainsOfOperatorsRunAtAnyLength) {
+  const int n = 150000;
+  std::string sum = "1" + Repeat("+1", n - 1);
+  EXPECT_EQ(s->Scalar("SELECT " + sum + " FROM DUAL").integer, n);
+  // typed as a filter criterion, inside the wrap the search dialogs use
+  EXPECT_EQ(s->Scalar("SELECT COUNT(*) FROM (SELECT * FROM T) WHERE ID = 1" + Repeat(" + 1", 20000) + " - 20000").integer, 1);
+  EXPECT_EQ(s->Scalar("SELECT 2" + Repeat("*1", 20000) + Repeat("-1", 20000) + " FROM DUAL").integer, -19998);
+  EXPECT_EQ(s->Scalar("SELECT 100" + Repeat("/2*2", 5000) + " FROM DUAL").integer, 100);
+  EXPECT_EQ(s->Scalar("SELECT LENGTH('a'" + Repeat(" || 'b'", 20000) + ") FROM DUAL").integer, 20001);
+}
+
+TEST_F(Limits, NestingToTwoHundredLevelsRuns) {
+  const int depth = 200;
+  EXPECT_EQ(s->Scalar("SELECT " + Repeat("(", depth) + "1" + Repeat(")", depth) + " FROM DUAL").integer, 1);
+  // SQLite's parser holds calls nested about 30 deep; deeper is a clear error
+  EXPECT_EQ(s->Scalar("SELECT " + Repeat("NVL(", 25) + "ID" + Repeat(", 0)", 25) + " FROM T").integer, 1);
+  try {
+    s->Scalar("SELECT " + Repeat("NVL(", depth) + "ID" + Repeat(", 0)", depth) + " FROM T");
+    ADD_FAILURE() << "accepted";
+  } catch (const EDBEngineError& e) {
+    EXPECT_NE(e.Message().find("nested deeper than"), std::string::npos) << e.Message().substr(0, 200);
+  }
+  EXPECT_EQ(s->Scalar("SELECT ID FROM " + Repeat("(SELECT * FROM ", depth) + "T" + Repeat(")", depth)).integer, 1);
+  // past the limit: a clear error, no crash
+  for (const std::string& deep : {"SELECT " + Repeat("(", 5000) + "1" + Repeat(")", 5000) + " FROM DUAL",
+                                  "SELECT " + Repeat("- ", 100000) + "1 FROM DUAL",
+                                  "SELECT 1 FROM DUAL WHERE " + Repeat("NOT ", 100000) + "1 = 1"}) {
+    try {
+      s->Scalar(deep);
+      ADD_FAILURE() << "accepted";
+    } catch (const EDBEngineError& e) {
+      EXPECT_NE(e.Message().find("nested deeper than"), std::string::npos) << e.Message().substr(0, 200);
+    }
+  }
+}
+
 }  // namespace
