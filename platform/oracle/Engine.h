@@ -107,6 +107,14 @@ class Session {
   virtual void Rollback() = 0;
   virtual std::string User() const = 0;
   virtual int64_t Uid() const = 0;
+  // Stops the statement or block this session runs now (callable from any
+  // thread): it fails with "ORA-01013: user requested cancel of current
+  // operation" and its work is undone as a failed statement's is.
+  virtual void Cancel() = 0;
+  // Longest run of one call into the session (an Execute or a Fetch), in
+  // milliseconds; past it the statement fails with ORA-01013. 0: no limit
+  // (the database's DatabaseOptions::statementTimeLimitMs at first).
+  virtual void SetTimeLimit(int milliseconds) = 0;
   // Told after every commit or rollback, from the client, a COMMIT/ROLLBACK
   // statement, a block or DDL (not after a statement's own autocommit).
   std::function<void(bool committed)> OnTransactionEnd;
@@ -151,6 +159,8 @@ struct DatabaseOptions {
   // PBKDF2-SHA256 rounds for passwords set from now on (the count is stored
   // with each hash). Tests may lower it to stay fast.
   int passwordHashIterations = 20000;
+  // Time limit of each session's statements (Session::SetTimeLimit); 0: none.
+  int statementTimeLimitMs = 0;
 };
 
 // One database: a SQLite file holding every schema (tables "SCHEMA.TABLE"),

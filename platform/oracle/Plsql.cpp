@@ -5,6 +5,7 @@
 // SQL run on the session's connection as the front end translates them.
 #include <cmath>
 #include <exception>
+#include <set>
 
 #include "platform/oracle/Runtime.h"
 #include "platform/oracle/sql/Parser.h"
@@ -370,7 +371,10 @@ class Interpreter {
   }
 
   void RunList(const std::vector<ast::PlStmtPtr>& list) {
-    for (const auto& p : list) Run(*p);
+    for (const auto& p : list) {
+      s_.CheckInterrupt();  // an endless loop stops at the host's cancel or the time limit
+      Run(*p);
+    }
   }
 
   void Run(const ast::PlStmt& p) {
@@ -409,8 +413,87 @@ class Interpreter {
     }
   }
 
+  // ---- cursor FOR loops ----
+
+  std::string FullTable(const ast::Name& n) const {
+    return n.parts.size() == 1 ? s_.User() + "." + n.parts[0].text : n.parts[0].text + "." + n.parts[1].text;
+  }
+
+  // Tables a query reads (false when it reads a view or a table function,
+  // whose tables are unknown).
+  bool QueryTables(const ast::Query& q, std::set<std::string>& out) const {
+    for (const auto& b : q.blocks) {
+      if (b.nested && !QueryTables(*b.nested, out)) return false;
+      for (const auto& f : b.from) {
+        if (f.kind == ast::FromKind::TableFunction) return false;
+        if (f.kind == ast::FromKind::Subquery) {
+          if (!QueryTables(*f.query, out)) return false;
+          continue;
+        }
+        std::string full = FullTable(f.table);
+        if (auto t = s_.Db().Catalog().Find(full); t && t->isView) return false;
+        out.insert(full);
+        if (f.on && !ExprTables(*f.on, out)) return false;
+      }
+      for (const auto& it : b.items)
+        if (!ExprTables(*it.expr, out)) return false;
+      if (b.where && !ExprTables(*b.where, out)) return false;
+      if (b.having && !ExprTables(*b.having, out)) return false;
+    }
+    return true;
+  }
+
+  bool ExprTables(const ast::Expr& e, std::set<std::string>& out) const {
+    if (e.query && !QueryTables(*e.query, out)) return false;
+    for (const auto& k : e.kids)
+      if (!ExprTables(*k, out)) return false;
+    for (const auto& a : e.args)
+      if (!ExprTables(*a.value, out)) return false;
+    for (const auto& w : e.whens)
+      if (!ExprTables(*w.when, out) || !ExprTables(*w.then, out)) return false;
+    return !e.elseExpr || ExprTables(*e.elseExpr, out);
+  }
+
+  // Whether a loop body leaves the tables alone: it writes none of them, calls
+  // no routine (whose writes are unknown) and rolls nothing back.
+  bool LeavesAlone(const std::vector<ast::PlStmtPtr>& body, const std::set<std::string>& tables) const {
+    for (const auto& p : body) {
+      switch (p->kind) {
+        case ast::PlKind::Call: return false;
+        case ast::PlKind::If:
+          for (const auto& br : p->branches)
+            if (!LeavesAlone(br.body, tables)) return false;
+          if (!LeavesAlone(p->elseBody, tables)) return false;
+          break;
+        case ast::PlKind::ForQuery:
+          if (!LeavesAlone(p->body, tables)) return false;
+          break;
+        case ast::PlKind::Block:
+          if (!LeavesAlone(p->block->body, tables)) return false;
+          for (const auto& h : p->block->handlers)
+            if (!LeavesAlone(h.body, tables)) return false;
+          break;
+        case ast::PlKind::Sql: {
+          const ast::Statement& st = *p->sql;
+          if (st.kind == ast::StmtKind::Rollback) return false;
+          const ast::Name* target = st.kind == ast::StmtKind::Insert   ? &static_cast<const ast::InsertStmt&>(st).table
+                                    : st.kind == ast::StmtKind::Update ? &static_cast<const ast::UpdateStmt&>(st).table
+                                    : st.kind == ast::StmtKind::Delete ? &static_cast<const ast::DeleteStmt&>(st).table
+                                                                       : nullptr;
+          if (target && tables.count(FullTable(*target))) return false;
+          break;
+        }
+        default: break;
+      }
+    }
+    return true;
+  }
+
   void ForQuery(const ast::PlStmt& p) {
-    // The cursor reads its rows as of its opening, as Oracle's does.
+    std::set<std::string> tables;
+    if (QueryTables(*p.query, tables) && LeavesAlone(p.body, tables)) return StreamQuery(p);
+    // The body may change what the query reads: the cursor reads its rows as
+    // of its opening, as Oracle's does.
     auto rows = Rows(&p, [&] { return tr_.TranslateEmbeddedQuery(*p.query, Resolver()); },
                      "FOR " + p.record + " IN (...)");
     std::vector<std::string> cols;
@@ -425,6 +508,35 @@ class Interpreter {
           values_["A" + std::to_string(index) + ":" + p.record + "." + cols[i]] = r[i];
         RunList(p.body);
       }
+    } catch (...) {
+      PopTo(depth - 1);
+      throw;
+    }
+    PopTo(depth - 1);
+  }
+
+  // A loop whose body cannot change what its query reads steps the rows as
+  // it runs the body: memory stays flat whatever the row count.
+  void StreamQuery(const ast::PlStmt& p) {
+    const std::string text = "FOR " + p.record + " IN (...)";
+    Compiled& c = Compile(&p, [&] { return tr_.TranslateEmbeddedQuery(*p.query, Resolver()); }, text);
+    Reset reset{c.stmt};
+    std::vector<std::string> keys;
+    scopes_.emplace_back();
+    std::vector<std::string> cols;
+    for (auto& col : c.t.columns) cols.push_back(Upper(col.name));
+    scopes_.back().records[p.record] = cols;
+    int index = static_cast<int>(scopes_.size()) - 1;
+    for (const auto& col : cols) keys.push_back("A" + std::to_string(index) + ":" + p.record + "." + col);
+    size_t depth = scopes_.size();
+    try {
+      int rc;
+      while ((rc = sqlite3_step(c.stmt)) == SQLITE_ROW) {
+        for (size_t i = 0; i < keys.size(); ++i)
+          values_[keys[i]] = ColumnValue(c.stmt, static_cast<int>(i), c.t.columns[i].type);
+        RunList(p.body);
+      }
+      if (rc != SQLITE_DONE) ThrowSqlite(s_, rc, text);
     } catch (...) {
       PopTo(depth - 1);
       throw;

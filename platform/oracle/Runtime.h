@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -141,6 +142,7 @@ class DatabaseImpl : public Database, public std::enable_shared_from_this<Databa
   void LoadFolder(Session& session, const std::string& folder) override;
   void SetClock(std::function<double()> clock) override;
   const std::string& Path() const override { return path_; }
+  const DatabaseOptions& Options() const { return options_; }
 
   // A new connection configured for the engine (WAL, waiting busy handler).
   sqlite3* OpenConnection();
@@ -203,6 +205,14 @@ class SessionImpl : public Session, public std::enable_shared_from_this<SessionI
   void Rollback() override;
   std::string User() const override { return user_; }
   int64_t Uid() const override { return uid_; }
+  void Cancel() override;
+  void SetTimeLimit(int milliseconds) override { timeLimitMs_ = milliseconds; }
+  // A top-level call into the session begins: the time limit counts from
+  // now; a new statement (not a fetch) also forgets an earlier cancel.
+  void StartRun(bool newStatement);
+  bool Interrupted() const;
+  // Raises ORA-01013 when the running statement was cancelled or ran too long.
+  void CheckInterrupt() const;
   Value PackageState(std::string_view key) const override;
   void SetPackageState(std::string_view key, Value value) override;
   NlsSettings& Nls() override;
@@ -271,6 +281,10 @@ class SessionImpl : public Session, public std::enable_shared_from_this<SessionI
   bool writing_ = false;
   bool lockHeld_ = false;
   std::vector<StatementImpl*> cursors_;
+  std::atomic<bool> cancel_{false};
+  int timeLimitMs_ = 0;
+  bool deadlineSet_ = false;
+  std::chrono::steady_clock::time_point deadline_{};
   uint64_t functionsGeneration_ = 0;
   mutable std::optional<double> statementTime_;
   mutable bool clockPending_ = false;

@@ -18,6 +18,10 @@ bool IsDefaultMarker(const Value& v);
 SessionImpl::SessionImpl(std::shared_ptr<DatabaseImpl> db, std::string user, int64_t uid)
     : db_(std::move(db)), user_(std::move(user)), uid_(uid) {
   conn_ = db_->OpenConnection();
+  timeLimitMs_ = db_->Options().statementTimeLimitMs;
+  // a runaway statement (a cartesian subquery in a filter) can be stopped
+  sqlite3_progress_handler(
+      conn_, 1000, [](void* self) { return static_cast<SessionImpl*>(self)->Interrupted() ? 1 : 0; }, this);
   try {
     SyncPrivateTables();
     RegisterRuntimeFunctions(*this, conn_);
@@ -26,6 +30,26 @@ SessionImpl::SessionImpl(std::shared_ptr<DatabaseImpl> db, std::string user, int
     sqlite3_close_v2(conn_);
     throw;
   }
+}
+
+void SessionImpl::Cancel() {
+  cancel_ = true;
+  sqlite3_interrupt(conn_);
+}
+
+void SessionImpl::StartRun(bool newStatement) {
+  if (depth > 0) return;
+  if (newStatement) cancel_ = false;
+  deadlineSet_ = timeLimitMs_ > 0;
+  if (deadlineSet_) deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeLimitMs_);
+}
+
+bool SessionImpl::Interrupted() const {
+  return cancel_.load(std::memory_order_relaxed) || (deadlineSet_ && std::chrono::steady_clock::now() > deadline_);
+}
+
+void SessionImpl::CheckInterrupt() const {
+  if (Interrupted()) ThrowOra(-1013, "user requested cancel of current operation");
 }
 
 SessionImpl::~SessionImpl() {

@@ -204,7 +204,7 @@ void ThrowSqlite(SessionImpl& s, int rc, std::string_view sql) {
   }
   std::string m = sqlite3_errmsg(s.Handle());
   int ext = sqlite3_extended_errcode(s.Handle());
-  (void)rc;
+  if (rc == SQLITE_INTERRUPT || ext == SQLITE_INTERRUPT) ThrowOra(-1013, "user requested cancel of current operation");
   auto& cat = s.Db().Catalog();
   switch (ext) {
     case SQLITE_CONSTRAINT_UNIQUE:
@@ -443,6 +443,7 @@ int StatementImpl::Step() {
 void StatementImpl::Execute() {
   Close();
   rows_ = 0;
+  s_.StartRun(true);
   s_.pendingError.reset();
   s_.BeginStatementClock();
   if (p_->cls == StmtClass::Query) {
@@ -503,6 +504,7 @@ bool StatementImpl::Fetch() {
     pending_ = false;
     return true;
   }
+  s_.StartRun(false);
   int rc = Step();
   if (rc == SQLITE_ROW) return true;
   Close();

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "platform/oracle/Engine.h"
 #include "platform/oracle/sql/Values.h"
@@ -133,6 +135,10 @@ struct Limits : ::testing::Test {
     s->Exec("CREATE TABLE T (ID NUMBER(10), NOME VARCHAR2(20))");
     s->Exec("INSERT INTO T (ID, NOME) VALUES (1, 'a')");
   }
+  // T doubled n times: ids 1 .. 2^n
+  void Double(int n) {
+    for (int i = 0; i < n; ++i) s->Exec("INSERT INTO T (ID) SELECT ID + " + std::to_string(1 << i) + " FROM T");
+  }
   std::shared_ptr<Database> db;
   std::shared_ptr<Session> s;
 };
@@ -177,6 +183,50 @@ TEST_F(Limits, NestingToTwoHundredLevelsRuns) {
       EXPECT_NE(e.Message().find("nested deeper than"), std::string::npos) << e.Message().substr(0, 200);
     }
   }
+}
+
+TEST_F(Limits, RunawayStatementsStopAtCancelOrTimeLimit) {
+  Double(8);  // 256 rows
+  const std::string cartesian = "SELECT COUNT(*) FROM T A, T B, T C, T D, T E, T F";
+  // the host's cancel, from another thread
+  std::thread canceller([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    s->Cancel();
+  });
+  auto started = std::chrono::steady_clock::now();
+  try {
+    s->Scalar(cartesian);
+    ADD_FAILURE() << "ran to its end";
+  } catch (const EDBEngineError& e) {
+    EXPECT_EQ(e.Message(), "ORA-01013: user requested cancel of current operation");
+  }
+  canceller.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+  // the session goes on; a time limit stops a query and a block alike
+  EXPECT_EQ(s->Scalar("SELECT COUNT(*) FROM T WHERE ID = 1").integer, 1);
+  s->SetTimeLimit(100);
+  for (const std::string& sql : {cartesian, "BEGIN FOR R IN (" + cartesian + ") LOOP NULL; END LOOP; END;"}) {
+    try {
+      s->Exec(sql);
+      ADD_FAILURE() << "ran to its end: " << sql;
+    } catch (const EDBEngineError& e) {
+      EXPECT_EQ(e.ErrorCode(), 1013) << e.Message();
+    }
+  }
+  s->SetTimeLimit(0);
+  EXPECT_EQ(s->Scalar("SELECT COUNT(*) FROM T WHERE ID = 2").integer, 1);
+}
+
+TEST_F(Limits, CursorLoopsStepTheirRowsOrReadThemFirstWhenTheBodyWritesThere) {
+  s->Exec("CREATE TABLE U (ID NUMBER, DOBRO NUMBER)");
+  Double(11);  // 2048 rows
+  // streamed: the body writes another table, and commits as it goes
+  s->Exec("BEGIN FOR R IN (SELECT ID FROM T) LOOP INSERT INTO U (ID, DOBRO) VALUES (R.ID, R.ID * 2); COMMIT; END LOOP; END;");
+  EXPECT_EQ(s->Scalar("SELECT COUNT(*) FROM U").integer, 2048);
+  EXPECT_EQ(s->Scalar("SELECT SUM(DOBRO) - 2 * SUM(ID) FROM U").integer, 0);
+  // the body inserts into the table it reads: the rows as of the opening
+  s->Exec("BEGIN FOR R IN (SELECT ID FROM U) LOOP INSERT INTO U (ID) VALUES (R.ID + 100000); END LOOP; END;");
+  EXPECT_EQ(s->Scalar("SELECT COUNT(*) FROM U").integer, 4096);
 }
 
 }  // namespace
