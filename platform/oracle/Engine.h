@@ -161,6 +161,12 @@ struct DatabaseOptions {
   int passwordHashIterations = 20000;
   // Time limit of each session's statements (Session::SetTimeLimit); 0: none.
   int statementTimeLimitMs = 0;
+  // Longest wait for another session's write lock (LOCK TABLE, pending
+  // changes), in milliseconds; then "ORA-00054: resource busy ...". 0: wait
+  // as Oracle does, without a timeout. A wait past a second is told to
+  // onLockWait (standard error when empty).
+  int lockWaitTimeoutMs = 0;
+  std::function<void(const std::string& what)> onLockWait;
 };
 
 // One database: a SQLite file holding every schema (tables "SCHEMA.TABLE"),

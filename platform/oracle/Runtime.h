@@ -369,6 +369,12 @@ Value ColumnValue(sqlite3_stmt* stmt, int col, OraType type);
 void ColumnValueInto(sqlite3_stmt* stmt, int col, OraType type, Value& out);
 void ResultValue(sqlite3_context* ctx, const Value& v);
 Value SqliteToValue(sqlite3_value* v);
+// Whether this thread's last wait for a write lock gave up at its timeout.
+bool LockWaitTimedOut();
+[[noreturn]] inline void ThrowBusy() {
+  if (LockWaitTimedOut()) ThrowOra(-54, "resource busy and acquire with NOWAIT specified or timeout expired");
+  ThrowOra(-60, "deadlock detected while waiting for resource");
+}
 // Raises the SQLite error of db in Oracle form (constraint names from the catalog).
 [[noreturn]] void ThrowSqlite(SessionImpl& s, int rc, std::string_view sql);
 

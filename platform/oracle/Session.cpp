@@ -128,7 +128,7 @@ void SessionImpl::Exec(const char* sql) {
   if (rc != SQLITE_OK) {
     std::string m = err ? err : sqlite3_errstr(rc);
     sqlite3_free(err);
-    if ((rc & 0xff) == SQLITE_BUSY) ThrowOra(-60, "deadlock detected while waiting for resource");
+    if ((rc & 0xff) == SQLITE_BUSY) ThrowBusy();
     ThrowOra(-600, "internal error: " + m);
   }
 }
@@ -150,8 +150,10 @@ void SessionImpl::EnsureWrite() {
   DetachCursors();
   int rc = sqlite3_exec(conn_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
-    if ((rc & 0xff) == SQLITE_BUSY)
+    if ((rc & 0xff) == SQLITE_BUSY) {
+      if (LockWaitTimedOut()) ThrowBusy();
       ThrowOra(-60, "deadlock detected while waiting for resource (another session of this thread holds the lock)");
+    }
     ThrowOra(-600, std::string("internal error: ") + sqlite3_errmsg(conn_));
   }
   writing_ = true;

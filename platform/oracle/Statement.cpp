@@ -270,7 +270,7 @@ void ThrowSqlite(SessionImpl& s, int rc, std::string_view sql) {
     }
     default: break;
   }
-  if ((ext & 0xff) == SQLITE_BUSY) ThrowOra(-60, "deadlock detected while waiting for resource");
+  if ((ext & 0xff) == SQLITE_BUSY) ThrowBusy();
   if (m.rfind("no such table", 0) == 0) ThrowOra(-942, "table or view does not exist");
   if (m.rfind("no such column: ", 0) == 0) ThrowOra(-904, "\"" + Upper(m.substr(16)) + "\": invalid identifier");
   if (m.rfind("no such function: ", 0) == 0) ThrowOra(-904, "\"" + Upper(m.substr(18)) + "\": invalid identifier");

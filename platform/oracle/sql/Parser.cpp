@@ -9,6 +9,20 @@ namespace oracle::sql {
 
 using namespace ast;
 
+size_t PasswordAt(std::string_view sql) {
+  std::string upper = UpperIdentifier(sql);
+  for (size_t at = upper.find("IDENTIFIED"); at != std::string::npos; at = upper.find("IDENTIFIED", at + 1)) {
+    size_t b = at + 10;
+    if (b >= upper.size() || (upper[b] != ' ' && upper[b] != '\n' && upper[b] != '\t' && upper[b] != '\r')) continue;
+    while (b < upper.size() && (upper[b] == ' ' || upper[b] == '\n' || upper[b] == '\t' || upper[b] == '\r')) ++b;
+    if (upper.compare(b, 2, "BY") != 0) continue;
+    b += 2;
+    while (b < upper.size() && (upper[b] == ' ' || upper[b] == '\n' || upper[b] == '\t' || upper[b] == '\r')) ++b;
+    return b;
+  }
+  return std::string::npos;
+}
+
 std::string QuoteStatement(std::string_view sql) {
   std::string r;
   bool blank = true;
@@ -22,16 +36,10 @@ std::string QuoteStatement(std::string_view sql) {
     }
   }
   while (!r.empty() && r.back() == ' ') r.pop_back();
-  // A password (SET ROLE ... IDENTIFIED BY x) never reaches a message.
-  std::string upper = UpperIdentifier(r);
-  for (size_t at = upper.find("IDENTIFIED BY "); at != std::string::npos; at = upper.find("IDENTIFIED BY ", at + 1)) {
-    size_t b = at + 14, e = b;
-    while (e < r.size() && r[e] != ' ' && r[e] != ';') ++e;
-    if (e > b) {
-      r.replace(b, e - b, "***");
-      upper.replace(b, e - b, "***");
-    }
-  }
+  // A password (SET ROLE ... IDENTIFIED BY x) never reaches a message: all
+  // from IDENTIFIED BY to the end is masked, whatever the password holds.
+  size_t at = PasswordAt(r);
+  if (at != std::string::npos) r.replace(at, std::string::npos, "***");
   if (r.size() > 400) {
     size_t cut = 400;
     while (cut > 0 && (static_cast<unsigned char>(r[cut]) & 0xC0) == 0x80) --cut;
@@ -97,6 +105,7 @@ class Parser {
   [[noreturn]] void Unexpected(const std::string& what = "") const {
     const Token& t = Cur();
     std::string near = t.kind == TokenKind::End ? "end of statement" : "'" + TokenText(t) + "'";
+    if (t.kind != TokenKind::End && t.pos.offset >= PasswordAt(sql_)) near = "'***'";  // part of a password
     throw EDBEngineError(900, "ORA-00900: syntax error" + (what.empty() ? "" : " (" + what + ")") + " at line " +
                                   std::to_string(t.pos.line) + ", column " + std::to_string(t.pos.column) +
                                   " near " + near + " in: " + QuoteStatement(sql_));
