@@ -161,6 +161,15 @@ void CreateSchema(oracle::Session& session) {
     if (IsSequenceFile(f.path)) Run(session, f);
   for (const SchemaFile* f : TablesInKeyOrder()) Run(session, *f);
   if (session.InTransaction()) session.Commit();
+  // The application role holds what the library needs: every object of the
+  // ERP's schemas and the dictionary views it reads.
+  oracle::Database& database = session.GetDatabase();
+  database.CreateRole("ZELOR_USER");
+  for (const char* schema : {"ZELOR", "ZELOR_FIN", "ZELOR_VEN", "ZELOR_MAT", "ZELOR_FIS", "ZELOR_RH", "ZELOR_GER",
+                             "ZELOR_PEC", "ZELOR_AGR", "ZELOR_PCP", "ZELOR_FRO", "ZELOR_COOP", "ZELOR_ACAD", "ZELOR_NFE",
+                             "ZELOR_PDV"})
+    database.Grant("ALL", std::string(schema) + ".*", "ZELOR_USER");
+  for (const char* view : {"SYS.USER$", "SYS.SYSAUTH$", "SYS.DBA_JOBS"}) database.Grant("SELECT", view, "ZELOR_USER");
 }
 
 std::shared_ptr<oracle::Database> OpenDatabase(const std::string& path, oracle::DatabaseOptions options) {

@@ -133,8 +133,9 @@ void ExecOn(sqlite3* db, const std::string& sql) {
 // a writer could hold).
 bool HasCatalog(sqlite3* db) {
   sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE name = 'ora$meta'", -1, &st, nullptr);
-  bool has = sqlite3_step(st) == SQLITE_ROW;
+  sqlite3_prepare_v2(db, "SELECT COUNT(*) = 2 FROM sqlite_master WHERE name IN ('ora$meta', 'ora$objgrants')", -1, &st,
+                     nullptr);
+  bool has = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 1;
   sqlite3_finalize(st);
   return has;
 }
@@ -210,6 +211,9 @@ CREATE TABLE IF NOT EXISTS "ora$constraints"(
   constraint_type TEXT NOT NULL, columns TEXT, r_table TEXT, r_columns TEXT,
   PRIMARY KEY(owner, constraint_name));
 CREATE TABLE IF NOT EXISTS "ora$schemas"(name TEXT PRIMARY KEY);
+CREATE TABLE IF NOT EXISTS "ora$objgrants"(
+  grantee INTEGER NOT NULL, object TEXT NOT NULL, privilege TEXT NOT NULL,
+  PRIMARY KEY(grantee, object, privilege));
 CREATE TABLE IF NOT EXISTS "ora$meta"(name TEXT PRIMARY KEY, value INTEGER NOT NULL);
 INSERT OR IGNORE INTO "ora$meta"(name, value) VALUES ('catalog', 0);
 CREATE TABLE IF NOT EXISTS "SYS.DBA_JOBS"(
@@ -772,6 +776,89 @@ void DatabaseImpl::GrantRole(std::string_view roleName, std::string_view grantee
   if (u < 0) ThrowOra(-1917, "user or role '" + user + "' does not exist");
   ExecOn(admin_, "INSERT OR IGNORE INTO \"ora$grants\"(grantee, privilege) VALUES (" + std::to_string(u) + ", " +
                      std::to_string(r) + ")");
+}
+
+void DatabaseImpl::Grant(std::string_view privilege, std::string_view object, std::string_view grantee) {
+  std::string p = Upper(privilege), o = Upper(object), g = Upper(grantee);
+  static const std::set<std::string> known = {"SELECT", "INSERT", "UPDATE", "DELETE", "EXECUTE", "ALL"};
+  if (!known.count(p)) ThrowOra(-990, "missing or invalid privilege: " + p);
+  if (o.find('.') == std::string::npos) ThrowOra(-942, "table or view does not exist: " + o);
+  std::lock_guard<std::mutex> lock(adminMutex_);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(admin_, "SELECT user_id FROM \"ora$users\" WHERE name = ?", -1, &st, nullptr);
+  sqlite3_bind_text(st, 1, g.c_str(), -1, SQLITE_TRANSIENT);
+  int64_t id = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+  sqlite3_finalize(st);
+  if (id < 0) ThrowOra(-1917, "user or role '" + g + "' does not exist");
+  ExecOn(admin_, "BEGIN IMMEDIATE");
+  sqlite3_prepare_v2(admin_, "INSERT OR IGNORE INTO \"ora$objgrants\"(grantee, object, privilege) VALUES (?, ?, ?)", -1,
+                     &st, nullptr);
+  sqlite3_bind_int64(st, 1, id);
+  sqlite3_bind_text(st, 2, o.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(st, 3, p.c_str(), -1, SQLITE_TRANSIENT);
+  int rc = sqlite3_step(st);
+  sqlite3_finalize(st);
+  if (rc != SQLITE_DONE) {
+    sqlite3_exec(admin_, "ROLLBACK", nullptr, nullptr, nullptr);
+    Check(admin_, rc, "grant");
+  }
+  ExecOn(admin_, "COMMIT");
+  ++grantsGeneration;
+}
+
+std::vector<int64_t> DatabaseImpl::RolesOf(int64_t uid, bool* dba) {
+  std::lock_guard<std::mutex> lock(adminMutex_);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(admin_,
+                     "SELECT r.user_id, r.name FROM \"ora$grants\" g JOIN \"ora$users\" r ON r.user_id = g.privilege "
+                     "WHERE g.grantee = ? AND r.kind = 0",
+                     -1, &st, nullptr);
+  sqlite3_bind_int64(st, 1, uid);
+  std::vector<int64_t> roles;
+  if (dba) *dba = false;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    roles.push_back(sqlite3_column_int64(st, 0));
+    const unsigned char* n = sqlite3_column_text(st, 1);
+    if (dba && n && std::string(reinterpret_cast<const char*>(n)) == "DBA") *dba = true;
+  }
+  sqlite3_finalize(st);
+  return roles;
+}
+
+int64_t DatabaseImpl::RoleId(std::string_view role) {
+  std::lock_guard<std::mutex> lock(adminMutex_);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(admin_, "SELECT user_id FROM \"ora$users\" WHERE name = ? AND kind = 0", -1, &st, nullptr);
+  std::string r = Upper(role);
+  sqlite3_bind_text(st, 1, r.c_str(), -1, SQLITE_TRANSIENT);
+  int64_t id = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+  sqlite3_finalize(st);
+  return id;
+}
+
+bool DatabaseImpl::Granted(const std::vector<int64_t>& grantees, const std::string& object, char privilege) {
+  static const std::map<char, const char*> names = {
+      {'S', "SELECT"}, {'I', "INSERT"}, {'U', "UPDATE"}, {'D', "DELETE"}, {'E', "EXECUTE"}};
+  std::string schemaAll = object.substr(0, object.find('.')) + ".*";
+  std::lock_guard<std::mutex> lock(adminMutex_);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(admin_,
+                     "SELECT 1 FROM \"ora$objgrants\" WHERE grantee = ? AND object IN (?, ?) AND privilege IN (?, 'ALL')",
+                     -1, &st, nullptr);
+  bool granted = false;
+  for (int64_t g : grantees) {
+    sqlite3_reset(st);
+    sqlite3_bind_int64(st, 1, g);
+    sqlite3_bind_text(st, 2, object.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 3, schemaAll.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 4, names.at(privilege), -1, SQLITE_STATIC);
+    if (sqlite3_step(st) == SQLITE_ROW) {
+      granted = true;
+      break;
+    }
+  }
+  sqlite3_finalize(st);
+  return granted;
 }
 
 int64_t DatabaseImpl::Authenticate(std::string_view user, std::string_view password) {

@@ -191,6 +191,16 @@ class Database {
   virtual void CreateUser(std::string_view name, std::string_view password) = 0;
   virtual void CreateRole(std::string_view name) = 0;
   virtual void GrantRole(std::string_view role, std::string_view grantee) = 0;
+  // Object privileges, as Oracle keeps them: "SELECT", "INSERT", "UPDATE",
+  // "DELETE", "EXECUTE" or "ALL" on an object "SCHEMA.NAME" (table, view,
+  // sequence, package or stand-alone routine) or on every object of a schema
+  // ("SCHEMA.*"), to a user or a role. A session uses the objects of its own
+  // schema, those granted to its user or to its enabled roles (every granted
+  // role at logon; SET ROLE chooses), and the public ones (DUAL, ALL_USERS,
+  // ALL_TAB_COLUMNS, the session tables); the role DBA holds every right. The
+  // database's own routines run with their owner's rights. Else ORA-00942
+  // (tables), ORA-02289 (sequences), ORA-00904 / PLS-00201 (routines).
+  virtual void Grant(std::string_view privilege, std::string_view object, std::string_view grantee) = 0;
 
   // Runs an Oracle script on a session: SQL statements end with ";", PL/SQL
   // blocks (BEGIN/DECLARE) with a line holding only "/". origin names the

@@ -151,13 +151,14 @@ class Interpreter {
       c.t = make();
       s_.SyncFunctions();
       s_.SyncPrivateTables();
-      int rc = sqlite3_prepare_v2(s_.Handle(), c.t.sqlite.c_str(), -1, &c.stmt, nullptr);
+      int rc = s_.PrepareNoting(c.t.sqlite, &c.stmt, c.needs);
       if (rc != SQLITE_OK) {
         if (c.stmt) sqlite3_finalize(c.stmt);
         ThrowSqlite(s_, rc, text);
       }
       it = compiled_.emplace(node, std::move(c)).first;
     }
+    s_.CheckNeeds(it->second.needs);
     BindParams(it->second.stmt, it->second.t);
     return it->second;
   }
@@ -597,7 +598,7 @@ class Interpreter {
     std::string name = call.name.Joined();
     int argc = call.kind == ast::ExprKind::Call ? static_cast<int>(call.args.size()) : 0;
     const Routine* r = FindRoutine(call.name, argc);
-    if (!r) ThrowOra(-6550, "PLS-00201: identifier '" + name + "' must be declared");
+    if (!r || !s_.MayExecute(r->name)) ThrowOra(-6550, "PLS-00201: identifier '" + name + "' must be declared");
     if (r->isTable) ThrowOra(-6550, "PLS-00221: '" + r->name + "' is not a procedure or is undefined");
     sql::CatalogRoutine cr;
     cr.name = r->name;
@@ -619,6 +620,7 @@ class Interpreter {
     Args args(*r, std::move(values));
     s_.BeginStatementClock();
     try {
+      SessionImpl::DefinerScope owner(s_);
       if (r->body) r->body(s_, args);
     } catch (const EDBEngineError&) {
       throw;
@@ -760,6 +762,7 @@ int TfFilter(sqlite3_vtab_cursor* cur, int idxNum, const char*, int argc, sqlite
   Args args(*r, std::move(values));
   ++s.depth;
   try {
+    SessionImpl::DefinerScope owner(s);
     c->rows = r->rows ? r->rows(s, args) : std::vector<std::vector<Value>>{};
     --s.depth;
   } catch (const EDBEngineError& e) {

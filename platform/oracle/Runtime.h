@@ -87,6 +87,15 @@ struct BusyInfo;
 
 enum class StmtClass { Query, Write, Ddl, Block, Lock, Commit, Rollback, SetRole, Empty };
 
+// What a compiled statement uses: an object ("SCHEMA.NAME") and the
+// privilege it needs (S select, I insert, U update, D delete, E execute).
+struct Need {
+  std::string object;
+  char privilege = 'S';
+  bool operator==(const Need& o) const { return privilege == o.privilege && object == o.object; }
+};
+using Needs = std::vector<Need>;
+
 struct Prepared {
   StmtClass cls = StmtClass::Write;
   char dml = 0;                           // 'I', 'U', 'D' for error texts
@@ -103,6 +112,7 @@ struct Prepared {
   // them (origins and types), reused by later statements of the same text.
   mutable std::optional<std::vector<ColumnInfo>> resolvedColumns;
   mutable std::vector<std::string> resolvedParams;
+  mutable std::optional<Needs> needs;     // found at the first compile
 };
 using PreparedPtr = std::shared_ptr<const Prepared>;
 
@@ -111,6 +121,7 @@ using PreparedPtr = std::shared_ptr<const Prepared>;
 struct CompiledSql {
   sql::Translation t;
   sqlite3_stmt* stmt = nullptr;
+  Needs needs;
 };
 struct BlockCode {
   PreparedPtr source;                 // keeps alive the tree the keys point into
@@ -138,6 +149,15 @@ class DatabaseImpl : public Database, public std::enable_shared_from_this<Databa
   void CreateUser(std::string_view name, std::string_view password) override;
   void CreateRole(std::string_view name) override;
   void GrantRole(std::string_view role, std::string_view grantee) override;
+  void Grant(std::string_view privilege, std::string_view object, std::string_view grantee) override;
+  // Ids of the roles granted to a user, with whether one of them is DBA.
+  std::vector<int64_t> RolesOf(int64_t uid, bool* dba);
+  // A role's id (-1 when none).
+  int64_t RoleId(std::string_view role);
+  // Whether one of the grantees holds privilege (one of S I U D E) on object.
+  bool Granted(const std::vector<int64_t>& grantees, const std::string& object, char privilege);
+  // Grows with every grant: sessions then forget their privilege answers.
+  std::atomic<uint64_t> grantsGeneration{1};
   void RunScript(Session& session, std::string_view script, std::string_view origin) override;
   void LoadFolder(Session& session, const std::string& folder) override;
   void SetClock(std::function<double()> clock) override;
@@ -263,6 +283,24 @@ class SessionImpl : public Session, public std::enable_shared_from_this<SessionI
   std::unique_ptr<BlockCode> TakeBlock(const PreparedPtr& source);
   void ReturnBlock(std::unique_ptr<BlockCode> code);
   void SetRole(const std::string& role, const std::string& password, bool hasPassword);
+
+  // ---- object privileges ----
+  // Compiles on the session's connection, noting what the statement uses.
+  int PrepareNoting(const std::string& sql, sqlite3_stmt** stmt, Needs& needs, unsigned flags = 0);
+  // Raises unless the session may use everything in needs (owner's rights
+  // inside the database's routines).
+  void CheckNeeds(const Needs& needs);
+  bool Allowed(const std::string& object, char privilege);
+  // EXECUTE of a routine ("SCHEMA.PKG.NAME": granted with its package).
+  bool MayExecute(const std::string& routine);
+  int definer = 0;               // > 0 inside a database routine
+  struct DefinerScope {
+    explicit DefinerScope(SessionImpl& s) : s_(s) { ++s_.definer; }
+    ~DefinerScope() { --s_.definer; }
+    DefinerScope(const DefinerScope&) = delete;
+    DefinerScope& operator=(const DefinerScope&) = delete;
+    SessionImpl& s_;
+  };
   std::string CurrentSchema() const { return user_; }
   char lastDml = 0;              // of the statement running, for error texts
   std::string lastTable;
@@ -281,6 +319,13 @@ class SessionImpl : public Session, public std::enable_shared_from_this<SessionI
   bool writing_ = false;
   bool lockHeld_ = false;
   std::vector<StatementImpl*> cursors_;
+  void EnableRoles(const std::vector<int64_t>& roles, bool dba);
+  static int Authorize(void* self, int action, const char* a, const char* b, const char* db, const char* inner);
+  Needs* noting_ = nullptr;
+  std::vector<int64_t> grantees_;   // the user and its enabled roles
+  bool dba_ = false;
+  std::unordered_map<std::string, bool> allowed_;  // object + privilege -> answer
+  uint64_t allowedGeneration_ = 0;
   std::atomic<bool> cancel_{false};
   int timeLimitMs_ = 0;
   bool deadlineSet_ = false;

@@ -4,7 +4,9 @@
 // the next COMMIT/ROLLBACK. Writing takes SQLite's write lock (BEGIN
 // IMMEDIATE), which other connections, in this or other processes, wait for
 // without a timeout; WAL mode lets them read meanwhile.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/oracle/Runtime.h"
 
@@ -19,6 +21,11 @@ SessionImpl::SessionImpl(std::shared_ptr<DatabaseImpl> db, std::string user, int
     : db_(std::move(db)), user_(std::move(user)), uid_(uid) {
   conn_ = db_->OpenConnection();
   timeLimitMs_ = db_->Options().statementTimeLimitMs;
+  // what each statement uses is noted when it compiles, checked when it runs
+  sqlite3_set_authorizer(conn_, Authorize, this);
+  bool dba = false;
+  std::vector<int64_t> roles = db_->RolesOf(uid_, &dba);
+  EnableRoles(roles, dba);
   // a runaway statement (a cartesian subquery in a filter) can be stopped
   sqlite3_progress_handler(
       conn_, 1000, [](void* self) { return static_cast<SessionImpl*>(self)->Interrupted() ? 1 : 0; }, this);
@@ -262,6 +269,116 @@ void SessionImpl::SetRole(const std::string& role, const std::string& password, 
     }
   }
   SetPackageState("ROLE", Value::Str(r));
+  // SET ROLE chooses the enabled roles: the one named, all, or none
+  bool dba = false;
+  std::vector<int64_t> all = db_->RolesOf(uid_, &dba);
+  if (r == "NONE") EnableRoles({}, false);
+  else if (r == "ALL") EnableRoles(all, dba);
+  else EnableRoles({db_->RoleId(r)}, r == "DBA");
+}
+
+void SessionImpl::EnableRoles(const std::vector<int64_t>& roles, bool dba) {
+  grantees_.assign(1, uid_);
+  grantees_.insert(grantees_.end(), roles.begin(), roles.end());
+  dba_ = dba;
+  allowed_.clear();
+}
+
+namespace {
+
+// Objects every session may read.
+bool IsPublic(const std::string& object) {
+  static const std::set<std::string> objects = {"SYS.DUAL", "ZELOR.DUAL", "SYS.ALL_USERS", "SYS.ALL_TAB_COLUMNS"};
+  return objects.count(object) > 0 || object.rfind("SYS.DBMS_", 0) == 0;
+}
+
+}  // namespace
+
+int SessionImpl::Authorize(void* self, int action, const char* a, const char* b, const char* db, const char* inner) {
+  auto* s = static_cast<SessionImpl*>(self);
+  if (!s->noting_ || inner) return SQLITE_OK;  // inside a view or trigger: its owner's rights
+  if (db && std::strcmp(db, "temp") == 0) return SQLITE_OK;  // the session's own tables
+  const char* name = nullptr;
+  char privilege = 'S';
+  switch (action) {
+    case SQLITE_READ: name = a; break;
+    case SQLITE_INSERT: name = a; privilege = 'I'; break;
+    case SQLITE_UPDATE: name = a; privilege = 'U'; break;
+    case SQLITE_DELETE: name = a; privilege = 'D'; break;
+    case SQLITE_FUNCTION:
+      name = b;
+      privilege = 'E';
+      if (!name || !std::strchr(name, '.')) return SQLITE_OK;  // the engine's own functions
+      break;
+    default: return SQLITE_OK;
+  }
+  if (!name) return SQLITE_OK;
+  std::string object = Upper(name);
+  if (std::count(object.begin(), object.end(), '.') >= 2) privilege = 'E';  // a table function: its package
+  if (privilege == 'E') {
+    // a package's routines are granted with the package
+    size_t first = object.find('.'), second = object.find('.', first + 1);
+    if (second != std::string::npos) object.resize(second);
+  } else if (object.find('.') == std::string::npos) {
+    // the engine's own tables are never reached from a statement
+    if (object.rfind("ORA$", 0) == 0) privilege = 'X';
+    else return SQLITE_OK;
+  }
+  Need need{std::move(object), privilege};
+  if (std::find(s->noting_->begin(), s->noting_->end(), need) == s->noting_->end())
+    s->noting_->push_back(std::move(need));
+  return SQLITE_OK;
+}
+
+int SessionImpl::PrepareNoting(const std::string& sql, sqlite3_stmt** stmt, Needs& needs, unsigned flags) {
+  needs.clear();
+  noting_ = &needs;
+  int rc = sqlite3_prepare_v3(conn_, sql.c_str(), static_cast<int>(sql.size()), flags, stmt, nullptr);
+  noting_ = nullptr;
+  return rc;
+}
+
+bool SessionImpl::Allowed(const std::string& object, char privilege) {
+  if (privilege == 'X') return false;
+  if (dba_) return true;
+  size_t dot = object.find('.');
+  if (object.compare(0, dot, user_) == 0 && dot == user_.size()) return true;  // the user's own schema
+  if (privilege == 'S' && IsPublic(object)) return true;
+  if (object == "SYS.DUAL" || object == "ZELOR.DUAL") return true;  // its triggers keep its one row
+  if (privilege == 'E' && (object.rfind("SYS.DBMS_", 0) == 0 || object.rfind("DBMS_", 0) == 0)) return true;
+  uint64_t generation = db_->grantsGeneration.load();
+  if (generation != allowedGeneration_) {
+    allowed_.clear();
+    allowedGeneration_ = generation;
+  }
+  std::string key = object;
+  key += '\x01';
+  key += privilege;
+  auto it = allowed_.find(key);
+  if (it != allowed_.end()) return it->second;
+  bool ok = db_->Granted(grantees_, object, privilege);
+  allowed_.emplace(std::move(key), ok);
+  return ok;
+}
+
+bool SessionImpl::MayExecute(const std::string& routine) {
+  if (definer > 0) return true;
+  std::string object = Upper(routine);
+  size_t first = object.find('.');
+  size_t second = first == std::string::npos ? first : object.find('.', first + 1);
+  if (second != std::string::npos) object.resize(second);
+  return Allowed(object, 'E');
+}
+
+void SessionImpl::CheckNeeds(const Needs& needs) {
+  if (definer > 0) return;
+  for (const Need& n : needs) {
+    if (Allowed(n.object, n.privilege)) continue;
+    if (n.privilege == 'E') ThrowOra(-904, "\"" + n.object + "\": invalid identifier (no EXECUTE privilege)");
+    bool some = n.privilege != 'S' && n.privilege != 'X' && Allowed(n.object, 'S');
+    if (some) ThrowOra(-1031, "insufficient privileges on " + n.object);
+    ThrowOra(-942, "table or view does not exist");
+  }
 }
 
 std::vector<std::string> SessionImpl::PrimaryKey(std::string_view table) {
@@ -282,7 +399,7 @@ std::vector<std::string> SessionImpl::PrimaryKey(std::string_view table) {
 Value SessionImpl::CallProcedure(std::string_view name, std::vector<ProcArgument>& args) {
   const Routine* r = db_->Routines().Find(name, static_cast<int>(args.size()));
   if (!r) r = db_->Routines().Find(name);
-  if (!r) ThrowOra(-6550, "PLS-00201: identifier '" + Upper(name) + "' must be declared");
+  if (!r || !MayExecute(r->name)) ThrowOra(-6550, "PLS-00201: identifier '" + Upper(name) + "' must be declared");
   std::vector<Value> values(r->params.size());
   std::vector<int> from(r->params.size(), -1);
   for (size_t a = 0; a < args.size(); ++a) {
@@ -310,6 +427,7 @@ Value SessionImpl::CallProcedure(std::string_view name, std::vector<ProcArgument
   BeginStatementClock();
   RunAtomic([&] {
     try {
+      DefinerScope owner(*this);
       result = r->body ? r->body(*this, call) : Value();
     } catch (const EDBEngineError&) {
       throw;
@@ -358,6 +476,7 @@ void RoutineFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   Args args(*r, std::move(values));
   ++s.depth;
   try {
+    SessionImpl::DefinerScope owner(s);
     Value v = r->body(s, args);
     --s.depth;
     ResultValue(ctx, v);

@@ -316,10 +316,11 @@ StatementImpl::~StatementImpl() {
 void StatementImpl::Compile() {
   s_.SyncFunctions();
   s_.SyncPrivateTables();
-  stmt_ = s_.TakeStatement(p_->sqliteText);
+  if (p_->needs) stmt_ = s_.TakeStatement(p_->sqliteText);
   if (!stmt_) {
-    int rc = sqlite3_prepare_v3(s_.Handle(), p_->sqliteText.c_str(), static_cast<int>(p_->sqliteText.size()),
-                                SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
+    Needs needs;
+    int rc = s_.PrepareNoting(p_->sqliteText, &stmt_, needs, SQLITE_PREPARE_PERSISTENT);
+    if (rc == SQLITE_OK && !p_->needs) p_->needs = std::move(needs);
     if (rc != SQLITE_OK) {
       if (stmt_) sqlite3_finalize(stmt_);
       stmt_ = nullptr;
@@ -444,6 +445,7 @@ void StatementImpl::Execute() {
   Close();
   rows_ = 0;
   s_.StartRun(true);
+  if (p_->needs) s_.CheckNeeds(*p_->needs);
   s_.pendingError.reset();
   s_.BeginStatementClock();
   if (p_->cls == StmtClass::Query) {

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/oracle/Engine.h"
+#include "platform/oracle/Registry.h"
 
 using namespace oracle;
 
@@ -136,6 +137,75 @@ TEST_F(FileDatabase, RolePasswordOfAnyCharactersAndNeverInAMessage) {
     }
   }
   std::remove(roleFile.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+struct Privileges : ::testing::Test {
+  void SetUp() override {
+    DatabaseOptions o;
+    o.passwordHashIterations = 64;
+    db = Database::Open(":memory:", o);
+    for (const char* u : {"DONO", "OUTRO", "ADMIN"}) db->CreateUser(u, "x");
+    for (const char* r : {"LEITURA", "VAZIO", "DBA"}) db->CreateRole(r);
+    db->GrantRole("DBA", "ADMIN");
+    owner = db->Connect("DONO", "x");
+    owner->Exec("CREATE TABLE T (ID NUMBER(10))");
+    owner->Exec("INSERT INTO T (ID) VALUES (1)");
+    owner->Exec("CREATE SEQUENCE SQ_T");
+    db->Routines().Function("DONO.PKG_T.CONTA", {}, OraType::Number,
+                            [](Session& s, Args&) { return s.Scalar("SELECT COUNT(*) FROM DONO.T"); });
+  }
+  int Code(Session& s, const std::string& sql) {
+    try {
+      s.Exec(sql);
+      return 0;
+    } catch (const EDBEngineError& e) {
+      return e.ErrorCode();
+    }
+  }
+  std::shared_ptr<Database> db;
+  std::shared_ptr<Session> owner;
+};
+
+TEST_F(Privileges, ObjectsAreUsedOnlyAsGrantedDirectlyOrThroughEnabledRoles) {
+  auto other = db->Connect("OUTRO", "x");
+  struct Case {
+    const char* sql;
+    int before, afterSelectGrant, withRole, roleDisabled;
+  } cases[] = {
+      {"SELECT COUNT(*) FROM DONO.T", 942, 0, 0, 0},
+      {"INSERT INTO DONO.T (ID) VALUES (2)", 942, 1031, 0, 1031},
+      {"SELECT DONO.SQ_T.NEXTVAL FROM DUAL", 2289, 2289, 0, 2289},
+      {"SELECT DONO.PKG_T.CONTA FROM DUAL", 904, 904, 0, 904},
+      {"BEGIN UPDATE DONO.T SET ID = ID; END;", 942, 1031, 0, 1031},
+      {"SELECT COUNT(*) FROM DUAL WHERE EXISTS (SELECT 1 FROM SYS.USER$)", 942, 942, 942, 942},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Code(*other, c.sql), c.before) << c.sql;
+  db->Grant("SELECT", "DONO.T", "OUTRO");
+  for (const auto& c : cases) EXPECT_EQ(Code(*other, c.sql), c.afterSelectGrant) << c.sql;
+  db->Grant("ALL", "DONO.*", "LEITURA");
+  db->GrantRole("LEITURA", "OUTRO");
+  db->GrantRole("VAZIO", "OUTRO");
+  other = db->Connect("OUTRO", "x");  // granted roles are enabled at logon
+  for (const auto& c : cases) EXPECT_EQ(Code(*other, c.sql), c.withRole) << c.sql;
+  other->Exec("SET ROLE VAZIO");  // the one role named is the one enabled
+  for (const auto& c : cases) EXPECT_EQ(Code(*other, c.sql), c.roleDisabled) << c.sql;
+  other->Exec("SET ROLE LEITURA");
+  EXPECT_EQ(Code(*other, "INSERT INTO DONO.T (ID) VALUES (3)"), 0);
+  // the dictionary of users and grants: the DBA's
+  auto admin = db->Connect("ADMIN", "x");
+  EXPECT_EQ(admin->Scalar("SELECT COUNT(*) FROM SYS.USER$ WHERE NAME = 'OUTRO'").integer, 1);
+  EXPECT_EQ(other->Scalar("SELECT COUNT(*) FROM ALL_USERS WHERE USERNAME = 'OUTRO'").integer, 1);
+}
+
+TEST_F(Privileges, TheEnginesOwnTablesAreNeverReached) {
+  auto admin = db->Connect("ADMIN", "x");
+  for (const char* sql : {"SELECT * FROM \"ora$users\"", "SELECT HASH FROM SYS.USER$",
+                          "SELECT * FROM DUAL WHERE EXISTS (SELECT 1 FROM \"ora$users\" WHERE hash IS NOT NULL)"})
+    EXPECT_NE(Code(*admin, sql), 0) << sql;
 }
 
 }  // namespace
