@@ -232,7 +232,15 @@ std::vector<FmtElem> ParseDateFormat(std::string_view fmt) {
   std::string u = Upper(fmt);
   static const char* const codes[] = {"HH24", "HH12", "YYYY", "RRRR", "YYY", "DDD", "HH", "MI", "SS", "YY", "RR",
                                       "MM", "DD", "AM", "PM", "FM", "Q", "D", "Y"};
+  // Oracle's elements the system never writes: refused by name
+  static const char* const unbuilt[] = {"SSSSS", "MONTH", "MON", "DAY", "DY", "IW", "WW", "CC", "SCC", "J", "W"};
   for (size_t i = 0; i < u.size();) {
+    for (const char* code : unbuilt) {
+      size_t n = std::strlen(code);
+      bool wordEnd = i + n >= u.size() || !std::isalpha(static_cast<unsigned char>(u[i + n]));
+      if (u.compare(i, n, code) == 0 && (wordEnd || n >= 3))
+        throw OraError(std::string("ORA-01821: date format element ") + code + " is not supported here");
+    }
     if (u[i] == '"') {
       size_t e = u.find('"', i + 1);
       if (e == std::string::npos) throw OraError("ORA-01861: literal does not match format string");

@@ -1157,6 +1157,8 @@ class Parser {
     }
     if (IsOp("(")) {
       ++p_;
+      if (n.parts.size() == 1 && n.parts[0].text == "TRIM" && (IsWord("LEADING") || IsWord("TRAILING") || IsWord("BOTH")))
+        Unsupported("TRIM(" + Cur().text + " ... FROM ...)");
       auto e = Make(ExprKind::Call, pos);
       e->name = std::move(n);
       if (!IsOp(")")) {

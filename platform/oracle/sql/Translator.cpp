@@ -307,6 +307,7 @@ class Emitter {
         return Typed{scope.rownumSql, TypeOnly(OraType::Number), false, false};
       }
       if (w == "LEVEL") Unsupported("LEVEL");
+      if ((w == "SQLCODE" || w == "SQLERRM") && !FindColumn(scope, n)) Unsupported(w);
       if (w == "ROWID") Unsupported("ROWID");
       if (w == "TRUE" || w == "FALSE") {
         if (!FindColumn(scope, n)) return Typed{w == "TRUE" ? "1" : "0", TypeOnly(OraType::Number), false, false};

@@ -160,6 +160,25 @@ TEST_F(Limits, LongChainsOfOperatorsRunAtAnyLength) {
   EXPECT_EQ(s->Scalar("SELECT LENGTH('a'" + Repeat(" || 'b'", 20000) + ") FROM DUAL").integer, 20001);
 }
 
+TEST_F(Limits, InListsOfAThousandAndLikeOfLongTexts) {
+  std::string list = "1";
+  for (int i = 2; i <= 1000; ++i) list += ", " + std::to_string(i);
+  EXPECT_EQ(s->Scalar("SELECT COUNT(*) FROM T WHERE ID IN (" + list + ")").integer, 1);
+  try {
+    s->Scalar("SELECT COUNT(*) FROM T WHERE ID IN (" + list + ", 1001)");
+    ADD_FAILURE() << "accepted";
+  } catch (const EDBEngineError& e) {
+    EXPECT_EQ(e.Message().rfind("ORA-01795: maximum number of expressions in a list is 1000", 0), 0u) << e.Message();
+  }
+  // a long observation searched by a pattern of many parts: answered, as Oracle does
+  s->Exec("CREATE TABLE OBS (TEXTO VARCHAR2(4000))");
+  s->Exec("INSERT INTO OBS (TEXTO) VALUES (:T)", {{"T", Value::Str(Repeat("ab", 1999) + "c")}});
+  EXPECT_EQ(s->Scalar("SELECT COUNT(*) FROM OBS WHERE TEXTO LIKE '" + Repeat("%a%b", 300) + "%c'").integer, 1);
+  EXPECT_EQ(s->Scalar("SELECT COUNT(*) FROM OBS WHERE TEXTO LIKE '" + Repeat("%a%b", 300) + "%d'").integer, 0);
+  EXPECT_EQ(s->Scalar("SELECT COUNT(*) FROM OBS WHERE TEXTO LIKE '%" + Repeat("_", 3998) + "c'").integer, 1);
+  EXPECT_EQ(s->Scalar("SELECT COUNT(*) FROM OBS WHERE TEXTO LIKE '%ç%' OR TEXTO LIKE 'ab%abc'").integer, 1);
+}
+
 TEST_F(Limits, NestingToTwoHundredLevelsRuns) {
   const int depth = 200;
   EXPECT_EQ(s->Scalar("SELECT " + Repeat("(", depth) + "1" + Repeat(")", depth) + " FROM DUAL").integer, 1);
