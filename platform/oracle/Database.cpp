@@ -396,7 +396,10 @@ DatabaseImpl::DatabaseImpl(std::string path, bool temporary, DatabaseOptions opt
   int rc = sqlite3_open_v2((path_ + ".seq").c_str(), &seq_,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   Check(seq_, rc, "cannot open the sequence file of " + path_);
-  sqlite3_busy_handler(seq_, BusyWait, busyInfo_.get());
+  // its own waits: a session of this thread writing the main file holds no
+  // lock of the sequence file
+  seqBusyInfo_ = std::make_unique<BusyInfo>(BusyInfo{path_ + ".seq", options_.lockWaitTimeoutMs, options_.onLockWait});
+  sqlite3_busy_handler(seq_, BusyWait, seqBusyInfo_.get());
   sqlite3_exec(seq_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
   if (temporary_) ExecOn(seq_, "PRAGMA synchronous=OFF");
   {

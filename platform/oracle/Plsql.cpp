@@ -158,7 +158,7 @@ class Interpreter {
       }
       it = compiled_.emplace(node, std::move(c)).first;
     }
-    s_.CheckNeeds(it->second.needs);
+    s_.CheckNeeds(it->second.needs, it->second.needsChecked);
     BindParams(it->second.stmt, it->second.t);
     return it->second;
   }

@@ -113,6 +113,7 @@ struct Prepared {
   mutable std::optional<std::vector<ColumnInfo>> resolvedColumns;
   mutable std::vector<std::string> resolvedParams;
   mutable std::optional<Needs> needs;     // found at the first compile
+  mutable uint64_t needsChecked = 0;      // privilege stamp they were last found allowed at
 };
 using PreparedPtr = std::shared_ptr<const Prepared>;
 
@@ -122,6 +123,7 @@ struct CompiledSql {
   sql::Translation t;
   sqlite3_stmt* stmt = nullptr;
   Needs needs;
+  uint64_t needsChecked = 0;
 };
 struct BlockCode {
   PreparedPtr source;                 // keeps alive the tree the keys point into
@@ -197,6 +199,7 @@ class DatabaseImpl : public Database, public std::enable_shared_from_this<Databa
 
   std::string path_;
   std::unique_ptr<BusyInfo> busyInfo_;
+  std::unique_ptr<BusyInfo> seqBusyInfo_;
   bool temporary_;
   DatabaseOptions options_;
   mutable std::mutex clockMutex_;
@@ -289,7 +292,9 @@ class SessionImpl : public Session, public std::enable_shared_from_this<SessionI
   int PrepareNoting(const std::string& sql, sqlite3_stmt** stmt, Needs& needs, unsigned flags = 0);
   // Raises unless the session may use everything in needs (owner's rights
   // inside the database's routines).
-  void CheckNeeds(const Needs& needs);
+  // checked: the privilege stamp at which they were last allowed (skips the
+  // check while roles and grants stay as they were).
+  void CheckNeeds(const Needs& needs, uint64_t& checked);
   bool Allowed(const std::string& object, char privilege);
   // EXECUTE of a routine ("SCHEMA.PKG.NAME": granted with its package).
   bool MayExecute(const std::string& routine);
@@ -326,6 +331,7 @@ class SessionImpl : public Session, public std::enable_shared_from_this<SessionI
   bool dba_ = false;
   std::unordered_map<std::string, bool> allowed_;  // object + privilege -> answer
   uint64_t allowedGeneration_ = 0;
+  uint64_t roleEpoch_ = 1;
   std::atomic<bool> cancel_{false};
   int timeLimitMs_ = 0;
   bool deadlineSet_ = false;

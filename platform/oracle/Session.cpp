@@ -282,6 +282,9 @@ void SessionImpl::EnableRoles(const std::vector<int64_t>& roles, bool dba) {
   grantees_.insert(grantees_.end(), roles.begin(), roles.end());
   dba_ = dba;
   allowed_.clear();
+  // unique among sessions, so that no stamp of one session passes for another's
+  static std::atomic<uint64_t> epochs{0};
+  roleEpoch_ = ++epochs;
 }
 
 namespace {
@@ -370,8 +373,10 @@ bool SessionImpl::MayExecute(const std::string& routine) {
   return Allowed(object, 'E');
 }
 
-void SessionImpl::CheckNeeds(const Needs& needs) {
+void SessionImpl::CheckNeeds(const Needs& needs, uint64_t& checked) {
   if (definer > 0) return;
+  const uint64_t stamp = (db_->grantsGeneration.load() << 40) ^ roleEpoch_;
+  if (checked == stamp) return;
   for (const Need& n : needs) {
     if (Allowed(n.object, n.privilege)) continue;
     if (n.privilege == 'E') ThrowOra(-904, "\"" + n.object + "\": invalid identifier (no EXECUTE privilege)");
@@ -379,6 +384,7 @@ void SessionImpl::CheckNeeds(const Needs& needs) {
     if (some) ThrowOra(-1031, "insufficient privileges on " + n.object);
     ThrowOra(-942, "table or view does not exist");
   }
+  checked = stamp;
 }
 
 std::vector<std::string> SessionImpl::PrimaryKey(std::string_view table) {

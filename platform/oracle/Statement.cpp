@@ -445,7 +445,7 @@ void StatementImpl::Execute() {
   Close();
   rows_ = 0;
   s_.StartRun(true);
-  if (p_->needs) s_.CheckNeeds(*p_->needs);
+  if (p_->needs) s_.CheckNeeds(*p_->needs, p_->needsChecked);
   s_.pendingError.reset();
   s_.BeginStatementClock();
   if (p_->cls == StmtClass::Query) {
