@@ -9,6 +9,7 @@
 
 #include "platform/oracle/Runtime.h"
 #include "platform/oracle/sql/Parser.h"
+#include "platform/oracle/sql/Stack.h"
 #include "platform/oracle/sql/Values.h"
 
 namespace oracle {
@@ -309,6 +310,9 @@ class Interpreter {
   // ---- statements ----
 
   void RunBlock(const ast::Block& b) {
+    if (sql::StackLeft() < sql::kStackReserve)
+      throw EDBEngineError(900, "unsupported Oracle construct blocks nested deeper than the engine allows in: " +
+                                    sql::QuoteStatement(st_.Source().oracleText));
     scopes_.emplace_back();
     size_t depth = scopes_.size();
     try {

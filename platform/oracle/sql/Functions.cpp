@@ -1395,8 +1395,8 @@ struct SumState {
   bool scaled = false;
   bool integers = true;
   int scale = 0;
-  double unit = 1;      // 10^scale
-  __int128 units = 0;   // scaled sum
+  sqlite3_int64 unit = 1;    // 10^scale
+  sqlite3_int64 units = 0;   // scaled sum
   sqlite3_int64 isum = 0;
   double sum = 0, comp = 0;  // Neumaier
   sqlite3_int64 count = 0;
@@ -1409,11 +1409,33 @@ void AddDouble(SumState& s, double x) {
   s.sum = t;
 }
 
+// Leaves the scaled sum for doubles (a sum beyond 64-bit units).
+void Unscale(SumState& s) {
+  if (!s.scaled) return;
+  s.scaled = false;
+  AddDouble(s, static_cast<double>(s.units) / static_cast<double>(s.unit));
+  s.units = 0;
+}
+
+void AddUnits(SumState& s, sqlite3_int64 u) {
+  if (!__builtin_add_overflow(s.units, u, &s.units)) return;
+  Unscale(s);
+  AddDouble(s, static_cast<double>(u) / static_cast<double>(s.unit));
+}
+
+// Adds a whole number (the integer sum so far, or one value).
+void AddWhole(SumState& s, sqlite3_int64 i) {
+  sqlite3_int64 u;
+  if (s.scaled && !__builtin_mul_overflow(i, s.unit, &u)) return AddUnits(s, u);
+  Unscale(s);
+  AddDouble(s, static_cast<double>(i));
+}
+
 void SumAdd(sqlite3_context* c, int n, sqlite3_value** v, int sign) {
   if (IsNull(v[0])) return;
   auto* s = static_cast<SumState*>(sqlite3_aggregate_context(c, sizeof(SumState)));
   if (!s) return sqlite3_result_error_nomem(c);
-  if (!s->any && s->count == 0 && !s->scaled && n > 1 && sqlite3_value_type(v[1]) == SQLITE_INTEGER) {
+  if (!s->any && n > 1 && sqlite3_value_type(v[1]) == SQLITE_INTEGER) {
     int scale = sqlite3_value_int(v[1]);
     if (scale >= 0 && scale <= 15) {
       s->scaled = true;
@@ -1426,37 +1448,27 @@ void SumAdd(sqlite3_context* c, int n, sqlite3_value** v, int sign) {
   s->count += sign;
   int type = sqlite3_value_type(v[0]);
   if (type == SQLITE_INTEGER) {
-    sqlite3_int64 i = sqlite3_value_int64(v[0]);
-    if (s->integers && !__builtin_add_overflow(s->isum, sign * i, &s->isum)) return;
+    sqlite3_int64 i = sqlite3_value_int64(v[0]) * sign;
+    if (s->integers && !__builtin_add_overflow(s->isum, i, &s->isum)) return;
     if (s->integers) {  // leave the integer sum for the others
       s->integers = false;
-      if (s->scaled) s->units += static_cast<__int128>(s->isum) * static_cast<__int128>(s->unit);
-      else AddDouble(*s, static_cast<double>(s->isum));
+      AddWhole(*s, s->isum);
       s->isum = 0;
     }
-    if (s->scaled) s->units += sign * static_cast<__int128>(i) * static_cast<__int128>(s->unit);
-    else AddDouble(*s, sign * static_cast<double>(i));
-    return;
+    return AddWhole(*s, i);
   }
-  double d = Number(Ctx(c), v[0]);
+  double d = Number(Ctx(c), v[0]) * sign;
   if (s->integers) {
     s->integers = false;
-    if (s->scaled) s->units += static_cast<__int128>(s->isum) * static_cast<__int128>(s->unit);
-    else AddDouble(*s, static_cast<double>(s->isum));
+    AddWhole(*s, s->isum);
     s->isum = 0;
   }
   if (s->scaled) {
-    double u = d * s->unit;
-    if (std::fabs(u) < 9e15) {
-      s->units += sign * static_cast<__int128>(std::llround(u));
-      return;
-    }
-    // too large for the scale's units: the rest as doubles
-    s->scaled = false;
-    AddDouble(*s, static_cast<double>(s->units) / s->unit);
-    s->units = 0;
+    double u = d * static_cast<double>(s->unit);
+    if (std::fabs(u) < 9e15) return AddUnits(*s, std::llround(u));
+    Unscale(*s);
   }
-  AddDouble(*s, sign * d);
+  AddDouble(*s, d);
 }
 
 void SumStep(sqlite3_context* c, int n, sqlite3_value** v) { SumAdd(c, n, v, 1); }
@@ -1472,7 +1484,7 @@ bool SumValue(SumState* s, double& d, sqlite3_int64& i, bool& isInt) {
     return true;
   }
   if (s->scaled) {
-    d = static_cast<double>(s->units) / s->unit;
+    d = static_cast<double>(s->units) / static_cast<double>(s->unit);
     return true;
   }
   d = DecimalClean(s->sum + s->comp);

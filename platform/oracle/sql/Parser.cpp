@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "platform/oracle/sql/Lexer.h"
+#include "platform/oracle/sql/Stack.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace oracle::sql {
@@ -631,7 +632,8 @@ class Parser {
   struct DepthGuard {
     Parser& p;
     explicit DepthGuard(Parser& parser) : p(parser) {
-      if (++p.depth_ > kMaxDepth) p.Unsupported("nesting deeper than " + std::to_string(kMaxDepth) + " levels");
+      if (++p.depth_ > kMaxDepth || StackLeft() < kStackReserve)
+        p.Unsupported("nesting deeper than " + std::to_string(kMaxDepth) + " levels");
     }
     ~DepthGuard() { --p.depth_; }
   };
@@ -855,7 +857,8 @@ class Parser {
   }
 
   ExprPtr ParseExpr() {
-    if (++depth_ > kMaxDepth) Unsupported("expression nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    if (++depth_ > kMaxDepth || StackLeft() < kStackReserve)
+      Unsupported("expression nested deeper than " + std::to_string(kMaxDepth) + " levels");
     ExprPtr e = ParseOr();
     --depth_;
     return e;

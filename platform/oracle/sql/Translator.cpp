@@ -5,6 +5,7 @@
 
 #include "platform/oracle/sql/Lexer.h"
 #include "platform/oracle/sql/Parser.h"
+#include "platform/oracle/sql/Stack.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace oracle::sql {
@@ -352,7 +353,7 @@ class Emitter {
 
   // ---------- expressions ----------
   Typed Ex(const Expr& e, Scope& scope) {
-    if (++depth_ > 1200) Unsupported("expression nested deeper than 1200 levels");
+    if (++depth_ > 1200 || StackLeft() < kStackReserve) Unsupported("expression nested deeper than the engine allows");
     Typed t = ExInner(e, scope);
     --depth_;
     return t;
@@ -1509,7 +1510,7 @@ class Emitter {
   // A whole query: one block or a compound.
   std::string QuerySql(const Query& q, Scope* parent, const std::vector<StoreTarget>* coerce,
                        std::vector<ColumnInfo>* columns) {
-    if (++depth_ > 1200) Unsupported("query nested deeper than 1200 levels");
+    if (++depth_ > 1200 || StackLeft() < kStackReserve) Unsupported("query nested deeper than the engine allows");
     std::string sql;
     size_t cteMark = ctes_.size();
     if (!q.with.empty()) {
