@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -381,6 +382,13 @@ std::shared_ptr<Database> Database::Open(const std::string& path, DatabaseOption
     close(fd);
     file = buf.data();
   }
+  // the stand-in's limits, settable without a rebuild of the host
+  auto fromEnv = [](const char* name, int& value) {
+    const char* v = std::getenv(name);
+    if (value == 0 && v && *v) value = std::max(0, std::atoi(v));
+  };
+  fromEnv("ZELOR_STATEMENT_TIME_LIMIT_MS", options.statementTimeLimitMs);
+  fromEnv("ZELOR_LOCK_WAIT_TIMEOUT_MS", options.lockWaitTimeoutMs);
   return std::make_shared<DatabaseImpl>(file, temporary, std::move(options));
 }
 

@@ -159,11 +159,13 @@ struct DatabaseOptions {
   // PBKDF2-SHA256 rounds for passwords set from now on (the count is stored
   // with each hash). Tests may lower it to stay fast.
   int passwordHashIterations = 20000;
-  // Time limit of each session's statements (Session::SetTimeLimit); 0: none.
+  // Time limit of each session's statements (Session::SetTimeLimit); 0: none,
+  // unless the environment variable ZELOR_STATEMENT_TIME_LIMIT_MS sets one.
   int statementTimeLimitMs = 0;
   // Longest wait for another session's write lock (LOCK TABLE, pending
   // changes), in milliseconds; then "ORA-00054: resource busy ...". 0: wait
-  // as Oracle does, without a timeout. A wait past a second is told to
+  // as Oracle does, without a timeout, unless the environment variable
+  // ZELOR_LOCK_WAIT_TIMEOUT_MS sets one. A wait past a second is told to
   // onLockWait (standard error when empty).
   int lockWaitTimeoutMs = 0;
   std::function<void(const std::string& what)> onLockWait;
