@@ -1,4 +1,5 @@
-# Character-cell report rendering (targets: 1,000 pages to PDF <= 2 s, to text <= 0.1 s).
+# Character-cell report rendering (targets: 1,000 pages to PDF <= 2 s, to text <= 0.1 s;
+# 1,000 invoice pages to printer bytes in at most half the time of the PDF).
 if(TARGET platform_print)
   set(print_bench_sources ${CMAKE_CURRENT_LIST_DIR}/print_render.cpp)
   # Without the ui layer the interaction service's entry points come from the tests' stand-in.

@@ -1,8 +1,6 @@
 #include "framework/C_Base.h"
 
-#include "platform/rtl/Exceptions.h"
-#include "platform/ui/DBGrids.h"
-#include "platform/ui/Editors.h"
+#include "platform/ui/FormRules.h"
 
 TFont FonteBarra() {
   TFont f;
@@ -13,16 +11,23 @@ TFont FonteBarra() {
   return f;
 }
 
-void TBarraPadrao::MontaBarra(TCustomForm* form, int alturaBotao) {
+void TBarraPadrao::MontaBarra(TCustomForm* form, int alturaBotao, int larguraBotao, TWinControl* suporte) {
   form_ = form;
-  Panel_ToolBar = form->make<TPanel>("Panel_ToolBar").Align(alTop).Height(37).Color(clWhite).With([](TPanel& p) {
-    p.SetBevelOuter(bvNone);
-  });
-  Panel_TopToolBar = form->make<TPanel>("Panel_TopToolBar").Parent(Panel_ToolBar).Align(alTop).Height(5)
-                         .Color(clWhite).With([](TPanel& p) { p.SetBevelOuter(bvNone); });
+  auto semBorda = [](TPanel& p) { p.SetBevelOuter(bvNone); };
+  Panel_ToolBar = form->make<TPanel>("Panel_ToolBar").Color(clWhite).With(semBorda);
+  if (suporte) {
+    Panel_ToolBar->SetParent(suporte);
+    Panel_ToolBar->SetAlign(alClient);
+  } else {
+    Panel_ToolBar->SetAlign(alTop);
+    Panel_ToolBar->SetHeight(37);
+  }
+  Panel_TopToolBar = form->make<TPanel>("Panel_TopToolBar").Parent(suporte ? suporte : Panel_ToolBar).Align(alTop)
+                         .Height(5).Color(clWhite).With(semBorda);
   ToolBar1 = form->make<TToolBar>("ToolBar1").Parent(Panel_ToolBar).Align(alTop).Color(clWhite).Flat(false)
                  .ButtonHeight(alturaBotao).ShowCaptions(true);
-  Bevel_Panel = form->make<TBevel>("Bevel_Panel").Parent(Panel_ToolBar).Align(alBottom).Height(3);
+  if (larguraBotao > 0) ToolBar1->SetButtonWidth(larguraBotao);
+  Bevel_Panel = form->make<TBevel>("Bevel_Panel").Parent(suporte ? suporte : Panel_ToolBar).Align(alBottom).Height(3);
 }
 
 ui::Builder<TSpeedButton> BotaoBarra(TCustomForm* form, TWinControl* barra, std::string_view nome,
@@ -41,46 +46,8 @@ ui::Builder<TToolButton> TBarraPadrao::DivisorBarra(std::string_view nome) {
   return form_->make<TToolButton>(nome).Parent(ToolBar1).Style(tbsDivider);
 }
 
-namespace {
-bool EhMemo(const TWinControl* c) {
-  return dynamic_cast<const TCustomMemo*>(c) || dynamic_cast<const TcxCustomMemo*>(c);
-}
-}  // namespace
-
 void AplicaRegraEnter(TCustomForm* form, char16_t& Key, const TRegraEnter& regra) {
-  if (Key != 13) return;
-  TWinControl* foco = form->FocusedControl();
-  if (auto* grade = dynamic_cast<TCustomDBGrid*>(foco)) {
-    if (grade->SelectedIndex() < grade->FieldCount() - 1)
-      grade->SetSelectedIndex(grade->SelectedIndex() + 1);
-    else
-      grade->SetSelectedIndex(0);
-    return;
-  }
-  if (regra.MemoRecebeEnter && EhMemo(foco)) return;
-  if (regra.SemFocoIgnora && !foco) return;
-  Key = 0;
-  if (!regra.EngoleErros) {
-    form->NextDlgCtl();
-    return;
-  }
-  try {
-    form->NextDlgCtl();
-  } catch (const ui::InteractionFailure&) {
-    throw;
-  } catch (const std::exception&) {
-  }
-}
-
-void DisparaProtegido(TCustomForm* form, bool& BotaoClicado, const TNotifyEvent& evento, TObject* Sender) {
-  form->SetActiveControl(nullptr);
-  if (BotaoClicado) Abort();
-  BotaoClicado = true;
-  try {
-    if (evento) evento(Sender);
-  } catch (...) {
-    BotaoClicado = false;
-    throw;
-  }
-  BotaoClicado = false;
+  ui::ApplyEnterRule(*form, Key,
+                     {.memoKeepsEnter = regra.MemoRecebeEnter, .ignoreWithoutFocus = regra.SemFocoIgnora,
+                      .swallowErrors = regra.EngoleErros});
 }

@@ -39,7 +39,9 @@ class TBarraPadrao {
   ui::Builder<TToolButton> DivisorBarra(std::string_view nome);
 
  protected:
-  void MontaBarra(TCustomForm* form, int alturaBotao = 26);
+  // `larguraBotao` 0 keeps the tool bar's default width; with `suporte` the
+  // strip fills that panel instead of standing on top of the form.
+  void MontaBarra(TCustomForm* form, int alturaBotao = 26, int larguraBotao = 0, TWinControl* suporte = nullptr);
 
  private:
   TCustomForm* form_ = nullptr;
@@ -61,8 +63,3 @@ struct TRegraEnter {
   bool EngoleErros = false;       // an error while moving is swallowed
 };
 void AplicaRegraEnter(TCustomForm* form, char16_t& Key, const TRegraEnter& regra);
-
-// The report buttons' guard: the focus leaves the focused control first (its
-// exit handler may raise), a click while an action runs ends in a silent
-// abort, and the flag is reset however the action ends.
-void DisparaProtegido(TCustomForm* form, bool& BotaoClicado, const TNotifyEvent& evento, TObject* Sender);

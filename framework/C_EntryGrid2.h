@@ -4,7 +4,9 @@
 // bar and the popup menu, the user's rights read at each show, the filter
 // through TF_FiltroGlobal and the column-title sort.
 #include <string>
+#include <vector>
 
+#include "framework/C_EntryGridBase.h"
 #include "platform/db/DBTables.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/ExtCtrls.h"
@@ -12,84 +14,57 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 
-class TcxGridDBTableView;
-class TcxGridDBBandedTableView;
-
 // The user's rights on the screen being opened (true = forbidden), through a
 // query of its own on "Data_Base".
 void LeDireitosUsuario(bool& NO_Insert, bool& NO_Update, bool& NO_Delete);
 
+// Refuses an action that would write or drop the list query's unsaved edits
+// along with its own: shows "Há alterações não gravadas …" and ends the
+// action with a silent abort. With `registroAtual`, an unposted change of the
+// current record counts too.
+void RecusaComAlteracoesPendentes(TQuery* Query, bool registroAtual);
+
 // Sorts the query behind a grid column by that column (the grid is not consulted).
 void OrdenaGridPeloTitulo(TDBGrid* Grid, TColumn* Column);
 
-class TF_EntryGrid2 : public TForm {
+class TF_EntryGrid2 : public TBaseEntryGrid {
  public:
   explicit TF_EntryGrid2(TComponent* owner);
 
-  TPopupMenu* PopupMenu1;
-  TMenuItem* Novo1;
-  TMenuItem* Altera1;
-  TMenuItem* Exclui1;
-  TMenuItem* N1;
-  TMenuItem* Filtro1;
-  TMenuItem* Imprime1;
-  TMenuItem* N2;
-  TMenuItem* Sair1;
   TMenuItem* N3;
   TMenuItem* Permisses1;
-  TPanel* Panel_ToolBar;
-  TToolBar* ToolBar1;
-  TSpeedButton* B_Novo;
-  TSpeedButton* B_Altera;
-  TSpeedButton* B_Exclui;
   TToolButton* ToolButton5;
-  TSpeedButton* B_Filtro;
-  TSpeedButton* B_Print;
   TToolButton* ToolButton6;
-  TSpeedButton* B_Sair;
-  TPanel* Panel_TopToolBar;
-  TBevel* Bevel_Panel;
 
   std::string SQL_INICIAL_Filtro;
   std::string ULTIMO_CRITERIO_Filtro;
   std::string ULTIMO_ORDER_BY_Filtro;
   std::string ULTIMA_CONDICAO_EXTRA;
-  bool NO_Insert = false;
-  bool NO_Update = false;
-  bool NO_Delete = false;
+  using TBaseEntryGrid::NO_Delete;
+  using TBaseEntryGrid::NO_Insert;
+  using TBaseEntryGrid::NO_Update;
   TQuery* MainTableFiltro = nullptr;
-  TComponent* Report = nullptr;
-  TDBGrid* Grid = nullptr;
-  TcxGridDBTableView* cxGridTV = nullptr;
-  TcxGridDBBandedTableView* cxGridBandTV = nullptr;
-  TQuery* MainTable = nullptr;
-  TStringList* ReportFields = nullptr;
-  std::string Log_Zelor;
 
   void SetMaintableFiltro(TQuery* Query) { MainTableFiltro = Query; }
   std::string GetCriterioFiltro() const { return ULTIMO_CRITERIO_Filtro; }
   std::string GetSQLPrincipal() const { return SQL_INICIAL_Filtro; }
+  // A condition written in code, with the remembered criterion and order.
   void AplicaFiltro(const std::string& Condicao);
+  // The bound form: the condition names parameters (":pNome") and `Parametros`
+  // gives their values, so that a value the user typed never enters the text.
+  // Every name must have a value and none may be one of the list's own.
+  void AplicaFiltro(const std::string& Condicao, const std::vector<TParam>& Parametros);
   void AtualizaValueFields(const std::string& pChaveUnica);
-  void OnCliqueTitulo(TColumn* Column);
+  virtual void OnCliqueTitulo(TColumn* Column);
 
-  void FormCreate(TObject* Sender);
-  void FormDestroy(TObject* Sender);
-  void FormKeyPress(TObject* Sender, char16_t& Key);
-  void FormShow(TObject* Sender);
-  void B_AlteraClick(TObject* Sender);
-  void B_ExcluiClick(TObject* Sender);
-  void B_FiltroClick(TObject* Sender);
-  void B_PrintClick(TObject* Sender);
-  void B_SairClick(TObject* Sender);
-  void Novo1Click(TObject* Sender);
-  void Altera1Click(TObject* Sender);
-  void Exclui1Click(TObject* Sender);
-  void Filtro1Click(TObject* Sender);
-  void Imprime1Click(TObject* Sender);
-  void Sair1Click(TObject* Sender);
+  void FormShow(TObject* Sender) override;
+  void FormKeyPress(TObject* Sender, char16_t& Key) override;
+  void B_FiltroClick(TObject* Sender) override;
+  void B_PrintClick(TObject* Sender) override;
 
  private:
   // The filter steps shared by the user's filter and AplicaFiltro.
-  void Filtra(const std::string& Condicao, bool Oculto);
+  void Filtra(const std::string& Condicao, bool Oculto, const std::vector<TParam>& Parametros);
+  // The values of ULTIMA_CONDICAO_EXTRA's parameters.
+  std::vector<TParam> ParametrosExtra;
 };

@@ -8,7 +8,8 @@
 #include "framework/C_FiltroGlobal2.h"
 #include "framework/U_ClausulaSQL.h"
 #include "framework/U_DataModule_Library.h"
-#include "framework/U_Listagem5.h"
+#include "platform/ui/FormRules.h"
+#include "platform/ui/cxGrid.h"
 
 void CopiaCriterios(TDataSet& origem, TClientDataSet& destino) {
   destino.Close();
@@ -22,23 +23,9 @@ void CopiaCriterios(TDataSet& origem, TClientDataSet& destino) {
   }
 }
 
-TF_EntryGrid5::TF_EntryGrid5(TComponent* owner) : TForm(owner) {
+TF_EntryGrid5::TF_EntryGrid5(TComponent* owner) : TBaseEntryGrid(owner) {
   SetCaption("EntryGrid5");
-  SetPosition(poScreenCenter);
-  PopupMenu1 = make<TPopupMenu>("PopupMenu1");
-  SetPopupMenu(PopupMenu1);
-  Novo1 = make<TMenuItem>("Novo1").Menu(PopupMenu1).Caption("&Novo").ShortCut(45).OnClick(this, &TF_EntryGrid5::Novo1Click);
-  Altera1 = make<TMenuItem>("Altera1").Menu(PopupMenu1).Caption("&Altera").ShortCut(32781)
-                .OnClick(this, &TF_EntryGrid5::Altera1Click);
-  Exclui1 = make<TMenuItem>("Exclui1").Menu(PopupMenu1).Caption("&Exclui").ShortCut(16430)
-                .OnClick(this, &TF_EntryGrid5::Exclui1Click);
-  N1 = make<TMenuItem>("N1").Menu(PopupMenu1).Caption("-");
-  Filtro1 = make<TMenuItem>("Filtro1").Menu(PopupMenu1).Caption("&Filtro").ShortCut(16454)
-                .OnClick(this, &TF_EntryGrid5::Filtro1Click);
-  Imprime1 = make<TMenuItem>("Imprime1").Menu(PopupMenu1).Caption("&Imprime").ShortCut(16464)
-                 .OnClick(this, &TF_EntryGrid5::Imprime1Click);
-  N2 = make<TMenuItem>("N2").Menu(PopupMenu1).Caption("-");
-  Sair1 = make<TMenuItem>("Sair1").Menu(PopupMenu1).Caption("&Sair").ShortCut(32883).OnClick(this, &TF_EntryGrid5::Sair1Click);
+  MontaMenu();
   MainTable = make<TQuery>("MainTable");
   MainTable->DatabaseName = "Data_Base";
   MainTable->CachedUpdates = true;
@@ -54,28 +41,17 @@ TF_EntryGrid5::TF_EntryGrid5(TComponent* owner) : TForm(owner) {
   Upd_Criterio->InsertSQL.SetText("/* inserido para permitir inserir */");
   Upd_Criterio->DeleteSQL.SetText("/* inserido para permitir excluir */");
   Template_Panel1 = make<TPanel>("Template_Panel1").Height(41).Align(alTop);
-  Panel_ToolBar = make<TPanel>("Panel_ToolBar").Parent(Template_Panel1).Color(clWhite).Align(alClient);
-  Panel_TopToolBar = make<TPanel>("Panel_TopToolBar").Parent(Template_Panel1).Color(clWhite).Height(5).Align(alTop);
-  ToolBar1 = make<TToolBar>("ToolBar1").Parent(Panel_ToolBar).ButtonHeight(26).ButtonWidth(70).ShowCaptions(true);
+  MontaBarra(this, 26, 70, Template_Panel1);
   Template_Separator1 = make<TToolButton>("Template_Separator1").Parent(ToolBar1).Style(tbsSeparator).Width(5);
-  B_Novo = BotaoBarra(this, ToolBar1, "B_Novo", "&Novo", "Cria um novo registro");
-  B_Altera = BotaoBarra(this, ToolBar1, "B_Altera", "&Altera", "Altera o registro corrente");
-  B_Altera->OnClick = ui::Bind(this, &TF_EntryGrid5::B_AlteraClick);
-  B_Exclui = BotaoBarra(this, ToolBar1, "B_Exclui", "&Exclui", "Exclui o registro corrente");
-  B_Exclui->OnClick = ui::Bind(this, &TF_EntryGrid5::B_ExcluiClick);
-  Template_Separator2 = make<TToolButton>("Template_Separator2").Parent(ToolBar1).Style(tbsDivider);
-  B_Localiza = BotaoBarra(this, ToolBar1, "B_Localiza", "&Localiza", "Localiza um registro");
-  B_Localiza->OnClick = ui::Bind(this, &TF_EntryGrid5::B_LocalizaClick);
-  B_Pesquisa_Principal = BotaoBarra(this, ToolBar1, "B_Pesquisa_Principal", "&Pesquisa", "Localiza um registro");
+  MontaBotoesRegistro();
+  Template_Separator2 = DivisorBarra("Template_Separator2");
+  B_Localiza = BotaoBarra("B_Localiza", "&Localiza", "Localiza um registro")
+                   .OnClick(this, &TF_EntryGrid5::B_LocalizaClick);
+  B_Pesquisa_Principal = BotaoBarra("B_Pesquisa_Principal", "&Pesquisa", "Localiza um registro");
   B_Pesquisa_Principal->SetVisible(false);
-  B_Filtro = BotaoBarra(this, ToolBar1, "B_Filtro", "&Filtro", "Filtra os dados");
-  B_Filtro->OnClick = ui::Bind(this, &TF_EntryGrid5::B_FiltroClick);
-  B_Print = BotaoBarra(this, ToolBar1, "B_Print", "&Imprime", "Imprime relatório de conferência");
-  B_Print->OnClick = ui::Bind(this, &TF_EntryGrid5::B_PrintClick);
-  Template_Separator3 = make<TToolButton>("Template_Separator3").Parent(ToolBar1).Style(tbsDivider);
-  B_Sair = BotaoBarra(this, ToolBar1, "B_Sair", "&Sair", "Fechar a janela");
-  B_Sair->OnClick = ui::Bind(this, &TF_EntryGrid5::B_SairClick);
-  Bevel_Panel = make<TBevel>("Bevel_Panel").Parent(Template_Panel1).Height(3).Align(alBottom);
+  MontaBotoesFiltro();
+  Template_Separator3 = DivisorBarra("Template_Separator3");
+  B_Sair = BotaoBarra("B_Sair", "&Sair", "Fechar a janela");
   siLang_F_EntryGrid5 = make<TsiLang>("siLang_F_EntryGrid5");
   siLang_F_EntryGrid5->AddCaption("B_Altera", {"&Altera", "&Edita", "&Edit"});
   siLang_F_EntryGrid5->AddCaption("Altera1", {"&Altera", "&Edita", "&Edit"});
@@ -92,15 +68,10 @@ TF_EntryGrid5::TF_EntryGrid5(TComponent* owner) : TForm(owner) {
   siLang_F_EntryGrid5->AddCaption("Sair1", {"&Sair", "&Salir", "E&xit"});
   siLang_F_EntryGrid5->AddString("IDS_0", {"Listagem ", "Listado", "Report"});
   if (DataModule_Library) siLang_F_EntryGrid5->SetDispatcher(DataModule_Library->siLangDispatcher_Main);
+  LigaEventos();
   OnClose = ui::Bind(this, &TF_EntryGrid5::FormClose);
-  OnCreate = ui::Bind(this, &TF_EntryGrid5::FormCreate);
-  OnDestroy = ui::Bind(this, &TF_EntryGrid5::FormDestroy);
-  OnKeyPress = ui::Bind(this, &TF_EntryGrid5::FormKeyPress);
-  OnShow = ui::Bind(this, &TF_EntryGrid5::FormShow);
 }
 
-void TF_EntryGrid5::FormCreate(TObject*) {}
-void TF_EntryGrid5::FormDestroy(TObject*) { MainTable->Close(); }
 void TF_EntryGrid5::FormClose(TObject*, TCloseAction&) { Q_Criterio_Filtro2->Close(); }
 
 void TF_EntryGrid5::FormShow(TObject*) {
@@ -112,16 +83,7 @@ void TF_EntryGrid5::FormShow(TObject*) {
   Ativa_Desativa_Botoes();
 }
 
-void TF_EntryGrid5::FormKeyPress(TObject*, char16_t& Key) {
-  if (Key != 13) return;
-  if (auto* grade = dynamic_cast<TCustomDBGrid*>(ActiveControl())) {
-    const int proxima = grade->SelectedIndex() + 1;
-    grade->SetSelectedIndex(proxima < grade->FieldCount() ? proxima : 0);
-    return;
-  }
-  Key = 0;
-  SelectNext(ActiveControl(), true, true);
-}
+void TF_EntryGrid5::FormKeyPress(TObject*, char16_t& Key) { ui::ApplyEnterRule(*this, Key, {}); }
 
 void TF_EntryGrid5::Ativa_Desativa_Botoes() {
   auto liga = [](TSpeedButton* b, bool v) {
@@ -153,17 +115,7 @@ void TF_EntryGrid5::B_FiltroClick(TObject*) {
   if (dialogo->OK) CopiaCriterios(*dialogo->Q_Criterio, *Q_Criterio_Filtro2);
 }
 
-void TF_EntryGrid5::CliqueTitulo(TColumn* Column) {
-  ui::CursorGuard cursor;
-  if (!Column || !Column->Grid() || !Column->Grid()->DataSource()) return;
-  auto* Q = dynamic_cast<TQuery*>(Column->Grid()->DataSource()->DataSet());
-  if (!Q) return;
-  TStringList linhas;
-  linhas.Assign(Q->SQL());
-  ClausulaSQL::OrdenaLinhas(linhas, Column->FieldName(), "", ClausulaSQL::MarcaWhere::SeAusenteNoTexto);
-  ClausulaSQL::TrocaSQL(*Q, linhas);
-  Q->Open();
-}
+void TF_EntryGrid5::CliqueTitulo(TColumn* Column) { ui::SortByColumnTitle(Column, "", db::WhereMarkerRule::WhenAbsentFromText); }
 
 void TF_EntryGrid5::CliqueTituloCxGrid(TcxGridDBTableView* pGrid, TcxGridDBColumn* /*Column*/) {
   ui::CursorGuard cursor;
@@ -173,33 +125,9 @@ void TF_EntryGrid5::CliqueTituloCxGrid(TcxGridDBTableView* pGrid, TcxGridDBColum
   auto* Q = vista ? dynamic_cast<TQuery*>(vista->DataController().DataSet()) : nullptr;
   if (!Q) return;
   const std::string direcao = coluna->SortOrder() == soAscending ? "DESC" : "ASC";
-  TStringList linhas;
-  linhas.Assign(Q->SQL());
-  ClausulaSQL::OrdenaLinhas(linhas, coluna->DataBinding.FieldName, direcao, ClausulaSQL::MarcaWhere::SeAusenteNoTexto);
-  ClausulaSQL::TrocaSQL(*Q, linhas);
-  Q->Open();
+  db::SortByColumn(*Q, coluna->DataBinding.FieldName, direcao, db::WhereMarkerRule::WhenAbsentFromText);
 }
 
-void TF_EntryGrid5::B_PrintClick(TObject*) {
-  if (!Grid && !cxGridTV && !cxGridBandTV) return;
-  std::unique_ptr<TF_Listagem5> listagem(new TF_Listagem5(Application));
-  if (Grid)
-    listagem->CriaRelatorio(Grid);
-  else if (cxGridTV)
-    listagem->CriaRelatorio(cxGridTV);
-  else
-    listagem->CriaRelatorio(cxGridBandTV);
-  listagem->QRLabel1->Caption = siLang_F_EntryGrid5->GetText("IDS_0") + Caption();
-  listagem->Preview();
-}
+void TF_EntryGrid5::B_PrintClick(TObject*) { ImprimeGrade(siLang_F_EntryGrid5->GetText("IDS_0") + Caption(), false); }
 
 void TF_EntryGrid5::B_LocalizaClick(TObject*) { SetActiveControl(nullptr); }
-void TF_EntryGrid5::B_SairClick(TObject*) { Close(); }
-void TF_EntryGrid5::B_AlteraClick(TObject*) {}
-void TF_EntryGrid5::B_ExcluiClick(TObject*) {}
-void TF_EntryGrid5::Novo1Click(TObject*) { B_Novo->Click(); }
-void TF_EntryGrid5::Altera1Click(TObject*) { B_Altera->Click(); }
-void TF_EntryGrid5::Exclui1Click(TObject*) { B_Exclui->Click(); }
-void TF_EntryGrid5::Filtro1Click(TObject*) { B_Filtro->Click(); }
-void TF_EntryGrid5::Imprime1Click(TObject*) { B_Print->Click(); }
-void TF_EntryGrid5::Sair1Click(TObject*) { B_Sair->Click(); }

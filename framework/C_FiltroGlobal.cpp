@@ -1,11 +1,14 @@
 #include "framework/C_FiltroGlobal.h"
 
+#include <algorithm>
+
 #include "framework/U_ClausulaSQL.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Interaction.h"
 
 TF_FiltroGlobal* F_FiltroGlobal = nullptr;
 
@@ -86,6 +89,16 @@ std::string TF_FiltroGlobal::Filtro(TQuery* MainTable, bool Oculto) {
   ParametersValues.clear();
   ParametersCount = MTable->Params().Count();
   for (int i = 0; i < ParametersCount; ++i) ParametersValues.push_back(MTable->Params()[i]);
+  // The extra condition's values replace those an earlier filter left.
+  for (const TParam& extra : PARAMETROS_EXTRA) {
+    auto mesmo = std::find_if(ParametersValues.begin(), ParametersValues.end(),
+                              [&](const TParam& p) { return SameText(p.Name, extra.Name); });
+    if (mesmo != ParametersValues.end())
+      *mesmo = extra;
+    else
+      ParametersValues.push_back(extra);
+  }
+  ParametersCount = static_cast<int>(ParametersValues.size());
   ListFieldWhere->Clear();
   ListFieldOrder->Clear();
   const TStrings& escolhidos = *ListFieldOrderSelect->Items();
@@ -125,6 +138,8 @@ void TF_FiltroGlobal::B_OKClick(TObject*) {
     Query1->Open();
     Query1->Close();
   } catch (const EAbort&) {
+    throw;
+  } catch (const ui::InteractionFailure&) {
     throw;
   } catch (const std::exception& e) {
     erro = e.what();

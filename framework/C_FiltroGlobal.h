@@ -59,6 +59,8 @@ class TF_FiltroGlobal : public TForm {
   std::string Valor;
   std::string SQL_MAINTABLE;
   std::string CONDICAO_EXTRA;
+  // The values of the parameters CONDICAO_EXTRA names (its bound form).
+  std::vector<TParam> PARAMETROS_EXTRA;
 
   std::string Filtro(TQuery* MainTable, bool Oculto);
   std::string Expressao(const std::string& titulo, const std::string& operador);

@@ -3,6 +3,7 @@
 #include "framework/U_ClausulaSQL.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Interaction.h"
 
 TF_FiltroGlobal2* F_FiltroGlobal2 = nullptr;
 
@@ -138,6 +139,8 @@ void TF_FiltroGlobal2::Filtro(TQuery* MTable) {
     QryTeste->Open();
     abriu = true;
     QryTeste->Close();
+  } catch (const ui::InteractionFailure&) {
+    throw;
   } catch (const std::exception&) {
   }
   if (!abriu) {

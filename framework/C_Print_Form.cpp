@@ -27,11 +27,9 @@ TF_Print_Form::TF_Print_Form(TComponent* owner) : TForm(owner) {
 
 void TF_Print_Form::FormCreate(TObject*) {
   Application->ProcessMessages();
-  EventoVisualizaFilho = B_Visualiza->OnClick;
-  EventoImprimeFilho = B_Imprime->OnClick;
-  B_Visualiza->OnClick = ui::Bind(this, &TF_Print_Form::DisparaVisualiza);
-  B_Imprime->OnClick = ui::Bind(this, &TF_Print_Form::DisparaImprime);
-  BotaoClicado = false;
+  BotoesProtegidos.Guard(*this, B_Visualiza);
+  BotoesProtegidos.Guard(*this, B_Imprime);
+  BotoesProtegidos.Reset();
 }
 
 void TF_Print_Form::FormShow(TObject*) {
@@ -47,10 +45,3 @@ void TF_Print_Form::B_ImprimeClick(TObject*) {}
 
 void TF_Print_Form::B_SairClick(TObject*) { Close(); }
 
-void TF_Print_Form::DisparaVisualiza(TObject*) {
-  DisparaProtegido(this, BotaoClicado, EventoVisualizaFilho, B_Visualiza);
-}
-
-void TF_Print_Form::DisparaImprime(TObject*) {
-  DisparaProtegido(this, BotaoClicado, EventoImprimeFilho, B_Imprime);
-}

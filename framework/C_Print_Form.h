@@ -5,6 +5,7 @@
 // guard in front of whatever the buttons were bound to.
 #include "framework/C_Base.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FormRules.h"
 #include "platform/ui/Menus.h"
 
 class TF_Print_Form : public TForm, public TBarraPadrao {
@@ -31,9 +32,6 @@ class TF_Print_Form : public TForm, public TBarraPadrao {
   virtual void B_SairClick(TObject* Sender);
 
  private:
-  void DisparaVisualiza(TObject* Sender);
-  void DisparaImprime(TObject* Sender);
-  bool BotaoClicado = false;
-  TNotifyEvent EventoVisualizaFilho;
-  TNotifyEvent EventoImprimeFilho;
+  // The descendant's preview and print handlers, run one at a time.
+  ui::GuardedClicks BotoesProtegidos;
 };

@@ -26,11 +26,9 @@ TF_Print_Form5::TF_Print_Form5(TComponent* owner) : TForm(owner) {
 
 void TF_Print_Form5::FormCreate(TObject*) {
   Application->ProcessMessages();
-  EventoVisualizaFilho = B_Visualiza->OnClick;
-  EventoImprimeFilho = B_Imprime->OnClick;
-  B_Visualiza->OnClick = ui::Bind(this, &TF_Print_Form5::DisparaVisualiza);
-  B_Imprime->OnClick = ui::Bind(this, &TF_Print_Form5::DisparaImprime);
-  BotaoClicado = false;
+  BotoesProtegidos.Guard(*this, B_Visualiza);
+  BotoesProtegidos.Guard(*this, B_Imprime);
+  BotoesProtegidos.Reset();
 }
 
 void TF_Print_Form5::FormShow(TObject*) {}
@@ -45,10 +43,3 @@ void TF_Print_Form5::B_ImprimeClick(TObject*) {}
 
 void TF_Print_Form5::B_SairClick(TObject*) { Close(); }
 
-void TF_Print_Form5::DisparaVisualiza(TObject*) {
-  DisparaProtegido(this, BotaoClicado, EventoVisualizaFilho, B_Visualiza);
-}
-
-void TF_Print_Form5::DisparaImprime(TObject*) {
-  DisparaProtegido(this, BotaoClicado, EventoImprimeFilho, B_Imprime);
-}

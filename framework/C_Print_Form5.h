@@ -7,6 +7,7 @@
 #include "framework/C_Base.h"
 #include "platform/db/DBTables.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FormRules.h"
 #include "platform/ui/Translation.h"
 
 class TF_Print_Form5 : public TForm, public TBarraPadrao {
@@ -36,9 +37,6 @@ class TF_Print_Form5 : public TForm, public TBarraPadrao {
   virtual void B_SairClick(TObject* Sender);
 
  private:
-  void DisparaVisualiza(TObject* Sender);
-  void DisparaImprime(TObject* Sender);
-  bool BotaoClicado = false;
-  TNotifyEvent EventoVisualizaFilho;
-  TNotifyEvent EventoImprimeFilho;
+  // The descendant's preview and print handlers, run one at a time.
+  ui::GuardedClicks BotoesProtegidos;
 };

@@ -11,14 +11,6 @@
 
 namespace {
 
-// The code point of the character at byte offset i, advancing i past it.
-char32_t NextChar(std::string_view s, size_t& i) {
-  const size_t n = rtl::CharBytes(s, i);
-  const std::u32string cp = rtl::ToCodePoints(s.substr(i, n));
-  i += n;
-  return cp.empty() ? U'\0' : cp[0];
-}
-
 bool IsBlank(char c) { return c == ' '; }
 
 std::string_view TrimRightView(std::string_view s) {
@@ -42,47 +34,6 @@ int Falta(std::string_view text, int width) {
 const char* const kMeses[12] = {"Janeiro", "Fevereiro", "Março",    "Abril",   "Maio",     "Junho",
                                 "Julho",   "Agosto",    "Setembro", "Outubro", "Novembro", "Dezembro"};
 
-// Replacement of one character by RemoveAcentos; nullptr when it stays.
-const char* TrocaAcento(char32_t c) {
-  switch (c) {
-    case 0x22: case 0x27: case 0xA3: case 0xA4: case 0xA9: case 0xAC: case 0xB1: case 0xB6:
-    case 0xBC: case 0xBD: case 0xBE: case 0xBF: case 0xDE: case 0xF7: case 0xFE: case 0x201D:
-    case 0x2020: case 0x2021:
-      return " ";
-    case 0xC7: return "C";
-    case 0xA2: case 0xE7: return "c";
-    case 0xD0: return "D";
-    case 0xD1: return "N";
-    case 0xF1: return "n";
-    case 0xD8: return "O";
-    case 0xA7: case 0xB0: case 0xBA: case 0xF8: return "o";
-    case 0xB5: return "u";
-    case 0xDD: case 0x178: return "Y";
-    case 0xA5: case 0xFD: case 0xFF: return "y";
-    case 0xDF: return "b";
-    case 0xB2: return "2";
-    case 0xB3: return "3";
-    case 0x152: return "R";
-    case 0x153: case 0x160: return "S";
-    case 0x17D: return "Z";
-    case 0x17E: return "z";
-    case 0x192: return "f";
-    case 0xA6: case 0xAA: return "a";
-    case 0xA1: return "I";
-    default: break;
-  }
-  if (c >= 0xC0 && c <= 0xC6) return "A";
-  if (c >= 0xE0 && c <= 0xE6) return "a";
-  if (c >= 0xC8 && c <= 0xCB) return "E";
-  if (c >= 0xE8 && c <= 0xEB) return "e";
-  if (c >= 0xCC && c <= 0xCF) return "I";
-  if (c >= 0xEC && c <= 0xEF) return "i";
-  if (c >= 0xD2 && c <= 0xD6) return "O";
-  if (c >= 0xF2 && c <= 0xF6) return "o";
-  if (c >= 0xD9 && c <= 0xDC) return "U";
-  if (c >= 0xF9 && c <= 0xFC) return "u";
-  return nullptr;
-}
 
 // Base letter of an accented Latin-1 letter for RemoveAcentosLatin1; 0 when it stays.
 char TrocaAcentoLatin1(char32_t c) {
@@ -208,9 +159,11 @@ bool ValidaLinhaDigitavel(std::string_view LinhaDigitavel) {
   for (size_t i = 0; i < 47; ++i) geral += d[i] * kPesosGeraisLinha[i];
   if (d[9] != DigitoCampo(campo[1]) || d[20] != DigitoCampo(campo[2]) || d[31] != DigitoCampo(campo[3]))
     return false;
-  // The field digits leave the due-date factor and the amount unchecked; the
-  // general digit of the bar code the line stands for (position 33) covers
-  // them, so a mistyped amount or due date cannot pass.
+  // The field digits leave the due-date factor and the amount unchecked; on a
+  // full line the general digit of the bar code it stands for (position 33)
+  // covers them, so a mistyped amount or due date cannot pass. A shorter line
+  // carries no amount to protect and keeps the field checks alone.
+  if (LinhaDigitavel.size() < 47) return true;
   return d[32] == DigitoGeral(geral);
 }
 
@@ -240,9 +193,8 @@ std::string DigitoVerificadorSete(std::string_view Numero) {
   const std::string n = ZerosEsquerda(Numero, 7);
   static constexpr int kPesos[7] = {2, 7, 6, 5, 4, 3, 2};
   int sum = 0;
-  for (size_t i = 0; i < 7; ++i) {
-    // A position past the end is an empty text to the integer conversion.
-    if (i >= n.size()) StrToInt("");
+  // The padded text holds at least seven characters, so at least seven bytes.
+  for (size_t i = 0; i < 7 && i < n.size(); ++i) {
     const unsigned v = static_cast<unsigned char>(n[i]) - '0';
     if (v > 9) NotADigit(n, i);
     sum += static_cast<int>(v) * kPesos[i];
@@ -314,8 +266,8 @@ std::string RemoveAcentos(std::string_view Texto) {
   out.reserve(Texto.size());
   for (size_t i = 0; i < Texto.size();) {
     const size_t start = i;
-    const char32_t c = NextChar(Texto, i);
-    if (const char* troca = TrocaAcento(c))
+    const char32_t c = rtl::NextChar(Texto, i);
+    if (const char* troca = rtl::AccentReplacement(c))
       out += troca;
     else
       out.append(Texto.substr(start, i - start));
@@ -328,7 +280,7 @@ std::string RemoveAcentosLatin1(std::string_view Texto) {
   out.reserve(Texto.size());
   for (size_t i = 0; i < Texto.size();) {
     const size_t start = i;
-    const char32_t c = NextChar(Texto, i);
+    const char32_t c = rtl::NextChar(Texto, i);
     if (const char base = TrocaAcentoLatin1(c))
       out += base;
     else
@@ -352,7 +304,7 @@ std::string TrocaCaractere(std::string_view Texto, char32_t Procura, char32_t Tr
   out.reserve(Texto.size());
   for (size_t i = 0; i < Texto.size();) {
     const size_t start = i;
-    const char32_t c = NextChar(Texto, i);
+    const char32_t c = rtl::NextChar(Texto, i);
     if (c == Procura)
       out += rtl::EncodeUtf8(Troca);
     else

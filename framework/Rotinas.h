@@ -59,8 +59,11 @@ std::string CaminhoModulo();
 
 // Check digit (position 5) of a 44-digit bank-slip bar code.
 bool ValidaCodigoBarras(std::string_view CodigoBarras);
-// The three field check digits of a 47-digit typed line and the general check
-// digit of the bar code it stands for.
+// The three field check digits of a typed line (32 to 47 characters); a full
+// line of 47 also has the general check digit of the bar code it stands for
+// checked. Callers read a value or due date only from a bar code of exactly
+// 44 digits or a typed line of exactly 47: a shorter line that passes the
+// field checks is never read as an amount.
 bool ValidaLinhaDigitavel(std::string_view LinhaDigitavel);
 // Modulo 10 or 11 check digit of the digits of the text; other characters skipped.
 int DigitoModulo(std::string_view Texto, int Modulo);

@@ -17,6 +17,8 @@ namespace Tarvolib_2 {
 
 namespace {
 TApplication* g_app = nullptr;
+// Loaded at the first use; after LibExit only an explicit Load loads again.
+enum class Estado { NaoCarregada, Carregada, Encerrada } g_estado = Estado::NaoCarregada;
 
 template <class T>
 void Libera(T*& global) {
@@ -26,18 +28,26 @@ void Libera(T*& global) {
 }
 }  // namespace
 
+// The first use of the library loads it: a loader's constructor would run
+// before the static objects of the units the forms depend on.
 TApplication* LibApplication() {
   if (!g_app) g_app = new TApplication(nullptr);
+  if (g_estado == Estado::NaoCarregada) Load();
   return g_app;
 }
 
 void Load() {
-  ui::UseApplication app(LibApplication());
-  ui::Create<TF_PesquisaGlobal>(LibApplication(), &F_PesquisaGlobal);
-  ui::Create<TF_PesquisaGlobal2>(LibApplication(), &F_PesquisaGlobal2);
-  ui::Create<TF_PesquisaGlobal5>(LibApplication(), &F_PesquisaGlobal5);
-  ui::Create<TF_Erro>(LibApplication(), &F_Erro);
-  ui::Create<TDataModule_Library>(LibApplication(), &DataModule_Library);
+  if (g_estado == Estado::Carregada) return;
+  g_estado = Estado::Carregada;
+  TApplication* aplicacao = LibApplication();
+  ui::UseApplication app(aplicacao);
+  // The library's global forms, in this order, owned by its application.
+  ui::Create<TF_PesquisaGlobal>(aplicacao, &F_PesquisaGlobal);
+  ui::Create<TF_PesquisaGlobal2>(aplicacao, &F_PesquisaGlobal2);
+  ui::Create<TF_PesquisaGlobal5>(aplicacao, &F_PesquisaGlobal5);
+  // (the multi-select report search dialog, F_PesquisaGlobal5Report, goes here)
+  ui::Create<TF_Erro>(aplicacao, &F_Erro);
+  ui::Create<TDataModule_Library>(aplicacao, &DataModule_Library);
   FormatSettings.ShortDateFormat = "dd/mm/yyyy";
 }
 
@@ -76,7 +86,15 @@ void DBSync(void*, oracle::Session* Handle, void*) {
   db->SetHandle(Handle);
   int idioma = 1;
   if (!TryStrToInt(db->Params.Values("LANGUAGE"), idioma)) idioma = 1;
-  DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(idioma);
+  TsiLangDispatcher* idiomas = DataModule_Library->siLangDispatcher_Main;
+  // A number that names no language is reported; the language in force stays.
+  if (idioma < 1 || idioma > idiomas->LangCount()) {
+    MessageDlg("Idioma inválido nos parâmetros da sessão (LANGUAGE=" + std::to_string(idioma) +
+                   "). O idioma atual foi mantido.",
+               mtWarning, Buttons({mbOK}));
+    return;
+  }
+  idiomas->SetActiveLanguage(idioma);
 }
 
 bool RelogioConfere() {
@@ -90,6 +108,7 @@ bool RelogioConfere() {
 }
 
 void LibExit() {
+  g_estado = Estado::Encerrada;
   Libera(F_PesquisaGlobal);
   Libera(F_PesquisaGlobal2);
   Libera(F_PesquisaGlobal5);

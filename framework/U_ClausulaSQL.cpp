@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/db/DBTables.h"
+#include "platform/db/SqlMarkers.h"
+#include "platform/oracle/sql/Lexer.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Strings.h"
@@ -10,30 +12,15 @@
 
 namespace ClausulaSQL {
 
-int UltimaLinhaCom(const TStrings& linhas, std::string_view texto) {
-  for (int i = linhas.Count() - 1; i > 0; --i)
-    if (Pos(texto, linhas[i]) > 0) return i;
-  return 0;
-}
+int UltimaLinhaCom(const TStrings& linhas, std::string_view texto) { return db::LastLineWith(linhas, texto); }
 
-std::string NomeEntreAspas(std::string_view nome) {
-  return "\"" + StringReplace(nome, "\"", "\"\"", {rfReplaceAll}) + "\"";
-}
+std::string NomeEntreAspas(std::string_view nome) { return db::QuotedIdentifier(nome); }
 
 std::string LiteralTexto(std::string_view valor) { return QuotedStr(valor, '\''); }
 
-void TrocaSQL(TQuery& Q, const TStrings& linhas) {
-  const TParams guardados = Q.Params();
-  Q.Close();
-  Q.SQL().Assign(linhas);
-  Q.Params().AssignValues(guardados);
-}
+void TrocaSQL(TQuery& Q, const TStrings& linhas) { db::ReplaceSql(Q, linhas); }
 
-void TrocaSQL(TQuery& Q, std::string_view texto) {
-  TStringList linhas;
-  linhas.SetText(texto);
-  TrocaSQL(Q, linhas);
-}
+void TrocaSQL(TQuery& Q, std::string_view texto) { db::ReplaceSql(Q, texto); }
 
 std::string OrdenaTexto(const std::string& texto, std::string_view nome, std::string_view direcao) {
   std::string novo;
@@ -55,16 +42,9 @@ std::string DirecaoAlternada(const std::string& texto, std::string_view nome) {
 }
 
 void OrdenaLinhas(TStrings& linhas, std::string_view nome, std::string_view direcao, MarcaWhere marcaWhere) {
-  const bool temWhere = Pos(CLAUSULA_WHERE, linhas.Text()) > 0;
-  const int k = UltimaLinhaCom(linhas, CLAUSULA_ORDER_BY);
-  if (k > 0)
-    while (linhas.Count() > k) linhas.Delete(linhas.Count() - 1);
-  const bool marca = marcaWhere == MarcaWhere::SeAusenteNoTexto ? !temWhere : k == 0;
-  if (marca) linhas.Add(CLAUSULA_WHERE);
-  linhas.Add(CLAUSULA_ORDER_BY);
-  std::string ordem = "ORDER BY " + NomeEntreAspas(nome);
-  if (!direcao.empty()) ordem += " " + std::string(direcao);
-  linhas.Add(ordem);
+  db::ReplaceOrderBy(linhas, nome, direcao,
+                     marcaWhere == MarcaWhere::SeAusenteNoTexto ? db::WhereMarkerRule::WhenAbsentFromText
+                                                                : db::WhereMarkerRule::WhenNoOrderByMarker);
 }
 
 // ------------------------------------------------------------ filter dialogs
@@ -250,32 +230,18 @@ ComandoFiltro MontaComando(const std::string& sqlPrincipal, const std::string& c
 }
 
 std::string VerificaCondicao(std::string_view condicao) {
-  int nivel = 0;
-  const size_t n = condicao.size();
-  for (size_t i = 0; i < n; ++i) {
-    const char c = condicao[i];
-    if (c == '\'' || c == '"') {
-      size_t j = i + 1;
-      for (; j < n; ++j) {
-        if (condicao[j] == c) {
-          if (j + 1 < n && condicao[j + 1] == c) {
-            ++j;
-            continue;
-          }
-          break;
-        }
-      }
-      if (j >= n) return "texto entre aspas sem fim";
-      i = j;
-      continue;
-    }
-    if (c == ';') return "ponto e vírgula fora de um texto";
-    if ((c == '-' && i + 1 < n && condicao[i + 1] == '-') || (c == '/' && i + 1 < n && condicao[i + 1] == '*'))
-      return "comentário fora de um texto";
-    if (c == '(') ++nivel;
-    if (c == ')' && --nivel < 0) return "parênteses não combinam";
+  // Read by the engine's own tokenizer, so that the check and the database
+  // never disagree on where a literal ends.
+  const oracle::sql::FragmentScan leitura = oracle::sql::ScanFragment(condicao);
+  if (!leitura.tokenizes) {
+    if (Pos("unterminated string literal", leitura.error) > 0 || Pos("unterminated quoted identifier", leitura.error) > 0)
+      return "texto entre aspas sem fim";
+    if (Pos("unterminated comment", leitura.error) > 0) return "comentário fora de um texto";
+    return "texto que não forma uma condição";
   }
-  if (nivel != 0) return "parênteses não combinam";
+  if (leitura.semicolon) return "ponto e vírgula fora de um texto";
+  if (leitura.comment) return "comentário fora de um texto";
+  if (!leitura.balanced) return "parênteses não combinam";
   return {};
 }
 

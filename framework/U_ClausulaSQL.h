@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "platform/db/DB.h"
+#include "platform/db/SqlMarkers.h"
 #include "platform/rtl/StringList.h"
 
 class TQuery;
 
-inline constexpr const char* CLAUSULA_WHERE = "/* Clausula WHERE */";
-inline constexpr const char* CLAUSULA_ORDER_BY = "/* Clausula ORDER BY */";
+inline constexpr const char* CLAUSULA_WHERE = db::kWhereMarker;
+inline constexpr const char* CLAUSULA_ORDER_BY = db::kOrderByMarker;
 
 namespace ClausulaSQL {
 

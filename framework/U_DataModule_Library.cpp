@@ -1,8 +1,11 @@
 #include "framework/U_DataModule_Library.h"
 
+#include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/Secrets.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Interaction.h"
 
 TDataModule_Library* DataModule_Library = nullptr;
 
@@ -33,11 +36,23 @@ TDataModule_Library::TDataModule_Library(TComponent* owner) : TDataModule(owner)
 
 void TDataModule_Library::DataModuleCreate(TObject*) {
   // Beside the host's executable, not the library file.
-  const std::string arquivo = rtl::ProgramFolder() + "traducaodevexpress.ini";
+  CarregaTraducao(rtl::ProgramFolder() + "traducaodevexpress.ini");
+}
+
+void TDataModule_Library::CarregaTraducao(const std::string& arquivo) {
   if (!FileExists(arquivo)) return;
-  cxLocalizer->LoadFromFile(arquivo);
-  cxLocalizer->SetLanguageIndex(1);
-  cxLocalizer->SetActive(true);
+  // A file that cannot be read is reported and loading goes on without it.
+  try {
+    cxLocalizer->LoadFromFile(arquivo);
+    if (cxLocalizer->LanguageCount() == 0) throw EIniFileException("Arquivo de tradução sem idiomas: " + arquivo);
+    cxLocalizer->SetLanguageIndex(1);
+    cxLocalizer->SetActive(true);
+  } catch (const ui::InteractionFailure&) {
+    throw;
+  } catch (const std::exception&) {
+    cxLocalizer->SetActive(false);
+    if (Application) Application->HandleException(this);
+  }
 }
 
 void TDataModule_Library::Database1AfterConnect(TDatabase& Sender) {

@@ -18,6 +18,8 @@ class TDataModule_Library : public TDataModule {
   TcxLocalizer* cxLocalizer;
 
   void DataModuleCreate(TObject* Sender);
+  // Loads and activates the grid translation file when it exists.
+  void CarregaTraducao(const std::string& arquivo);
   void Database1AfterConnect(TDatabase& Sender);
   // Makes the company the session's current one.
   void SetEmpresa(double codigo_empresa);

@@ -31,6 +31,7 @@
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Editors.h"
+#include "platform/ui/Interaction.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
@@ -40,14 +41,6 @@ namespace {
 std::string Env(const char* name) {
   const char* v = std::getenv(name);
   return v ? std::string(v) : std::string();
-}
-
-// The code point of the character at byte offset i, advancing i past it.
-char32_t NextChar(std::string_view s, size_t& i) {
-  const size_t n = rtl::CharBytes(s, i);
-  const std::u32string cp = rtl::ToCodePoints(s.substr(i, n));
-  i += n;
-  return cp.empty() ? U'\0' : cp[0];
 }
 
 bool IsRegularFile(const std::string& path) {
@@ -194,15 +187,27 @@ bool DLLDisponivel(const std::string& Arquivo) {
   return true;
 }
 
+// True for an existing file, whether or not a program could take it: the
+// shell's answer to an open or print request is not waited for.
 bool AbreArquivo(const std::string& Arquivo) {
   if (!IsRegularFile(Arquivo)) return false;
-  StartDetached("ZELOR_OPEN_COMMAND", "xdg-open", Arquivo);
+  // A viewer that cannot start is not a file opened.
+  try {
+    StartDetached("ZELOR_OPEN_COMMAND", "xdg-open", Arquivo);
+  } catch (const Exception&) {
+    return false;
+  }
   return true;
 }
 
 bool ImprimeArquivo(const std::string& Arquivo) {
   if (!IsRegularFile(Arquivo)) return false;
-  StartDetached("ZELOR_PRINT_COMMAND", "lp", Arquivo);
+  // A viewer that cannot start is not a file opened.
+  try {
+    StartDetached("ZELOR_PRINT_COMMAND", "lp", Arquivo);
+  } catch (const Exception&) {
+    return false;
+  }
   return true;
 }
 
@@ -285,14 +290,14 @@ std::string JuntaLinhas(std::string_view Texto) {
   linhas.SetText(Texto);
   std::string out;
   for (int i = 0; i < linhas.Count(); ++i) out += Trim(linhas[i]) + " ";
-  return TrimRight(out);
+  return Trim(out);
 }
 
 std::string RemoveCaracteresInvalidos(std::string_view Texto) {
   std::string out;
   for (size_t i = 0; i < Texto.size();) {
     const size_t start = i;
-    const char32_t c = NextChar(Texto, i);
+    const char32_t c = rtl::NextChar(Texto, i);
     if (c == '!' || c == ':' || c == '<' || c == '>' || c == '?' || c == 0xC7 || c == 0xE7) continue;
     out.append(Texto.substr(start, i - start));
   }
@@ -419,7 +424,7 @@ std::string ChaveCodificacao() {
 std::u16string Utf16(std::string_view s) {
   std::u16string out;
   for (size_t i = 0; i < s.size();) {
-    char32_t c = NextChar(s, i);
+    char32_t c = rtl::NextChar(s, i);
     if (c >= 0x10000) {
       c -= 0x10000;
       out += static_cast<char16_t>(0xD800 + (c >> 10));
@@ -487,11 +492,11 @@ std::vector<std::string> SeparaTexto(std::string_view Texto, std::string_view Se
   std::vector<std::string> partes;
   if (t.empty()) return partes;
   std::u32string separadores;
-  for (size_t i = 0; i < Separador.size();) separadores += NextChar(Separador, i);
+  for (size_t i = 0; i < Separador.size();) separadores += rtl::NextChar(Separador, i);
   std::string parte;
   for (size_t i = 0; i < t.size();) {
     const size_t start = i;
-    const char32_t c = NextChar(t, i);
+    const char32_t c = rtl::NextChar(t, i);
     if (separadores.find(c) != std::u32string::npos) {
       partes.push_back(std::move(parte));
       parte.clear();
@@ -518,9 +523,10 @@ void RegistraDLL(const std::string& Arquivo, bool Registra, bool MostraMensagem)
     if (!handle) return;
     const bool registravel = ::dlsym(handle, "DllRegisterServer") != nullptr;
     ::dlclose(handle);
-    if (registravel &&
-        !ExecutaComoAdministrador("regsvr32", std::string(Registra ? "/s " : "/u ") + Arquivo))
-      throw Exception("Execução como administrador não disponível neste sistema.");
+    // A registration program that never ran registered nothing: say so
+    // rather than report success.
+    if (registravel && !ExecutaComoAdministrador("regsvr32", std::string(Registra ? "/s " : "/u ") + Arquivo))
+      throw Exception("O registro exige direitos de administrador, que não estão disponíveis aqui.");
     if (MostraMensagem)
       MessageDlg(Format("DLL %s registrada com sucesso!", Arquivo), mtInformation, Buttons({mbOK}));
   } catch (const Exception& e) {
@@ -803,7 +809,7 @@ void CarregaImagemBlob(TDataSet& Query, const std::string& Campo, const std::str
 // the typed character.
 
 void LocalizaNaGrid(TDBGrid* Grid, char16_t Tecla) {
-  if (Screen) Screen->SetCursor(crHourGlass);
+  ui::CursorGuard cursor;
   try {
     TField* campo = Grid ? Grid->SelectedField() : nullptr;
     TDataSet* dados = Grid ? Grid->DataSet() : nullptr;
@@ -819,8 +825,9 @@ void LocalizaNaGrid(TDBGrid* Grid, char16_t Tecla) {
           break;
       }
     }
+  } catch (const ui::InteractionFailure&) {
+    throw;
   } catch (...) {
     // A search while typing never interrupts the user.
   }
-  if (Screen) Screen->SetCursor(crDefault);
 }

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "platform/db/DBTables.h"
+#include "platform/db/RecordState.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
@@ -185,6 +186,8 @@ std::unique_ptr<TPicture> LogotipoEmpresa() {
     if (q->IsEmpty() || q->FieldByName("LOGOTIPO").IsNull()) return nullptr;
     auto figura = std::make_unique<TPicture>();
     figura->SetData(q->FieldByName("LOGOTIPO").AsBytes());
+    // Bytes that are no picture give no logo either.
+    if (figura->Format().empty()) return nullptr;
     return figura;
   } catch (...) {
     return nullptr;
@@ -320,21 +323,7 @@ void GravaClausulaIn(int Chave, const Variant& Valor) {
   q->ExecSQL();
 }
 
-bool RegistroAlterado(TQuery* Query) {
-  if (!Query || !Query->Active() || Query->IsEmpty()) return false;
-  const TDataSetState estado = Query->State();
-  for (int i = 0; i < Query->FieldCount(); ++i) {
-    TField& f = Query->Fields()[i];
-    if (f.IsBlob()) {
-      if (f.Modified()) return true;
-    } else if (estado == dsInsert) {
-      if (!f.IsNull()) return true;
-    } else if (estado == dsEdit) {
-      if (VarToStr(f.NewValue()) != VarToStr(f.OldValue())) return true;
-    }
-  }
-  return false;
-}
+bool RegistroAlterado(TQuery* Query) { return db::RecordChanged(Query); }
 
 TQuery* AbreConsulta(TQuery*& Query, const std::string& SQL) {
   Query = new TQuery(nullptr);

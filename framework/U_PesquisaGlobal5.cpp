@@ -70,7 +70,9 @@ void TF_PesquisaGlobal5::PreparaColunas(int32_t DefaultField) {
       break;
     }
   }
-  ComboBox1->SetItemIndex(ComboBox1->Items()->IndexOf(escolhida));
+  // A default on the hidden ROWID column falls back to the first column shown.
+  const int indice = ComboBox1->Items()->IndexOf(escolhida);
+  ComboBox1->SetItemIndex(indice >= 0 || ComboBox1->Items()->Count() == 0 ? indice : 0);
 }
 
 void TF_PesquisaGlobal5::Estilo(pgStyle Style) {

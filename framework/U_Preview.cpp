@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/Dialogs.h"
 
 TF_Preview* F_Preview = nullptr;
 
@@ -31,7 +32,16 @@ void TppViewer::GotoPage(int page) {
 
 void TppViewer::Print() {
   if (!rendered_) Render();
-  if (Report) Report->Print();
+  if (!Report) return;
+  // The report pack's print dialog comes first; cancelling it prints nothing.
+  TPrintDialog dialogo(nullptr);
+  dialogo.SetOptions(poPageNums);
+  dialogo.SetMinPage(1);
+  dialogo.SetMaxPage(std::max(1, PageCount()));
+  dialogo.SetFromPage(1);
+  dialogo.SetToPage(std::max(1, PageCount()));
+  if (!dialogo.Execute()) return;
+  Report->Print();
 }
 
 TF_Preview::TF_Preview(TComponent* owner) : TForm(owner) {

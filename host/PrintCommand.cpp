@@ -1,19 +1,54 @@
 #include "host/PrintCommand.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 
+#include "host/PrintExports.h"
 #include "host/TF_Nota_Faturada.h"
 #include "platform/oracle/Engine.h"
 #include "platform/print/Printer.h"
+#include "platform/print/RawPrinter.h"
 #include "platform/print/Render.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Interaction.h"
 
 namespace host {
+
+const char* const kPrintHelp =
+    "  print EXPORT KEY... [--out DIR] [--preview] [--cancel-setup] [--first N]\n"
+    "      Runs a print export of the library on the notes whose keys\n"
+    "      (NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA) are given, as the host's \"Notas\n"
+    "      Faturadas\" screen does. Only outbound invoice exports run here, e.g.\n"
+    "      ex_ImpressaoNotaSaidaPelvoran; the demo notes are 1 and 2.\n"
+    "      Each invoice printed becomes DIR/NNNNNN.prn (the printer's bytes),\n"
+    "      .txt (the page as text) and .pdf, named by its number (004521.prn);\n"
+    "      a preview NNNNNN-preview.txt/.pdf. A name already taken gets a\n"
+    "      suffix (004521-2.prn): no file is replaced. Files are owner-only.\n"
+    "      An invoice is marked printed only once its files are written and,\n"
+    "      where configured, its bytes sent to the printer.\n"
+    "      --out DIR       output folder (default zelor-print)\n"
+    "      --preview       answer the set-up dialog with the preview switch on:\n"
+    "                      the pages are shown, nothing is numbered or marked\n"
+    "      --cancel-setup  cancel the set-up dialog (nothing is printed)\n"
+    "      --first N       the host's first invoice number, a whole number from\n"
+    "                      1 to 9999999999; refused when a printed note of the\n"
+    "                      company already holds a number of the run\n"
+    "      Settings read:\n"
+    "      ZELOR_RAW_PRINT_COMMAND  print command of spooled jobs, an argument\n"
+    "                      list run without a shell, the bytes on its standard\n"
+    "                      input (e.g. \"lp -o raw -d QUEUE\"); unset: not sent\n"
+    "      ZELOR_RAW_DEVICES  ports of jobs sent straight to a port, as\n"
+    "                      NAME=PATH;NAME=PATH (a spool folder or a device)\n"
+    "      ZELOR_PDF_MARGIN_MM  blank margin around the PDF pages (default 0)\n"
+    "      ZELOR_PRINT_FILE_MODE  octal mode of the files written (default 0600)\n";
+
 namespace {
+
+constexpr double kMaiorNumero = 9999999999.0;  // NUMBER(10): keys and invoice numbers
 
 struct PrintOptions {
   std::string exportName;
@@ -24,28 +59,46 @@ struct PrintOptions {
   double first = 0;
 };
 
+// A whole number from 1 to the largest the numbering column holds: digits only.
+bool WholeNumber(const std::string& text, double& value) {
+  if (text.empty() || text.size() > 10) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  value = std::strtod(text.c_str(), nullptr);
+  return value >= 1 && value <= kMaiorNumero;
+}
+
 PrintOptions ParsePrint(const std::vector<std::string>& args) {
   PrintOptions o;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&]() -> std::string {
-      if (i + 1 >= args.size()) throw Exception("print: missing value for " + a);
+      if (i + 1 >= args.size()) throw Exception("print: " + a + " needs a value (see zelor-host print --help)");
       return args[++i];
     };
-    double key = 0;
+    double number = 0;
     if (a == "--out") o.out = value();
     else if (a == "--preview") o.preview = true;
     else if (a == "--cancel-setup") o.cancelSetup = true;
     else if (a == "--first") {
       const std::string v = value();
-      if (!TryStrToFloat(v, o.first) || o.first < 0) throw Exception("print: --first needs a number, not " + v);
-    } else if (a.rfind("--", 0) == 0) throw Exception("print: unknown option " + a);
+      if (!WholeNumber(v, o.first))
+        throw Exception("print: --first takes a whole number from 1 to 9999999999, not \"" + v + "\"");
+    } else if (a.rfind("--", 0) == 0) throw Exception("print: unknown option " + a + " (see zelor-host print --help)");
     else if (o.exportName.empty()) o.exportName = a;
-    else if (TryStrToFloat(a, key)) o.keys.push_back(key);
-    else throw Exception("print: a note key is a number, not " + a);
+    else if (WholeNumber(a, number)) o.keys.push_back(number);
+    else throw Exception("print: a note key is a whole number from 1 to 9999999999, not \"" + a + "\"");
   }
   if (o.exportName.empty()) throw Exception("print: name the export, e.g. ex_ImpressaoNotaSaidaPelvoran");
-  if (o.keys.empty()) throw Exception("print: give the keys (SEQUENCIAL_NOTA_SAIDA) of the notes to print");
+  const PrintExport* e = FindPrintExport(o.exportName);
+  if (!e)
+    throw Exception("print: " + o.exportName +
+                    " is not a print export of the library; print runs print exports such as "
+                    "ex_ImpressaoNotaSaidaPelvoran (see zelor-host print --help)");
+  if (e->kind != PrintKind::OutboundInvoice)
+    throw Exception(std::string("print: ") + e->name + " prints a " + KindName(e->kind) +
+                    "; zelor-host print runs the outbound invoice exports only");
+  if (o.keys.empty()) throw Exception("print: give the keys (SEQUENCIAL_NOTA_SAIDA) of the notes to print, e.g. 1 2");
   return o;
 }
 
@@ -68,26 +121,79 @@ class PrintInteraction : public ui::DefaultInteraction {
   const PrintOptions& o_;
 };
 
-// Every report that was printed or previewed, as NNN.txt and NNN.pdf
-// (NNN-preview.* for a preview).
-class OutputFolder : public print::IPrintSink {
+// The output folder, with the invoice named in any failure.
+class InvoiceFolder : public print::IPrintSink {
  public:
-  explicit OutputFolder(std::string folder) : folder_(std::move(folder)) {}
+  InvoiceFolder(std::string folder, print::PdfOptions pdf) : folder_(folder, pdf), name_(std::move(folder)) {}
   void Deliver(const print::Document& d) override {
-    if (d.outcome == print::Outcome::Abandoned || d.outcome == print::Outcome::Open) return;
-    char name[32];
-    std::snprintf(name, sizeof name, "%03d%s", ++count_, d.Printed() ? "" : "-preview");
-    const std::string base = folder_ + "/" + name;
-    print::WriteFileAtomically(base + ".txt", print::RenderText(d));
-    print::WriteFileAtomically(base + ".pdf", print::RenderPdf(d));
-    written.push_back(base);
+    try {
+      folder_.Deliver(d);
+    } catch (const std::exception& e) {
+      throw Exception("the invoice " + FormatFloat("0", d.documentNumber) + " could not be written to " + name_ + ": " +
+                      e.what());
+    }
   }
-  std::vector<std::string> written;
+  const std::vector<print::FolderSink::Output>& Outputs() const { return folder_.Outputs(); }
 
  private:
-  std::string folder_;
-  int count_ = 0;
+  print::FolderSink folder_;
+  std::string name_;
 };
+
+std::string Setting(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+// The printing settings of the environment, checked before anything runs.
+print::PdfOptions ApplySettings() {
+  std::vector<std::string> argv;
+  std::istringstream words(Setting("ZELOR_RAW_PRINT_COMMAND"));
+  for (std::string w; words >> w;) argv.push_back(w);
+  print::SetSpoolerCommand(argv);
+
+  print::ClearRawDevices();
+  std::stringstream devices(Setting("ZELOR_RAW_DEVICES"));
+  for (std::string entry; std::getline(devices, entry, ';');) {
+    if (entry.empty()) continue;
+    const size_t eq = entry.find('=');
+    if (eq == std::string::npos || eq == 0 || eq + 1 == entry.size())
+      throw Exception("ZELOR_RAW_DEVICES: \"" + entry + "\" is not NAME=PATH (e.g. LPT1=/var/spool/zelor)");
+    print::SetRawDevice(entry.substr(0, eq), entry.substr(eq + 1));
+  }
+
+  print::PdfOptions pdf;
+  if (const std::string m = Setting("ZELOR_PDF_MARGIN_MM"); !m.empty()) {
+    double mm = 0;
+    if (!TryStrToFloat(m, mm) || mm < 0 || mm > 100)
+      throw Exception("ZELOR_PDF_MARGIN_MM: a margin in millimetres from 0 to 100, not \"" + m + "\"");
+    pdf.marginLeft = pdf.marginTop = pdf.marginRight = pdf.marginBottom = mm * 72.0 / 25.4;
+  }
+  if (const std::string m = Setting("ZELOR_PRINT_FILE_MODE"); !m.empty()) {
+    char* end = nullptr;
+    const long mode = std::strtol(m.c_str(), &end, 8);
+    if (*end || mode < 0 || mode > 0777 || (mode & 0600) != 0600)
+      throw Exception("ZELOR_PRINT_FILE_MODE: an octal mode that the owner can read and write (e.g. 0640), not \"" +
+                      m + "\"");
+    print::SetOutputFileMode(static_cast<mode_t>(mode));
+  }
+  return pdf;
+}
+
+void CheckKeys(oracle::Session& session, const std::vector<double>& keys) {
+  std::string missing;
+  int count = 0;
+  for (double key : keys) {
+    const oracle::Value n = session.Scalar(
+        "SELECT COUNT(*) FROM ZELOR_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = :K", {{"K", oracle::Value::Num(key)}});
+    if (n.integer > 0 || n.number > 0) continue;
+    missing += (missing.empty() ? "" : ", ") + FormatFloat("0", key);
+    ++count;
+  }
+  if (count > 0)
+    throw Exception(std::string(count > 1 ? "notes " : "note ") + missing + " not found: nothing was printed (give " +
+                    "keys of NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA; the demo notes are 1 and 2)");
+}
 
 void FillKeyList(oracle::Session& session, const std::vector<double>& keys) {
   session.Exec("DELETE FROM ZELOR.CLAUSULA_IN WHERE CHAVE = 0");
@@ -95,16 +201,35 @@ void FillKeyList(oracle::Session& session, const std::vector<double>& keys) {
     session.Exec("INSERT INTO ZELOR.CLAUSULA_IN (CHAVE, NUMERO) VALUES (0, :NUMERO)", {{"NUMERO", oracle::Value::Num(key)}});
 }
 
+void ListOutputs(const InvoiceFolder& folder) {
+  for (const print::FolderSink::Output& o : folder.Outputs()) {
+    if (o.preview) std::printf("%s.txt %s.pdf (preview)\n", o.base.c_str(), o.base.c_str());
+    else std::printf("%s.prn %s.txt %s.pdf%s\n", o.base.c_str(), o.base.c_str(), o.base.c_str(),
+                     o.sent ? " (sent to the printer)" : "");
+  }
+}
+
 }  // namespace
+
+void CheckPrintArguments(const std::vector<std::string>& args) {
+  ParsePrint(args);
+  ApplySettings();
+}
 
 int PrintCommand(const std::vector<std::string>& args, oracle::Session& session,
                  const std::function<void*(const char*)>& exportNamed) {
   const PrintOptions o = ParsePrint(args);
+  const print::PdfOptions pdf = ApplySettings();
   using PrintExport = void(TF_Nota_Faturada*&);
   auto* print = reinterpret_cast<PrintExport*>(exportNamed(o.exportName.c_str()));
+  CheckKeys(session, o.keys);
 
-  std::filesystem::create_directories(o.out);
-  auto folder = std::make_shared<OutputFolder>(o.out);
+  std::error_code ec;
+  std::filesystem::create_directories(o.out, ec);
+  if (!std::filesystem::is_directory(o.out, ec))
+    throw Exception("print: the output folder " + o.out + " cannot be created: " +
+                    (ec ? ec.message() : std::string("a file has that name")) + "; nothing was printed");
+  auto folder = std::make_shared<InvoiceFolder>(o.out, pdf);
   PrintInteraction interaction(o);
   IInteraction* before = &Interaction();
   SetInteraction(&interaction);
@@ -124,17 +249,26 @@ int PrintCommand(const std::vector<std::string>& args, oracle::Session& session,
   screen->NumeroInicial = o.first;
   screen->NumeroNota = o.first;
   TF_Nota_Faturada* F_Nota_Faturada = screen.get();
-  int status = 0;
+  // Whatever ends the run, a report the library left open is discarded.
+  struct CloseReport {
+    TRDprint* rd;
+    ~CloseReport() { rd->Discard(); }
+  } closeReport{screen->RDprint};
   try {
     print(F_Nota_Faturada);
   } catch (const EAbort&) {
-    std::fprintf(stderr, "zelor-host: the library ended the print run silently (aborted)\n");
-    status = 3;
+    ListOutputs(*folder);
+    std::fprintf(stderr, "zelor-host: the library ended the print run without printing further (silent abort)\n");
+    return 3;
+  } catch (...) {
+    // What was delivered before the failure is told too.
+    ListOutputs(*folder);
+    throw;
   }
-  for (const std::string& base : folder->written) std::printf("%s.txt %s.pdf\n", base.c_str(), base.c_str());
-  std::printf("%zu report(s) written to %s; last invoice number %.0f\n", folder->written.size(), o.out.c_str(),
-              F_Nota_Faturada->NumeroNota);
-  return status;
+  ListOutputs(*folder);
+  if (folder->Outputs().empty()) throw Exception("nothing was printed");
+  std::printf("%zu document(s) written to %s\n", folder->Outputs().size(), o.out.c_str());
+  return 0;
 }
 
 }  // namespace host

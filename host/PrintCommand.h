@@ -10,9 +10,16 @@ class Session;
 
 namespace host {
 
+// The print command's lines of --help.
+extern const char* const kPrintHelp;
+
+// Checks the command line before anything is opened; raises with the reason.
+void CheckPrintArguments(const std::vector<std::string>& args);
+
 // Runs an outbound-invoice print export as the host's invoiced-notes screen
 // does: key list, screen members, the call, and every finished report written
-// as text and PDF into the output folder. Returns the process exit status.
+// into the output folder as printer bytes, text page map and PDF, named by
+// invoice number. Returns the process exit status; raises when the run fails.
 int PrintCommand(const std::vector<std::string>& args, oracle::Session& session,
                  const std::function<void*(const char*)>& exportNamed);
 

@@ -74,6 +74,9 @@ TF_Nota_Faturada::TF_Nota_Faturada(TComponent* owner) : TForm(owner) {
   RDprint->FonteTamanhoPadrao = S20cpp;
   RDprint->UsaGerenciadorImpr = true;
   RDprint->PortaComunicacao = "LPT1";
+  RDprint->Copias = 1;
+  RDprint->OpcoesPreview.Preview = false;
+  RDprint->AccentMode = Transliterado;
 
   Q_Item_Nota = Consulta("Q_Item_Nota", kItensNota);
   Q_Fatura = Consulta("Q_Fatura", R"(SELECT NUMERO_TITULO, DATA_VENCIMENTO, VALOR
@@ -92,13 +95,20 @@ TF_Nota_Faturada::TF_Nota_Faturada(TComponent* owner) : TForm(owner) {
  GROUP BY NS.CODIGO_NATUREZA_OPERACAO, I.ALIQUOTA_ICMS)");
   Q_Item_Nota_Lurdavia = Consulta("Q_Item_Nota_Lurdavia", kItensNota);
 
-  RDprint1 = make<TRDprint>("RDprint1");
+  // The screen's other components print the same way; their page is an
+  // 11-inch continuous form of 66 lines at 6 lines per inch, 80 columns at
+  // 10 characters per inch, until a layout sets its own.
+  RDprint1 = ComponenteImpressao("RDprint1");
 
   // Marking with series '1': no kind, no account documents, advance titles kept.
   Q_Atualiza_Nota = Consulta("Q_Atualiza_Nota", R"(BEGIN
   UPDATE ZELOR_MAT.NOTA_SAIDA
      SET SITUACAO = 'I', SERIE = '1', NOTA_SAIDA = :nota
-   WHERE SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida;
+   WHERE SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida
+     AND NVL(SITUACAO, 'A') NOT IN ('I', 'C');
+  IF SQL%NOTFOUND THEN
+    RAISE_APPLICATION_ERROR(-20001, 'A nota ' || :sequencial_nota_saida || ' já foi impressa ou cancelada.');
+  END IF;
   UPDATE ZELOR_VEN.PEDIDO
      SET DATA_IMPRESSAO_NOTA = TRUNC(SYSDATE)
    WHERE SEQUENCIAL_PEDIDO = :sequencial_pedido;
@@ -110,7 +120,8 @@ TF_Nota_Faturada::TF_Nota_Faturada(TComponent* owner) : TForm(owner) {
      AND ADIANTAMENTO = 0;
   UPDATE ZELOR_MAT.NOTA_SAIDA_SEQUENCIA
      SET SEQUENCIA_NOTA = :nota
-   WHERE CODIGO_EMPRESA = :empresa;
+   WHERE CODIGO_EMPRESA = :empresa
+     AND NVL(SEQUENCIA_NOTA, 0) < :nota;
   COMMIT;
 END;)");
 
@@ -145,11 +156,18 @@ END;)");
   FROM ZELOR_MAT.NOTA_SAIDA
  WHERE SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida)");
 
-  // The marking of a printed invoice, in one unit of work.
+  // The marking of a printed invoice, in one unit of work. It marks only a note
+// still unprinted, and says so when it finds none; the numbering row never
+// moves back; account rows get the number where a document differs (a row
+// without one does not differ, by the database's comparison rules).
   Q_Atualiza_NotaC = Consulta("Q_Atualiza_NotaC", R"(BEGIN
   UPDATE ZELOR_MAT.NOTA_SAIDA
      SET SITUACAO = 'I', SERIE = :serie, ESPECIE = :especie, NOTA_SAIDA = :nota
-   WHERE SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida;
+   WHERE SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida
+     AND NVL(SITUACAO, 'A') NOT IN ('I', 'C');
+  IF SQL%NOTFOUND THEN
+    RAISE_APPLICATION_ERROR(-20001, 'A nota ' || :sequencial_nota_saida || ' já foi impressa ou cancelada.');
+  END IF;
   UPDATE ZELOR_VEN.PEDIDO
      SET DATA_IMPRESSAO_NOTA = TRUNC(SYSDATE)
    WHERE SEQUENCIAL_PEDIDO = :sequencial_pedido;
@@ -160,17 +178,18 @@ END;)");
      AND (SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida OR SEQUENCIAL_NOTA_SAIDA IS NULL);
   UPDATE ZELOR_MAT.NOTA_SAIDA_SEQUENCIA
      SET SEQUENCIA_NOTA = :nota
-   WHERE CODIGO_EMPRESA = :empresa;
+   WHERE CODIGO_EMPRESA = :empresa
+     AND NVL(SEQUENCIA_NOTA, 0) < :nota;
   UPDATE ZELOR_VEN.CONTA_CORRENTE_ENTIDADE
      SET DOCUMENTO = TO_CHAR(:nota)
    WHERE SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida
-     AND (DOCUMENTO IS NULL OR DOCUMENTO <> TO_CHAR(:nota));
+     AND DOCUMENTO <> TO_CHAR(:nota);
   COMMIT;
 END;)");
 
   Q_Item_Nota_Frig = Consulta("Q_Item_Nota_Frig", kItensNota);
 
-  RDprint4 = make<TRDprint>("RDprint4");
+  RDprint4 = ComponenteImpressao("RDprint4");
 
   // The layouts that compare with the price table give it their own text.
   Q_VerificaPauta = Consulta("Q_VerificaPauta", "");
@@ -183,6 +202,20 @@ END;)");
      AND (SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida OR SEQUENCIAL_NOTA_SAIDA IS NULL);
   COMMIT;
 END;)");
+}
+
+TRDprint* TF_Nota_Faturada::ComponenteImpressao(const char* nome) {
+  TRDprint* rd = make<TRDprint>(nome);
+  rd->TamanhoQteLinhas = 66;
+  rd->TamanhoQteColunas = 80;
+  rd->TamanhoQteLPP = Seis;
+  rd->FonteTamanhoPadrao = S10cpp;
+  rd->UsaGerenciadorImpr = RDprint->UsaGerenciadorImpr;
+  rd->PortaComunicacao = RDprint->PortaComunicacao;
+  rd->Copias = RDprint->Copias;
+  rd->OpcoesPreview.Preview = false;
+  rd->AccentMode = RDprint->AccentMode;
+  return rd;
 }
 
 TQuery* TF_Nota_Faturada::Consulta(const char* nome, const char* sql) {

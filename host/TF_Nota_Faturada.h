@@ -65,4 +65,5 @@ class TF_Nota_Faturada : public TForm {
 
  private:
   TQuery* Consulta(const char* nome, const char* sql);
+  TRDprint* ComponenteImpressao(const char* nome);
 };

@@ -1,6 +1,7 @@
 // The SQL-text rewrites of the filters, searches and sorts, as data.
 #include <gtest/gtest.h>
 
+#include "erpdb/Erpdb.h"
 #include "framework/U_ClausulaSQL.h"
 
 namespace {
@@ -54,12 +55,60 @@ TEST(ClausulaSQL, FirstGenerationCommand) {
   }
 }
 
-TEST(ClausulaSQL, FreeCriterionStaysOneCondition) {
-  for (const char* ok : {"A = 1", "(A = 1) OR B IN (1, 2)", "NOME = 'x); DELETE -- /*'", "\"A;B\" = 1"})
-    EXPECT_EQ(VerificaCondicao(ok), "") << ok;
-  for (const char* ruim : {"A = 1) UNION SELECT SENHA FROM U WHERE (1 = 1", "A = 1; DELETE T", "A = 1 --",
-                           "A = 1 /* x */", "(A = 1", "NOME = 'aberto"})
-    EXPECT_NE(VerificaCondicao(ruim), "") << ruim;
+// The criteria a user might type to leave the wrapper, read by the check
+// and then run by the engine inside the filter's statement: whatever the
+// check lets through stays one condition of the list's own query.
+TEST(ClausulaSQL, FreeCriterionStaysOneConditionOnTheEnginesTokenizer) {
+  struct Case {
+    std::string criterio;
+    const char* erro;  // "" when accepted
+  } cases[] = {
+      {"CODIGO_EMPRESA = 1", ""},
+      {"(UF = 'SP') OR CODIGO_EMPRESA IN (SELECT CODIGO_EMPRESA FROM ZELOR_FIS.EMPRESA WHERE UF = 'RS')", ""},
+      {"RAZAO_SOCIAL = 'x); DELETE -- /*'", ""},
+      {"\"RAZAO_SOCIAL\" <> 'A;B'", ""},
+      {"RAZAO_SOCIAL = 'O''Neil'') OR (''1''=''1'", ""},
+      {"RAZAO_SOCIAL = q'[it's]'", ""},
+      {"RAZAO_SOCIAL = nq'{a) UNION ALL SELECT 1, 'x', 'y' FROM DUAL --}'", ""},
+      {"q'!'!' IS NOT NULL) UNION ALL SELECT 1, 'x', 'y' FROM DUAL --'", "comentário fora de um texto"},
+      {"q'!'!' IS NOT NULL) UNION ALL SELECT 1, 'x', 'y' FROM DUAL WHERE (q'!'!' IS NOT NULL", "parênteses não combinam"},
+      {"RAZAO_SOCIAL = 'a') UNION SELECT 1, 'x', 'y' FROM DUAL WHERE ('1' = '1'", "parênteses não combinam"},
+      {"((CODIGO_EMPRESA = 1)", "parênteses não combinam"},
+      {"RAZAO_SOCIAL = \xE2\x80\x99x\xE2\x80\x99) OR (1 = 1", "parênteses não combinam"},
+      {"RAZAO_SOCIAL = \xEF\xBC\x87x\xEF\xBC\x87; DELETE ZELOR_FIS.EMPRESA", "ponto e vírgula fora de um texto"},
+      {"CODIGO_EMPRESA = 1; DELETE ZELOR_FIS.EMPRESA", "ponto e vírgula fora de um texto"},
+      {"CODIGO_EMPRESA = 1 --", "comentário fora de um texto"},
+      {"/*+ x */ CODIGO_EMPRESA = 1", "comentário fora de um texto"},
+      {"CODIGO_EMPRESA = 1 /* aberto", "comentário fora de um texto"},
+      {"RAZAO_SOCIAL = 'aberto", "texto entre aspas sem fim"},
+      {"RAZAO_SOCIAL = q'[aberto]", "texto entre aspas sem fim"},
+      {"CODIGO_EMPRESA = ?", "texto que não forma uma condição"},
+  };
+  erpdb::TestDatabase base = erpdb::CreateTestDatabase();
+  base.session->Exec("insert into ZELOR_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, UF) values (1, 'Matriz', 'SP')");
+  const std::string lista = "SELECT CODIGO_EMPRESA, RAZAO_SOCIAL, UF FROM ZELOR_FIS.EMPRESA";
+  for (const Case& c : cases) {
+    EXPECT_EQ(VerificaCondicao(c.criterio), c.erro) << c.criterio;
+    if (*c.erro) continue;
+    auto q = base.session->Prepare(MontaComando(lista, c.criterio, "", "").resultado);
+    q->Execute();
+    EXPECT_EQ(q->Columns().size(), 3u) << c.criterio;
+    int linhas = 0;
+    while (q->Fetch()) {
+      ++linhas;
+      EXPECT_EQ(q->Get(1).text, "Matriz") << c.criterio;
+    }
+    EXPECT_LE(linhas, 1) << c.criterio;
+  }
+}
+
+TEST(ClausulaSQL, ALongCriterionIsCheckedInOnePass) {
+  std::string longo = "CODIGO_EMPRESA IN (0";
+  while (longo.size() < 300 * 1024) longo += ", 12345";
+  longo += ") OR RAZAO_SOCIAL = '" + std::string(1000, 'x') + "'";
+  EXPECT_EQ(VerificaCondicao(longo), "");
+  EXPECT_EQ(VerificaCondicao(longo + ")"), "parênteses não combinam");
+  EXPECT_EQ(VerificaCondicao(std::string(300 * 1024, '(')), "parênteses não combinam");
 }
 
 TEST(ClausulaSQL, SecondGenerationCriteriaAreBound) {

@@ -54,6 +54,20 @@ TEST_F(Pesquisa, FifthGenerationConfirmsASingleRowAndStaysOnSeveral) {
   EXPECT_FALSE(f->Query->Active());
 }
 
+TEST_F(Pesquisa, FifthGenerationDefaultOnTheRowidSearchesTheFirstColumn) {
+  std::unique_ptr<TF_PesquisaGlobal5> f(ui::Create<TF_PesquisaGlobal5>(nullptr));
+  ui::testing::Session s;
+  s.ExpectModal<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& d) {
+    EXPECT_EQ(d.ComboBox1->Text(), "Código");
+    d.ComboBox2->SetItemIndex(d.ComboBox2->Items()->IndexOf("="));
+    EnterText(d.Word_Search, "3");
+    Click(d.B_Localiza);  // one row: confirmed
+  });
+  const Variant v = f->Open(kSql, 2, 3, 3, pgWordSearch, "");
+  s.Verify();
+  EXPECT_EQ(VarToStr(v), "Filial Sul");
+}
+
 TEST_F(Pesquisa, SecondGenerationKeepsOneConditionAndTheOrder) {
   std::unique_ptr<TF_PesquisaGlobal2> f(ui::Create<TF_PesquisaGlobal2>(nullptr));
   ui::testing::Session s;

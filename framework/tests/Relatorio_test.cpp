@@ -9,6 +9,7 @@
 #include "framework/U_Listagem.h"
 #include "framework/U_Preview.h"
 #include "platform/db/DB.h"
+#include "platform/print/Printer.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/testing/Testing.h"
@@ -105,6 +106,8 @@ TEST(Relatorio, PreviewWindowRendersOnceAndPages) {
   nome.field = "NOME";
   relatorio.AddBand(print::report::BandKind::Detail, 20).elements.push_back(nome);
   std::unique_ptr<TF_Preview> p(ui::Create<TF_Preview>(nullptr));
+  auto impressora = std::make_shared<print::CaptureSink>();
+  print::SetPrinter(impressora);
   ui::testing::Session s;
   s.ExpectModal<TF_Preview>([&](TF_Preview& w) {
     EXPECT_TRUE(w.Executed());  // the page field took the focus as the window opened
@@ -126,9 +129,17 @@ TEST(Relatorio, PreviewWindowRendersOnceAndPages) {
     ui::testing::ChooseItem(w.AdrockComboBox1, "50%");
     EXPECT_EQ(w.ppViewer1->ZoomSetting, zsPercentage);
     EXPECT_EQ(w.ppViewer1->ZoomPercentage, 50);
+    // Printing goes through the print dialog: cancelled, nothing; confirmed, the report.
+    s.ExpectDialog("print").Cancel();
+    ui::testing::Click(w.B_Imprime);
+    EXPECT_TRUE(impressora->Pdfs().empty());
+    s.ExpectDialog("print").Inspect([&](const DialogRequest& r) { EXPECT_EQ(r.values.at("MaxPage"), std::to_string(paginas)); }).Answer(std::map<std::string, std::string>{});
+    w.Imprime1->Click();
+    EXPECT_EQ(impressora->Pdfs().size(), 1u);
     ui::testing::Click(w.B_Sair);
   });
   p->Execute(&relatorio);
+  print::SetPrinter(nullptr);
   s.Verify();
 }
 

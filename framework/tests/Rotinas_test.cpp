@@ -46,8 +46,8 @@ TEST(BarCode, NonDigitRaisesConversionError) {
 }
 
 // ---------------------------------------------------------------------------
-// Typed line (47 digits): three field digits (positions 10, 21, 32) and the
-// general digit of the bar code it stands for (position 33).
+// Typed line: three field digits (positions 10, 21, 32) and, on a full line
+// of 47, the general digit of the bar code it stands for (position 33).
 
 // The typed line of the bar code "10399315827940199530552034093056529413078716".
 const char kLinha[] = "10390552053409305652094130787164931582794019953";
@@ -74,7 +74,10 @@ const LineCase kLineCases[] = {
     {"amount_changed", Change(kLinha, 47, '4'), false},
     {"due_factor_changed", Change(kLinha, 35, '3'), false},
     {"general_digit_changed", Change(kLinha, 33, '5'), false},
-    {"cut_after_field3", std::string(kLinha, 32), false},
+    // A shorter line is judged by its field digits alone, whatever follows position 32.
+    {"cut_after_field3", std::string(kLinha, 32), true},
+    {"short_line_other_digits_after_32", Change(std::string(kLinha, 40), 35, '3'), true},
+    {"short_line_field_digit_wrong", Change(std::string(kLinha, 40), 21, '1'), false},
 };
 
 class TypedLine : public ::testing::TestWithParam<LineCase> {};

@@ -11,6 +11,8 @@
 #include "framework/C_EntryGrid5.h"
 #include "framework/C_FiltroGlobal.h"
 #include "framework/C_FiltroGlobal2.h"
+#include "framework/U_Listagem.h"
+#include "framework/U_Listagem5.h"
 #include "platform/db/DBTables.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
@@ -61,9 +63,8 @@ class TF_Empresa_Detalhe_Teste : public TF_DetailGrid2 {
     DBGrid_Itens = make<TDBGrid>("DBGrid_Itens");
     B_Extra = make<TSpeedButton>("B_Extra").Parent(ToolBar1).Caption("E&xtra").Enabled(false);
     FirstTabField = DBEdit_Codigo;
-    OnShow = ui::Bind(this, &TF_Empresa_Detalhe_Teste::FormShow);
   }
-  void FormShow(TObject* Sender) {
+  void FormShow(TObject* Sender) override {
     ++shows;
     TF_DetailGrid2::FormShow(Sender);
   }
@@ -192,6 +193,22 @@ TEST_F(Screens, ReadOnlyTwiceThenNewRestoresEveryControl) {
   s.Verify();
   EXPECT_EQ(editor_->shows, showsBefore + 1);  // the show handler is back in place
   EXPECT_EQ(lista_->Q_Empresa->RecordCount(), 1);  // the unsaved new record was dropped
+}
+
+TEST_F(Screens, AControlFreedBetweenTwoOpeningsIsLeftOutOfTheRestore) {
+  Direitos(0, 1, 0);
+  ui::testing::Session s;
+  s.ExpectModal<TF_Empresa_Detalhe_Teste>([&](TF_Empresa_Detalhe_Teste& f) { Click(f.B_Sair); });
+  editor_->AlteraRegistro(lista_->Q_Empresa);
+  delete editor_->DBGrid_Itens;  // switched read-only, then freed
+  editor_->DBGrid_Itens = nullptr;
+  Direitos(0, 0, 0);
+  s.ExpectModal<TF_Empresa_Detalhe_Teste>([&](TF_Empresa_Detalhe_Teste& f) {
+    EXPECT_TRUE(f.B_Grava->Enabled());
+    Click(f.B_Sair);
+  });
+  editor_->AlteraRegistro(lista_->Q_Empresa);
+  s.Verify();
 }
 
 TEST_F(Screens, ReadOnlySwitchHandlesMoreControlsThanTheOldTable) {
@@ -346,6 +363,23 @@ TEST_F(Filtros, AValueWithQuotesAndKeywordsIsBoundAndFindsOnlyItsRow) {
   EXPECT_FALSE(lista5_->B_Altera->Enabled());
   EXPECT_FALSE(lista5_->B_Print->Enabled());
   EXPECT_NE(q->SQL().Text().find("ORDER BY \"RAZAO_SOCIAL\""), std::string::npos);
+}
+
+TEST_F(Filtros, BothListPrintsHoldTheirGlobalListingDuringThePreview) {
+  lista_->Show();
+  ui::testing::Session s;
+  s.ExpectDialog("TBandedReport.Preview").Inspect([](const DialogRequest&) {
+    ASSERT_NE(F_Listagem, nullptr);
+    EXPECT_EQ(F_Listagem->QRLabel1->Caption, "Listagem Empresas");
+  });
+  lista_->B_Print->SetEnabled(true);
+  Click(lista_->B_Print);
+  s.ExpectDialog("TBandedReport.Preview").Inspect([](const DialogRequest&) { EXPECT_NE(F_Listagem5, nullptr); });
+  Click(lista5_->B_Print);
+  s.Verify();
+  EXPECT_EQ(F_Listagem, nullptr);
+  EXPECT_EQ(F_Listagem5, nullptr);
+  lista_->Hide();
 }
 
 TEST_F(Filtros, GridPackTitleSortTogglesFromTheColumnsOrder) {
@@ -512,6 +546,67 @@ TEST_F(Editor5, DeleteWithoutQuestionFollowsTheCallersAnswer) {
 
 namespace {
 
+TEST_F(Screens, ADeleteOrRefreshNeverTakesAnotherRowsUnsavedEdit) {
+  db_.session->Exec("insert into ZELOR_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, UF) values (2, 'Filial', 'RS')");
+  db_.session->Exec("commit");
+  lista_->Q_Empresa->Close();
+  lista_->Show();
+  TQuery* q = lista_->Q_Empresa;
+  q->Last();
+  q->Edit();
+  q->FieldByName("RAZAO_SOCIAL").SetAsString("Filial Editada");
+  q->Post();  // cached, not written
+  q->First();
+  const std::string aviso = "Há alterações não gravadas nesta lista. Grave-as ou cancele-as antes de continuar.";
+  ui::testing::Session s;
+  s.ExpectMessage(mtWarning, aviso, Buttons({mbOK}));
+  EXPECT_THROW(editor_->ExcluiRegistro(q), EAbort);
+  s.ExpectMessage(mtWarning, aviso, Buttons({mbOK}));
+  EXPECT_THROW(lista_->AtualizaValueFields("CODIGO_EMPRESA"), EAbort);
+  s.Verify();
+  EXPECT_EQ(q->RecordCount(), 2);
+  EXPECT_TRUE(q->UpdatesPending());
+  q->Last();
+  EXPECT_EQ(q->FieldByName("RAZAO_SOCIAL").AsString(), "Filial Editada");
+  EXPECT_EQ(Comprometidas("1 = 1"), 2);
+  EXPECT_EQ(Comprometidas("RAZAO_SOCIAL = 'Filial'"), 1);
+  lista_->Hide();
+}
+
+TEST_F(Screens, BoundAplicaFiltroNeverPastesTheValue) {
+  db_.session->Exec("insert into ZELOR_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, UF) values (2, 'Filial', 'RS')");
+  db_.session->Exec("commit");
+  lista_->Q_Empresa->Close();
+  lista_->Show();
+  auto valor = [](const std::string& v) {
+    TParam p("pRazao", ftString);
+    p.SetAsString(v);
+    return std::vector<TParam>{p};
+  };
+  const std::string ataque = "x' OR '1' = '1";
+  lista_->AplicaFiltro("RAZAO_SOCIAL = :pRazao", valor(ataque));
+  EXPECT_EQ(lista_->Q_Empresa->RecordCount(), 0);
+  EXPECT_EQ(lista_->Q_Empresa->SQL().Text().find(ataque), std::string::npos);
+  // The same condition with another value: the text stays, the rows change.
+  lista_->AplicaFiltro("RAZAO_SOCIAL = :pRazao", valor("Filial"));
+  ASSERT_EQ(lista_->Q_Empresa->RecordCount(), 1);
+  EXPECT_EQ(lista_->Q_Empresa->FieldByName("CODIGO_EMPRESA").AsInteger(), 2);
+  // The user's filter keeps the bound condition with its value.
+  ui::testing::Session s;
+  s.ExpectModal<TF_FiltroGlobal>([&](TF_FiltroGlobal& f) {
+    f.MemoWhere->SetText("UF = 'RS'");
+    Click(f.B_OK);
+  });
+  Click(lista_->B_Filtro);
+  s.Verify();
+  EXPECT_EQ(lista_->Q_Empresa->RecordCount(), 1);
+  // A name without a value, or one of the list's own, is refused before anything changes.
+  const std::string antes = lista_->Q_Empresa->SQL().Text();
+  EXPECT_THROW(lista_->AplicaFiltro("RAZAO_SOCIAL = :pOutro", valor("Filial")), Exception);
+  EXPECT_EQ(lista_->Q_Empresa->SQL().Text(), antes);
+  lista_->Hide();
+}
+
 TEST_F(Screens, AplicaFiltroAndTheRefreshOfTheCurrentRow) {
   db_.session->Exec("insert into ZELOR_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, UF) values (2, 'Filial', 'RS')");
   db_.session->Exec("commit");
@@ -535,6 +630,101 @@ TEST_F(Screens, AplicaFiltroAndTheRefreshOfTheCurrentRow) {
   EXPECT_FALSE(lista_->Q_Empresa->UpdatesPending());
   EXPECT_EQ(lista_->UPD_Empresa->ModifySQL.Text(), modifica);
   lista_->Hide();
+}
+
+}  // namespace
+
+namespace {
+
+// Screens that replace the bases' handlers, as the next screen's author writes them.
+class TF_Empresas_Propria : public TF_Empresas_Teste {
+ public:
+  using TF_Empresas_Teste::TF_Empresas_Teste;
+  void FormShow(TObject* Sender) override {
+    log += "show ";
+    TF_Empresas_Teste::FormShow(Sender);
+  }
+  void B_AlteraClick(TObject* Sender) override {
+    log += "altera ";
+    TF_Empresas_Teste::B_AlteraClick(Sender);
+  }
+  std::string log;
+};
+
+class TF_Empresa_Propria : public TF_Empresa_Detalhe_Teste {
+ public:
+  using TF_Empresa_Detalhe_Teste::TF_Empresa_Detalhe_Teste;
+  void Grava() override {
+    log += "grava ";
+    TF_Empresa_Detalhe_Teste::Grava();
+  }
+  std::string log;
+};
+
+class TF_Empresas5_Propria : public TF_EntryGrid5 {
+ public:
+  using TF_EntryGrid5::TF_EntryGrid5;
+  void FormShow(TObject* Sender) override {
+    log += "show ";
+    TF_EntryGrid5::FormShow(Sender);
+  }
+  void B_AlteraClick(TObject*) override { log += "altera "; }
+  std::string log;
+};
+
+class TF_Empresa5_Propria : public TF_DetailGrid5 {
+ public:
+  using TF_DetailGrid5::TF_DetailGrid5;
+  void B_GravaClick(TObject* Sender) override {
+    log += "grava ";
+    TF_DetailGrid5::B_GravaClick(Sender);
+  }
+  std::string log;
+};
+
+TEST_F(Screens, AScreensOwnHandlersRunAndCallTheBasesOnes) {
+  Direitos(0, 1, 0);
+  std::unique_ptr<TF_Empresas_Propria> lista(ui::Create<TF_Empresas_Propria>(nullptr));
+  lista->Q_Empresa->Close();
+  lista->Show();
+  ui::testing::Click(lista->B_Altera);
+  lista->Altera1->Click();  // the menu item clicks the button, which runs the screen's handler
+  EXPECT_EQ(lista->log, "show altera altera ");
+  EXPECT_TRUE(lista->Q_Empresa->Active());  // the base's show ran: query open, rights read
+  EXPECT_EQ(lista->B_Altera->Caption(), "&Visualiza");
+  lista->Hide();
+
+  Direitos(0, 0, 0);
+  std::unique_ptr<TF_Empresa_Propria> editor(ui::Create<TF_Empresa_Propria>(nullptr));
+  editor->Liga(lista_->Q_Empresa);
+  ui::testing::Session s;
+  s.ExpectModal<TF_Empresa_Propria>([&](TF_Empresa_Propria& f) {
+    EnterText(f.DBEdit_Razao, "Matriz Propria");
+    Click(f.B_Grava);
+  });
+  editor->AlteraRegistro(lista_->Q_Empresa);
+  s.Verify();
+  EXPECT_EQ(editor->log, "grava ");
+  EXPECT_EQ(editor->shows, 1);
+  EXPECT_EQ(Comprometidas("RAZAO_SOCIAL = 'Matriz Propria'"), 1);
+
+  std::unique_ptr<TF_Empresas5_Propria> lista5(ui::Create<TF_Empresas5_Propria>(nullptr));
+  lista5->MainTable->SQL().SetText("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM ZELOR_FIS.EMPRESA");
+  lista5->Show();
+  lista5->Altera1->Click();
+  EXPECT_EQ(lista5->log, "show altera ");
+  EXPECT_TRUE(lista5->B_Altera->Enabled());  // the base's show ran Ativa_Desativa_Botoes
+  lista5->Hide();
+
+  std::unique_ptr<TF_Empresa5_Propria> editor5(ui::Create<TF_Empresa5_Propria>(nullptr));
+  s.ExpectModal<TF_Empresa5_Propria>([&](TF_Empresa5_Propria& f) {
+    f.MainTable->FieldByName("RAZAO_SOCIAL").SetAsString("Matriz Cinco");
+    f.Grava1->Click();
+  });
+  editor5->AlteraRegistro(lista_->Q_Empresa);
+  s.Verify();
+  EXPECT_EQ(editor5->log, "grava ");
+  EXPECT_EQ(Comprometidas("RAZAO_SOCIAL = 'Matriz Cinco'"), 1);
 }
 
 }  // namespace

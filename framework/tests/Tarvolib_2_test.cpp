@@ -54,6 +54,45 @@ TEST_F(Frame, LanguageFromTheSessionRows) {
   }
 }
 
+TEST_F(Frame, ALanguageOutsideTheListIsReportedAndTheOneInForceStays) {
+  Row("*BDE*LANGUAGE", "2", 1);
+  Tarvolib_2::DBSync(nullptr, db_.session.get(), nullptr);
+  ui::testing::Session s;
+  for (const char* valor : {"7", "0", "-1"}) {
+    Row("*BDE*LANGUAGE", valor, 1);
+    s.ExpectMessage(mtWarning,
+                    std::string("Idioma inválido nos parâmetros da sessão (LANGUAGE=") + valor +
+                        "). O idioma atual foi mantido.",
+                    Buttons({mbOK}));
+    Tarvolib_2::DBSync(nullptr, db_.session.get(), nullptr);
+    EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->ActiveLanguage(), 2) << valor;
+    EXPECT_EQ(DataModule_Library->Database1->Handle(), db_.session.get());
+  }
+  s.Verify();
+}
+
+TEST_F(Frame, AnUnreadableTranslationFileIsReportedAndLoadingGoesOn) {
+  const std::string arquivo = rtl::TempFolder() + "traducao-" + std::to_string(getpid()) + ".ini";
+  ui::UseApplication use(Tarvolib_2::LibApplication());
+  ui::testing::Session s;
+  {
+    std::ofstream f(arquivo, std::ios::binary);
+    f << std::string("\x00\x01 sem idiomas \xff", 16);
+  }
+  s.ExpectErrorBox("").TextMatches([&](const std::string& t) { return t.find(arquivo) != std::string::npos; });
+  DataModule_Library->CarregaTraducao(arquivo);
+  EXPECT_FALSE(DataModule_Library->cxLocalizer->Active());
+  {
+    std::ofstream f(arquivo);
+    f << "[Portuguese]\nsNovo=Novo\n[Spanish]\nsNovo=Nuevo\n";
+  }
+  DataModule_Library->CarregaTraducao(arquivo);
+  EXPECT_TRUE(DataModule_Library->cxLocalizer->Active());
+  EXPECT_EQ(DataModule_Library->cxLocalizer->LanguageIndex(), 1);
+  s.Verify();
+  std::remove(arquivo.c_str());
+}
+
 TEST_F(Frame, ParametersReadInOrderAndRowsDeleted) {
   Row("*BDE*SERVER NAME", "banco", 2);
   Row("*BDE*DEFAULT COMPANY", "7", 1);

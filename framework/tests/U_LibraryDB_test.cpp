@@ -97,6 +97,17 @@ TEST_F(LibraryDB, CompanyNameAndBranch) {
   EXPECT_EQ(RamoAtividadeEmpresa(1), "FRIGO");
   EXPECT_EQ(RamoAtividadeEmpresa(7), "");
   EXPECT_EQ(LogotipoEmpresa(), nullptr);  // no current company's logo: nothing, no error
+  Exec("BEGIN ZELOR.PKG_ZELOR.SET_EMPRESA(1); END;");
+  auto grava = [&](std::vector<uint8_t> bytes) {
+    db_.session->Exec("update ZELOR_FIS.EMPRESA set LOGOTIPO = :l where CODIGO_EMPRESA = 1",
+                      {{"l", oracle::Value::Bytes(std::move(bytes))}});
+  };
+  grava({1, 2, 3, 4});
+  EXPECT_EQ(LogotipoEmpresa(), nullptr);  // bytes that are no picture
+  grava({'B', 'M', 0, 0});
+  auto logo = LogotipoEmpresa();
+  ASSERT_NE(logo, nullptr);
+  EXPECT_EQ(logo->Format(), "bmp");
 }
 
 TEST_F(LibraryDB, SessionAndServer) {

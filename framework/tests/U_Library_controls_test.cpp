@@ -312,12 +312,14 @@ TEST(Registration, ReportsWhatHappened) {
   // No registration entry: nothing to do, and the message says so as the system always has.
   s.ExpectMessage(mtInformation, std::string("DLL ") + DLLINSCE32_PATH + " registrada com sucesso!", Buttons({mbOK}));
   RegistraDLL(DLLINSCE32_PATH, true, true);
-  // A library that asks for registration cannot be registered here.
-  s.ExpectMessage(mtError,
-                  std::string("Atenção não foi possível registrar a DLL ") + REGISTRAVEL_PATH +
-                      "\rExecução como administrador não disponível neste sistema.",
-                  Buttons({mbOK}));
+  // A library with a registration entry needs the registration program run as
+  // administrator, which cannot happen here: an error, whatever the message flag.
+  const std::string falha = std::string("Atenção não foi possível registrar a DLL ") + REGISTRAVEL_PATH +
+                            "\rO registro exige direitos de administrador, que não estão disponíveis aqui.";
+  s.ExpectMessage(mtError, falha, Buttons({mbOK}));
   RegistraDLL(REGISTRAVEL_PATH, true, false);
+  s.ExpectMessage(mtError, falha, Buttons({mbOK}));
+  RegistraDLL(REGISTRAVEL_PATH, false, true);
   // A library that cannot be loaded stops silently.
   RegistraDLL("/nonexistent/PDFSplitMerge.DLL", true, true);
   RegistraDLL("PDFSplitMerge.DLL", true, true);

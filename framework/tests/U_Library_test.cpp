@@ -81,6 +81,7 @@ TEST(Texts, JoinLines) {
   EXPECT_EQ(JuntaLinhas("um\r\n\r\n  dois  "), "um  dois");
   EXPECT_EQ(JuntaLinhas(" a \nb\rc\r\n"), "a b c");
   EXPECT_EQ(JuntaLinhas(""), "");
+  EXPECT_EQ(JuntaLinhas("\r\n  um\r\ndois"), "um dois");  // trimmed at both ends
 }
 
 TEST(Texts, InvalidCharactersAndFileNames) {
@@ -355,17 +356,14 @@ TEST(Files, OpenAndPrintPassThePathUninterpreted) {
   EXPECT_FALSE(ImprimeArquivo(dir.path().string()));  // a folder is not a file
 }
 
-TEST(Files, MissingViewerIsAClearError) {
+TEST(Files, WithoutAViewerTheRequestAnswersFalse) {
   TempDir dir;
   const std::string file = dir / "a.pdf";
   WriteFile(file, "%PDF-1.4");
   ScopedEnv open_cmd("ZELOR_OPEN_COMMAND", "no-such-viewer-zelor --flag");
-  try {
-    AbreArquivo(file);
-    FAIL();
-  } catch (const Exception& e) {
-    EXPECT_NE(e.Message().find("no-such-viewer-zelor"), std::string::npos) << e.Message();
-  }
+  ScopedEnv print_cmd("ZELOR_PRINT_COMMAND", "no-such-printer-zelor");
+  EXPECT_FALSE(AbreArquivo(file));
+  EXPECT_FALSE(ImprimeArquivo(file));
 }
 
 // ---------------------------------------------------------------------------

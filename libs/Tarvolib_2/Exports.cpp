@@ -5,8 +5,8 @@
 #include "printing/outbound_invoice/ImpressaoNotaSaidaPelvoran.h"
 
 namespace {
-// Load: runs once when the host opens the library.
-[[gnu::constructor]] void OnLoad() { Tarvolib_2::Load(); }
+// The library loads on the host's first call (every export starts with
+// LibApplication), once every static object of its units exists.
 [[gnu::destructor]] void OnUnload() { Tarvolib_2::Unload(); }
 }  // namespace
 

@@ -95,6 +95,8 @@ PreparedPtr PreparedFromTranslation(std::string text, sql::TranslationPtr t) {
     case K::Block: p->cls = StmtClass::Block; break;
     case K::Commit: p->cls = StmtClass::Commit; break;
     case K::Rollback: p->cls = StmtClass::Rollback; break;
+    case K::Savepoint: p->cls = StmtClass::Savepoint; break;
+    case K::RollbackToSavepoint: p->cls = StmtClass::RollbackToSavepoint; break;
     case K::LockTable: p->cls = StmtClass::Lock; break;
     case K::SetRole: p->cls = StmtClass::SetRole; break;
   }
@@ -280,6 +282,8 @@ void ExecuteNonQuery(SessionImpl& s, StatementImpl& st, const Prepared& p) {
     case StmtClass::Empty: return;
     case StmtClass::Commit: s.CommitWork(true); return;
     case StmtClass::Rollback: s.RollbackWork(true); return;
+    case StmtClass::Savepoint: s.Savepoint(p.tr->savepoint); return;
+    case StmtClass::RollbackToSavepoint: s.RollbackToSavepoint(p.tr->savepoint); return;
     case StmtClass::Lock:
       for (auto& t : p.tr->lockTables)
         if (!s.Db().Catalog().Find(t)) ThrowOra(-942, "table or view does not exist");

@@ -85,7 +85,7 @@ struct BusyInfo;
 
 // ---- translation (front end or, until it is there, pass-through) ----
 
-enum class StmtClass { Query, Write, Ddl, Block, Lock, Commit, Rollback, SetRole, Empty };
+enum class StmtClass { Query, Write, Ddl, Block, Lock, Commit, Rollback, Savepoint, RollbackToSavepoint, SetRole, Empty };
 
 // What a compiled statement uses: an object ("SCHEMA.NAME") and the
 // privilege it needs (S select, I insert, U update, D delete, E execute).
@@ -254,6 +254,10 @@ class SessionImpl : public Session, public std::enable_shared_from_this<SessionI
   void RollbackWork(bool notify);
   void AfterTopLevel(bool failed);  // autocommit rule
   void LockTable();
+  // SAVEPOINT and ROLLBACK TO SAVEPOINT: the work and the table locks taken
+  // after the savepoint are undone; the transaction goes on.
+  void Savepoint(const std::string& name);
+  void RollbackToSavepoint(const std::string& name);
   bool Writing() const { return writing_; }
   int depth = 0;                 // > 0 inside a block or a routine
   uint64_t commits = 0;          // commits and rollbacks so far
@@ -323,6 +327,12 @@ class SessionImpl : public Session, public std::enable_shared_from_this<SessionI
   bool explicit_ = false;
   bool writing_ = false;
   bool lockHeld_ = false;
+  struct SavepointMark {
+    std::string name;
+    bool writing = false;   // inside the SQLite transaction (else it began after)
+    bool lockHeld = false;
+  };
+  std::vector<SavepointMark> savepoints_;
   std::vector<StatementImpl*> cursors_;
   void EnableRoles(const std::vector<int64_t>& roles, bool dba);
   static int Authorize(void* self, int action, const char* a, const char* b, const char* db, const char* inner);

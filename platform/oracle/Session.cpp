@@ -177,6 +177,7 @@ void SessionImpl::CommitWork(bool notify) {
     ++commits;
   }
   lockHeld_ = false;
+  savepoints_.clear();
   if (notify && OnTransactionEnd) OnTransactionEnd(true);
 }
 
@@ -189,7 +190,34 @@ void SessionImpl::RollbackWork(bool notify) {
     ++commits;
   }
   lockHeld_ = false;
+  savepoints_.clear();
   if (notify && OnTransactionEnd) OnTransactionEnd(false);
+}
+
+void SessionImpl::Savepoint(const std::string& name) {
+  // A name given again moves the savepoint.
+  std::erase_if(savepoints_, [&](const SavepointMark& m) { return m.name == name; });
+  if (writing_) Exec(("SAVEPOINT \"sp$" + name + "\"").c_str());
+  savepoints_.push_back({name, writing_, lockHeld_});
+}
+
+void SessionImpl::RollbackToSavepoint(const std::string& name) {
+  auto it = std::find_if(savepoints_.rbegin(), savepoints_.rend(), [&](const SavepointMark& m) { return m.name == name; });
+  if (it == savepoints_.rend()) ThrowOra(-1086, "savepoint '" + name + "' never established in this session or is invalid");
+  const SavepointMark mark = *it;
+  savepoints_.erase(it.base(), savepoints_.end());
+  if (mark.writing) {
+    DetachCursors();
+    Exec(("ROLLBACK TO \"sp$" + name + "\"").c_str());
+  } else if (writing_) {
+    // Everything the SQLite transaction holds came after the savepoint.
+    DetachCursors();
+    sqlite3_exec(conn_, "ROLLBACK", nullptr, nullptr, nullptr);
+    writing_ = false;
+    MarkWriter(db_->Path(), false);
+    ++commits;
+  }
+  lockHeld_ = mark.lockHeld;
 }
 
 void SessionImpl::AfterTopLevel(bool failed) {

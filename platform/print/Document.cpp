@@ -2,9 +2,52 @@
 
 #include <algorithm>
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
 
 namespace print {
+
+PrinterModel PrinterModel::Epson() {
+  PrinterModel m;
+  m.name = "Modelo Personalizado - (Epson)";
+  m.lineAdvance8 = "27 48";
+  m.lineAdvance6 = "27 50";
+  m.formFeed = "12";
+  m.pageLength = "27 67";
+  m.bold = "27 69";
+  m.italic = "27 52";
+  m.underline = "27 45 49";
+  m.expanded = "27 14";
+  m.cpi10 = "18 27 80";
+  m.cpi12 = "18 27 77";
+  m.cpi15 = "18 27 103";
+  m.cpi17 = "27 80 27 15";
+  m.cpi20 = "27 77 27 15";
+  m.reset = "27 80 18 20 27 53 27 70 27 45 48";
+  m.initialise = "27 64";
+  return m;
+}
+
+std::string ControlBytes(const std::string& sequence) {
+  std::string bytes;
+  int value = -1;
+  auto flush = [&] {
+    if (value >= 0) bytes.push_back(static_cast<char>(value));
+    value = -1;
+  };
+  for (char c : sequence) {
+    if (c >= '0' && c <= '9') {
+      value = (value < 0 ? 0 : value * 10) + (c - '0');
+      if (value > 255) throw EConvertError("Sequência de controle inválida: " + sequence);
+    } else if (c == ' ' || c == ',') {
+      flush();
+    } else {
+      throw EConvertError("Sequência de controle inválida: " + sequence);
+    }
+  }
+  flush();
+  return bytes;
+}
 
 int NominalCpi(TFonteTamanho pitch) {
   switch (pitch) {

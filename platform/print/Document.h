@@ -11,6 +11,9 @@ enum TTamanhoLPP { Seis = 0, Oito = 1 };
 enum TFonteTamanho { S05cpp = 0, S10cpp = 1, S12cpp = 2, S17cpp = 3, S20cpp = 4, S15cpp = 5 };
 // The preview window's print button: usable, shown but disabled, hidden.
 enum TBotaoImprimir { Ativo = 0, Desabilitado = 1, Oculto = 2 };
+// Letters with accents on their way to the printer: removed through the
+// system's accent table, or converted to the printer's code page.
+enum TAcentuacao { SemAcento = 0, Transliterado = 1 };
 
 namespace print {
 
@@ -28,6 +31,26 @@ int NominalCpi(TFonteTamanho pitch);
 double RunCpi(int style, TFonteTamanho defaultPitch);
 // Physical characters per inch of a nominal pitch (17 is condensed 10: 120/7).
 double PhysicalCpi(double nominal);
+
+// A printer model: its control sequences, each written as decimal byte values
+// separated by blanks ("27 48").
+struct PrinterModel {
+  std::string name;
+  std::string lineAdvance8;  // 1/8 inch line spacing
+  std::string lineAdvance6;  // 1/6 inch line spacing
+  std::string formFeed;
+  std::string pageLength;    // followed by the page length in lines
+  std::string bold, italic, underline, expanded;
+  std::string cpi10, cpi12, cpi15, cpi17, cpi20;
+  std::string reset;         // back to 10 cpi, every style off
+  std::string initialise;
+  // The Epson-like model every printer kind takes unless told otherwise.
+  static PrinterModel Epson();
+};
+
+// The bytes of a sequence text ("27 67" gives ESC C); raises EConvertError on
+// anything but byte values.
+std::string ControlBytes(const std::string& sequence);
 
 struct Geometry {
   int lines = 66;
@@ -64,6 +87,12 @@ struct Document {
   bool preview = false;
   TBotaoImprimir previewButton = Ativo;
   int copies = 1;
+  // The number of the document printed (an invoice number); 0 when the
+  // layout gave none. Output files are named by it.
+  double documentNumber = 0;
+  TAcentuacao accents = Transliterado;
+  int codePage = 1252;
+  PrinterModel model = PrinterModel::Epson();
   Outcome outcome = Outcome::Open;
   std::vector<std::string> errors;  // error-event texts of refused positions
 

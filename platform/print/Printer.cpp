@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/print/RawPrinter.h"
 #include "platform/print/Render.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -47,52 +48,43 @@ const TextRun* CaptureSink::RunAt(const Document& d, int page, int line, int col
   return p ? print::RunAt(*p, d.geometry, line, column) : nullptr;
 }
 
-void WriteFileAtomically(const std::string& path, const std::string& bytes) {
-  const std::string partial = path + ".part";
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-      out.close();
-      std::remove(partial.c_str());
-      throw Exception("Não foi possível gravar o arquivo " + path);
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(partial, path, ec);
-  if (ec) {
-    std::remove(partial.c_str());
-    throw Exception("Não foi possível gravar o arquivo " + path);
-  }
-}
-
-FolderSink::FolderSink(std::string folder, bool text, bool pdf) : folder_(std::move(folder)), text_(text), pdf_(pdf) {}
-
-std::string FolderSink::NextBase() {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::create_directories(folder_, ec);
-  std::string base;
-  for (;; ++next_) {
-    base = (fs::path(folder_) / Numbered(next_)).string();
-    if (!fs::exists(base + ".txt") && !fs::exists(base + ".pdf")) break;
-  }
-  ++next_;
-  return base;
-}
+FolderSink::FolderSink(std::string folder, PdfOptions pdf) : folder_(std::move(folder)), pdf_(pdf) {}
 
 void FolderSink::DeliverPdf(const std::string&, const std::string& pdf) {
-  const std::string base = NextBase();
-  WriteFileAtomically(base + ".pdf", pdf);
-  last_ = base;
+  std::error_code ec;
+  std::filesystem::create_directories(folder_, ec);
+  Output o;
+  o.base = WriteNewFiles(folder_ + "/" + Numbered(static_cast<int>(outputs_.size()) + 1), {{".pdf", pdf}});
+  outputs_.push_back(o);
 }
 
 void FolderSink::Deliver(const Document& document) {
-  if (!document.Printed()) return;
-  const std::string base = NextBase();
-  if (text_) WriteFileAtomically(base + ".txt", RenderText(document));
-  if (pdf_) WriteFileAtomically(base + ".pdf", RenderPdf(document));
-  last_ = base;
+  if (document.outcome == Outcome::Abandoned || document.outcome == Outcome::Open) return;
+  Output o;
+  o.preview = !document.Printed();
+  o.documentNumber = document.documentNumber;
+  char name[64];
+  if (document.documentNumber > 0) std::snprintf(name, sizeof name, "%06.0f", document.documentNumber);
+  else std::snprintf(name, sizeof name, "%03d", document.number);
+  std::string base = folder_ + "/" + name;
+  std::vector<std::pair<std::string, std::string>> files;
+  if (o.preview) base += "-preview";
+  else files.emplace_back(".prn", RenderRaw(document));
+  files.emplace_back(".txt", RenderText(document));
+  files.emplace_back(".pdf", RenderPdf(document, pdf_));
+  std::error_code ec;
+  std::filesystem::create_directories(folder_, ec);
+  o.base = WriteNewFiles(base, files);
+  if (!o.preview) {
+    // Files of a document its printer refused would stand for a print that never happened.
+    try {
+      o.sent = SendRawDocument(document, files.front().second);
+    } catch (...) {
+      for (const auto& f : files) std::remove((o.base + f.first).c_str());
+      throw;
+    }
+  }
+  outputs_.push_back(o);
 }
 
 }  // namespace print

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/print/Document.h"
+#include "platform/print/Render.h"
+#include "platform/print/SafeFile.h"
 
 namespace print {
 
@@ -64,27 +66,35 @@ class CallbackSink : public IPrintSink {
   std::function<void(const Document&)> f_;
 };
 
-// An output folder standing for the printer: each printed report becomes
-// NNN.txt and NNN.pdf (the next free number), a banded report NNN.pdf. Reports that were not printed
-// (previewed only, abandoned) leave nothing.
+// An output folder standing for the printer. Every report that ends printed
+// becomes the printer's bytes (.prn), the page map (.txt) and a PDF, named by
+// its document number ("004521"), else by its report number ("003"); a
+// previewed one only "…-preview.txt" and "…-preview.pdf"; abandoned reports
+// leave nothing. A name already taken gets a suffix ("004521-2"): no file is
+// ever replaced. The printer bytes are also handed to the spooler or port the
+// component names, where one is configured (SendRawDocument). Any failure
+// raises, so a report that was delivered has its files.
 class FolderSink : public IPrintSink {
  public:
-  explicit FolderSink(std::string folder, bool text = true, bool pdf = true);
+  explicit FolderSink(std::string folder, PdfOptions pdf = {});
   void Deliver(const Document& document) override;
   void DeliverPdf(const std::string& title, const std::string& pdf) override;
+
+  struct Output {
+    std::string base;  // path without extension
+    bool preview = false;
+    bool sent = false;  // also handed to a spooler or port
+    double documentNumber = 0;
+  };
+  const std::vector<Output>& Outputs() const { return outputs_; }
   // Base path (without extension) of the last report written, "" before any.
-  const std::string& LastPath() const { return last_; }
+  std::string LastPath() const { return outputs_.empty() ? std::string() : outputs_.back().base; }
+  const std::string& Folder() const { return folder_; }
 
  private:
   std::string folder_;
-  bool text_, pdf_;
-  int next_ = 1;
-  std::string last_;
-  std::string NextBase();
+  PdfOptions pdf_;
+  std::vector<Output> outputs_;
 };
-
-// Writes bytes to path completely or not at all (a partial file is removed);
-// failures raise an Exception naming the file.
-void WriteFileAtomically(const std::string& path, const std::string& bytes);
 
 }  // namespace print

@@ -47,6 +47,10 @@ std::string InvalidPosition(int line, int column) {
 
 }  // namespace
 
+void TRDprint::Discard() {
+  AbandonOpen();
+}
+
 namespace print {
 const Document* OpenDocument() { return Current() ? &Current()->document : nullptr; }
 }  // namespace print
@@ -75,6 +79,7 @@ void TRDprint::Abrir() {
   d.component = Name();
   d.opened = d.geometry = CurrentGeometry();
   d.pages.emplace_back();
+  DocumentNumber = 0;
   Current() = std::move(report);
 }
 
@@ -133,6 +138,10 @@ void TRDprint::Fechar() {
   d.preview = opener.OpcoesPreview.Preview;
   d.previewButton = opener.OpcoesPreview.BotaoImprimir;
   d.copies = opener.Copias;
+  d.documentNumber = opener.DocumentNumber;
+  d.accents = opener.AccentMode;
+  d.codePage = opener.CodePage;
+  d.model = opener.Model;
   if (!d.preview) {
     d.outcome = print::Outcome::Printed;
   } else {

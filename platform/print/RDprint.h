@@ -46,6 +46,13 @@ class TRDprint : public TComponent {
   TOpcoesPreview OpcoesPreview;
   std::string Impressora;
   int Copias = 1;
+  // Accents on the way to the printer, its code page and its control sequences.
+  TAcentuacao AccentMode = Transliterado;
+  int CodePage = 1252;
+  print::PrinterModel Model = print::PrinterModel::Epson();
+  // The number of the document the open report holds (an invoice number),
+  // for naming its output; 0: none.
+  double DocumentNumber = 0;
 
   // Receives "Erro #09 - (POSIÇÃO INVÁLIDA) Linha %d, Coluna %d" for text refused at a bad position.
   std::function<void(TObject* Sender, const std::string& Mensagem)> OnErro;
@@ -66,8 +73,13 @@ class TRDprint : public TComponent {
   // expanded and at most one pitch).
   void ImpF(int linha, int coluna, const std::string& texto, int estilo);
   void NovaPagina();
-  // Ends the report: prints it, or shows it in the preview window.
+  // Ends the report: prints it, or shows it in the preview window. When the
+  // printer does not take it, the exception reaches the caller and the report
+  // is closed all the same.
   void Fechar();
+  // Drops the open report unprinted (a document the run gave up on); nothing
+  // when none is open.
+  void Discard();
 
  private:
   print::Geometry CurrentGeometry() const;

@@ -5,10 +5,14 @@
 //
 // Delivery goes through a process-wide device table set by the host stand-in
 // (or a test): a device name maps to a spool folder (each file sent becomes a
-// new file there) or to a device file (the bytes are appended to it). Nothing
+// new file there, under the next free name, taken atomically even against
+// other processes) or to a device file (the bytes are appended to it). Nothing
 // ever goes through a command interpreter.
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/print/Document.h"
 
 namespace print {
 
@@ -39,5 +43,18 @@ std::string RawDeviceTarget(const std::string& device);
 // handed over (as a print command whose result nobody looks at).
 bool SendRawFile(const std::string& device, const std::string& path);
 bool SendRawBytes(const std::string& device, const std::string& bytes);
+
+// The print command of raw jobs through the spooler, as an argument vector
+// (e.g. lp -o raw -d QUEUE): the job's bytes are its standard input. Run
+// directly, never by a shell. Empty: no spooler configured.
+void SetSpoolerCommand(std::vector<std::string> argv);
+const std::vector<std::string>& SpoolerCommand();
+
+// Hands a finished report's printer bytes over as its component asked: to the
+// spooler command when UsaGerenciadorImpr is on, to the device its port
+// (PortaComunicacao) maps to when off. False, with nothing sent, when that
+// road is not configured; a failed hand-over raises an Exception naming the
+// cause, so that a report that "was sent" has reached its printer or folder.
+bool SendRawDocument(const Document& document, const std::string& bytes);
 
 }  // namespace print

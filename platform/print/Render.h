@@ -26,4 +26,13 @@ struct PdfOptions {
 // nothing written is lost. Raises an Exception when the PDF library fails.
 std::string RenderPdf(const Document& document, const PdfOptions& options = {});
 
+// The report as the bytes a form printer receives, in the control sequences
+// of the document's printer model: initialise, line spacing, page length in
+// lines, then per line each text at its absolute horizontal position (ESC $,
+// 1/60 inch, where the PDF draws it) with its pitch and styles, CR LF after
+// every line and a form feed after every page. Text is one byte per cell:
+// accents removed through the accent table (SemAcento) or converted to the
+// printer's code page; a character the code page lacks prints as "?".
+std::string RenderRaw(const Document& document);
+
 }  // namespace print

@@ -54,6 +54,9 @@ const char* BandName(BandKind kind) {
     case BandKind::GroupFooter: return "GroupFooter";
     case BandKind::Summary: return "Summary";
     case BandKind::PageFooter: return "PageFooter";
+    case BandKind::SubHeader: return "SubHeader";
+    case BandKind::SubDetail: return "SubDetail";
+    case BandKind::SubFooter: return "SubFooter";
   }
   return "";
 }
@@ -99,6 +102,16 @@ Band& TBandedReport::AddBand(BandKind kind, double height) {
   return Bands.back();
 }
 
+SubDetailBands& TBandedReport::AddSubDetail(IRowSource* rows) {
+  SubDetailBands s;
+  s.rows = rows;
+  s.header.kind = BandKind::SubHeader;
+  s.detail.kind = BandKind::SubDetail;
+  s.footer.kind = BandKind::SubFooter;
+  SubDetails.push_back(std::move(s));
+  return SubDetails.back();
+}
+
 namespace {
 
 class Layouter {
@@ -115,6 +128,7 @@ class Layouter {
     Print(BandKind::ColumnHeader);
     if (!r_.Rows) {
       Print(BandKind::Detail);
+      PrintSubDetails();
     } else {
       IRowSource& rows = *r_.Rows;
       std::vector<std::string> group;
@@ -126,6 +140,7 @@ class Layouter {
         group = std::move(values);
         first = false;
         Print(BandKind::Detail);
+        PrintSubDetails();
       }
       if (!first) Print(BandKind::GroupFooter);
     }
@@ -155,9 +170,21 @@ class Layouter {
     return v;
   }
 
+  void PrintSubDetails() {
+    for (SubDetailBands& sub : r_.SubDetails) {
+      if (!sub.rows) continue;
+      sub.rows->First();
+      if (sub.rows->Eof() && !sub.printIfEmpty) continue;
+      PrintBand(sub.header, sub.rows);
+      for (; !sub.rows->Eof(); sub.rows->Next()) PrintBand(sub.detail, sub.rows);
+      PrintBand(sub.footer, sub.rows);
+    }
+  }
+
   std::string FieldText(const std::string& field, const std::string& mask) {
-    if (!r_.Rows || r_.Rows->Eof()) return {};
-    IRowSource& rows = *r_.Rows;
+    IRowSource* source = rows_ ? rows_ : r_.Rows;
+    if (!source || source->Eof()) return {};
+    IRowSource& rows = *source;
     int i = rows.FieldIndex(field);
     if (i < 0) throw Exception("Campo não encontrado no relatório: " + field);
     if (rows.IsNull(i)) return {};
@@ -192,20 +219,35 @@ class Layouter {
   double Bottom() const { return r_.Page.height - r_.Page.marginBottom - footerHeight_; }
 
   void Print(BandKind kind) {
-    for (Band& b : r_.Bands) {
-      if (!b.enabled || b.kind != kind) continue;
-      if (b.beforePrint && !b.beforePrint(b)) continue;
-      std::vector<Element> elements = Evaluate(b);
-      const double height = Height(b, elements);
-      // A band that does not fit starts the next page, unless it is the first on its page.
-      if (kind != BandKind::PageHeader && bandsOnPage_ > 0 && y_ + height > Bottom() + 1e-9) {
-        FinishPage();
-        NewPage();
-        if (kind != BandKind::ColumnHeader && kind != BandKind::Title) Print(BandKind::ColumnHeader);
-      }
-      Place(b.kind, elements, height);
-      if (kind != BandKind::PageHeader) ++bandsOnPage_;
+    for (Band& b : r_.Bands)
+      if (b.kind == kind) PrintBand(b, nullptr);
+  }
+
+  // `rows`: where the band's fields come from, when not the report's rows.
+  void PrintBand(Band& b, IRowSource* rows) {
+    const BandKind kind = b.kind;
+    if (!b.enabled) return;
+    rows_ = rows;
+    struct Reset {
+      IRowSource*& r;
+      ~Reset() { r = nullptr; }
+    } reset{rows_};
+    if (b.beforePrint && !b.beforePrint(b)) return;
+    std::vector<Element> elements = Evaluate(b);
+    const double height = Height(b, elements);
+    // A band that does not fit starts the next page, unless it is the first on its page.
+    if (kind != BandKind::PageHeader && bandsOnPage_ > 0 && y_ + height > Bottom() + 1e-9) {
+      // Page bands read the report's own rows.
+      IRowSource* keep = rows_;
+      rows_ = nullptr;
+      FinishPage();
+      NewPage();
+      if (kind != BandKind::ColumnHeader && kind != BandKind::Title) Print(BandKind::ColumnHeader);
+      rows_ = keep;
     }
+    Place(b.kind, elements, height);
+    if (kind != BandKind::PageHeader) ++bandsOnPage_;
+    if (b.afterPrint) b.afterPrint(b);
   }
 
   static void Align(Placed& p) {
@@ -312,6 +354,7 @@ class Layouter {
   }
 
   TBandedReport& r_;
+  IRowSource* rows_ = nullptr;
   LaidOut out_;
   TDateTime issued_;
   double y_ = 0;

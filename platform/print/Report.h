@@ -18,7 +18,11 @@
 
 namespace print::report {
 
-enum class BandKind { Title, PageHeader, ColumnHeader, GroupHeader, Detail, GroupFooter, Summary, PageFooter };
+enum class BandKind {
+  Title, PageHeader, ColumnHeader, GroupHeader, Detail, GroupFooter, Summary, PageFooter,
+  // The bands of a sub-detail (rows of their own, printed after each master row).
+  SubHeader, SubDetail, SubFooter
+};
 enum class Align { Left, Center, Right };
 
 // Faces map to the PDF's standard fonts: Courier..., Times..., else Helvetica
@@ -67,6 +71,17 @@ struct Band {
   bool enabled = true;
   // Called before each time the band prints; false skips it this time.
   std::function<bool(Band&)> beforePrint;
+  // Called after each time the band printed.
+  std::function<void(Band&)> afterPrint;
+};
+
+// A list printed after each row of the report's own rows (or once, without
+// rows): a header, a detail band per row of its own rows, a footer.
+struct SubDetailBands {
+  IRowSource* rows = nullptr;
+  Band header, detail, footer;
+  // Header and footer print also when the list has no rows.
+  bool printIfEmpty = false;
 };
 
 struct PageSetup {
@@ -105,6 +120,9 @@ class TBandedReport {
   IRowSource* Rows = nullptr;
 
   Band& AddBand(BandKind kind, double height);
+  // In printing order, after each master row.
+  std::vector<SubDetailBands> SubDetails;
+  SubDetailBands& AddSubDetail(IRowSource* rows);
 
   // Runs the events, breaks pages, numbers them ("N of M" included).
   LaidOut Prepare();

@@ -31,6 +31,7 @@ class EIniFileException : public Exception {
  public:
   using Exception::Exception;
   const char* ClassName() const override { return "EIniFileException"; }
+  ~EIniFileException() override;
 };
 
 namespace rtl {

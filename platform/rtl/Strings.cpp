@@ -124,6 +124,13 @@ size_t CharBytes(std::string_view s, size_t i) {
   return Decode(s, i, cp);
 }
 
+char32_t NextChar(std::string_view s, size_t& i) {
+  if (i >= s.size()) return U'\0';
+  char32_t cp = 0;
+  i += Decode(s, i, cp);
+  return cp;
+}
+
 size_t ByteOffset(std::string_view s, int index) {
   if (index <= 1) return 0;
   size_t i = 0;
@@ -198,6 +205,47 @@ std::string PadRight(std::string_view s, int width, char fill) {
   if (n <= 0) return std::string(s);
   return std::string(s) + std::string(static_cast<size_t>(n), fill);
 }
+const char* AccentReplacement(char32_t c) {
+  switch (c) {
+    case 0x22: case 0x27: case 0xA3: case 0xA4: case 0xA9: case 0xAC: case 0xB1: case 0xB6:
+    case 0xBC: case 0xBD: case 0xBE: case 0xBF: case 0xDE: case 0xF7: case 0xFE: case 0x201D:
+    case 0x2020: case 0x2021:
+      return " ";
+    case 0xC7: return "C";
+    case 0xA2: case 0xE7: return "c";
+    case 0xD0: return "D";
+    case 0xD1: return "N";
+    case 0xF1: return "n";
+    case 0xD8: return "O";
+    case 0xA7: case 0xB0: case 0xBA: case 0xF8: return "o";
+    case 0xB5: return "u";
+    case 0xDD: case 0x178: return "Y";
+    case 0xA5: case 0xFD: case 0xFF: return "y";
+    case 0xDF: return "b";
+    case 0xB2: return "2";
+    case 0xB3: return "3";
+    case 0x152: return "R";
+    case 0x153: case 0x160: return "S";
+    case 0x17D: return "Z";
+    case 0x17E: return "z";
+    case 0x192: return "f";
+    case 0xA6: case 0xAA: return "a";
+    case 0xA1: return "I";
+    default: break;
+  }
+  if (c >= 0xC0 && c <= 0xC6) return "A";
+  if (c >= 0xE0 && c <= 0xE6) return "a";
+  if (c >= 0xC8 && c <= 0xCB) return "E";
+  if (c >= 0xE8 && c <= 0xEB) return "e";
+  if (c >= 0xCC && c <= 0xCF) return "I";
+  if (c >= 0xEC && c <= 0xEF) return "i";
+  if (c >= 0xD2 && c <= 0xD6) return "O";
+  if (c >= 0xF2 && c <= 0xF6) return "o";
+  if (c >= 0xD9 && c <= 0xDC) return "U";
+  if (c >= 0xF9 && c <= 0xFC) return "u";
+  return nullptr;
+}
+
 }  // namespace rtl
 
 using rtl::ByteOffset;

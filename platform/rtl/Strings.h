@@ -16,6 +16,8 @@ std::string EncodeUtf8(char32_t c);
 bool IsValidUtf8(std::string_view s);
 // Byte length of the character starting at byte offset i (1 for an invalid byte).
 size_t CharBytes(std::string_view s, size_t i);
+// The code point of the character at byte offset i, advancing i past it; 0 at the end.
+char32_t NextChar(std::string_view s, size_t& i);
 // Byte offset of the character with 1-based index (s.size() when past the end).
 size_t ByteOffset(std::string_view s, int index);
 // The character at 1-based index as text ("" outside the text).
@@ -27,6 +29,10 @@ std::vector<std::string> SplitChars(std::string_view s);
 // Case of one code point: ASCII, Latin-1 and Latin Extended-A letters.
 char32_t ToUpperChar(char32_t c);
 char32_t ToLowerChar(char32_t c);
+// The accent table of the system's text routines: the one-character text an
+// accented letter, a quote or a few symbols become (a letter without its
+// accent, or a blank); nullptr for a character that stays.
+const char* AccentReplacement(char32_t c);
 // Blanks added on the left / right up to width characters; a longer text is kept whole.
 std::string PadLeft(std::string_view s, int width, char fill = ' ');
 std::string PadRight(std::string_view s, int width, char fill = ' ');

@@ -18,25 +18,38 @@ oracle::Session* SessaoBiblioteca() {
   return base->Handle();
 }
 
-// The number lock lasts until the marking commits; a note that is not marked
-// (preview, refused, failed) gives it back with nothing written.
-void LiberaNumeracao() {
-  oracle::Session* sessao = SessaoBiblioteca();
-  if (sessao->HoldsTableLock()) sessao->Rollback();
+std::unique_ptr<TQuery> Consulta() {
+  auto q = std::make_unique<TQuery>(nullptr);
+  q->DatabaseName = "Data_Base";
+  return q;
 }
 
-// Takes the numbering table's lock and reads the company's next number.
-// The lock is held until the marking writes that number and commits, so no
-// other run can draw it in between.
-double ProximaNota(double empresa) {
-  std::unique_ptr<TQuery> q = std::make_unique<TQuery>(nullptr);
-  q->DatabaseName = "Data_Base";
+void Executa(const char* sql) {
+  std::unique_ptr<TQuery> q = Consulta();
+  q->SQL().Add(sql);
+  q->ExecSQL();
+}
+
+// The number lock lasts until the marking commits; a note that is not marked
+// (preview, refused, failed) gives it back with nothing written. Going back to
+// the savepoint taken before the lock frees it and keeps whatever a host
+// transaction open before the run had pending.
+void LiberaNumeracao() {
+  if (SessaoBiblioteca()->HoldsTableLock()) Executa("ROLLBACK TO SAVEPOINT NUMERACAO_NOTA");
+}
+
+void TravaNumeracao() {
+  Executa("SAVEPOINT NUMERACAO_NOTA");
+  std::unique_ptr<TQuery> q = Consulta();
   q->SQL().Add("Begin ");
   q->SQL().Add("lock table zelor_mat.nota_saida_sequencia in exclusive mode; ");
   q->SQL().Add("End; ");
   q->ExecSQL();
-  q->Close();
-  q->SQL().Clear();
+}
+
+// The company's next number, read under the lock.
+double ProximaNota(double empresa) {
+  std::unique_ptr<TQuery> q = Consulta();
   q->SQL().Add("Select Max(sequencia_nota) + 1 proxima_nota ");
   q->SQL().Add("  from zelor_mat.nota_saida_sequencia ");
   q->SQL().Add(" where codigo_empresa = :empresa ");
@@ -46,6 +59,72 @@ double ProximaNota(double empresa) {
   if (proxima.IsNull())
     throw Exception("Não há numeração de notas fiscais para a empresa " + FormatFloat("0", empresa) + ".");
   return proxima.AsFloat();
+}
+
+struct EstadoNota {
+  std::string situacao;
+  double numero = 0;
+};
+
+// The note as the database holds it now.
+EstadoNota LeEstado(double sequencial) {
+  std::unique_ptr<TQuery> q = Consulta();
+  q->SQL().Add("SELECT SITUACAO, NOTA_SAIDA FROM ZELOR_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = :sequencial");
+  q->ParamByName("sequencial").SetAsFloat(sequencial);
+  q->Open();
+  return {q->FieldByName("SITUACAO").AsString(), q->FieldByName("NOTA_SAIDA").AsFloat()};
+}
+
+// Printed or cancelled: the note keeps its number and nothing is written.
+bool Guardada(const std::string& situacao) { return situacao == "I" || situacao == "C"; }
+
+// A host first number never reuses one a printed invoice of the company holds
+// in that series: numbers from `de` to `ate` are free, or the run is refused
+// with the company's last printed number.
+void ConfereNumerosLivres(double empresa, const std::string& serie, double primeiro, double de, double ate) {
+  std::unique_ptr<TQuery> q = Consulta();
+  q->SQL().Add("SELECT COUNT(*) USADAS FROM ZELOR_MAT.NOTA_SAIDA");
+  q->SQL().Add(" WHERE CODIGO_EMPRESA = :empresa AND SERIE = :serie AND SITUACAO = 'I'");
+  q->SQL().Add("   AND NOTA_SAIDA BETWEEN :de AND :ate");
+  q->ParamByName("empresa").SetAsFloat(empresa);
+  q->ParamByName("serie").SetAsString(serie);
+  q->ParamByName("de").SetAsFloat(de);
+  q->ParamByName("ate").SetAsFloat(ate);
+  q->Open();
+  if (q->FieldByName("USADAS").AsFloat() == 0) return;
+  q->Close();
+  q->SQL().Clear();
+  q->SQL().Add("SELECT MAX(NOTA_SAIDA) ULTIMA FROM ZELOR_MAT.NOTA_SAIDA");
+  q->SQL().Add(" WHERE CODIGO_EMPRESA = :empresa AND SERIE = :serie AND SITUACAO = 'I'");
+  q->ParamByName("empresa").SetAsFloat(empresa);
+  q->ParamByName("serie").SetAsString(serie);
+  q->Open();
+  LiberaNumeracao();
+  MessageDlg("O número inicial " + FormatFloat("0", primeiro) + " já foi usado: a última nota impressa da empresa " +
+                 FormatFloat("0", empresa) + " é " + FormatFloat("0", q->FieldByName("ULTIMA").AsFloat()) + ".",
+             mtWarning, Buttons({mbOK}));
+  Abort();
+}
+
+// Before anything is written: the numbers a host first number gives the run
+// (one per note still to be numbered) are free in each company and series.
+void ConfereNumeroInicial(TF_Nota_Faturada& tela, TQuery& notas, Campos& campos) {
+  double ate = tela.NumeroInicial - 1;
+  struct Grupo {
+    double empresa;
+    std::string serie;
+  };
+  std::vector<Grupo> grupos;
+  for (notas.First(); !notas.Eof(); notas.Next()) {
+    if (Guardada(campos["SITUACAO"].AsString())) continue;
+    ++ate;
+    Grupo g{campos["codigo_empresa"].AsFloat(), campos["serie_categoria"].AsString()};
+    bool novo = true;
+    for (const Grupo& h : grupos) novo = novo && !(h.empresa == g.empresa && h.serie == g.serie);
+    if (novo) grupos.push_back(g);
+  }
+  notas.First();
+  for (const Grupo& g : grupos) ConfereNumerosLivres(g.empresa, g.serie, tela.NumeroInicial, tela.NumeroInicial, ate);
 }
 
 void MarcaNota(TF_Nota_Faturada& tela, Campos& nota) {
@@ -59,6 +138,13 @@ void MarcaNota(TF_Nota_Faturada& tela, Campos& nota) {
   q.ParamByName("especie").SetAsString(nota["especie_categoria"].AsString());
   q.ExecSQL();
 }
+
+// Whatever ends a note, its report leaves the process: a report still open
+// when the note's scope ends is discarded.
+struct RelatorioDaNota {
+  TRDprint& rd;
+  ~RelatorioDaNota() { rd.Discard(); }
+};
 
 }  // namespace
 
@@ -76,7 +162,9 @@ std::string NumeroTituloNota(const std::string& numeroTitulo, double numeroNota)
 }
 
 void ImprimeNotas(TF_Nota_Faturada& tela, const Layout& layout) {
-  TRDprint& rd = *tela.RDprint;
+  TRDprint* componente = tela.*layout.componente;
+  if (!componente) throw Exception("A tela de notas faturadas não tem o componente de impressão do layout.");
+  TRDprint& rd = *componente;
   rd.TamanhoQteLinhas = layout.geometria.linhas;
   rd.TamanhoQteColunas = layout.geometria.colunas;
   rd.TamanhoQteLPP = layout.geometria.lpp;
@@ -92,9 +180,11 @@ void ImprimeNotas(TF_Nota_Faturada& tela, const Layout& layout) {
   notas.Open();
   notas.First();
   Campos campos(notas);
+  if (tela.NumeroInicial > 0) ConfereNumeroInicial(tela, notas, campos);
 
   while (!notas.Eof()) {
     rd.Abrir();
+    RelatorioDaNota relatorio{rd};
     // A cancelled set-up dialog abandons the report: the note is neither
     // numbered nor marked, and the run ends as the user asked.
     if (!rd.Setup()) {
@@ -104,17 +194,28 @@ void ImprimeNotas(TF_Nota_Faturada& tela, const Layout& layout) {
     rd.OpcoesPreview.BotaoImprimir = rd.OpcoesPreview.Preview ? Desabilitado : Ativo;
 
     NotaAtual atual{tela, rd, notas, campos, 0, 0, 1, 0, false, {}};
-    // An invoice already printed keeps its number and is not written again.
-    const bool jaImpressa = campos["SITUACAO"].AsString() == "I";
     const double numeroDaVez = tela.NumeroNota;
-    bool marcada = false;
+    bool guardada = Guardada(campos["SITUACAO"].AsString());
     try {
-      if (jaImpressa) {
+      if (guardada) {
         tela.NumeroNota = campos["NOTA_SAIDA"].AsFloat();
-      } else if (tela.NumeroInicial == 0) {
-        tela.NumeroNota = ProximaNota(campos["Codigo_Empresa"].AsFloat());
+      } else {
+        TravaNumeracao();
+        // Under the lock: a run that printed this note meanwhile gave it its number.
+        const EstadoNota agora = LeEstado(campos["SEQUENCIAL_NOTA_SAIDA"].AsFloat());
+        if (Guardada(agora.situacao)) {
+          guardada = true;
+          LiberaNumeracao();
+          tela.NumeroNota = agora.numero;
+        } else if (tela.NumeroInicial == 0) {
+          tela.NumeroNota = ProximaNota(campos["Codigo_Empresa"].AsFloat());
+        } else {
+          ConfereNumerosLivres(campos["codigo_empresa"].AsFloat(), campos["serie_categoria"].AsString(),
+                               tela.NumeroInicial, tela.NumeroNota, tela.NumeroNota);
+        }
       }
       atual.numero = tela.NumeroNota;
+      rd.DocumentNumber = atual.numero;
 
       if (layout.cabecalho) layout.cabecalho(atual);
       if (layout.corpo) layout.corpo(atual);
@@ -136,29 +237,32 @@ void ImprimeNotas(TF_Nota_Faturada& tela, const Layout& layout) {
 
       if (layout.rodape) layout.rodape(atual);
 
-      if (!rd.OpcoesPreview.Preview && !jaImpressa) {
-        MarcaNota(tela, campos);
-        marcada = true;
+      if (!rd.OpcoesPreview.Preview && !guardada) {
+        // Delivered first, recorded after: an invoice the printer never got is not marked.
+        rd.Fechar();
+        try {
+          MarcaNota(tela, campos);
+        } catch (Exception& e) {
+          // The form is already on paper: whoever holds it must know its number was not recorded.
+          e.SetMessage("A nota fiscal " + FormatFloat("0", tela.NumeroNota) + " foi impressa, mas não foi registrada: " +
+                       e.Message());
+          throw;
+        }
         if (tela.NumeroInicial > 0) tela.NumeroNota = tela.NumeroNota + 1;
       } else {
         LiberaNumeracao();
-        if (jaImpressa && tela.NumeroInicial > 0) tela.NumeroNota = numeroDaVez;
+        if (guardada && tela.NumeroInicial > 0) tela.NumeroNota = numeroDaVez;
+        rd.Fechar();
       }
       notas.Next();
     } catch (...) {
-      if (!marcada) {
-        try {
-          LiberaNumeracao();
-        } catch (...) {
-          // the run's own failure is the one to report
-        }
-        throw;
+      try {
+        LiberaNumeracao();
+      } catch (...) {
+        // the run's own failure is the one to report
       }
-      // A marked invoice is printed whatever follows.
-      rd.Fechar();
       throw;
     }
-    rd.Fechar();
   }
   notas.Close();
 }

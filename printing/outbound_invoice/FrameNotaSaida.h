@@ -51,6 +51,8 @@ struct NotaAtual {
 
 struct Layout {
   Geometria geometria;
+  // The host screen's printing component the layout prints through.
+  TRDprint* TF_Nota_Faturada::*componente = &TF_Nota_Faturada::RDprint;
   int limiteLinhas = 13;                          // counted rows allowed; 0: no limit
   std::function<void(NotaAtual&)> cabecalho;      // header
   std::function<void(NotaAtual&)> corpo;          // titles, body rows, observations, freight line
@@ -60,6 +62,16 @@ struct Layout {
 // Runs the layout for every note of the key list (CHAVE 0). A refused note
 // ends the run with its message and a silent abort, as does a cancelled
 // set-up dialog; notes before it stay printed and marked.
+//
+// Numbering, per note: an invoice already printed ('I') or cancelled ('C')
+// prints its stored number and writes nothing. Any other note takes the
+// numbering lock and has its state read again under it (another run may have
+// printed it meanwhile), then the number: the company's next one, or the
+// host's first number (NumeroInicial) counting up, refused when a printed
+// note of the company already holds it. The lock is held until the marking
+// commits; the marking runs only after the document was delivered, so an
+// invoice whose printing failed is never recorded as printed. Whatever ends
+// a note, its report is closed: delivered, or discarded.
 void ImprimeNotas(TF_Nota_Faturada& tela, const Layout& layout);
 
 // A receivable title's number as the marking leaves it: the invoice number

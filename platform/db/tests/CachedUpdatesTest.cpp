@@ -1,6 +1,7 @@
 // Cached updates through update objects on the engine: apply, commit,
 // rollback and retry, errors, OnUpdateRecord / OnUpdateError, the record
 // editor's save sequence.
+#include "platform/db/SaveStep.h"
 #include "platform/db/tests/Fixture.h"
 
 namespace {
@@ -25,18 +26,7 @@ struct Cached : EngineFixture {
   }
   // The record editor's save: join or start, post, apply, commit, clear the cache.
   void Grava(const std::function<void()>& onCommit = {}) {
-    if (!database->InTransaction()) database->StartTransaction();
-    try {
-      q->Post();
-      q->ApplyUpdates();
-      if (onCommit) onCommit();
-      if (database->InTransaction()) database->Commit();
-    } catch (...) {
-      if (database->InTransaction()) database->Rollback();
-      q->Edit();
-      throw;
-    }
-    q->CommitUpdates();
+    db::ApplyInTransaction(*q, [this] { q->Post(); }, onCommit, [this] { q->Edit(); });
   }
   std::unique_ptr<TUpdateSQL> upd;
   std::unique_ptr<TQuery> q;

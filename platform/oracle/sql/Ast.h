@@ -179,6 +179,8 @@ enum class StmtKind {
   LockTable,
   Commit,
   Rollback,
+  Savepoint,            // SAVEPOINT name
+  RollbackToSavepoint,  // ROLLBACK [WORK] TO [SAVEPOINT] name
   SetRole,
   CreateTable,
   DropTable,
@@ -239,8 +241,9 @@ struct LockTableStmt : Statement {
   bool nowait = false;
 };
 
-struct TransactionStmt : Statement {  // COMMIT [WORK] / ROLLBACK [WORK]
+struct TransactionStmt : Statement {  // COMMIT [WORK] / ROLLBACK [WORK] / savepoints
   explicit TransactionStmt(StmtKind k) : Statement(k) {}
+  std::string savepoint;  // upper case
 };
 
 struct SetRoleStmt : Statement {

@@ -18,6 +18,7 @@ bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 class Lexer {
  public:
   explicit Lexer(std::string_view s) : s_(s) {}
+  bool SawComment() const { return sawComment_; }
 
   std::vector<Token> Run() {
     std::vector<Token> out;
@@ -67,8 +68,10 @@ class Lexer {
       if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
         Advance();
       } else if (c == '-' && Peek(1) == '-') {
+        sawComment_ = true;
         while (i_ < s_.size() && s_[i_] != '\n') Advance();
       } else if (c == '/' && Peek(1) == '*') {
+        sawComment_ = true;
         ast::Pos start = Here();
         AdvanceN(2);
         for (;;) {
@@ -107,8 +110,38 @@ class Lexer {
     t.text = std::move(v);
   }
 
+  // Alternative quoting: q'<d>...<d>' (and nq'...'), where <d> is any
+  // character but a blank, and [ { < ( close with ] } > ).
+  void AlternativeQuoted(Token& t) {
+    ast::Pos start = Here();
+    AdvanceN(2);  // q and the apostrophe
+    const char open = Peek();
+    if (i_ >= s_.size() || open == ' ' || open == '\t' || open == '\n' || open == '\r')
+      Fail("invalid alternative quote delimiter", start);
+    const char close = open == '[' ? ']' : open == '{' ? '}' : open == '<' ? '>' : open == '(' ? ')' : open;
+    Advance();
+    const size_t b = i_;
+    for (;;) {
+      if (i_ >= s_.size()) Fail("unterminated string literal", start);
+      if (s_[i_] == close && Peek(1) == '\'') break;
+      Advance();
+    }
+    t.kind = TokenKind::String;
+    t.text = std::string(s_.substr(b, i_ - b));
+    AdvanceN(2);
+  }
+
   void Next(Token& t) {
     unsigned char c = static_cast<unsigned char>(s_[i_]);
+    if ((c == 'Q' || c == 'q') && Peek(1) == '\'') {
+      AlternativeQuoted(t);
+      return;
+    }
+    if ((c == 'N' || c == 'n') && (Peek(1) == 'Q' || Peek(1) == 'q') && Peek(2) == '\'') {
+      Advance();
+      AlternativeQuoted(t);
+      return;
+    }
     // N'...' national literal
     if ((c == 'N' || c == 'n') && Peek(1) == '\'') {
       Advance();
@@ -221,6 +254,7 @@ class Lexer {
   size_t i_ = 0;
   int line_ = 1;
   int col_ = 1;
+  bool sawComment_ = false;
 };
 
 }  // namespace
@@ -247,6 +281,28 @@ std::string UpperIdentifier(std::string_view text) {
 }
 
 std::vector<Token> Tokenize(std::string_view sql) { return Lexer(sql).Run(); }
+
+FragmentScan ScanFragment(std::string_view sql) {
+  FragmentScan r;
+  Lexer lexer(sql);
+  std::vector<Token> tokens;
+  try {
+    tokens = lexer.Run();
+  } catch (const EDBEngineError& e) {
+    r.tokenizes = false;
+    r.error = e.Message();
+    return r;
+  }
+  r.comment = lexer.SawComment();
+  int level = 0;
+  for (const Token& t : tokens) {
+    if (t.Is(";")) r.semicolon = true;
+    if (t.Is("(")) ++level;
+    if (t.Is(")") && --level < 0) r.balanced = false;
+  }
+  if (level != 0) r.balanced = false;
+  return r;
+}
 
 }  // namespace oracle::sql
 

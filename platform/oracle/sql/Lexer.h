@@ -13,7 +13,7 @@ enum class TokenKind {
   End,
   Identifier,   // text upper case; quoted: text as written, quoted = true
   Number,       // text as written
-  String,       // text: the value, quotes undoubled (N'..' and q'[..]' too)
+  String,       // text: the value, quotes undoubled (N'..', q'[..]' and nq'[..]' too)
   Bind,         // text: the name after ':' as written
   Operator,     // text: one of ( ) , ; . + - * / || = <> != ^= < <= > >= := => % @ (+) ..
 };
@@ -32,6 +32,19 @@ struct Token {
 // Throws EDBEngineError (code 900) on an unterminated literal or comment, or a
 // character that starts no token.
 std::vector<Token> Tokenize(std::string_view sql);
+
+// A fragment of SQL text as the engine reads it, for callers that splice it
+// into a statement: whether it tokenizes (else why), whether it holds a
+// comment or a ';' outside literals, and whether its parentheses balance
+// (never closing more than are open, all closed at the end).
+struct FragmentScan {
+  bool tokenizes = true;
+  std::string error;
+  bool comment = false;
+  bool semicolon = false;
+  bool balanced = true;
+};
+FragmentScan ScanFragment(std::string_view sql);
 
 // Upper case of an identifier: ASCII letters and the accented Latin letters.
 std::string UpperIdentifier(std::string_view text);

@@ -158,9 +158,20 @@ class Parser {
       bool commit = t.text == "COMMIT";
       ++p_;
       AcceptWord("WORK");
-      if (IsWord("TO")) Unsupported("ROLLBACK TO SAVEPOINT");
       if (IsWord("COMMENT") || IsWord("FORCE")) Unsupported("COMMIT " + Cur().text);
-      s = std::make_unique<TransactionStmt>(commit ? StmtKind::Commit : StmtKind::Rollback);
+      if (!commit && AcceptWord("TO")) {
+        AcceptWord("SAVEPOINT");
+        auto r = std::make_unique<TransactionStmt>(StmtKind::RollbackToSavepoint);
+        r->savepoint = ParseSavepointName();
+        s = std::move(r);
+      } else {
+        s = std::make_unique<TransactionStmt>(commit ? StmtKind::Commit : StmtKind::Rollback);
+      }
+    } else if (t.text == "SAVEPOINT") {
+      ++p_;
+      auto r = std::make_unique<TransactionStmt>(StmtKind::Savepoint);
+      r->savepoint = ParseSavepointName();
+      s = std::move(r);
     } else if (t.text == "SET") {
       s = ParseSetRole();
     } else if (t.text == "CREATE") {
@@ -594,6 +605,8 @@ class Parser {
     }
     Unsupported("CREATE " + (Cur().kind == TokenKind::Identifier ? Cur().text : std::string()));
   }
+
+  std::string ParseSavepointName() { return ParseIdent("a savepoint name").text; }
 
   StatementPtr ParseDrop() {
     ExpectWord("DROP");

@@ -1668,6 +1668,11 @@ class Emitter {
       case StmtKind::Rollback:
         out.kind = TranslationKind::Rollback;
         return;
+      case StmtKind::Savepoint:
+      case StmtKind::RollbackToSavepoint:
+        out.kind = s.kind == StmtKind::Savepoint ? TranslationKind::Savepoint : TranslationKind::RollbackToSavepoint;
+        out.savepoint = static_cast<const TransactionStmt&>(s).savepoint;
+        return;
       case StmtKind::SetRole: {
         const auto& r = static_cast<const SetRoleStmt&>(s);
         out.kind = TranslationKind::SetRole;

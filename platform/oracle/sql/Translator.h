@@ -56,6 +56,8 @@ enum class TranslationKind {
   Block,          // anonymous PL/SQL: run statement->block with the interpreter
   Commit,
   Rollback,
+  Savepoint,      // savepoint
+  RollbackToSavepoint,  // savepoint
   LockTable,      // lockTables, lockMode, lockNowait
   SetRole,        // role, rolePassword (never log it)
 };
@@ -127,6 +129,7 @@ struct Translation {
   bool lockNowait = false;
   // SetRole
   std::string role;
+  std::string savepoint;
   std::string rolePassword;
   bool roleHasPassword = false;
 };

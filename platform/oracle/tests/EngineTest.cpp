@@ -413,6 +413,37 @@ TEST_F(Blocks, LockHeldUntilCommitThenAutocommitAgain) {
   EXPECT_EQ(Count(*other), 2);
 }
 
+TEST_F(Blocks, RollbackToSavepointFreesTheLockAndKeepsEarlierWork) {
+  auto other = db->Connect("SCOTT", "tiger");
+  // Inside the client's transaction: the earlier insert stays pending.
+  s->StartTransaction();
+  s->Exec("INSERT INTO T1 (ID) VALUES (1)");
+  s->Exec("SAVEPOINT antes_da_trava");
+  Run("Begin lock table T1 in exclusive mode; End;");
+  s->Exec("INSERT INTO T1 (ID) VALUES (2)");
+  s->Exec("ROLLBACK TO SAVEPOINT ANTES_DA_TRAVA");
+  EXPECT_FALSE(s->HoldsTableLock());
+  EXPECT_TRUE(s->InTransaction());
+  EXPECT_EQ(Count(*s), 1);
+  EXPECT_EQ(Count(*other), 0);
+  s->Commit();
+  EXPECT_EQ(Count(*other), 1);
+  // Without one: back to autocommit, nothing of the lock's work kept.
+  s->Exec("SAVEPOINT x");
+  Run("Begin lock table T1 in exclusive mode; End;");
+  s->Exec("INSERT INTO T1 (ID) VALUES (3)");
+  s->Exec("ROLLBACK WORK TO x");
+  EXPECT_FALSE(s->HoldsTableLock());
+  s->Exec("INSERT INTO T1 (ID) VALUES (4)");
+  EXPECT_EQ(Count(*other), 2);
+  try {
+    s->Exec("ROLLBACK TO SAVEPOINT nunca");
+    FAIL();
+  } catch (const EDBEngineError& e) {
+    EXPECT_EQ(e.Message(), "ORA-01086: savepoint 'NUNCA' never established in this session or is invalid");
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -34,6 +34,58 @@ TEST(SqlLexer, BindNames) {
   for (const auto& c : cases) EXPECT_EQ(oracle::ParseBindNames(c.sql), c.binds) << c.sql;
 }
 
+TEST(SqlLexer, AlternativeQuoting) {
+  struct Case {
+    const char* sql;
+    const char* value;  // the one string literal; nullptr: the text does not tokenize
+  } cases[] = {
+      {"q'[it's]'", "it's"},
+      {"Q'{a}b}'", "a}b"},
+      {"q'<x>'", "x"},
+      {"q'(a) UNION SELECT --)'", "a) UNION SELECT --"},
+      {"q'!'!'", "'"},
+      {"nq'#don't#'", "don't"},
+      {"NQ'[x]'", "x"},
+      {"q'[open", nullptr},
+      {"q' x '", nullptr},
+  };
+  for (const Case& c : cases) {
+    if (!c.value) {
+      EXPECT_THROW(Tokenize(c.sql), EDBEngineError) << c.sql;
+      continue;
+    }
+    const auto t = Tokenize(c.sql);
+    ASSERT_EQ(t.size(), 2u) << c.sql;
+    EXPECT_EQ(t[0].kind, TokenKind::String) << c.sql;
+    EXPECT_EQ(t[0].text, c.value) << c.sql;
+  }
+  // A name that merely starts with q stays a name.
+  EXPECT_EQ(Tokenize("qtd = 'x'")[0].kind, TokenKind::Identifier);
+}
+
+TEST(SqlLexer, ScanFragmentSeesCommentsSeparatorsAndParentheses) {
+  struct Case {
+    const char* sql;
+    bool tokenizes, comment, semicolon, balanced;
+  } cases[] = {
+      {"(A = 1) OR B IN (SELECT B FROM T)", true, false, false, true},
+      {"A = 'x;--(' AND q'[)]' = B", true, false, false, true},
+      {"A = 1 -- rest", true, true, false, true},
+      {"/*+ hint */ A = 1", true, true, false, true},
+      {"A = 1; DELETE T", true, false, true, true},
+      {"A = 1) OR (1 = 1", true, false, false, false},
+      {"(A = 1", true, false, false, false},
+      {"A = 'open", false, false, false, true},
+  };
+  for (const Case& c : cases) {
+    const FragmentScan r = ScanFragment(c.sql);
+    EXPECT_EQ(r.tokenizes, c.tokenizes) << c.sql;
+    EXPECT_EQ(r.comment, c.comment) << c.sql;
+    EXPECT_EQ(r.semicolon, c.semicolon) << c.sql;
+    EXPECT_EQ(r.balanced, c.balanced) << c.sql;
+  }
+}
+
 TEST(SqlLexer, TokensAndPositions) {
   auto t = Tokenize("select \"Descrição\" , a.b (+), x||'it''s', n => 1.5e3\n  , user$.user# := :v %");
   std::vector<std::string> texts;

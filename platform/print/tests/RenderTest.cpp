@@ -158,23 +158,40 @@ TEST(PdfRendererSize, SheetFollowsTheGeometry) {
   }
 }
 
-TEST_F(PdfRenderer, FolderPrinterWritesNumberedTextAndPdfOfPrintedReportsOnly) {
+TEST_F(PdfRenderer, FolderPrinterNamesFilesByDocumentNumberAndNeverReplacesOne) {
   const std::string dir = TempFolder();
-  print::SetPrinter(std::make_shared<print::FolderSink>(dir));
+  auto folder = std::make_shared<print::FolderSink>(dir);
+  print::SetPrinter(folder);
   TRDprint rd;
-  for (bool preview : {false, true, false}) {
-    rd.OpcoesPreview.Preview = preview;
-    ui.answers["TRDprint.Preview"] = [](DialogRequest&) { return false; };
+  ui.answers["TRDprint.Preview"] = [](DialogRequest&) { return false; };
+  struct Run {
+    bool preview;
+    double number;
+    const char* text;
+  } runs[] = {{false, 4521, "impressa"}, {true, 4522, "previa"}, {false, 4521, "reimpressa"}, {false, 0, "sem numero"}};
+  for (const Run& r : runs) {
+    rd.OpcoesPreview.Preview = r.preview;
     rd.Abrir();
-    rd.Imp(1, 1, preview ? "previa" : "impressa");
+    rd.DocumentNumber = r.number;
+    rd.Imp(1, 1, r.text);
     rd.Fechar();
   }
+  rd.Abrir();
+  rd.Discard();  // abandoned: nothing written
   namespace fs = std::filesystem;
-  EXPECT_TRUE(fs::exists(dir + "/001.txt"));
-  EXPECT_TRUE(fs::exists(dir + "/001.pdf"));
-  EXPECT_TRUE(fs::exists(dir + "/002.pdf"));
-  EXPECT_FALSE(fs::exists(dir + "/003.txt"));
-  EXPECT_EQ(ReadFile(dir + "/002.txt").substr(0, 9), "impressa\n");
+  for (const char* f : {"/004521.prn", "/004521.txt", "/004521.pdf", "/004522-preview.txt", "/004522-preview.pdf",
+                        "/004521-2.prn", "/004521-2.pdf"})
+    EXPECT_TRUE(fs::exists(dir + f)) << f;
+  EXPECT_FALSE(fs::exists(dir + "/004522-preview.prn"));
+  EXPECT_EQ(ReadFile(dir + "/004521.txt").substr(0, 9), "impressa\n");
+  EXPECT_EQ(ReadFile(dir + "/004521-2.txt").substr(0, 11), "reimpressa\n");
+  EXPECT_EQ(ReadFile(dir + "/004521.prn").substr(0, 2), "\x1b@");
+  ASSERT_EQ(folder->Outputs().size(), 4u);
+  EXPECT_TRUE(folder->Outputs()[1].preview);
+  // Without a document number, the report's own number names it.
+  EXPECT_EQ(fs::path(folder->Outputs()[3].base).filename().string().size(), 3u);
+  EXPECT_TRUE(fs::exists(folder->Outputs()[3].base + ".prn"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 11);
 }
 
 }  // namespace

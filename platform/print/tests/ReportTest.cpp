@@ -286,3 +286,59 @@ TEST(WrapText, BreaksAtBlanksWithinTheWidth) {
 }
 
 }  // namespace
+
+namespace {
+
+// A customer page with two lists of their own rows, as the credit analysis
+// prints titles and cheques: header, a row each, footer with running totals.
+TEST_F(BandedReport, SubDetailsPrintTheirOwnRowsAfterEachMasterRow) {
+  print::TableRows customers({{"CLIENTE", FieldKind::Text}}, {{"AÇOUGUE SÃO JOÃO"}});
+  print::TableRows titles({{"NUMERO", FieldKind::Text}, {"VALOR", FieldKind::Float}}, {{"T1", "10,5"}, {"T2", "4"}});
+  print::TableRows cheques({{"CHEQUE", FieldKind::Text}}, {});
+  TBandedReport r;
+  r.Rows = &customers;
+  Band& d = r.AddBand(BandKind::Detail, 6);
+  d.elements.push_back(Text(Element::DataText, 0, 80, "", "CLIENTE"));
+  SubDetailBands& t = r.AddSubDetail(&titles);
+  t.header.height = t.detail.height = t.footer.height = 5;
+  t.header.elements.push_back(Text(Element::Label, 0, 40, "Títulos a Receber"));
+  t.detail.elements.push_back(Text(Element::DataText, 0, 20, "", "NUMERO"));
+  double total = 0;
+  t.detail.afterPrint = [&](Band&) { total += titles.AsFloat(1); };
+  Element sum = Text(Element::Label, 0, 40, "");
+  sum.onPrint = [&](Element& e) { e.text = "Total: " + FormatFloat("0.00", total); };
+  t.footer.elements.push_back(sum);
+  SubDetailBands& c = r.AddSubDetail(&cheques);
+  c.header.elements.push_back(Text(Element::Label, 0, 40, "Cheques Pré-Datados"));
+  c.printIfEmpty = true;
+  c.footer.elements.push_back(Text(Element::Label, 0, 40, "Total Aberto Cheques:"));
+
+  std::vector<std::string> lines = Lines(RenderOutline(r.Prepare()));
+  std::vector<std::string> texts;
+  for (const std::string& l : lines) texts.push_back(l.substr(3, l.find(' ', 3) - 3) + " " + l.substr(l.find('\'')));
+  EXPECT_EQ(texts, (std::vector<std::string>{"Detail 'AÇOUGUE SÃO JOÃO'", "SubHeader 'Títulos a Receber'",
+                                             "SubDetail 'T1'", "SubDetail 'T2'", "SubFooter 'Total: 14,50'",
+                                             "SubHeader 'Cheques Pré-Datados'", "SubFooter 'Total Aberto Cheques:'"}));
+  c.printIfEmpty = false;  // an empty list without printIfEmpty leaves no trace
+  total = 0;
+  EXPECT_EQ(RenderOutline(r.Prepare()).find("Cheques"), std::string::npos);
+}
+
+TEST_F(BandedReport, SubDetailRowsBreakPagesUnderTheColumnHeader) {
+  std::vector<std::vector<std::string>> many;
+  for (int i = 0; i < 80; ++i) many.push_back({"R" + std::to_string(i)});
+  print::TableRows rows({{"N", FieldKind::Text}}, many);
+  TBandedReport r;
+  Band& heads = r.AddBand(BandKind::ColumnHeader, 5);
+  heads.elements.push_back(Text(Element::Label, 0, 20, "Cabeçalho"));
+  r.AddBand(BandKind::Detail, 5);
+  SubDetailBands& s = r.AddSubDetail(&rows);
+  s.detail.elements.push_back(Text(Element::DataText, 0, 20, "", "N"));
+  s.detail.height = 5;
+  std::string outline = RenderOutline(r.Prepare());
+  EXPECT_NE(outline.find("p2 ColumnHeader text"), std::string::npos);
+  EXPECT_NE(outline.find("p2 SubDetail text 10.0,15.0 w="), std::string::npos);  // right under the header
+  EXPECT_NE(outline.find("'R79'"), std::string::npos);
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 // test's session and a user at the set-up and preview dialogs.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ class Usuario : public IInteraction {
   int setups = 0;
   std::vector<std::string> mensagens;
   std::vector<TMsgDlgType> tipos;
+  // Runs at each set-up dialog, with its count from 1 (another workstation acting meanwhile).
+  std::function<void(int)> aoSetup;
 
   int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons) override {
     mensagens.push_back(text);
@@ -39,6 +42,7 @@ class Usuario : public IInteraction {
   bool ExecuteDialog(DialogRequest& request) override {
     if (request.kind == "TRDprint.Setup") {
       ++setups;
+      if (aoSetup) aoSetup(setups);
       if (cancelaSetup) return false;
       request.values["Preview"] = preview ? "1" : "0";
       return true;

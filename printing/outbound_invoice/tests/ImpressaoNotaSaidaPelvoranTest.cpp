@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "printing/outbound_invoice/tests/Fixture.h"
+#include "platform/print/Render.h"
+#include "platform/print/tests/RawDecode.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
 
@@ -110,6 +112,34 @@ TEST_F(Pelvoran, PrintsTheNoteCellsNumbersAndMarksIt) {
   EXPECT_FALSE(S().HoldsTableLock());
 }
 
+// The printer's bytes of the note, read back: every field at the line and
+// column of the page map, accents included, each in the pitch it was given.
+TEST_F(Pelvoran, ThePrinterBytesHoldEveryFieldInItsCell) {
+  InsereNota(S(), {.seq = 1, .notaSaida = 1, .frete = 150});
+  InsereProdutos(S(), 1, 2);
+  InsereObsCorpo(S(), 1, 3, "Inspeção S.I.F. 1234");
+  InsereTitulo(S(), 1, "7301-1", "09/04/2026", 1234.5);
+  InsereObservacao(S(), 1, 1, "Entrega na doca 3, às 6h.");
+  Imprime({1});
+  ASSERT_EQ(Impressos().size(), 1u);
+  const print::Document& d = *Impressos()[0];
+  const std::vector<print_test::DecodedPage> pages = print_test::DecodeRaw(print::RenderRaw(d), d.geometry);
+  ASSERT_EQ(pages.size(), 1u);
+  const std::vector<std::string> lines = pages[0].Lines();
+  EXPECT_EQ(lines, print_test::TextPages(print::RenderText(d))[0]);
+  ASSERT_GT(lines.size(), 12u);
+  EXPECT_EQ(Copy(lines[11], 1, 22), "Açougue Boi Gordo Ltda");
+  for (const print::TextRun& r : d.pages[0].runs) {
+    SCOPED_TRACE("line " + std::to_string(r.line) + ", column " + std::to_string(r.column));
+    auto cell = pages[0].cells.find({r.line, r.column});
+    if (r.text.empty() || r.text[0] == ' ') continue;
+    ASSERT_NE(cell, pages[0].cells.end());
+    const bool expanded = r.style & print::Estilo::Expandido;
+    EXPECT_EQ(cell->second.expanded, expanded);
+    EXPECT_EQ(cell->second.pitch, expanded ? 10 : r.style & print::Estilo::Cpi17 ? 17 : r.style & print::Estilo::Cpi12 ? 12 : 20);
+  }
+}
+
 TEST_F(Pelvoran, TaxNumberAndRegistrationByKindOfPerson) {
   struct Caso {
     int cliente;
@@ -125,6 +155,12 @@ TEST_F(Pelvoran, TaxNumberAndRegistrationByKindOfPerson) {
     EXPECT_EQ(Em(*Impressos()[i], 16, 96), casos[i].inscricao);
     EXPECT_EQ(Em(*Impressos()[i], 4, 128), "00010" + std::to_string(i + 1));
   }
+  // A company whose tax number has no digits prints an empty field, not bare separators.
+  S().Exec("UPDATE ZELOR_FIN.CLIENTE SET CGC = 'sem registro' WHERE CODIGO_CLIENTE = 1");
+  capture_->Clear();
+  Imprime({1});
+  ASSERT_EQ(Impressos().size(), 1u);
+  EXPECT_EQ(Run(*Impressos()[0], 12, 96), nullptr);
 }
 
 TEST_F(Pelvoran, TitlesFlowAlongTheLinesAndWrapBeforeColumn146) {

@@ -4,7 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,8 +31,9 @@ oracle::DatabaseOptions Opcoes() {
   return o;
 }
 
-// One workstation: its own connection, screen and run over its own notes.
-int Estacao(const std::string& caminho, const std::vector<int>& notas) {
+// One workstation: its own connection, screen and run over its notes. With a
+// paper file, every invoice it prints is written there as "order number".
+int Estacao(const std::string& caminho, const std::vector<int>& notas, const std::string& papel = "") {
   try {
     auto database = erpdb::OpenDatabase(caminho, Opcoes());
     auto sessao = database->Connect(kUsuario, kSenha);
@@ -40,6 +44,13 @@ int Estacao(const std::string& caminho, const std::vector<int>& notas) {
     Usuario usuario;
     SetInteraction(&usuario);
     print::SetPrinter(nullptr);
+    std::FILE* folhas = papel.empty() ? nullptr : std::fopen(papel.c_str(), "w");
+    if (folhas)
+      print::SetPrinter(std::make_shared<print::CallbackSink>([folhas](const print::Document& d) {
+        if (!d.Printed()) return;
+        const std::string pedido = print::CaptureSink::TextAt(d, 1, 51, 36, 8);
+        std::fprintf(folhas, "%s %.0f\n", pedido.c_str(), d.documentNumber);
+      }));
     GravaChaves(*sessao, notas);
     auto tela = std::make_unique<TF_Nota_Faturada>(nullptr);
     tela->UsaSessao(sessao.get());
@@ -47,6 +58,8 @@ int Estacao(const std::string& caminho, const std::vector<int>& notas) {
     TF_Nota_Faturada* F_Nota_Faturada = tela.get();
     ImpressaoNotaSaidaPelvoran(F_Nota_Faturada);
     tela.reset();
+    print::SetPrinter(nullptr);
+    if (folhas) std::fclose(folhas);
     SetInteraction(nullptr);
     return 0;
   } catch (const std::exception& e) {
@@ -55,23 +68,39 @@ int Estacao(const std::string& caminho, const std::vector<int>& notas) {
   }
 }
 
-TEST(NumeracaoConcorrente, ProcessesPrintingOneCompanyNeverShareANumber) {
-  const std::string pasta = ::testing::TempDir() + "numeracao-" + std::to_string(getpid());
+// A database file with `notas` unprinted notes of company 1, one product each.
+std::string CriaBase(const std::string& pasta, int notas) {
   std::filesystem::create_directories(pasta);
   const std::string caminho = pasta + "/zelor.db";
-  {
-    auto database = erpdb::OpenDatabase(caminho, Opcoes());
-    database->CreateUser(kUsuario, kSenha);
-    for (const char* role : {"ZELOR_USER", "ZELOR_ADMIN"}) database->CreateRole(role);
-    database->GrantRole("ZELOR_USER", kUsuario);
-    auto sessao = database->Connect(kUsuario, kSenha);
-    erpdb::CreateSchema(*sessao);
-    Cadastros(*sessao, kUltimaNota);
-    for (int seq = 1; seq <= kProcessos * kNotasPorProcesso; ++seq) {
-      InsereNota(*sessao, {.seq = seq, .notaSaida = seq});
-      InsereProdutos(*sessao, seq, 1);
-    }
-  }  // no connection crosses the fork
+  auto database = erpdb::OpenDatabase(caminho, Opcoes());
+  database->CreateUser(kUsuario, kSenha);
+  for (const char* role : {"ZELOR_USER", "ZELOR_ADMIN"}) database->CreateRole(role);
+  database->GrantRole("ZELOR_USER", kUsuario);
+  auto sessao = database->Connect(kUsuario, kSenha);
+  erpdb::CreateSchema(*sessao);
+  Cadastros(*sessao, kUltimaNota);
+  for (int seq = 1; seq <= notas; ++seq) {
+    InsereNota(*sessao, {.seq = seq, .notaSaida = seq});
+    InsereProdutos(*sessao, seq, 1);
+  }
+  return caminho;  // no connection crosses the fork
+}
+
+void Espera(const std::vector<pid_t>& filhos) {
+  for (pid_t pid : filhos) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "workstation " << pid;
+  }
+}
+
+double Numero(const oracle::Value& v) {
+  return v.kind == oracle::Value::Kind::Integer ? static_cast<double>(v.integer) : v.number;
+}
+
+TEST(NumeracaoConcorrente, ProcessesPrintingOneCompanyNeverShareANumber) {
+  const std::string pasta = ::testing::TempDir() + "numeracao-" + std::to_string(getpid());
+  const std::string caminho = CriaBase(pasta, kProcessos * kNotasPorProcesso);
 
   std::vector<pid_t> filhos;
   for (int p = 0; p < kProcessos; ++p) {
@@ -82,11 +111,7 @@ TEST(NumeracaoConcorrente, ProcessesPrintingOneCompanyNeverShareANumber) {
     if (pid == 0) _exit(Estacao(caminho, notas));
     filhos.push_back(pid);
   }
-  for (pid_t pid : filhos) {
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "workstation " << pid;
-  }
+  Espera(filhos);
 
   auto database = erpdb::OpenDatabase(caminho, Opcoes());
   auto sessao = database->Connect(kUsuario, kSenha);
@@ -97,8 +122,7 @@ TEST(NumeracaoConcorrente, ProcessesPrintingOneCompanyNeverShareANumber) {
   while (stmt->Fetch()) {
     if (stmt->Get(0).text != "I") continue;
     ++marcadas;
-    const oracle::Value& v = stmt->Get(1);
-    numeros.insert(v.kind == oracle::Value::Kind::Integer ? static_cast<double>(v.integer) : v.number);
+    numeros.insert(Numero(stmt->Get(1)));
   }
   const int total = kProcessos * kNotasPorProcesso;
   EXPECT_EQ(marcadas, total);
@@ -107,9 +131,58 @@ TEST(NumeracaoConcorrente, ProcessesPrintingOneCompanyNeverShareANumber) {
   EXPECT_EQ(*numeros.begin(), kUltimaNota + 1);
   EXPECT_EQ(*numeros.rbegin(), kUltimaNota + total);
   oracle::Value ultima = sessao->Scalar("SELECT SEQUENCIA_NOTA FROM ZELOR_MAT.NOTA_SAIDA_SEQUENCIA WHERE CODIGO_EMPRESA = 1");
-  EXPECT_EQ(ultima.kind == oracle::Value::Kind::Integer ? static_cast<double>(ultima.integer) : ultima.number,
-            *numeros.rbegin());
+  EXPECT_EQ(Numero(ultima), *numeros.rbegin());
   stmt.reset();
+  sessao.reset();
+  database.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(pasta, ec);
+}
+
+// Eight runs over the same notes: each note is numbered once, and every
+// invoice on paper carries the one number the database records for it.
+TEST(NumeracaoConcorrente, RunsOverTheSameNotesPrintEachNoteWithItsOneNumber) {
+  constexpr int kNotas = 25;
+  const std::string pasta = ::testing::TempDir() + "mesmas-notas-" + std::to_string(getpid());
+  const std::string caminho = CriaBase(pasta, kNotas);
+  std::vector<int> notas;
+  for (int seq = 1; seq <= kNotas; ++seq) notas.push_back(seq);
+  std::vector<pid_t> filhos;
+  for (int p = 0; p < kProcessos; ++p) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) _exit(Estacao(caminho, notas, pasta + "/papel-" + std::to_string(p) + ".txt"));
+    filhos.push_back(pid);
+  }
+  Espera(filhos);
+
+  auto database = erpdb::OpenDatabase(caminho, Opcoes());
+  auto sessao = database->Connect(kUsuario, kSenha);
+  std::map<std::string, double> gravado;  // order number -> invoice number recorded
+  std::set<double> numeros;
+  auto stmt = sessao->Prepare("SELECT P.NUMERO_PEDIDO, N.SITUACAO, N.NOTA_SAIDA FROM ZELOR_MAT.NOTA_SAIDA N, "
+                              "ZELOR_VEN.PEDIDO P WHERE P.SEQUENCIAL_PEDIDO = N.SEQUENCIAL_PEDIDO");
+  stmt->Execute();
+  while (stmt->Fetch()) {
+    EXPECT_EQ(stmt->Get(1).text, "I");
+    gravado[std::to_string(static_cast<long long>(Numero(stmt->Get(0))))] = Numero(stmt->Get(2));
+    numeros.insert(Numero(stmt->Get(2)));
+  }
+  stmt.reset();
+  EXPECT_EQ(static_cast<int>(numeros.size()), kNotas);
+  EXPECT_EQ(*numeros.rbegin(), kUltimaNota + kNotas);
+  EXPECT_EQ(Numero(sessao->Scalar("SELECT SEQUENCIA_NOTA FROM ZELOR_MAT.NOTA_SAIDA_SEQUENCIA")), kUltimaNota + kNotas);
+  int folhas = 0;
+  for (int p = 0; p < kProcessos; ++p) {
+    std::ifstream papel(pasta + "/papel-" + std::to_string(p) + ".txt");
+    std::string pedido;
+    double numero = 0;
+    while (papel >> pedido >> numero) {
+      ++folhas;
+      EXPECT_EQ(numero, gravado[pedido]) << "order " << pedido << " printed with a number the database does not hold";
+    }
+  }
+  EXPECT_EQ(folhas, kProcessos * kNotas);
   sessao.reset();
   database.reset();
   std::error_code ec;
