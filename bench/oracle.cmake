@@ -16,3 +16,11 @@ if(TARGET platform_oracle)
   target_compile_definitions(oracle_translate_bench PRIVATE
     ZELOR_SQL_CORPUS="${PROJECT_SOURCE_DIR}/platform/oracle/tests/data/statements.sql")
 endif()
+
+# SUM of a NUMBER(15,2) column of 1,000,000 rows through the engine against
+# SUM of a REAL column on SQLite (target: <= 1.5x).
+if(TARGET platform_oracle)
+  find_package(SQLite3 REQUIRED)
+  add_executable(oracle_sum_bench ${CMAKE_CURRENT_LIST_DIR}/oracle_sum.cpp)
+  target_link_libraries(oracle_sum_bench PRIVATE platform_oracle benchmark::benchmark SQLite::SQLite3)
+endif()

@@ -172,6 +172,15 @@ void CreateSchema(oracle::Session& session) {
   for (const SchemaFile& f : SchemaFiles())
     if (IsViewFile(f.path)) Run(session, f);
   if (session.InTransaction()) session.Commit();
+  // The application role holds what the library needs: every object of the
+  // ERP's schemas and the dictionary views it reads.
+  oracle::Database& database = session.GetDatabase();
+  database.CreateRole("ZELOR_USER");
+  for (const char* schema : {"ZELOR", "ZELOR_FIN", "ZELOR_VEN", "ZELOR_MAT", "ZELOR_FIS", "ZELOR_RH", "ZELOR_GER",
+                             "ZELOR_PEC", "ZELOR_AGR", "ZELOR_PCP", "ZELOR_FRO", "ZELOR_COOP", "ZELOR_ACAD", "ZELOR_NFE",
+                             "ZELOR_PDV"})
+    database.Grant("ALL", std::string(schema) + ".*", "ZELOR_USER");
+  for (const char* view : {"SYS.USER$", "SYS.SYSAUTH$", "SYS.DBA_JOBS"}) database.Grant("SELECT", view, "ZELOR_USER");
 }
 
 std::string MasterFile(const std::string& path) { return path + ".master"; }

@@ -58,7 +58,10 @@ void TDataModule_Library::CarregaTraducao(const std::string& arquivo) {
 void TDataModule_Library::Database1AfterConnect(TDatabase& Sender) {
   TQuery q(nullptr);
   q.DatabaseName = "Data_Base";
-  q.SQL().Add("SET ROLE ZELOR_USER IDENTIFIED BY " + Tarvolib_2::SenhaPapelAplicacao());
+  // quoted, so that any password the setting holds reaches the role as it is
+  std::string senha;
+  for (char c : Tarvolib_2::SenhaPapelAplicacao()) senha += c == '"' ? std::string("\"\"") : std::string(1, c);
+  q.SQL().Add("SET ROLE ZELOR_USER IDENTIFIED BY \"" + senha + "\"");
   q.ExecSQL();
   q.SQL().Clear();
   q.SQL().Add("BEGIN ZELOR.SET_NLS_PARAMETERS; END;");

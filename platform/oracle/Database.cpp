@@ -3,9 +3,11 @@
 // ("ora$..."), and a companion file for sequences.
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -65,7 +67,12 @@ std::mutex writersMutex;
 }  // namespace
 struct BusyInfo {
   std::string path;
+  int timeoutMs = 0;
+  std::function<void(const std::string&)> onWait;
 };
+// Set when the last wait for a lock on this thread gave up at its timeout.
+thread_local bool lockWaitTimedOut = false;
+bool LockWaitTimedOut() { return lockWaitTimedOut; }
 namespace {
 std::map<std::string, std::thread::id>& Writers() {
   static std::map<std::string, std::thread::id> w;
@@ -75,12 +82,35 @@ std::map<std::string, std::thread::id>& Writers() {
 
 int BusyWait(void* arg, int count) {
   auto* info = static_cast<BusyInfo*>(arg);
-  if (info) {
-    std::lock_guard<std::mutex> g(writersMutex);
-    auto it = Writers().find(info->path);
-    if (it != Writers().end() && it->second == std::this_thread::get_id()) return 0;
+  thread_local std::chrono::steady_clock::time_point started;
+  thread_local bool told = false;
+  auto now = std::chrono::steady_clock::now();
+  if (count == 0) {
+    started = now;
+    told = false;
+    lockWaitTimedOut = false;
   }
-  // Oracle waits for a lock without a timeout.
+  if (info) {
+    {
+      std::lock_guard<std::mutex> g(writersMutex);
+      auto it = Writers().find(info->path);
+      if (it != Writers().end() && it->second == std::this_thread::get_id()) return 0;
+    }
+    auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - started).count();
+    if (info->timeoutMs > 0 && waited >= info->timeoutMs) {
+      lockWaitTimedOut = true;
+      return 0;
+    }
+    if (waited >= 1000 && !told) {
+      // a wait of more than a second says what it waits for
+      told = true;
+      std::string what = "waiting for the write lock of " + info->path +
+                         ", held by another session (a LOCK TABLE or changes not yet committed)";
+      if (info->onWait) info->onWait(what);
+      else std::fprintf(stderr, "zelor: %s\n", what.c_str());
+    }
+  }
+  // Oracle waits for a lock without a timeout unless one is set.
   std::this_thread::sleep_for(std::chrono::microseconds(count < 10 ? 200 : 2000));
   return 1;
 }
@@ -98,6 +128,25 @@ void ExecOn(sqlite3* db, const std::string& sql) {
     sqlite3_free(err);
     ThrowOra(-1, "internal statement failed: " + m);
   }
+}
+
+// Whether the catalog tables are in the file already (read without any lock
+// a writer could hold).
+bool HasCatalog(sqlite3* db) {
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "SELECT COUNT(*) = 2 FROM sqlite_master WHERE name IN ('ora$meta', 'ora$objgrants')", -1, &st,
+                     nullptr);
+  bool has = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 1;
+  sqlite3_finalize(st);
+  return has;
+}
+
+// The files of a database hold the users' password hashes: owner-only from
+// their creation (SQLite gives its journal and WAL files the mode of the file).
+void CreateOwnerOnly(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (fd >= 0) ::close(fd);
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::chmod((path + suffix).c_str(), S_IRUSR | S_IWUSR);
 }
 
 std::string Hex(const unsigned char* p, size_t n) {
@@ -163,6 +212,9 @@ CREATE TABLE IF NOT EXISTS "ora$constraints"(
   constraint_type TEXT NOT NULL, columns TEXT, r_table TEXT, r_columns TEXT,
   PRIMARY KEY(owner, constraint_name));
 CREATE TABLE IF NOT EXISTS "ora$schemas"(name TEXT PRIMARY KEY);
+CREATE TABLE IF NOT EXISTS "ora$objgrants"(
+  grantee INTEGER NOT NULL, object TEXT NOT NULL, privilege TEXT NOT NULL,
+  PRIMARY KEY(grantee, object, privilege));
 CREATE TABLE IF NOT EXISTS "ora$meta"(name TEXT PRIMARY KEY, value INTEGER NOT NULL);
 INSERT OR IGNORE INTO "ora$meta"(name, value) VALUES ('catalog', 0);
 CREATE TABLE IF NOT EXISTS "SYS.DBA_JOBS"(
@@ -330,12 +382,21 @@ std::shared_ptr<Database> Database::Open(const std::string& path, DatabaseOption
     close(fd);
     file = buf.data();
   }
+  // the stand-in's limits, settable without a rebuild of the host
+  auto fromEnv = [](const char* name, int& value) {
+    const char* v = std::getenv(name);
+    if (value == 0 && v && *v) value = std::max(0, std::atoi(v));
+  };
+  fromEnv("ZELOR_STATEMENT_TIME_LIMIT_MS", options.statementTimeLimitMs);
+  fromEnv("ZELOR_LOCK_WAIT_TIMEOUT_MS", options.lockWaitTimeoutMs);
   return std::make_shared<DatabaseImpl>(file, temporary, std::move(options));
 }
 
 DatabaseImpl::DatabaseImpl(std::string path, bool temporary, DatabaseOptions options)
     : path_(std::move(path)), temporary_(temporary), options_(std::move(options)) {
-  busyInfo_ = std::make_unique<BusyInfo>(BusyInfo{path_});
+  busyInfo_ = std::make_unique<BusyInfo>(BusyInfo{path_, options_.lockWaitTimeoutMs, options_.onLockWait});
+  CreateOwnerOnly(path_);
+  CreateOwnerOnly(path_ + ".seq");
   admin_ = OpenConnection();
   InitFile();
   // Sequences: their own file, written by their own connection, so that a
@@ -343,12 +404,22 @@ DatabaseImpl::DatabaseImpl(std::string path, bool temporary, DatabaseOptions opt
   int rc = sqlite3_open_v2((path_ + ".seq").c_str(), &seq_,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   Check(seq_, rc, "cannot open the sequence file of " + path_);
-  sqlite3_busy_handler(seq_, BusyWait, nullptr);
-  ExecOn(seq_, "PRAGMA journal_mode=WAL");
+  // its own waits: a session of this thread writing the main file holds no
+  // lock of the sequence file
+  seqBusyInfo_ = std::make_unique<BusyInfo>(BusyInfo{path_ + ".seq", options_.lockWaitTimeoutMs, options_.onLockWait});
+  sqlite3_busy_handler(seq_, BusyWait, seqBusyInfo_.get());
+  sqlite3_exec(seq_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
   if (temporary_) ExecOn(seq_, "PRAGMA synchronous=OFF");
-  ExecOn(seq_,
-         "CREATE TABLE IF NOT EXISTS seq(name TEXT PRIMARY KEY, next_value INTEGER NOT NULL, "
-         "increment_by INTEGER NOT NULL, last_value INTEGER)");
+  {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(seq_, "SELECT 1 FROM sqlite_master WHERE name = 'seq'", -1, &st, nullptr);
+    bool has = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    if (!has)
+      ExecOn(seq_,
+             "CREATE TABLE IF NOT EXISTS seq(name TEXT PRIMARY KEY, next_value INTEGER NOT NULL, "
+             "increment_by INTEGER NOT NULL, last_value INTEGER)");
+  }
   AttachLinks(seq_, ".seq");
   LoadCatalog(admin_);
 
@@ -460,6 +531,9 @@ bool DatabaseImpl::HasLink(std::string_view name) const {
 
 void DatabaseImpl::InitFile() {
   std::lock_guard<std::mutex> g(adminMutex_);
+  // Opening needs no write lock when the catalog exists: a stalled writer
+  // (a print run stopped holding the numbering lock) never blocks an open.
+  if (HasCatalog(admin_)) return;
   ExecOn(admin_, "BEGIN IMMEDIATE");
   try {
     ExecOn(admin_, kCatalogDdl);
@@ -468,7 +542,6 @@ void DatabaseImpl::InitFile() {
     sqlite3_exec(admin_, "ROLLBACK", nullptr, nullptr, nullptr);
     throw;
   }
-  if (!temporary_) chmod(path_.c_str(), S_IRUSR | S_IWUSR);
 }
 
 void DatabaseImpl::ExecAdmin(const std::string& sql) {
@@ -747,6 +820,89 @@ void DatabaseImpl::GrantRole(std::string_view roleName, std::string_view grantee
                      std::to_string(r) + ")");
 }
 
+void DatabaseImpl::Grant(std::string_view privilege, std::string_view object, std::string_view grantee) {
+  std::string p = Upper(privilege), o = Upper(object), g = Upper(grantee);
+  static const std::set<std::string> known = {"SELECT", "INSERT", "UPDATE", "DELETE", "EXECUTE", "ALL"};
+  if (!known.count(p)) ThrowOra(-990, "missing or invalid privilege: " + p);
+  if (o.find('.') == std::string::npos) ThrowOra(-942, "table or view does not exist: " + o);
+  std::lock_guard<std::mutex> lock(adminMutex_);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(admin_, "SELECT user_id FROM \"ora$users\" WHERE name = ?", -1, &st, nullptr);
+  sqlite3_bind_text(st, 1, g.c_str(), -1, SQLITE_TRANSIENT);
+  int64_t id = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+  sqlite3_finalize(st);
+  if (id < 0) ThrowOra(-1917, "user or role '" + g + "' does not exist");
+  ExecOn(admin_, "BEGIN IMMEDIATE");
+  sqlite3_prepare_v2(admin_, "INSERT OR IGNORE INTO \"ora$objgrants\"(grantee, object, privilege) VALUES (?, ?, ?)", -1,
+                     &st, nullptr);
+  sqlite3_bind_int64(st, 1, id);
+  sqlite3_bind_text(st, 2, o.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(st, 3, p.c_str(), -1, SQLITE_TRANSIENT);
+  int rc = sqlite3_step(st);
+  sqlite3_finalize(st);
+  if (rc != SQLITE_DONE) {
+    sqlite3_exec(admin_, "ROLLBACK", nullptr, nullptr, nullptr);
+    Check(admin_, rc, "grant");
+  }
+  ExecOn(admin_, "COMMIT");
+  ++grantsGeneration;
+}
+
+std::vector<int64_t> DatabaseImpl::RolesOf(int64_t uid, bool* dba) {
+  std::lock_guard<std::mutex> lock(adminMutex_);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(admin_,
+                     "SELECT r.user_id, r.name FROM \"ora$grants\" g JOIN \"ora$users\" r ON r.user_id = g.privilege "
+                     "WHERE g.grantee = ? AND r.kind = 0",
+                     -1, &st, nullptr);
+  sqlite3_bind_int64(st, 1, uid);
+  std::vector<int64_t> roles;
+  if (dba) *dba = false;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    roles.push_back(sqlite3_column_int64(st, 0));
+    const unsigned char* n = sqlite3_column_text(st, 1);
+    if (dba && n && std::string(reinterpret_cast<const char*>(n)) == "DBA") *dba = true;
+  }
+  sqlite3_finalize(st);
+  return roles;
+}
+
+int64_t DatabaseImpl::RoleId(std::string_view role) {
+  std::lock_guard<std::mutex> lock(adminMutex_);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(admin_, "SELECT user_id FROM \"ora$users\" WHERE name = ? AND kind = 0", -1, &st, nullptr);
+  std::string r = Upper(role);
+  sqlite3_bind_text(st, 1, r.c_str(), -1, SQLITE_TRANSIENT);
+  int64_t id = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+  sqlite3_finalize(st);
+  return id;
+}
+
+bool DatabaseImpl::Granted(const std::vector<int64_t>& grantees, const std::string& object, char privilege) {
+  static const std::map<char, const char*> names = {
+      {'S', "SELECT"}, {'I', "INSERT"}, {'U', "UPDATE"}, {'D', "DELETE"}, {'E', "EXECUTE"}};
+  std::string schemaAll = object.substr(0, object.find('.')) + ".*";
+  std::lock_guard<std::mutex> lock(adminMutex_);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(admin_,
+                     "SELECT 1 FROM \"ora$objgrants\" WHERE grantee = ? AND object IN (?, ?) AND privilege IN (?, 'ALL')",
+                     -1, &st, nullptr);
+  bool granted = false;
+  for (int64_t g : grantees) {
+    sqlite3_reset(st);
+    sqlite3_bind_int64(st, 1, g);
+    sqlite3_bind_text(st, 2, object.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 3, schemaAll.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 4, names.at(privilege), -1, SQLITE_STATIC);
+    if (sqlite3_step(st) == SQLITE_ROW) {
+      granted = true;
+      break;
+    }
+  }
+  sqlite3_finalize(st);
+  return granted;
+}
+
 int64_t DatabaseImpl::Authenticate(std::string_view user, std::string_view password) {
   std::string name = Upper(user);
   std::string salt, hash;
@@ -759,11 +915,21 @@ int64_t DatabaseImpl::Authenticate(std::string_view user, std::string_view passw
                        nullptr);
     sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
     int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW && sqlite3_column_type(st, 2) != SQLITE_NULL) {
-      id = sqlite3_column_int64(st, 0);
-      salt = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-      hash = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-      iterations = sqlite3_column_int(st, 3);
+    // a damaged row (no salt, no hash, an absurd round count) refuses the logon
+    auto text = [&](int col) {
+      const unsigned char* p = sqlite3_column_text(st, col);
+      return p ? std::string(reinterpret_cast<const char*>(p)) : std::string();
+    };
+    if (rc == SQLITE_ROW) {
+      salt = text(1);
+      hash = text(2);
+      int rounds = sqlite3_column_type(st, 3) == SQLITE_INTEGER ? sqlite3_column_int(st, 3) : 0;
+      if (!salt.empty() && hash.size() == 64 && rounds >= 1 && rounds <= 10000000) {
+        id = sqlite3_column_int64(st, 0);
+        iterations = rounds;
+      } else {
+        salt.clear();
+      }
     }
     sqlite3_finalize(st);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) Check(admin_, rc, "logon");

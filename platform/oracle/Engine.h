@@ -108,6 +108,14 @@ class Session {
   virtual void Rollback() = 0;
   virtual std::string User() const = 0;
   virtual int64_t Uid() const = 0;
+  // Stops the statement or block this session runs now (callable from any
+  // thread): it fails with "ORA-01013: user requested cancel of current
+  // operation" and its work is undone as a failed statement's is.
+  virtual void Cancel() = 0;
+  // Longest run of one call into the session (an Execute or a Fetch), in
+  // milliseconds; past it the statement fails with ORA-01013. 0: no limit
+  // (the database's DatabaseOptions::statementTimeLimitMs at first).
+  virtual void SetTimeLimit(int milliseconds) = 0;
   // Told after every commit or rollback, from the client, a COMMIT/ROLLBACK
   // statement, a block or DDL (not after a statement's own autocommit).
   std::function<void(bool committed)> OnTransactionEnd;
@@ -156,6 +164,16 @@ struct DatabaseOptions {
   // the same schema, attached to every connection under that name, with its
   // sequences. A link not listed reaches this same database.
   std::map<std::string, std::string> links;
+  // Time limit of each session's statements (Session::SetTimeLimit); 0: none,
+  // unless the environment variable ZELOR_STATEMENT_TIME_LIMIT_MS sets one.
+  int statementTimeLimitMs = 0;
+  // Longest wait for another session's write lock (LOCK TABLE, pending
+  // changes), in milliseconds; then "ORA-00054: resource busy ...". 0: wait
+  // as Oracle does, without a timeout, unless the environment variable
+  // ZELOR_LOCK_WAIT_TIMEOUT_MS sets one. A wait past a second is told to
+  // onLockWait (standard error when empty).
+  int lockWaitTimeoutMs = 0;
+  std::function<void(const std::string& what)> onLockWait;
 };
 
 // One database: a SQLite file holding every schema (tables "SCHEMA.TABLE"),
@@ -180,6 +198,16 @@ class Database {
   virtual void CreateUser(std::string_view name, std::string_view password) = 0;
   virtual void CreateRole(std::string_view name) = 0;
   virtual void GrantRole(std::string_view role, std::string_view grantee) = 0;
+  // Object privileges, as Oracle keeps them: "SELECT", "INSERT", "UPDATE",
+  // "DELETE", "EXECUTE" or "ALL" on an object "SCHEMA.NAME" (table, view,
+  // sequence, package or stand-alone routine) or on every object of a schema
+  // ("SCHEMA.*"), to a user or a role. A session uses the objects of its own
+  // schema, those granted to its user or to its enabled roles (every granted
+  // role at logon; SET ROLE chooses), and the public ones (DUAL, ALL_USERS,
+  // ALL_TAB_COLUMNS, the session tables); the role DBA holds every right. The
+  // database's own routines run with their owner's rights. Else ORA-00942
+  // (tables), ORA-02289 (sequences), ORA-00904 / PLS-00201 (routines).
+  virtual void Grant(std::string_view privilege, std::string_view object, std::string_view grantee) = 0;
 
   // Runs an Oracle script on a session: SQL statements end with ";", PL/SQL
   // blocks (BEGIN/DECLARE) with a line holding only "/". origin names the

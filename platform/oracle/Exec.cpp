@@ -140,6 +140,21 @@ PreparedPtr SessionImpl::Translate(const std::string& text) {
 
 namespace {
 
+// Who creates an object in another user's schema may use it (in the DDL's
+// own transaction, so a failed DDL grants nothing).
+void GrantToCreator(SessionImpl& s, const std::string& object) {
+  if (object.compare(0, object.find('.'), s.User()) == 0) return;
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(s.Handle(), "INSERT OR IGNORE INTO \"ora$objgrants\"(grantee, object, privilege) VALUES (?, ?, 'ALL')",
+                     -1, &st, nullptr);
+  sqlite3_bind_int64(st, 1, s.Uid());
+  sqlite3_bind_text(st, 2, object.c_str(), -1, SQLITE_TRANSIENT);
+  int rc = sqlite3_step(st);
+  sqlite3_finalize(st);
+  if (rc != SQLITE_DONE) ThrowOra(-600, std::string("internal error: grant failed: ") + sqlite3_errmsg(s.Handle()));
+  ++s.Db().grantsGeneration;
+}
+
 void ApplyDdl(SessionImpl& s, const Prepared& p) {
   DatabaseImpl& db = s.Db();
   auto& cat = db.Catalog();
@@ -205,6 +220,7 @@ void ApplyDdl(SessionImpl& s, const Prepared& p) {
       runSqlite();
       db.StoreTable(s.Handle(), *t);
       cat.Put(t);
+      GrantToCreator(s, full);
       break;
     }
     case SK::CreateView: {
@@ -234,6 +250,7 @@ void ApplyDdl(SessionImpl& s, const Prepared& p) {
     case SK::CreateSequence:
       runSqlite();
       db.CreateSequence(full, d.startWith, d.incrementBy);
+      GrantToCreator(s, full);
       break;
     case SK::DropSequence:
       runSqlite();
@@ -323,7 +340,10 @@ void RegisterRuntimeFunctions(SessionImpl& s, sqlite3* db) {
   SessionImpl* self = &s;
   ctx->clock = [self] { return self->Now(); };
   auto current = std::make_shared<std::map<std::string, int64_t>>();
-  ctx->nextVal = [dbi, current](const std::string& seq) {
+  ctx->nextVal = [dbi, current, self](const std::string& seq) {
+    std::string name = RoutineKey(seq);
+    if (self->definer == 0 && !self->Allowed(name, 'S'))
+      ThrowOra(-2289, "sequence does not exist");
     int64_t v = dbi->NextVal(seq);
     (*current)[RoutineKey(seq)] = v;
     return v;

@@ -5,9 +5,11 @@
 // SQL run on the session's connection as the front end translates them.
 #include <cmath>
 #include <exception>
+#include <set>
 
 #include "platform/oracle/Runtime.h"
 #include "platform/oracle/sql/Parser.h"
+#include "platform/oracle/sql/Stack.h"
 #include "platform/oracle/sql/Values.h"
 
 namespace oracle {
@@ -150,13 +152,14 @@ class Interpreter {
       c.t = make();
       s_.SyncFunctions();
       s_.SyncPrivateTables();
-      int rc = sqlite3_prepare_v2(s_.Handle(), c.t.sqlite.c_str(), -1, &c.stmt, nullptr);
+      int rc = s_.PrepareNoting(c.t.sqlite, &c.stmt, c.needs);
       if (rc != SQLITE_OK) {
         if (c.stmt) sqlite3_finalize(c.stmt);
         ThrowSqlite(s_, rc, text);
       }
       it = compiled_.emplace(node, std::move(c)).first;
     }
+    s_.CheckNeeds(it->second.needs, it->second.needsChecked);
     BindParams(it->second.stmt, it->second.t);
     return it->second;
   }
@@ -243,6 +246,17 @@ class Interpreter {
         }
         if (type.name == ast::TypeName::Integer && v.kind == Value::Kind::Number)
           v = Value::Int(static_cast<int64_t>(std::llround(v.number)));
+        if (type.name == ast::TypeName::Number && v.kind == Value::Kind::Number) {
+          // NUMBER(p,s) as a column of that type keeps it
+          if (type.size > 0 || type.scale >= 0) {
+            int scale = type.scale < 0 ? 0 : type.scale;
+            v.number = sql::RoundToScale(v.number, scale);
+            if (type.size > 0 && !sql::FitsPrecision(v.number, type.size, scale))
+              ThrowOra(-6502, "PL/SQL: numeric or value error: number precision too large");
+          } else {
+            v.number = sql::DecimalClean(v.number);
+          }
+        }
         return v;
       case ast::TypeName::Varchar2:
       case ast::TypeName::Char:
@@ -296,6 +310,9 @@ class Interpreter {
   // ---- statements ----
 
   void RunBlock(const ast::Block& b) {
+    if (sql::StackLeft() < sql::kStackReserve)
+      throw EDBEngineError(900, "unsupported Oracle construct blocks nested deeper than the engine allows in: " +
+                                    sql::QuoteStatement(st_.Source().oracleText));
     scopes_.emplace_back();
     size_t depth = scopes_.size();
     try {
@@ -359,7 +376,10 @@ class Interpreter {
   }
 
   void RunList(const std::vector<ast::PlStmtPtr>& list) {
-    for (const auto& p : list) Run(*p);
+    for (const auto& p : list) {
+      s_.CheckInterrupt();  // an endless loop stops at the host's cancel or the time limit
+      Run(*p);
+    }
   }
 
   void Run(const ast::PlStmt& p) {
@@ -398,8 +418,87 @@ class Interpreter {
     }
   }
 
+  // ---- cursor FOR loops ----
+
+  std::string FullTable(const ast::Name& n) const {
+    return n.parts.size() == 1 ? s_.User() + "." + n.parts[0].text : n.parts[0].text + "." + n.parts[1].text;
+  }
+
+  // Tables a query reads (false when it reads a view or a table function,
+  // whose tables are unknown).
+  bool QueryTables(const ast::Query& q, std::set<std::string>& out) const {
+    for (const auto& b : q.blocks) {
+      if (b.nested && !QueryTables(*b.nested, out)) return false;
+      for (const auto& f : b.from) {
+        if (f.kind == ast::FromKind::TableFunction) return false;
+        if (f.kind == ast::FromKind::Subquery) {
+          if (!QueryTables(*f.query, out)) return false;
+          continue;
+        }
+        std::string full = FullTable(f.table);
+        if (auto t = s_.Db().Catalog().Find(full); t && t->isView) return false;
+        out.insert(full);
+        if (f.on && !ExprTables(*f.on, out)) return false;
+      }
+      for (const auto& it : b.items)
+        if (!ExprTables(*it.expr, out)) return false;
+      if (b.where && !ExprTables(*b.where, out)) return false;
+      if (b.having && !ExprTables(*b.having, out)) return false;
+    }
+    return true;
+  }
+
+  bool ExprTables(const ast::Expr& e, std::set<std::string>& out) const {
+    if (e.query && !QueryTables(*e.query, out)) return false;
+    for (const auto& k : e.kids)
+      if (!ExprTables(*k, out)) return false;
+    for (const auto& a : e.args)
+      if (!ExprTables(*a.value, out)) return false;
+    for (const auto& w : e.whens)
+      if (!ExprTables(*w.when, out) || !ExprTables(*w.then, out)) return false;
+    return !e.elseExpr || ExprTables(*e.elseExpr, out);
+  }
+
+  // Whether a loop body leaves the tables alone: it writes none of them, calls
+  // no routine (whose writes are unknown) and rolls nothing back.
+  bool LeavesAlone(const std::vector<ast::PlStmtPtr>& body, const std::set<std::string>& tables) const {
+    for (const auto& p : body) {
+      switch (p->kind) {
+        case ast::PlKind::Call: return false;
+        case ast::PlKind::If:
+          for (const auto& br : p->branches)
+            if (!LeavesAlone(br.body, tables)) return false;
+          if (!LeavesAlone(p->elseBody, tables)) return false;
+          break;
+        case ast::PlKind::ForQuery:
+          if (!LeavesAlone(p->body, tables)) return false;
+          break;
+        case ast::PlKind::Block:
+          if (!LeavesAlone(p->block->body, tables)) return false;
+          for (const auto& h : p->block->handlers)
+            if (!LeavesAlone(h.body, tables)) return false;
+          break;
+        case ast::PlKind::Sql: {
+          const ast::Statement& st = *p->sql;
+          if (st.kind == ast::StmtKind::Rollback) return false;
+          const ast::Name* target = st.kind == ast::StmtKind::Insert   ? &static_cast<const ast::InsertStmt&>(st).table
+                                    : st.kind == ast::StmtKind::Update ? &static_cast<const ast::UpdateStmt&>(st).table
+                                    : st.kind == ast::StmtKind::Delete ? &static_cast<const ast::DeleteStmt&>(st).table
+                                                                       : nullptr;
+          if (target && tables.count(FullTable(*target))) return false;
+          break;
+        }
+        default: break;
+      }
+    }
+    return true;
+  }
+
   void ForQuery(const ast::PlStmt& p) {
-    // The cursor reads its rows as of its opening, as Oracle's does.
+    std::set<std::string> tables;
+    if (QueryTables(*p.query, tables) && LeavesAlone(p.body, tables)) return StreamQuery(p);
+    // The body may change what the query reads: the cursor reads its rows as
+    // of its opening, as Oracle's does.
     auto rows = Rows(&p, [&] { return tr_.TranslateEmbeddedQuery(*p.query, Resolver()); },
                      "FOR " + p.record + " IN (...)");
     std::vector<std::string> cols;
@@ -414,6 +513,35 @@ class Interpreter {
           values_["A" + std::to_string(index) + ":" + p.record + "." + cols[i]] = r[i];
         RunList(p.body);
       }
+    } catch (...) {
+      PopTo(depth - 1);
+      throw;
+    }
+    PopTo(depth - 1);
+  }
+
+  // A loop whose body cannot change what its query reads steps the rows as
+  // it runs the body: memory stays flat whatever the row count.
+  void StreamQuery(const ast::PlStmt& p) {
+    const std::string text = "FOR " + p.record + " IN (...)";
+    Compiled& c = Compile(&p, [&] { return tr_.TranslateEmbeddedQuery(*p.query, Resolver()); }, text);
+    Reset reset{c.stmt};
+    std::vector<std::string> keys;
+    scopes_.emplace_back();
+    std::vector<std::string> cols;
+    for (auto& col : c.t.columns) cols.push_back(Upper(col.name));
+    scopes_.back().records[p.record] = cols;
+    int index = static_cast<int>(scopes_.size()) - 1;
+    for (const auto& col : cols) keys.push_back("A" + std::to_string(index) + ":" + p.record + "." + col);
+    size_t depth = scopes_.size();
+    try {
+      int rc;
+      while ((rc = sqlite3_step(c.stmt)) == SQLITE_ROW) {
+        for (size_t i = 0; i < keys.size(); ++i)
+          values_[keys[i]] = ColumnValue(c.stmt, static_cast<int>(i), c.t.columns[i].type);
+        RunList(p.body);
+      }
+      if (rc != SQLITE_DONE) ThrowSqlite(s_, rc, text);
     } catch (...) {
       PopTo(depth - 1);
       throw;
@@ -474,7 +602,7 @@ class Interpreter {
     std::string name = call.name.Joined();
     int argc = call.kind == ast::ExprKind::Call ? static_cast<int>(call.args.size()) : 0;
     const Routine* r = FindRoutine(call.name, argc);
-    if (!r) ThrowOra(-6550, "PLS-00201: identifier '" + name + "' must be declared");
+    if (!r || !s_.MayExecute(r->name)) ThrowOra(-6550, "PLS-00201: identifier '" + name + "' must be declared");
     if (r->isTable) ThrowOra(-6550, "PLS-00221: '" + r->name + "' is not a procedure or is undefined");
     sql::CatalogRoutine cr;
     cr.name = r->name;
@@ -496,6 +624,7 @@ class Interpreter {
     Args args(*r, std::move(values));
     s_.BeginStatementClock();
     try {
+      SessionImpl::DefinerScope owner(s_);
       if (r->body) r->body(s_, args);
     } catch (const EDBEngineError&) {
       throw;
@@ -637,6 +766,7 @@ int TfFilter(sqlite3_vtab_cursor* cur, int idxNum, const char*, int argc, sqlite
   Args args(*r, std::move(values));
   ++s.depth;
   try {
+    SessionImpl::DefinerScope owner(s);
     c->rows = r->rows ? r->rows(s, args) : std::vector<std::vector<Value>>{};
     --s.depth;
   } catch (const EDBEngineError& e) {

@@ -32,6 +32,7 @@ double ValueToNumber(const Value& v) {
     case Value::Kind::Date: return v.number;
     case Value::Kind::Text: {
       auto d = sql::ParseOracleNumber(v.text, ',');
+      if (!d) d = sql::ParseOracleNumber(v.text, '.');  // routines take either separator
       if (!d) ThrowOra(-1722, "invalid number");
       return *d;
     }

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -86,6 +87,15 @@ struct BusyInfo;
 
 enum class StmtClass { Query, Write, Ddl, Block, Lock, Commit, Rollback, Savepoint, RollbackToSavepoint, SetRole, Empty };
 
+// What a compiled statement uses: an object ("SCHEMA.NAME") and the
+// privilege it needs (S select, I insert, U update, D delete, E execute).
+struct Need {
+  std::string object;
+  char privilege = 'S';
+  bool operator==(const Need& o) const { return privilege == o.privilege && object == o.object; }
+};
+using Needs = std::vector<Need>;
+
 struct Prepared {
   StmtClass cls = StmtClass::Write;
   char dml = 0;                           // 'I', 'U', 'D' for error texts
@@ -102,6 +112,8 @@ struct Prepared {
   // them (origins and types), reused by later statements of the same text.
   mutable std::optional<std::vector<ColumnInfo>> resolvedColumns;
   mutable std::vector<std::string> resolvedParams;
+  mutable std::optional<Needs> needs;     // found at the first compile
+  mutable uint64_t needsChecked = 0;      // privilege stamp they were last found allowed at
 };
 using PreparedPtr = std::shared_ptr<const Prepared>;
 
@@ -110,6 +122,8 @@ using PreparedPtr = std::shared_ptr<const Prepared>;
 struct CompiledSql {
   sql::Translation t;
   sqlite3_stmt* stmt = nullptr;
+  Needs needs;
+  uint64_t needsChecked = 0;
 };
 struct BlockCode {
   PreparedPtr source;                 // keeps alive the tree the keys point into
@@ -137,10 +151,20 @@ class DatabaseImpl : public Database, public std::enable_shared_from_this<Databa
   void CreateUser(std::string_view name, std::string_view password) override;
   void CreateRole(std::string_view name) override;
   void GrantRole(std::string_view role, std::string_view grantee) override;
+  void Grant(std::string_view privilege, std::string_view object, std::string_view grantee) override;
+  // Ids of the roles granted to a user, with whether one of them is DBA.
+  std::vector<int64_t> RolesOf(int64_t uid, bool* dba);
+  // A role's id (-1 when none).
+  int64_t RoleId(std::string_view role);
+  // Whether one of the grantees holds privilege (one of S I U D E) on object.
+  bool Granted(const std::vector<int64_t>& grantees, const std::string& object, char privilege);
+  // Grows with every grant: sessions then forget their privilege answers.
+  std::atomic<uint64_t> grantsGeneration{1};
   void RunScript(Session& session, std::string_view script, std::string_view origin) override;
   void LoadFolder(Session& session, const std::string& folder) override;
   void SetClock(std::function<double()> clock) override;
   const std::string& Path() const override { return path_; }
+  const DatabaseOptions& Options() const { return options_; }
 
   // A new connection configured for the engine (WAL, waiting busy handler).
   sqlite3* OpenConnection();
@@ -177,6 +201,7 @@ class DatabaseImpl : public Database, public std::enable_shared_from_this<Databa
 
   std::string path_;
   std::unique_ptr<BusyInfo> busyInfo_;
+  std::unique_ptr<BusyInfo> seqBusyInfo_;
   bool temporary_;
   DatabaseOptions options_;
   void AttachLinks(sqlite3* db, const std::string& suffix);
@@ -206,6 +231,14 @@ class SessionImpl : public Session, public std::enable_shared_from_this<SessionI
   void Rollback() override;
   std::string User() const override { return user_; }
   int64_t Uid() const override { return uid_; }
+  void Cancel() override;
+  void SetTimeLimit(int milliseconds) override { timeLimitMs_ = milliseconds; }
+  // A top-level call into the session begins: the time limit counts from
+  // now; a new statement (not a fetch) also forgets an earlier cancel.
+  void StartRun(bool newStatement);
+  bool Interrupted() const;
+  // Raises ORA-01013 when the running statement was cancelled or ran too long.
+  void CheckInterrupt() const;
   Value PackageState(std::string_view key) const override;
   void SetPackageState(std::string_view key, Value value) override;
   NlsSettings& Nls() override;
@@ -260,6 +293,26 @@ class SessionImpl : public Session, public std::enable_shared_from_this<SessionI
   std::unique_ptr<BlockCode> TakeBlock(const PreparedPtr& source);
   void ReturnBlock(std::unique_ptr<BlockCode> code);
   void SetRole(const std::string& role, const std::string& password, bool hasPassword);
+
+  // ---- object privileges ----
+  // Compiles on the session's connection, noting what the statement uses.
+  int PrepareNoting(const std::string& sql, sqlite3_stmt** stmt, Needs& needs, unsigned flags = 0);
+  // Raises unless the session may use everything in needs (owner's rights
+  // inside the database's routines).
+  // checked: the privilege stamp at which they were last allowed (skips the
+  // check while roles and grants stay as they were).
+  void CheckNeeds(const Needs& needs, uint64_t& checked);
+  bool Allowed(const std::string& object, char privilege);
+  // EXECUTE of a routine ("SCHEMA.PKG.NAME": granted with its package).
+  bool MayExecute(const std::string& routine);
+  int definer = 0;               // > 0 inside a database routine
+  struct DefinerScope {
+    explicit DefinerScope(SessionImpl& s) : s_(s) { ++s_.definer; }
+    ~DefinerScope() { --s_.definer; }
+    DefinerScope(const DefinerScope&) = delete;
+    DefinerScope& operator=(const DefinerScope&) = delete;
+    SessionImpl& s_;
+  };
   std::string CurrentSchema() const { return user_; }
   char lastDml = 0;              // of the statement running, for error texts
   std::string lastTable;
@@ -284,6 +337,18 @@ class SessionImpl : public Session, public std::enable_shared_from_this<SessionI
   };
   std::vector<SavepointMark> savepoints_;
   std::vector<StatementImpl*> cursors_;
+  void EnableRoles(const std::vector<int64_t>& roles, bool dba);
+  static int Authorize(void* self, int action, const char* a, const char* b, const char* db, const char* inner);
+  Needs* noting_ = nullptr;
+  std::vector<int64_t> grantees_;   // the user and its enabled roles
+  bool dba_ = false;
+  std::unordered_map<std::string, bool> allowed_;  // object + privilege -> answer
+  uint64_t allowedGeneration_ = 0;
+  uint64_t roleEpoch_ = 1;
+  std::atomic<bool> cancel_{false};
+  int timeLimitMs_ = 0;
+  bool deadlineSet_ = false;
+  std::chrono::steady_clock::time_point deadline_{};
   uint64_t functionsGeneration_ = 0;
   mutable std::optional<double> statementTime_;
   mutable bool clockPending_ = false;
@@ -368,6 +433,12 @@ Value ColumnValue(sqlite3_stmt* stmt, int col, OraType type);
 void ColumnValueInto(sqlite3_stmt* stmt, int col, OraType type, Value& out);
 void ResultValue(sqlite3_context* ctx, const Value& v);
 Value SqliteToValue(sqlite3_value* v);
+// Whether this thread's last wait for a write lock gave up at its timeout.
+bool LockWaitTimedOut();
+[[noreturn]] inline void ThrowBusy() {
+  if (LockWaitTimedOut()) ThrowOra(-54, "resource busy and acquire with NOWAIT specified or timeout expired");
+  ThrowOra(-60, "deadlock detected while waiting for resource");
+}
 // Raises the SQLite error of db in Oracle form (constraint names from the catalog).
 [[noreturn]] void ThrowSqlite(SessionImpl& s, int rc, std::string_view sql);
 

@@ -6,6 +6,7 @@
 // without a timeout; WAL mode lets them read meanwhile.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/oracle/Runtime.h"
 
@@ -19,6 +20,15 @@ bool IsDefaultMarker(const Value& v);
 SessionImpl::SessionImpl(std::shared_ptr<DatabaseImpl> db, std::string user, int64_t uid)
     : db_(std::move(db)), user_(std::move(user)), uid_(uid) {
   conn_ = db_->OpenConnection();
+  timeLimitMs_ = db_->Options().statementTimeLimitMs;
+  // what each statement uses is noted when it compiles, checked when it runs
+  sqlite3_set_authorizer(conn_, Authorize, this);
+  bool dba = false;
+  std::vector<int64_t> roles = db_->RolesOf(uid_, &dba);
+  EnableRoles(roles, dba);
+  // a runaway statement (a cartesian subquery in a filter) can be stopped
+  sqlite3_progress_handler(
+      conn_, 1000, [](void* self) { return static_cast<SessionImpl*>(self)->Interrupted() ? 1 : 0; }, this);
   try {
     SyncPrivateTables();
     RegisterRuntimeFunctions(*this, conn_);
@@ -27,6 +37,26 @@ SessionImpl::SessionImpl(std::shared_ptr<DatabaseImpl> db, std::string user, int
     sqlite3_close_v2(conn_);
     throw;
   }
+}
+
+void SessionImpl::Cancel() {
+  cancel_ = true;
+  sqlite3_interrupt(conn_);
+}
+
+void SessionImpl::StartRun(bool newStatement) {
+  if (depth > 0) return;
+  if (newStatement) cancel_ = false;
+  deadlineSet_ = timeLimitMs_ > 0;
+  if (deadlineSet_) deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeLimitMs_);
+}
+
+bool SessionImpl::Interrupted() const {
+  return cancel_.load(std::memory_order_relaxed) || (deadlineSet_ && std::chrono::steady_clock::now() > deadline_);
+}
+
+void SessionImpl::CheckInterrupt() const {
+  if (Interrupted()) ThrowOra(-1013, "user requested cancel of current operation");
 }
 
 SessionImpl::~SessionImpl() {
@@ -105,7 +135,7 @@ void SessionImpl::Exec(const char* sql) {
   if (rc != SQLITE_OK) {
     std::string m = err ? err : sqlite3_errstr(rc);
     sqlite3_free(err);
-    if ((rc & 0xff) == SQLITE_BUSY) ThrowOra(-60, "deadlock detected while waiting for resource");
+    if ((rc & 0xff) == SQLITE_BUSY) ThrowBusy();
     ThrowOra(-600, "internal error: " + m);
   }
 }
@@ -127,8 +157,10 @@ void SessionImpl::EnsureWrite() {
   DetachCursors();
   int rc = sqlite3_exec(conn_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
-    if ((rc & 0xff) == SQLITE_BUSY)
+    if ((rc & 0xff) == SQLITE_BUSY) {
+      if (LockWaitTimedOut()) ThrowBusy();
       ThrowOra(-60, "deadlock detected while waiting for resource (another session of this thread holds the lock)");
+    }
     ThrowOra(-600, std::string("internal error: ") + sqlite3_errmsg(conn_));
   }
   writing_ = true;
@@ -265,6 +297,122 @@ void SessionImpl::SetRole(const std::string& role, const std::string& password, 
     }
   }
   SetPackageState("ROLE", Value::Str(r));
+  // SET ROLE chooses the enabled roles: the one named, all, or none
+  bool dba = false;
+  std::vector<int64_t> all = db_->RolesOf(uid_, &dba);
+  if (r == "NONE") EnableRoles({}, false);
+  else if (r == "ALL") EnableRoles(all, dba);
+  else EnableRoles({db_->RoleId(r)}, r == "DBA");
+}
+
+void SessionImpl::EnableRoles(const std::vector<int64_t>& roles, bool dba) {
+  grantees_.assign(1, uid_);
+  grantees_.insert(grantees_.end(), roles.begin(), roles.end());
+  dba_ = dba;
+  allowed_.clear();
+  // unique among sessions, so that no stamp of one session passes for another's
+  static std::atomic<uint64_t> epochs{0};
+  roleEpoch_ = ++epochs;
+}
+
+namespace {
+
+// Objects every session may read.
+bool IsPublic(const std::string& object) {
+  static const std::set<std::string> objects = {"SYS.DUAL", "ZELOR.DUAL", "SYS.ALL_USERS", "SYS.ALL_TAB_COLUMNS"};
+  return objects.count(object) > 0 || object.rfind("SYS.DBMS_", 0) == 0;
+}
+
+}  // namespace
+
+int SessionImpl::Authorize(void* self, int action, const char* a, const char* b, const char* db, const char* inner) {
+  auto* s = static_cast<SessionImpl*>(self);
+  if (!s->noting_ || inner) return SQLITE_OK;  // inside a view or trigger: its owner's rights
+  if (db && std::strcmp(db, "temp") == 0) return SQLITE_OK;  // the session's own tables
+  const char* name = nullptr;
+  char privilege = 'S';
+  switch (action) {
+    case SQLITE_READ: name = a; break;
+    case SQLITE_INSERT: name = a; privilege = 'I'; break;
+    case SQLITE_UPDATE: name = a; privilege = 'U'; break;
+    case SQLITE_DELETE: name = a; privilege = 'D'; break;
+    case SQLITE_FUNCTION:
+      name = b;
+      privilege = 'E';
+      if (!name || !std::strchr(name, '.')) return SQLITE_OK;  // the engine's own functions
+      break;
+    default: return SQLITE_OK;
+  }
+  if (!name) return SQLITE_OK;
+  std::string object = Upper(name);
+  if (std::count(object.begin(), object.end(), '.') >= 2) privilege = 'E';  // a table function: its package
+  if (privilege == 'E') {
+    // a package's routines are granted with the package
+    size_t first = object.find('.'), second = object.find('.', first + 1);
+    if (second != std::string::npos) object.resize(second);
+  } else if (object.find('.') == std::string::npos) {
+    // the engine's own tables are never reached from a statement
+    if (object.rfind("ORA$", 0) == 0) privilege = 'X';
+    else return SQLITE_OK;
+  }
+  Need need{std::move(object), privilege};
+  if (std::find(s->noting_->begin(), s->noting_->end(), need) == s->noting_->end())
+    s->noting_->push_back(std::move(need));
+  return SQLITE_OK;
+}
+
+int SessionImpl::PrepareNoting(const std::string& sql, sqlite3_stmt** stmt, Needs& needs, unsigned flags) {
+  needs.clear();
+  noting_ = &needs;
+  int rc = sqlite3_prepare_v3(conn_, sql.c_str(), static_cast<int>(sql.size()), flags, stmt, nullptr);
+  noting_ = nullptr;
+  return rc;
+}
+
+bool SessionImpl::Allowed(const std::string& object, char privilege) {
+  if (privilege == 'X') return false;
+  if (dba_) return true;
+  size_t dot = object.find('.');
+  if (object.compare(0, dot, user_) == 0 && dot == user_.size()) return true;  // the user's own schema
+  if (privilege == 'S' && IsPublic(object)) return true;
+  if (object == "SYS.DUAL" || object == "ZELOR.DUAL") return true;  // its triggers keep its one row
+  if (privilege == 'E' && (object.rfind("SYS.DBMS_", 0) == 0 || object.rfind("DBMS_", 0) == 0)) return true;
+  uint64_t generation = db_->grantsGeneration.load();
+  if (generation != allowedGeneration_) {
+    allowed_.clear();
+    allowedGeneration_ = generation;
+  }
+  std::string key = object;
+  key += '\x01';
+  key += privilege;
+  auto it = allowed_.find(key);
+  if (it != allowed_.end()) return it->second;
+  bool ok = db_->Granted(grantees_, object, privilege);
+  allowed_.emplace(std::move(key), ok);
+  return ok;
+}
+
+bool SessionImpl::MayExecute(const std::string& routine) {
+  if (definer > 0) return true;
+  std::string object = Upper(routine);
+  size_t first = object.find('.');
+  size_t second = first == std::string::npos ? first : object.find('.', first + 1);
+  if (second != std::string::npos) object.resize(second);
+  return Allowed(object, 'E');
+}
+
+void SessionImpl::CheckNeeds(const Needs& needs, uint64_t& checked) {
+  if (definer > 0) return;
+  const uint64_t stamp = (db_->grantsGeneration.load() << 40) ^ roleEpoch_;
+  if (checked == stamp) return;
+  for (const Need& n : needs) {
+    if (Allowed(n.object, n.privilege)) continue;
+    if (n.privilege == 'E') ThrowOra(-904, "\"" + n.object + "\": invalid identifier (no EXECUTE privilege)");
+    bool some = n.privilege != 'S' && n.privilege != 'X' && Allowed(n.object, 'S');
+    if (some) ThrowOra(-1031, "insufficient privileges on " + n.object);
+    ThrowOra(-942, "table or view does not exist");
+  }
+  checked = stamp;
 }
 
 std::vector<std::string> SessionImpl::PrimaryKey(std::string_view table) {
@@ -285,7 +433,7 @@ std::vector<std::string> SessionImpl::PrimaryKey(std::string_view table) {
 Value SessionImpl::CallProcedure(std::string_view name, std::vector<ProcArgument>& args) {
   const Routine* r = db_->Routines().Find(name, static_cast<int>(args.size()));
   if (!r) r = db_->Routines().Find(name);
-  if (!r) ThrowOra(-6550, "PLS-00201: identifier '" + Upper(name) + "' must be declared");
+  if (!r || !MayExecute(r->name)) ThrowOra(-6550, "PLS-00201: identifier '" + Upper(name) + "' must be declared");
   std::vector<Value> values(r->params.size());
   std::vector<int> from(r->params.size(), -1);
   for (size_t a = 0; a < args.size(); ++a) {
@@ -313,6 +461,7 @@ Value SessionImpl::CallProcedure(std::string_view name, std::vector<ProcArgument
   BeginStatementClock();
   RunAtomic([&] {
     try {
+      DefinerScope owner(*this);
       result = r->body ? r->body(*this, call) : Value();
     } catch (const EDBEngineError&) {
       throw;
@@ -361,6 +510,7 @@ void RoutineFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   Args args(*r, std::move(values));
   ++s.depth;
   try {
+    SessionImpl::DefinerScope owner(s);
     Value v = r->body(s, args);
     --s.depth;
     ResultValue(ctx, v);

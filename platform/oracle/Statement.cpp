@@ -204,7 +204,7 @@ void ThrowSqlite(SessionImpl& s, int rc, std::string_view sql) {
   }
   std::string m = sqlite3_errmsg(s.Handle());
   int ext = sqlite3_extended_errcode(s.Handle());
-  (void)rc;
+  if (rc == SQLITE_INTERRUPT || ext == SQLITE_INTERRUPT) ThrowOra(-1013, "user requested cancel of current operation");
   auto& cat = s.Db().Catalog();
   switch (ext) {
     case SQLITE_CONSTRAINT_UNIQUE:
@@ -270,7 +270,7 @@ void ThrowSqlite(SessionImpl& s, int rc, std::string_view sql) {
     }
     default: break;
   }
-  if ((ext & 0xff) == SQLITE_BUSY) ThrowOra(-60, "deadlock detected while waiting for resource");
+  if ((ext & 0xff) == SQLITE_BUSY) ThrowBusy();
   if (m.rfind("no such table", 0) == 0) ThrowOra(-942, "table or view does not exist");
   if (m.rfind("no such column: ", 0) == 0) ThrowOra(-904, "\"" + Upper(m.substr(16)) + "\": invalid identifier");
   if (m.rfind("no such function: ", 0) == 0) ThrowOra(-904, "\"" + Upper(m.substr(18)) + "\": invalid identifier");
@@ -278,6 +278,10 @@ void ThrowSqlite(SessionImpl& s, int rc, std::string_view sql) {
   std::string quoted = sql::QuoteStatement(sql);
   if (m.find("syntax error") != std::string::npos || m.find("incomplete input") != std::string::npos)
     ThrowOra(-900, "invalid SQL statement (" + m + ") in: " + quoted);
+  if (m.find("parser stack overflow") != std::string::npos || m.find("Expression tree is too large") != std::string::npos ||
+      m.find("too many arguments on function") != std::string::npos)
+    throw EDBEngineError(900, "unsupported Oracle construct expression nested deeper than the engine's SQL allows (" + m +
+                                  ") in: " + quoted);
   ThrowOra(-600, "internal error (" + m + ") in: " + quoted);
 }
 
@@ -312,10 +316,11 @@ StatementImpl::~StatementImpl() {
 void StatementImpl::Compile() {
   s_.SyncFunctions();
   s_.SyncPrivateTables();
-  stmt_ = s_.TakeStatement(p_->sqliteText);
+  if (p_->needs) stmt_ = s_.TakeStatement(p_->sqliteText);
   if (!stmt_) {
-    int rc = sqlite3_prepare_v3(s_.Handle(), p_->sqliteText.c_str(), static_cast<int>(p_->sqliteText.size()),
-                                SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
+    Needs needs;
+    int rc = s_.PrepareNoting(p_->sqliteText, &stmt_, needs, SQLITE_PREPARE_PERSISTENT);
+    if (rc == SQLITE_OK && !p_->needs) p_->needs = std::move(needs);
     if (rc != SQLITE_OK) {
       if (stmt_) sqlite3_finalize(stmt_);
       stmt_ = nullptr;
@@ -439,6 +444,8 @@ int StatementImpl::Step() {
 void StatementImpl::Execute() {
   Close();
   rows_ = 0;
+  s_.StartRun(true);
+  if (p_->needs) s_.CheckNeeds(*p_->needs, p_->needsChecked);
   s_.pendingError.reset();
   s_.BeginStatementClock();
   if (p_->cls == StmtClass::Query) {
@@ -499,6 +506,7 @@ bool StatementImpl::Fetch() {
     pending_ = false;
     return true;
   }
+  s_.StartRun(false);
   int rc = Step();
   if (rc == SQLITE_ROW) return true;
   Close();

@@ -13,6 +13,8 @@ struct EngineFixture : ::testing::Test {
     engine = oracle::Database::Open(":memory:");
     engine->CreateUser("ZELOR", "segredo");
     engine->CreateUser("OUTRO", "outra");
+    engine->Grant("ALL", "ZELOR.*", "OUTRO");
+    engine->Grant("EXECUTE", "ZELOR_VEN.*", "ZELOR");  // the routines the tests register
     host = engine->Connect("ZELOR", "segredo");
     host->Exec(
         "CREATE TABLE ITEM (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(30), PRECO NUMBER(12,2), "

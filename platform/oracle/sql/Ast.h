@@ -50,7 +50,9 @@ enum class ExprKind {
   Star,             // name: qualifier parts (empty for a bare *)
   Call,             // name + args: function or routine call with parentheses
   Unary,            // op "-" / "+"; kids[0]
-  Binary,           // op "+", "-", "*", "/", "||"; kids[0], kids[1]
+  Binary,           // a chain kids[0] ops[0] kids[1] ops[1] kids[2] ..., left to
+                    // right, of one precedence ("+", "-", "||" or "*", "/");
+                    // op == ops[0]
   Compare,          // op "=", "<>", "<", "<=", ">", ">="; kids[0], kids[1]
                     // ("!=" and "^=" are stored as "<>")
   And,              // kids (two or more)
@@ -91,6 +93,7 @@ struct Expr {
   Pos pos;
   std::string text;               // literal text, bind name
   std::string op;                 // operator of Unary/Binary/Compare/CursorAttribute
+  std::vector<std::string> ops;   // Binary: the operator before each kid after the first
   bool negated = false;           // NOT LIKE, NOT IN, NOT BETWEEN, IS NOT NULL, NOT EXISTS
   bool outerJoin = false;         // Name followed by (+)
   Name name;                      // Name, Star, Call, CursorAttribute

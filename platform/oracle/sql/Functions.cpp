@@ -182,7 +182,7 @@ std::string OraText(FunctionContext* ctx, sqlite3_value* v) {
 }
 
 void ResultNumber(sqlite3_context* c, double v) {
-  if (std::isnan(v) || std::isinf(v)) throw OraError("ORA-01426: numeric overflow");
+  if (!(std::fabs(v) < kNumberOverflow)) throw OraError("ORA-01426: numeric overflow");
   if (v == std::trunc(v) && std::fabs(v) < 9007199254740992.0) {
     sqlite3_result_int64(c, static_cast<sqlite3_int64>(v));
   } else {
@@ -195,7 +195,7 @@ void ResultText(sqlite3_context* c, const std::string& s) {
   else sqlite3_result_text(c, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
 }
 
-double Clean(double r);
+double Clean(double r, double magnitude);
 
 // ---- dates ----
 struct DateParts {
@@ -232,7 +232,15 @@ std::vector<FmtElem> ParseDateFormat(std::string_view fmt) {
   std::string u = Upper(fmt);
   static const char* const codes[] = {"HH24", "HH12", "YYYY", "RRRR", "YYY", "DDD", "HH", "MI", "SS", "YY", "RR",
                                       "MM", "DD", "AM", "PM", "FM", "Q", "D", "Y"};
+  // Oracle's elements the system never writes: refused by name
+  static const char* const unbuilt[] = {"SSSSS", "MONTH", "MON", "DAY", "DY", "IW", "WW", "CC", "SCC", "J", "W"};
   for (size_t i = 0; i < u.size();) {
+    for (const char* code : unbuilt) {
+      size_t n = std::strlen(code);
+      bool wordEnd = i + n >= u.size() || !std::isalpha(static_cast<unsigned char>(u[i + n]));
+      if (u.compare(i, n, code) == 0 && (wordEnd || n >= 3))
+        throw OraError(std::string("ORA-01821: date format element ") + code + " is not supported here");
+    }
     if (u[i] == '"') {
       size_t e = u.find('"', i + 1);
       if (e == std::string::npos) throw OraError("ORA-01861: literal does not match format string");
@@ -379,7 +387,8 @@ double ParseDate(FunctionContext* ctx, std::string_view text, std::string_view f
   if (i < text.size()) throw OraError("ORA-01830: date format picture ends before converting entire input string");
   if (hasAmPm) p.h = (p.h % 12) + (pm ? 12 : 0);
   if (p.mo < 1 || p.mo > 12) throw OraError("ORA-01843: not a valid month");
-  if (p.d < 1 || p.d > DaysInMonth(p.y, p.mo)) throw OraError("ORA-01847: day of month must be between 1 and last day of month");
+  if (p.d < 1 || p.d > 31) throw OraError("ORA-01847: day of month must be between 1 and last day of month");
+  if (p.d > DaysInMonth(p.y, p.mo)) throw OraError("ORA-01839: date not valid for month specified");
   if (p.y < 1 || p.y > 9999) throw OraError("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
   if (p.h > 23) throw OraError("ORA-01850: hour must be between 0 and 23");
   if (p.mi > 59) throw OraError("ORA-01851: minutes must be between 0 and 59");
@@ -455,11 +464,9 @@ double RoundDecimal(double v, int places, bool truncate) {
 
 // A computed number kept to the 15 significant digits a double holds
 // exactly, so 0.1 + 0.2 gives 0.3 as Oracle's decimal NUMBER does.
-double Clean(double r) {
-  if (std::isnan(r) || std::isinf(r)) throw OraError("ORA-01426: numeric overflow");
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.15g", r);
-  return std::strtod(buf, nullptr);
+double Clean(double r, double magnitude = 0) {
+  if (!(std::fabs(r) < kNumberOverflow)) throw OraError("ORA-01426: numeric overflow");
+  return DecimalClean(r, magnitude);
 }
 
 // ---- number format models (TO_CHAR) ----
@@ -608,7 +615,7 @@ void FConcat(sqlite3_context* c, int n, sqlite3_value** v) {
 void FNum(sqlite3_context* c, int, sqlite3_value** v) {
   if (IsNull(v[0])) return sqlite3_result_null(c);
   if (sqlite3_value_type(v[0]) == SQLITE_INTEGER) return sqlite3_result_int64(c, sqlite3_value_int64(v[0]));
-  if (sqlite3_value_type(v[0]) == SQLITE_FLOAT) return ResultNumber(c, Clean(sqlite3_value_double(v[0])));
+  if (sqlite3_value_type(v[0]) == SQLITE_FLOAT) return ResultNumber(c, Clean(sqlite3_value_double(v[0]), 0));
   if (sqlite3_value_type(v[0]) == SQLITE_TEXT && Text(v[0]).empty()) return sqlite3_result_null(c);
   ResultNumber(c, Number(Ctx(c), v[0]));
 }
@@ -649,8 +656,101 @@ void Arith(sqlite3_context* c, sqlite3_value* a, sqlite3_value* b, char op) {
   }
   double x = Number(ctx, a), y = Number(ctx, b);
   double r = op == '+' ? x + y : op == '-' ? x - y : x * y;
-  // keep decimal results clean (0.1 + 0.2 = 0.3 as in Oracle's decimal NUMBER)
-  ResultNumber(c, Clean(r));
+  // keep decimal results clean (0.1 + 0.2 = 0.3 as in Oracle's decimal
+  // NUMBER); a sum is exact to the digits of its larger operand
+  ResultNumber(c, Clean(r, op == '*' ? 0 : std::max(std::fabs(x), std::fabs(y))));
+}
+
+// ora_chain(ops, x1, x2, ...): a chain of one precedence evaluated left to
+// right, ops[i] the operator taking x(i+1): '=' starts with the value, '+',
+// '-', '*', '/' apply it to the value so far (from 0 or 1 when first). Long
+// chains are calls of it rather than nested calls.
+struct Operand {
+  enum Kind { Null, Int, Real, Date } kind = Null;
+  sqlite3_int64 i = 0;
+  double d = 0;  // Real, or Date as TDateTime
+  double Num() const { return kind == Int ? static_cast<double>(i) : d; }
+};
+
+Operand OperandOf(FunctionContext* ctx, sqlite3_value* v) {
+  Operand o;
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: return o;
+    case SQLITE_INTEGER: o.kind = Operand::Int; o.i = sqlite3_value_int64(v); return o;
+    case SQLITE_FLOAT: o.kind = Operand::Real; o.d = sqlite3_value_double(v); return o;
+    default:
+      if (auto d = MaybeDate(ctx, v)) {
+        o.kind = Operand::Date;
+        o.d = *d;
+        return o;
+      }
+      o.kind = Operand::Real;
+      o.d = Number(ctx, v);
+      return o;
+  }
+}
+
+Operand ChainStep(char op, const Operand& a, const Operand& b) {
+  Operand r;
+  if (a.kind == Operand::Null || b.kind == Operand::Null) return r;
+  if (a.kind == Operand::Date || b.kind == Operand::Date) {
+    if (op == '+' && a.kind == Operand::Date && b.kind == Operand::Date) throw OraError("ORA-00975: date + date not allowed");
+    if (op == '*' || op == '/' || (op == '-' && b.kind == Operand::Date && a.kind != Operand::Date))
+      throw OraError("ORA-00932: inconsistent datatypes: expected NUMBER got DATE");
+    if (a.kind == Operand::Date && b.kind == Operand::Date) {
+      r.kind = Operand::Real;
+      r.d = std::round((a.d - b.d) * 86400.0) / 86400.0;
+      return r;
+    }
+    r.kind = Operand::Date;
+    r.d = a.kind == Operand::Date ? (op == '+' ? a.d + b.Num() : a.d - b.Num()) : b.d + a.Num();
+    return r;
+  }
+  if (a.kind == Operand::Int && b.kind == Operand::Int && op != '/') {
+    bool overflow = op == '+'   ? __builtin_add_overflow(a.i, b.i, &r.i)
+                    : op == '-' ? __builtin_sub_overflow(a.i, b.i, &r.i)
+                                : __builtin_mul_overflow(a.i, b.i, &r.i);
+    if (!overflow) {
+      r.kind = Operand::Int;
+      return r;
+    }
+  }
+  double x = a.Num(), y = b.Num();
+  r.kind = Operand::Real;
+  if (op == '/') {
+    if (y == 0) throw OraError("ORA-01476: divisor is equal to zero");
+    r.d = Clean(x / y, 0);
+  } else {
+    double v = op == '+' ? x + y : op == '-' ? x - y : x * y;
+    r.d = Clean(v, op == '*' ? 0 : std::max(std::fabs(x), std::fabs(y)));
+  }
+  return r;
+}
+
+void FChain(sqlite3_context* c, int n, sqlite3_value** v) {
+  FunctionContext* ctx = Ctx(c);
+  std::string_view ops = Text(v[0]);
+  if (ops.size() + 1 != static_cast<size_t>(n)) throw OraError("ORA-00909: invalid number of arguments");
+  Operand acc;
+  for (int i = 1; i < n; ++i) {
+    Operand x = OperandOf(ctx, v[i]);
+    char op = ops[static_cast<size_t>(i - 1)];
+    if (i == 1) {
+      Operand start;
+      start.kind = Operand::Int;
+      start.i = op == '*' || op == '/' ? 1 : 0;
+      acc = op == '=' ? x : ChainStep(op, start, x);
+    } else {
+      acc = ChainStep(op, acc, x);
+    }
+    if (acc.kind == Operand::Null) return sqlite3_result_null(c);
+  }
+  switch (acc.kind) {
+    case Operand::Null: return sqlite3_result_null(c);
+    case Operand::Int: return sqlite3_result_int64(c, acc.i);
+    case Operand::Real: return ResultNumber(c, acc.d);
+    case Operand::Date: return ResultDate(c, acc.d);
+  }
 }
 
 void FAdd(sqlite3_context* c, int, sqlite3_value** v) { Arith(c, v[0], v[1], '+'); }
@@ -662,7 +762,7 @@ void FDiv(sqlite3_context* c, int, sqlite3_value** v) {
   double y = Number(Ctx(c), v[1]);
   if (y == 0) throw OraError("ORA-01476: divisor is equal to zero");
   double r = Number(Ctx(c), v[0]) / y;
-  ResultNumber(c, Clean(r));
+  ResultNumber(c, Clean(r, 0));
 }
 
 void FNeg(sqlite3_context* c, int, sqlite3_value** v) {
@@ -1051,11 +1151,12 @@ void FToNumber(sqlite3_context* c, int n, sqlite3_value** v) {
   if (n == 2) {
     std::string fmt = Upper(OraText(ctx, v[1]));
     char dec = fmt.find('D') != std::string::npos ? ctx->nls.decimalSeparator : '.';
-    char grp = fmt.find('G') != std::string::npos ? ctx->nls.groupSeparator : ',';
+    char grp = fmt.find('G') != std::string::npos ? ctx->nls.groupSeparator : fmt.find(',') != std::string::npos ? ',' : '\0';
     std::string clean;
     for (char ch : t) {
       if (ch == grp) continue;
       if (ch == '$') continue;
+      if (ch != dec && (ch == '.' || ch == ',')) InvalidNumber();  // not the model's separator
       clean += ch == dec ? '.' : ch;
     }
     auto d = ParseOracleNumber(clean, '.');
@@ -1138,31 +1239,47 @@ void FDefault(sqlite3_context* c, int, sqlite3_value**) {
 
 // Case-sensitive LIKE over characters: like(pattern, text[, escape]). Str is
 // a string of characters: code points, or bytes when both sides are ASCII.
+// Matched without recursion, backtracking only to the last '%': time grows
+// with pattern x text at worst, so long descriptions and patterns are fine.
 template <class Str>
-bool LikeMatch(const Str& p, size_t pi, const Str& s, size_t si, char32_t esc, bool hasEsc, int& budget) {
-  while (pi < p.size()) {
-    if (--budget < 0) throw OraError("ORA-01424: LIKE pattern too complex");
-    char32_t pc = static_cast<char32_t>(p[pi]);
-    if (hasEsc && pc == esc) {
-      if (pi + 1 >= p.size()) throw OraError("ORA-01424: missing or illegal character following the escape character");
-      if (si >= s.size() || s[si] != p[pi + 1]) return false;
-      pi += 2;
-      ++si;
-      continue;
+bool LikeMatch(const Str& p, const Str& s, char32_t esc, bool hasEsc) {
+  using Ch = typename Str::value_type;
+  enum : char { kChar, kOne, kRun };
+  struct Elem {
+    Ch ch;
+    char kind;
+  };
+  static thread_local std::vector<Elem> pat;  // reused from row to row
+  pat.clear();
+  for (size_t i = 0; i < p.size(); ++i) {
+    Ch pc = p[i];
+    if (hasEsc && static_cast<char32_t>(pc) == esc) {
+      if (i + 1 >= p.size()) throw OraError("ORA-01424: missing or illegal character following the escape character");
+      pat.push_back({p[++i], kChar});
+    } else if (pc == Ch('%')) {
+      if (pat.empty() || pat.back().kind != kRun) pat.push_back({pc, kRun});
+    } else {
+      pat.push_back({pc, pc == Ch('_') ? kOne : kChar});
     }
-    if (pc == U'%') {
-      while (pi < p.size() && p[pi] == '%') ++pi;
-      if (pi == p.size()) return true;
-      for (size_t k = si; k <= s.size(); ++k)
-        if (LikeMatch(p, pi, s, k, esc, hasEsc, budget)) return true;
+  }
+  const size_t none = static_cast<size_t>(-1);
+  size_t pi = 0, si = 0, runAt = none, runFrom = 0;
+  while (si < s.size()) {
+    if (pi < pat.size() && pat[pi].kind == kRun) {
+      runAt = pi++;
+      runFrom = si;
+    } else if (pi < pat.size() && (pat[pi].kind == kOne || pat[pi].ch == s[si])) {
+      ++pi;
+      ++si;
+    } else if (runAt != none) {
+      pi = runAt + 1;
+      si = ++runFrom;
+    } else {
       return false;
     }
-    if (si >= s.size()) return false;
-    if (pc != U'_' && p[pi] != s[si]) return false;
-    ++pi;
-    ++si;
   }
-  return si == s.size();
+  while (pi < pat.size() && pat[pi].kind == kRun) ++pi;
+  return pi == pat.size();
 }
 
 bool IsAscii(std::string_view s) {
@@ -1185,12 +1302,245 @@ void FLike(sqlite3_context* c, int n, sqlite3_value** v) {
     esc = e[0];
     hasEsc = true;
   }
-  int budget = 2000000;
   // Most patterns and texts are plain ASCII: match their bytes, without decoding each row.
   const bool ascii = IsAscii(p8) && IsAscii(s8) && IsAscii(e8);
-  const bool match = ascii ? LikeMatch(std::string_view(p8), 0, std::string_view(s8), 0, esc, hasEsc, budget)
-                           : LikeMatch(Decode(p8), 0, Decode(s8), 0, esc, hasEsc, budget);
+  const bool match = ascii ? LikeMatch(std::string_view(p8), std::string_view(s8), esc, hasEsc)
+                           : LikeMatch(Decode(p8), Decode(s8), esc, hasEsc);
   sqlite3_result_int(c, match ? 1 : 0);
+}
+
+// ---- values written to typed columns ----
+
+// ora_store_num(x, precision, scale): x as NUMBER(precision, scale) stores it,
+// rounded to the scale; more integer digits than the column has: ORA-01438.
+// precision 0: none declared.
+void FStoreNum(sqlite3_context* c, int, sqlite3_value** v) {
+  if (IsNull(v[0])) return sqlite3_result_null(c);
+  if (sqlite3_value_type(v[0]) == SQLITE_TEXT && Text(v[0]).empty()) return sqlite3_result_null(c);
+  int precision = sqlite3_value_int(v[1]), scale = sqlite3_value_int(v[2]);
+  if (sqlite3_value_type(v[0]) == SQLITE_INTEGER && scale >= 0) {
+    sqlite3_int64 i = sqlite3_value_int64(v[0]);
+    if (precision > 0 && precision - scale < 19) {
+      sqlite3_int64 limit = 1;
+      for (int k = 0; k < precision - scale; ++k) limit *= 10;
+      if (i >= limit || i <= -limit)
+        throw OraError("ORA-01438: value larger than specified precision allowed for this column");
+    }
+    return sqlite3_result_int64(c, i);
+  }
+  double d = Number(Ctx(c), v[0]);
+  double r = RoundToScale(d, scale);
+  if (precision > 0 && !FitsPrecision(r, precision, scale))
+    throw OraError("ORA-01438: value larger than specified precision allowed for this column");
+  ResultNumber(c, r);
+}
+
+size_t CharCount(std::string_view s) {
+  size_t n = 0;
+  for (unsigned char ch : s) n += (ch & 0xC0) != 0x80;
+  return n;
+}
+
+// ora_store_text(x, size, column, pad): x as VARCHAR2(size) (pad 0) or
+// CHAR(size) (pad 1, blank-padded) stores it; longer: ORA-12899 naming the
+// column ('"SCHEMA"."TABLE"."COLUMN"').
+void FStoreText(sqlite3_context* c, int, sqlite3_value** v) {
+  if (IsNull(v[0])) return sqlite3_result_null(c);
+  if (sqlite3_value_type(v[0]) == SQLITE_BLOB) return sqlite3_result_value(c, v[0]);
+  size_t size = static_cast<size_t>(std::max(0, sqlite3_value_int(v[1])));
+  bool pad = sqlite3_value_int(v[3]) != 0;
+  if (sqlite3_value_type(v[0]) == SQLITE_TEXT) {
+    std::string_view t = Text(v[0]);
+    if (t.empty()) return sqlite3_result_null(c);
+    size_t n = CharCount(t);
+    if (n > size)
+      throw OraError("ORA-12899: value too large for column " + std::string(Text(v[2])) + " (actual: " +
+                     std::to_string(n) + ", maximum: " + std::to_string(size) + ")");
+    if (!pad || n == size) return sqlite3_result_value(c, v[0]);
+    std::string r(t);
+    r.append(size - n, ' ');
+    return ResultText(c, r);
+  }
+  std::string t = OraText(Ctx(c), v[0]);
+  size_t n = CharCount(t);
+  if (n > size)
+    throw OraError("ORA-12899: value too large for column " + std::string(Text(v[2])) + " (actual: " +
+                   std::to_string(n) + ", maximum: " + std::to_string(size) + ")");
+  if (pad) t.append(size - n, ' ');
+  ResultText(c, t);
+}
+
+// ora_charpad(x, size): a text compared with a CHAR(size) column, blank-padded
+// as Oracle compares CHAR values (trailing blanks past the size dropped).
+void FCharPad(sqlite3_context* c, int, sqlite3_value** v) {
+  if (IsNull(v[0])) return sqlite3_result_null(c);
+  std::string t = OraText(Ctx(c), v[0]);
+  size_t size = static_cast<size_t>(std::max(0, sqlite3_value_int(v[1])));
+  size_t n = CharCount(t);
+  while (n > size && !t.empty() && t.back() == ' ') {
+    t.pop_back();
+    --n;
+  }
+  if (n < size) t.append(size - n, ' ');
+  ResultText(c, t);
+}
+
+// ---- aggregates ----
+
+// SUM and AVG of numbers. With the values' declared scale (second argument)
+// each value is a whole number of 10^-scale units and the sum is exact; else
+// a compensated sum of the doubles, cleaned to 15 digits at the end.
+struct SumState {
+  bool any = false;
+  bool scaled = false;
+  bool integers = true;
+  int scale = 0;
+  sqlite3_int64 unit = 1;    // 10^scale
+  sqlite3_int64 units = 0;   // scaled sum
+  sqlite3_int64 isum = 0;
+  double sum = 0, comp = 0;  // Neumaier
+  sqlite3_int64 count = 0;
+};
+
+void AddDouble(SumState& s, double x) {
+  double t = s.sum + x;
+  if (std::fabs(s.sum) >= std::fabs(x)) s.comp += (s.sum - t) + x;
+  else s.comp += (x - t) + s.sum;
+  s.sum = t;
+}
+
+// Leaves the scaled sum for doubles (a sum beyond 64-bit units).
+void Unscale(SumState& s) {
+  if (!s.scaled) return;
+  s.scaled = false;
+  AddDouble(s, static_cast<double>(s.units) / static_cast<double>(s.unit));
+  s.units = 0;
+}
+
+void AddUnits(SumState& s, sqlite3_int64 u) {
+  if (!__builtin_add_overflow(s.units, u, &s.units)) return;
+  Unscale(s);
+  AddDouble(s, static_cast<double>(u) / static_cast<double>(s.unit));
+}
+
+// Adds a whole number (the integer sum so far, or one value).
+void AddWhole(SumState& s, sqlite3_int64 i) {
+  sqlite3_int64 u;
+  if (s.scaled && !__builtin_mul_overflow(i, s.unit, &u)) return AddUnits(s, u);
+  Unscale(s);
+  AddDouble(s, static_cast<double>(i));
+}
+
+void SumAdd(sqlite3_context* c, int n, sqlite3_value** v, int sign) {
+  if (IsNull(v[0])) return;
+  auto* s = static_cast<SumState*>(sqlite3_aggregate_context(c, sizeof(SumState)));
+  if (!s) return sqlite3_result_error_nomem(c);
+  if (!s->any && n > 1 && sqlite3_value_type(v[1]) == SQLITE_INTEGER) {
+    int scale = sqlite3_value_int(v[1]);
+    if (scale >= 0 && scale <= 15) {
+      s->scaled = true;
+      s->scale = scale;
+      s->unit = 1;
+      for (int k = 0; k < scale; ++k) s->unit *= 10;
+    }
+  }
+  s->any = true;
+  s->count += sign;
+  int type = sqlite3_value_type(v[0]);
+  if (type == SQLITE_INTEGER) {
+    sqlite3_int64 i = sqlite3_value_int64(v[0]) * sign;
+    if (s->integers && !__builtin_add_overflow(s->isum, i, &s->isum)) return;
+    if (s->integers) {  // leave the integer sum for the others
+      s->integers = false;
+      AddWhole(*s, s->isum);
+      s->isum = 0;
+    }
+    return AddWhole(*s, i);
+  }
+  double d = Number(Ctx(c), v[0]) * sign;
+  if (s->integers) {
+    s->integers = false;
+    AddWhole(*s, s->isum);
+    s->isum = 0;
+  }
+  if (s->scaled) {
+    double u = d * static_cast<double>(s->unit);
+    if (std::fabs(u) < 9e15) return AddUnits(*s, std::llround(u));
+    Unscale(*s);
+  }
+  AddDouble(*s, d);
+}
+
+void SumStep(sqlite3_context* c, int n, sqlite3_value** v) { SumAdd(c, n, v, 1); }
+void SumInverse(sqlite3_context* c, int n, sqlite3_value** v) { SumAdd(c, n, v, -1); }
+
+// The sum so far as a number; false when there was no value.
+bool SumValue(SumState* s, double& d, sqlite3_int64& i, bool& isInt) {
+  if (!s || !s->any) return false;
+  isInt = false;
+  if (s->integers) {
+    isInt = true;
+    i = s->isum;
+    return true;
+  }
+  if (s->scaled) {
+    d = static_cast<double>(s->units) / static_cast<double>(s->unit);
+    return true;
+  }
+  d = DecimalClean(s->sum + s->comp);
+  return true;
+}
+
+void SumResult(sqlite3_context* c, bool final) {
+  auto* s = static_cast<SumState*>(sqlite3_aggregate_context(c, 0));
+  (void)final;
+  double d = 0;
+  sqlite3_int64 i = 0;
+  bool isInt = false;
+  if (!SumValue(s, d, i, isInt) || s->count == 0) return sqlite3_result_null(c);
+  if (isInt) return sqlite3_result_int64(c, i);
+  ResultNumber(c, d);
+}
+
+void AvgResult(sqlite3_context* c, bool) {
+  auto* s = static_cast<SumState*>(sqlite3_aggregate_context(c, 0));
+  double d = 0;
+  sqlite3_int64 i = 0;
+  bool isInt = false;
+  if (!SumValue(s, d, i, isInt) || s->count == 0) return sqlite3_result_null(c);
+  if (isInt) d = static_cast<double>(i);
+  ResultNumber(c, DecimalClean(d / static_cast<double>(s->count)));
+}
+
+template <void (*F)(sqlite3_context*, bool), bool Final>
+void AggResult(sqlite3_context* c) {
+  try {
+    F(c, Final);
+  } catch (const OraError& e) {
+    sqlite3_result_error(c, e.what(), -1);
+  }
+}
+
+// A scalar subquery's value: its one row; a second row is ORA-01427.
+struct ScalarState {
+  int rows = 0;
+  sqlite3_value* value = nullptr;
+};
+
+void ScalarStep(sqlite3_context* c, int, sqlite3_value** v) {
+  auto* s = static_cast<ScalarState*>(sqlite3_aggregate_context(c, sizeof(ScalarState)));
+  if (!s) return sqlite3_result_error_nomem(c);
+  if (++s->rows == 1) s->value = sqlite3_value_dup(v[0]);
+}
+
+void ScalarFinal(sqlite3_context* c) {
+  auto* s = static_cast<ScalarState*>(sqlite3_aggregate_context(c, 0));
+  if (!s) return sqlite3_result_null(c);
+  if (s->rows > 1) sqlite3_result_error(c, "ORA-01427: single-row subquery returns more than one row", -1);
+  else if (s->value) sqlite3_result_value(c, s->value);
+  else sqlite3_result_null(c);
+  sqlite3_value_free(s->value);
+  s->value = nullptr;
 }
 
 struct Def {
@@ -1213,6 +1563,7 @@ void RegisterFunctions(sqlite3* db, FunctionContext* context) {
       {"ora_mul", 2, Safe<FMul>, true},
       {"ora_div", 2, Safe<FDiv>, true},
       {"ora_neg", 1, Safe<FNeg>, true},
+      {"ora_chain", -1, Safe<FChain>, true},
       {"ora_decode", -1, Safe<FDecode>, true},
       {"ora_deq", 3, Safe<FDecodeEq>, true},
       {"ora_substr", -1, Safe<FSubstr>, true},
@@ -1262,6 +1613,9 @@ void RegisterFunctions(sqlite3* db, FunctionContext* context) {
       {"ora_nextval", 1, Safe<FNextval>, false},
       {"ora_currval", 1, Safe<FCurrval>, false},
       {"ora_default", 0, Safe<FDefault>, true},
+      {"ora_store_num", 3, Safe<FStoreNum>, true},
+      {"ora_store_text", 4, Safe<FStoreText>, true},
+      {"ora_charpad", 2, Safe<FCharPad>, true},
       {"like", 2, Safe<FLike>, true},
       {"like", 3, Safe<FLike>, true},
   };
@@ -1271,6 +1625,29 @@ void RegisterFunctions(sqlite3* db, FunctionContext* context) {
     if (rc != SQLITE_OK)
       throw EDBEngineError(rc, std::string("cannot register SQL function ") + d.name + ": " + sqlite3_errmsg(db));
   }
+  struct Agg {
+    const char* name;
+    int args;
+    void (*step)(sqlite3_context*, int, sqlite3_value**);
+    void (*final)(sqlite3_context*);
+    void (*value)(sqlite3_context*);
+    void (*inverse)(sqlite3_context*, int, sqlite3_value**);
+  };
+  static const Agg aggs[] = {
+      {"ora_sum", 1, Safe<SumStep>, AggResult<SumResult, true>, AggResult<SumResult, false>, Safe<SumInverse>},
+      {"ora_sum", 2, Safe<SumStep>, AggResult<SumResult, true>, AggResult<SumResult, false>, Safe<SumInverse>},
+      {"ora_avg", 1, Safe<SumStep>, AggResult<AvgResult, true>, AggResult<AvgResult, false>, Safe<SumInverse>},
+      {"ora_avg", 2, Safe<SumStep>, AggResult<AvgResult, true>, AggResult<AvgResult, false>, Safe<SumInverse>},
+  };
+  for (const auto& a : aggs) {
+    int rc = sqlite3_create_window_function(db, a.name, a.args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, context, a.step,
+                                            a.final, a.value, a.inverse, nullptr);
+    if (rc != SQLITE_OK)
+      throw EDBEngineError(rc, std::string("cannot register SQL function ") + a.name + ": " + sqlite3_errmsg(db));
+  }
+  int rc = sqlite3_create_function_v2(db, "ora_scalar", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, context, nullptr,
+                                      ScalarStep, ScalarFinal, nullptr);
+  if (rc != SQLITE_OK) throw EDBEngineError(rc, std::string("cannot register SQL function ora_scalar: ") + sqlite3_errmsg(db));
 }
 
 }  // namespace oracle::sql

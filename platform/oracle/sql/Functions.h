@@ -13,8 +13,11 @@
 // ora_round[_num|_date], ora_trunc[_num|_date], ora_to_char[_num|_date],
 // ora_to_date, ora_to_number, ora_add_months, ora_last_day, ora_months_between,
 // ora_sysdate, ora_user, ora_uid, ora_sys_context, ora_nextval, ora_currval,
-// ora_lob_length, ora_default; and like(a,b[,esc]) overridden to be case
-// sensitive. Errors are raised as SQLite function errors whose text is the
+// ora_lob_length, ora_default, ora_chain (long chains of + - * /),
+// ora_store_num / ora_store_text (values written to NUMBER(p,s), VARCHAR2(n)
+// and CHAR(n) columns), ora_charpad (CHAR comparison), the aggregates ora_sum
+// and ora_avg (decimal; also as window functions) and ora_scalar (a scalar
+// subquery's one row); and like(a,b[,esc]) overridden to be case sensitive. Errors are raised as SQLite function errors whose text is the
 // Oracle message ("ORA-01722: invalid number").
 //
 // Routines of the registry are called by the translation as "SCHEMA.PKG.NAME"(args)

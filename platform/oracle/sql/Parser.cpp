@@ -3,11 +3,26 @@
 #include <unordered_set>
 
 #include "platform/oracle/sql/Lexer.h"
+#include "platform/oracle/sql/Stack.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace oracle::sql {
 
 using namespace ast;
+
+size_t PasswordAt(std::string_view sql) {
+  std::string upper = UpperIdentifier(sql);
+  for (size_t at = upper.find("IDENTIFIED"); at != std::string::npos; at = upper.find("IDENTIFIED", at + 1)) {
+    size_t b = at + 10;
+    if (b >= upper.size() || (upper[b] != ' ' && upper[b] != '\n' && upper[b] != '\t' && upper[b] != '\r')) continue;
+    while (b < upper.size() && (upper[b] == ' ' || upper[b] == '\n' || upper[b] == '\t' || upper[b] == '\r')) ++b;
+    if (upper.compare(b, 2, "BY") != 0) continue;
+    b += 2;
+    while (b < upper.size() && (upper[b] == ' ' || upper[b] == '\n' || upper[b] == '\t' || upper[b] == '\r')) ++b;
+    return b;
+  }
+  return std::string::npos;
+}
 
 std::string QuoteStatement(std::string_view sql) {
   std::string r;
@@ -22,16 +37,10 @@ std::string QuoteStatement(std::string_view sql) {
     }
   }
   while (!r.empty() && r.back() == ' ') r.pop_back();
-  // A password (SET ROLE ... IDENTIFIED BY x) never reaches a message.
-  std::string upper = UpperIdentifier(r);
-  for (size_t at = upper.find("IDENTIFIED BY "); at != std::string::npos; at = upper.find("IDENTIFIED BY ", at + 1)) {
-    size_t b = at + 14, e = b;
-    while (e < r.size() && r[e] != ' ' && r[e] != ';') ++e;
-    if (e > b) {
-      r.replace(b, e - b, "***");
-      upper.replace(b, e - b, "***");
-    }
-  }
+  // A password (SET ROLE ... IDENTIFIED BY x) never reaches a message: all
+  // from IDENTIFIED BY to the end is masked, whatever the password holds.
+  size_t at = PasswordAt(r);
+  if (at != std::string::npos) r.replace(at, std::string::npos, "***");
   if (r.size() > 400) {
     size_t cut = 400;
     while (cut > 0 && (static_cast<unsigned char>(r[cut]) & 0xC0) == 0x80) --cut;
@@ -97,6 +106,7 @@ class Parser {
   [[noreturn]] void Unexpected(const std::string& what = "") const {
     const Token& t = Cur();
     std::string near = t.kind == TokenKind::End ? "end of statement" : "'" + TokenText(t) + "'";
+    if (t.kind != TokenKind::End && t.pos.offset >= PasswordAt(sql_)) near = "'***'";  // part of a password
     throw EDBEngineError(900, "ORA-00900: syntax error" + (what.empty() ? "" : " (" + what + ")") + " at line " +
                                   std::to_string(t.pos.line) + ", column " + std::to_string(t.pos.column) +
                                   " near " + near + " in: " + QuoteStatement(sql_));
@@ -647,7 +657,8 @@ class Parser {
   struct DepthGuard {
     Parser& p;
     explicit DepthGuard(Parser& parser) : p(parser) {
-      if (++p.depth_ > 200) p.Unsupported("nesting deeper than 200 levels");
+      if (++p.depth_ > kMaxDepth || StackLeft() < kStackReserve)
+        p.Unsupported("nesting deeper than " + std::to_string(kMaxDepth) + " levels");
     }
     ~DepthGuard() { --p.depth_; }
   };
@@ -871,7 +882,8 @@ class Parser {
   }
 
   ExprPtr ParseExpr() {
-    if (++depth_ > 200) Unsupported("expression nested deeper than 200 levels");
+    if (++depth_ > kMaxDepth || StackLeft() < kStackReserve)
+      Unsupported("expression nested deeper than " + std::to_string(kMaxDepth) + " levels");
     ExprPtr e = ParseOr();
     --depth_;
     return e;
@@ -897,7 +909,7 @@ class Parser {
     if (IsWord("NOT")) {
       Pos pos = Cur().pos;
       ++p_;
-      if (++depth_ > 200) Unsupported("expression nested deeper than 200 levels");
+      if (++depth_ > kMaxDepth) Unsupported("expression nested deeper than " + std::to_string(kMaxDepth) + " levels");
       auto e = Make(ExprKind::Not, pos);
       e->kids.push_back(ParseNot());
       --depth_;
@@ -975,6 +987,7 @@ class Parser {
 
   ExprPtr ParseAdditive() {
     ExprPtr l = ParseMultiplicative();
+    bool chain = false;
     for (;;) {
       std::string op;
       if (IsOp("+")) op = "+";
@@ -982,16 +995,22 @@ class Parser {
       else if (IsOp("||")) op = "||";
       else return l;
       ++p_;
-      auto e = Make(ExprKind::Binary, l->pos);
-      e->op = op;
-      e->kids.push_back(std::move(l));
-      e->kids.push_back(ParseMultiplicative());
-      l = std::move(e);
+      // one node for the whole chain: its length is no depth
+      if (l->kind != ExprKind::Binary || !chain) {
+        auto e = Make(ExprKind::Binary, l->pos);
+        e->op = op;
+        e->kids.push_back(std::move(l));
+        l = std::move(e);
+        chain = true;
+      }
+      l->ops.push_back(op);
+      l->kids.push_back(ParseMultiplicative());
     }
   }
 
   ExprPtr ParseMultiplicative() {
     ExprPtr l = ParseUnary();
+    bool chain = false;
     for (;;) {
       std::string op;
       if (IsOp("*")) op = "*";
@@ -999,11 +1018,15 @@ class Parser {
       else if (IsOp("**")) Unsupported("**");
       else return l;
       ++p_;
-      auto e = Make(ExprKind::Binary, l->pos);
-      e->op = op;
-      e->kids.push_back(std::move(l));
-      e->kids.push_back(ParseUnary());
-      l = std::move(e);
+      if (l->kind != ExprKind::Binary || !chain) {
+        auto e = Make(ExprKind::Binary, l->pos);
+        e->op = op;
+        e->kids.push_back(std::move(l));
+        l = std::move(e);
+        chain = true;
+      }
+      l->ops.push_back(op);
+      l->kids.push_back(ParseUnary());
     }
   }
 
@@ -1012,7 +1035,7 @@ class Parser {
       Pos pos = Cur().pos;
       std::string op = Cur().text;
       ++p_;
-      if (++depth_ > 200) Unsupported("expression nested deeper than 200 levels");
+      if (++depth_ > kMaxDepth) Unsupported("expression nested deeper than " + std::to_string(kMaxDepth) + " levels");
       auto e = Make(ExprKind::Unary, pos);
       e->op = op;
       e->kids.push_back(ParseUnary());
@@ -1162,6 +1185,8 @@ class Parser {
     }
     if (IsOp("(")) {
       ++p_;
+      if (n.parts.size() == 1 && n.parts[0].text == "TRIM" && (IsWord("LEADING") || IsWord("TRAILING") || IsWord("BOTH")))
+        Unsupported("TRIM(" + Cur().text + " ... FROM ...)");
       auto e = Make(ExprKind::Call, pos);
       e->name = std::move(n);
       if (!IsOp(")")) {
@@ -1389,6 +1414,9 @@ class Parser {
   std::string_view sql_;
   std::vector<Token> t_;
   size_t p_ = 0;
+  // Nesting of expressions, queries and blocks: deep enough for any statement
+  // written by hand, shallow enough that every walk of the tree stays safe.
+  static constexpr int kMaxDepth = 256;
   int depth_ = 0;
 };
 

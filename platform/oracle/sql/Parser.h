@@ -13,7 +13,9 @@ namespace oracle::sql {
 ast::StatementPtr Parse(std::string_view sql);
 
 // Message for errors about a statement: the text, shortened to a readable
-// length and on one line.
+// length and on one line, a password after IDENTIFIED BY masked.
 std::string QuoteStatement(std::string_view sql);
+// Offset of the password after "IDENTIFIED BY" (npos when none).
+size_t PasswordAt(std::string_view sql);
 
 }  // namespace oracle::sql

@@ -5,6 +5,7 @@
 
 #include "platform/oracle/sql/Lexer.h"
 #include "platform/oracle/sql/Parser.h"
+#include "platform/oracle/sql/Stack.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace oracle::sql {
@@ -71,6 +72,14 @@ struct Typed {
   ColumnInfo info;
   bool isNull = false;       // the NULL literal (or '')
   bool isColumn = false;     // a plain column reference
+};
+
+// A column written by INSERT or UPDATE: the value is brought to its type and
+// checked against its declared precision, scale or length.
+struct StoreTarget {
+  OraType type = OraType::Unknown;
+  const CatalogColumn* column = nullptr;
+  std::string owner;          // "SCHEMA"."TABLE" for error texts
 };
 
 struct Source {
@@ -299,6 +308,7 @@ class Emitter {
         return Typed{scope.rownumSql, TypeOnly(OraType::Number), false, false};
       }
       if (w == "LEVEL") Unsupported("LEVEL");
+      if ((w == "SQLCODE" || w == "SQLERRM") && !FindColumn(scope, n)) Unsupported(w);
       if (w == "ROWID") Unsupported("ROWID");
       if (w == "TRUE" || w == "FALSE") {
         if (!FindColumn(scope, n)) return Typed{w == "TRUE" ? "1" : "0", TypeOnly(OraType::Number), false, false};
@@ -311,7 +321,9 @@ class Emitter {
       if (p.size() > 3) Invalid(n.Joined());
       if (!cat_.SequenceExists(seq)) Fail(2289, "ORA-02289: sequence does not exist: " + seq);
       if (!n.dbLink.empty()) seq += "@" + n.dbLink;
-      std::string fn = p.back().text == "NEXTVAL" ? "ora_nextval(" : "ora_currval(";
+      // every NEXTVAL of one sequence in a statement gives the row one value
+      bool again = p.back().text == "NEXTVAL" && !nextvals_.insert(seq).second;
+      std::string fn = p.back().text == "NEXTVAL" && !again ? "ora_nextval(" : "ora_currval(";
       return Typed{fn + Lit(seq) + ")", TypeOnly(OraType::Number), false, false};
     }
     // qualified by an alias in scope: a column
@@ -341,7 +353,7 @@ class Emitter {
 
   // ---------- expressions ----------
   Typed Ex(const Expr& e, Scope& scope) {
-    if (++depth_ > 400) Unsupported("expression nested too deeply");
+    if (++depth_ > 1200 || StackLeft() < kStackReserve) Unsupported("expression nested deeper than the engine allows");
     Typed t = ExInner(e, scope);
     --depth_;
     return t;
@@ -375,6 +387,22 @@ class Emitter {
     }
   }
 
+  // A value written to a column: converted, rounded to the column's scale,
+  // refused when too large for it (ORA-01438, ORA-12899), CHAR blank-padded.
+  std::string Store(const Typed& t, const StoreTarget& target) {
+    const CatalogColumn* c = target.column;
+    if (t.isNull || !c) return Coerce(t, target.type);
+    if (c->type == OraType::Number && (c->size > 0 || c->scale >= 0)) {
+      return "ora_store_num(" + t.sql + ", " + std::to_string(c->size) + ", " +
+             std::to_string(c->scale < 0 ? 0 : c->scale) + ")";
+    }
+    if ((c->type == OraType::Varchar2 || c->type == OraType::Char) && c->size > 0) {
+      return "ora_store_text(" + Coerce(t, c->type) + ", " + std::to_string(c->size) + ", " +
+             Lit(target.owner + "." + Q(c->name)) + ", " + (c->type == OraType::Char ? "1" : "0") + ")";
+    }
+    return Coerce(t, target.type);
+  }
+
   // A value brought to a type where Oracle would convert it implicitly. A
   // column of unknown type is left to SQLite's column affinity.
   std::string Conform(const Typed& t, OraType target) {
@@ -394,6 +422,15 @@ class Emitter {
     else if (Rank(tb) > Rank(ta)) a.sql = Conform(a, tb);
   }
 
+  // A CHAR(n) column holds its values blank-padded to n; a text compared with
+  // it is padded alike, as Oracle compares CHAR values (the column's index
+  // still serves).
+  void PadForChar(const Typed& column, Typed& other) {
+    if (!column.isColumn || column.info.type != OraType::Char || column.info.size <= 0) return;
+    if (other.isNull || other.isColumn || !(IsText(other.info.type) || other.info.type == OraType::Unknown)) return;
+    other.sql = "ora_charpad(" + other.sql + ", " + std::to_string(column.info.size) + ")";
+  }
+
   static int Rank(OraType t) { return t == OraType::Date ? 2 : t == OraType::Number ? 1 : 0; }
 
   // Several values compared with each other (IN lists, BETWEEN): all brought
@@ -411,13 +448,119 @@ class Emitter {
     return e;
   }
 
-  void FlattenConcat(const Expr& e, std::vector<const Expr*>& out) {
-    if (e.kind == ExprKind::Binary && e.op == "||") {
-      FlattenConcat(*e.kids[0], out);
-      FlattenConcat(*e.kids[1], out);
-    } else {
-      out.push_back(&e);
+  // One step of a chain: a op b, with Oracle's types (date arithmetic).
+  Typed EmitBinary(const std::string& op, const Typed& a, const Typed& b) {
+    OraType ta = a.info.type, tb = b.info.type;
+    bool nums = ta == OraType::Number && tb == OraType::Number;
+    // Arithmetic through functions: decimal results as Oracle's NUMBER
+    // gives them (0.1 + 0.2 = 0.3), overflow as an error.
+    if (op == "*") return Typed{"ora_mul(" + a.sql + ", " + b.sql + ")", TypeOnly(OraType::Number), false, false};
+    if (op == "/") return Typed{"ora_div(" + a.sql + ", " + b.sql + ")", TypeOnly(OraType::Number), false, false};
+    if (nums) {
+      std::string fn = op == "+" ? "ora_add(" : "ora_sub(";
+      return Typed{fn + a.sql + ", " + b.sql + ")", TypeOnly(OraType::Number), false, false};
     }
+    OraType rt = OraType::Unknown;
+    if (op == "+") {
+      if (ta == OraType::Date || tb == OraType::Date) rt = OraType::Date;
+    } else {
+      if (ta == OraType::Date && tb == OraType::Date) rt = OraType::Number;
+      else if (ta == OraType::Date && tb == OraType::Number) rt = OraType::Date;
+      else if (ta == OraType::Number) rt = OraType::Number;
+    }
+    if (ta == OraType::Date && tb == OraType::Date && op == "+") Fail(975, "ORA-00975: date + date not allowed");
+    std::string fn = op == "+" ? "ora_add(" : "ora_sub(";
+    return Typed{fn + a.sql + ", " + b.sql + ")", TypeOnly(rt), false, false};
+  }
+
+  static OraType ChainType(const std::string& op, OraType ta, OraType tb) {
+    if (op == "*" || op == "/") return OraType::Number;
+    if (op == "+") return ta == OraType::Date || tb == OraType::Date ? OraType::Date : OraType::Number;
+    if (ta == OraType::Date) return tb == OraType::Date ? OraType::Number : OraType::Date;
+    return OraType::Number;
+  }
+
+  static std::string ConcatPart(const Typed& t) {
+    return t.info.type == OraType::Date ? "ora_to_char_date(" + t.sql + ")" : t.sql;
+  }
+
+  // ora_concat of many parts, as a tree of calls within SQLite's argument limit.
+  static std::string ConcatTree(std::vector<std::string> parts) {
+    const size_t fan = 100;
+    do {
+      std::vector<std::string> level;
+      for (size_t i = 0; i < parts.size(); i += fan) {
+        std::string call = "ora_concat(";
+        for (size_t k = i; k < std::min(parts.size(), i + fan); ++k) call += (k > i ? ", " : "") + parts[k];
+        level.push_back(call + ")");
+      }
+      parts = std::move(level);
+    } while (parts.size() > 1);
+    return parts[0];
+  }
+
+  // A chain a op b op c ... of one precedence, evaluated left to right. A
+  // longer chain of + and - (or * and /) is one ora_chain call per hundred
+  // operands, so that its length is never a nesting depth (here or in SQLite).
+  Typed EmitChain(const Expr& e, Scope& scope) {
+    const size_t n = e.kids.size();
+    const size_t group = 8;
+    bool allConcat = true, additive = true, multiplicative = true;
+    for (const auto& op : e.ops) {
+      allConcat = allConcat && op == "||";
+      additive = additive && (op == "+" || op == "-");
+      multiplicative = multiplicative && (op == "*" || op == "/");
+    }
+    if (allConcat) {
+      std::vector<std::string> parts;
+      for (const auto& k : e.kids) parts.push_back(ConcatPart(Ex(*k, scope)));
+      return Typed{ConcatTree(std::move(parts)), TypeOnly(OraType::Varchar2, 4000), false, false};
+    }
+    if (n > group && (additive || multiplicative)) {
+      // calls of ora_chain of at most 100 operands each, in a tree
+      OraType type = OraType::Unknown;
+      std::vector<std::string> calls;
+      std::string ops, args;
+      for (size_t i = 0; i < n; ++i) {
+        Typed t = Ex(*e.kids[i], scope);
+        type = i == 0 ? t.info.type : ChainType(e.ops[i - 1], type, t.info.type);
+        ops += i == 0 ? '=' : e.ops[i - 1][0];
+        args += ", " + t.sql;
+        if (ops.size() == 100 || i + 1 == n) {
+          calls.push_back("ora_chain(" + Lit(ops) + args + ")");
+          ops.clear();
+          args.clear();
+        }
+      }
+      const char op = additive ? '+' : '*';
+      while (calls.size() > 1) {
+        std::vector<std::string> level;
+        for (size_t i = 0; i < calls.size(); i += 100) {
+          std::string o, a;
+          for (size_t k = i; k < std::min(calls.size(), i + 100); ++k) {
+            o += k == i ? '=' : op;
+            a += ", " + calls[k];
+          }
+          level.push_back("ora_chain(" + Lit(o) + a + ")");
+        }
+        calls = std::move(level);
+      }
+      return Typed{calls[0], TypeOnly(type), false, false};
+    }
+    Typed acc = Ex(*e.kids[0], scope);
+    for (size_t i = 1; i < n; ++i) {
+      const std::string& op = e.ops[i - 1];
+      if (op == "||") {
+        // a run of || is one ora_concat
+        std::vector<std::string> parts{ConcatPart(acc)};
+        for (; i < n && e.ops[i - 1] == "||"; ++i) parts.push_back(ConcatPart(Ex(*e.kids[i], scope)));
+        --i;
+        acc = Typed{ConcatTree(std::move(parts)), TypeOnly(OraType::Varchar2, 4000), false, false};
+        continue;
+      }
+      acc = EmitBinary(op, acc, Ex(*e.kids[i], scope));
+    }
+    return acc;
   }
 
   Typed ExInner(const Expr& e, Scope& scope) {
@@ -448,47 +591,14 @@ class Emitter {
         if (a.info.type == OraType::Number) return Typed{"(-" + a.sql + ")", TypeOnly(OraType::Number), false, false};
         return Typed{"ora_neg(" + a.sql + ")", TypeOnly(OraType::Number), false, false};
       }
-      case ExprKind::Binary: {
-        if (e.op == "||") {
-          std::vector<const Expr*> parts;
-          FlattenConcat(e, parts);
-          std::string sql = "ora_concat(";
-          for (size_t i = 0; i < parts.size(); ++i) {
-            Typed a = Ex(*parts[i], scope);
-            if (i) sql += ", ";
-            sql += a.info.type == OraType::Date ? "ora_to_char_date(" + a.sql + ")" : a.sql;
-          }
-          return Typed{sql + ")", TypeOnly(OraType::Varchar2, 4000), false, false};
-        }
-        Typed a = Ex(*e.kids[0], scope);
-        Typed b = Ex(*e.kids[1], scope);
-        OraType ta = a.info.type, tb = b.info.type;
-        bool nums = ta == OraType::Number && tb == OraType::Number;
-        // Arithmetic through functions: decimal results as Oracle's NUMBER
-        // gives them (0.1 + 0.2 = 0.3), overflow as an error.
-        if (e.op == "*") return Typed{"ora_mul(" + a.sql + ", " + b.sql + ")", TypeOnly(OraType::Number), false, false};
-        if (e.op == "/") return Typed{"ora_div(" + a.sql + ", " + b.sql + ")", TypeOnly(OraType::Number), false, false};
-        if (nums) {
-          std::string fn = e.op == "+" ? "ora_add(" : "ora_sub(";
-          return Typed{fn + a.sql + ", " + b.sql + ")", TypeOnly(OraType::Number), false, false};
-        }
-        OraType rt = OraType::Unknown;
-        if (e.op == "+") {
-          if (ta == OraType::Date || tb == OraType::Date) rt = OraType::Date;
-        } else {
-          if (ta == OraType::Date && tb == OraType::Date) rt = OraType::Number;
-          else if (ta == OraType::Date && tb == OraType::Number) rt = OraType::Date;
-          else if (ta == OraType::Number) rt = OraType::Number;
-        }
-        if (ta == OraType::Date && tb == OraType::Date && e.op == "+")
-          Fail(975, "ORA-00975: date + date not allowed");
-        std::string fn = e.op == "+" ? "ora_add(" : "ora_sub(";
-        return Typed{fn + a.sql + ", " + b.sql + ")", TypeOnly(rt), false, false};
-      }
+      case ExprKind::Binary:
+        return EmitChain(e, scope);
       case ExprKind::Compare: {
         Typed a = Ex(*e.kids[0], scope);
         Typed b = Ex(*e.kids[1], scope);
         Harmonise(a, b);
+        PadForChar(a, b);
+        PadForChar(b, a);
         return Bool("(" + a.sql + " " + e.op + " " + b.sql + ")");
       }
       case ExprKind::And:
@@ -512,9 +622,11 @@ class Emitter {
         return Bool(sql + ")");
       }
       case ExprKind::InList: {
+        if (e.kids.size() > 1001) Fail(1795, "ORA-01795: maximum number of expressions in a list is 1000");
         std::vector<Typed> items;
         for (const auto& k : e.kids) items.push_back(Ex(*k, scope));
         Unify(items);
+        for (size_t i = 1; i < items.size(); ++i) PadForChar(items[0], items[i]);
         std::string sql = "(" + items[0].sql + (e.negated ? " NOT IN (" : " IN (");
         for (size_t i = 1; i < items.size(); ++i) sql += (i > 1 ? ", " : "") + items[i].sql;
         return Bool(sql + "))");
@@ -562,6 +674,13 @@ class Emitter {
       case ExprKind::Subquery: {
         std::vector<ColumnInfo> cols;
         std::string q = QuerySql(*e.query, &scope, nullptr, &cols);
+        // More than one row is ORA-01427, as Oracle answers (not the first row):
+        // read at most two through ora_scalar. An aggregate without GROUP BY
+        // has one row anyway.
+        if (!lastStarUnknown_ && !cols.empty() && !SingleRow(*e.query)) {
+          q = "SELECT ora_scalar(" + Q("__S") + "." + Q(cols[0].name) + ") FROM (SELECT * FROM (" + q +
+              ") LIMIT 2) AS " + Q("__S");
+        }
         ColumnInfo info = cols.empty() ? ColumnInfo{} : cols[0];
         info.schema.clear();
         info.table.clear();
@@ -583,8 +702,9 @@ class Emitter {
         Unsupported(e.name.Joined() + e.op + " outside a PL/SQL block");
       }
       case ExprKind::Paren: {
+        // every emitted compound is delimited already (a call or "(...)"):
+        // no parentheses of its own, so nesting costs SQLite's parser nothing
         Typed t = Ex(*e.kids[0], scope);
-        t.sql = "(" + t.sql + ")";
         t.isColumn = false;
         return t;
       }
@@ -694,7 +814,8 @@ class Emitter {
         return Typed{sql, num, false, false};
       }
       if (e.over && e.distinct) Unsupported(w + "(DISTINCT ...) OVER");
-      std::string sql = w == "COUNT" ? "count(" : ToLower(w) + "(";
+      // SUM and AVG add decimally (exact at a column's declared scale)
+      std::string sql = w == "COUNT" ? "count(" : w == "SUM" ? "ora_sum(" : w == "AVG" ? "ora_avg(" : ToLower(w) + "(";
       ColumnInfo type = num;
       if (e.starArg) {
         if (w != "COUNT") Fail(936, "ORA-00936: missing expression in " + w + "(*)");
@@ -711,12 +832,16 @@ class Emitter {
           type.table.clear();
           type.column.clear();
         }
-        if ((w == "SUM" || w == "AVG") && !a.empty()) a[0].sql = Conform(a[0], OraType::Number);
+        if ((w == "SUM" || w == "AVG") && !a.empty()) {
+          const ColumnInfo& in = a[0].info;
+          a[0].sql = Conform(a[0], OraType::Number);
+          int scale = in.type != OraType::Number ? -1 : in.scale >= 0 ? in.scale : in.size > 0 ? 0 : -1;
+          if (a[0].isColumn && scale >= 0 && !e.distinct) a[0].sql += ", " + std::to_string(scale);
+        }
         sql += Join(a);
       }
       sql += ")";
       if (e.over) sql += " OVER (" + OverSql(*e.over, scope) + ")";
-      if (w == "SUM" || w == "AVG") sql = "ora_num(" + sql + ")";  // without the binary float residue
       return Typed{sql, type, false, false};
     }
     if (e.over) Unsupported(w + " OVER");
@@ -960,6 +1085,9 @@ class Emitter {
     if (op == "<=") return "max(0, CAST(ora_floor(" + n + ") AS INTEGER))";
     if (op == "<") return "max(0, CAST(ora_ceil(" + n + ") AS INTEGER) - 1)";
     if (op == "=") return "CASE WHEN " + n + " = 1 THEN 1 ELSE 0 END";
+    // a row is numbered only once it passes: ROWNUM > 1 never holds
+    if (op == ">") return "CASE WHEN " + n + " < 1 THEN -1 ELSE 0 END";
+    if (op == ">=") return "CASE WHEN " + n + " <= 1 THEN -1 ELSE 0 END";
     return "";
   }
 
@@ -970,7 +1098,7 @@ class Emitter {
 
   // One query block. orderBy is given when the block is the whole query.
   BlockResult BlockSql(const QueryBlock& b, Scope* parent, const std::vector<OrderItem>* orderBy,
-                       const std::vector<OraType>* coerce, std::vector<ColumnInfo>* columns) {
+                       const std::vector<StoreTarget>* coerce, std::vector<ColumnInfo>* columns) {
     if (b.nested) {
       std::string q = QuerySql(*b.nested, parent, coerce, columns);
       return {"SELECT * FROM (" + q + ")", false};
@@ -1025,9 +1153,19 @@ class Emitter {
         Source s;
         s.alias = f.alias.text.empty() ? "__D" + std::to_string(++derived_) : f.alias.text;
         s.emitAlias = Q(s.alias);
+        ++fromDepth_;
         std::string q = QuerySql(*f.query, parent, nullptr, &s.columns);
+        --fromDepth_;
         s.known = !lastStarUnknown_;
-        fromSql.push_back("(" + q + ") AS " + s.emitAlias);
+        if (fromDepth_ >= kHoistDepth && hoistAllowed_) {
+          // deeply nested inline views become common tables of the statement:
+          // SQLite's parser has a short stack for nesting
+          std::string name = "__V" + std::to_string(hoisted_.size() + 1);
+          hoisted_.push_back(Q(name) + " AS (" + q + ")");
+          fromSql.push_back(Q(name) + " AS " + s.emitAlias);
+        } else {
+          fromSql.push_back("(" + q + ") AS " + s.emitAlias);
+        }
         scope.sources.push_back(std::move(s));
       } else {
         const Expr& call = *f.function;
@@ -1233,6 +1371,28 @@ class Emitter {
     return {sql, !limit.empty()};
   }
 
+  // A query that gives one row whatever its tables hold: one block of
+  // aggregates without GROUP BY, or a block over DUAL alone.
+  bool SingleRow(const Query& q) const {
+    if (q.blocks.size() != 1 || q.blocks[0].nested) return false;
+    const QueryBlock& b = q.blocks[0];
+    if (!b.groupBy.empty()) return false;
+    if (b.from.size() == 1 && b.from[0].kind == FromKind::Table && IsDual(b.from[0].table) && !b.where) return true;
+    if (b.items.empty() || b.having) return false;
+    for (const auto& it : b.items)
+      if (it.expr->kind == ExprKind::Star || !HasAggregate(*it.expr) || HasWindow(*it.expr)) return false;
+    return true;
+  }
+
+  static bool HasWindow(const Expr& e) {
+    if (e.over) return true;
+    for (const auto& k : e.kids)
+      if (HasWindow(*k)) return true;
+    for (const auto& a : e.args)
+      if (HasWindow(*a.value)) return true;
+    return false;
+  }
+
   static bool HasAggregate(const Expr& e) {
     if (e.kind == ExprKind::Call && !e.over && e.name.parts.size() == 1) {
       const std::string& w = e.name.parts[0].text;
@@ -1245,7 +1405,7 @@ class Emitter {
     return false;
   }
 
-  std::string SelectList(const QueryBlock& b, Scope& scope, const std::vector<OraType>* coerce,
+  std::string SelectList(const QueryBlock& b, Scope& scope, const std::vector<StoreTarget>* coerce,
                          std::vector<ColumnInfo>& cols) {
     std::string sql;
     lastStarUnknown_ = false;
@@ -1258,7 +1418,7 @@ class Emitter {
         Typed t;
         t.sql = expr;
         t.info = info;
-        e = Coerce(t, (*coerce)[pos]);
+        e = Store(t, (*coerce)[pos]);
       }
       sql += e + " AS " + Q(info.name);
       cols.push_back(std::move(info));
@@ -1348,9 +1508,9 @@ class Emitter {
   }
 
   // A whole query: one block or a compound.
-  std::string QuerySql(const Query& q, Scope* parent, const std::vector<OraType>* coerce,
+  std::string QuerySql(const Query& q, Scope* parent, const std::vector<StoreTarget>* coerce,
                        std::vector<ColumnInfo>* columns) {
-    if (++depth_ > 400) Unsupported("query nested too deeply");
+    if (++depth_ > 1200 || StackLeft() < kStackReserve) Unsupported("query nested deeper than the engine allows");
     std::string sql;
     size_t cteMark = ctes_.size();
     if (!q.with.empty()) {
@@ -1441,6 +1601,15 @@ class Emitter {
     return tg;
   }
 
+  StoreTarget StoreFor(const Target& t, const std::string& col) {
+    StoreTarget r;
+    r.type = ColumnType(t, col);
+    for (const auto& c : t.table->columns)
+      if (c.name == col) r.column = &c;
+    r.owner = t.table->schema.empty() ? Q(t.table->name) : Q(t.table->schema) + "." + Q(t.table->name);
+    return r;
+  }
+
   OraType ColumnType(const Target& t, const std::string& col) {
     for (const auto& c : t.table->columns)
       if (c.name == col) return c.type;
@@ -1458,7 +1627,13 @@ class Emitter {
         if (!q.blocks.empty() && !q.blocks[0].into.empty() && !embedded_)
           Fail(905, "ORA-00905: SELECT ... INTO outside a PL/SQL block");
         out.kind = TranslationKind::Query;
+        hoistAllowed_ = q.with.empty();
         out.sqlite = QuerySql(q, nullptr, nullptr, &out.columns);
+        if (!hoisted_.empty()) {
+          std::string with = "WITH ";
+          for (size_t i = 0; i < hoisted_.size(); ++i) with += (i ? ", " : "") + hoisted_[i];
+          out.sqlite = with + " " + out.sqlite;
+        }
         out.columnsFromSqlite = lastStarUnknown_;
         return;
       }
@@ -1573,8 +1748,8 @@ class Emitter {
     } else {
       for (const auto& c : s.columns) cols.push_back(c.text);
     }
-    std::vector<OraType> types;
-    for (const auto& c : cols) types.push_back(ColumnType(t, c));
+    std::vector<StoreTarget> types;
+    for (const auto& c : cols) types.push_back(StoreFor(t, c));
     std::string sql = "INSERT INTO " + t.sql + " (";
     for (size_t i = 0; i < cols.size(); ++i) sql += (i ? ", " : "") + Q(cols[i]);
     sql += ") ";
@@ -1586,7 +1761,7 @@ class Emitter {
       sql += "VALUES (";
       for (size_t i = 0; i < s.values.size(); ++i) {
         Typed v = Ex(*s.values[i], scope);
-        sql += (i ? ", " : "") + Coerce(v, types[i]);
+        sql += (i ? ", " : "") + Store(v, types[i]);
       }
       sql += ")";
     } else {
@@ -1620,12 +1795,12 @@ class Emitter {
       if (i) sql += ", ";
       if (names.size() == 1) {
         Typed v = Ex(*a.value, scope);
-        sql += Q(names[0]) + " = " + Coerce(v, ColumnType(t, names[0]));
+        sql += Q(names[0]) + " = " + Store(v, StoreFor(t, names[0]));
       } else {
         sql += "(";
         for (size_t k = 0; k < names.size(); ++k) sql += (k ? ", " : "") + Q(names[k]);
-        std::vector<OraType> types;
-        for (const auto& c : names) types.push_back(ColumnType(t, c));
+        std::vector<StoreTarget> types;
+        for (const auto& c : names) types.push_back(StoreFor(t, c));
         std::vector<ColumnInfo> qcols;
         sql += ") = (" + QuerySql(*a.value->query, &scope, &types, &qcols) + ")";
       }
@@ -1696,7 +1871,7 @@ class Emitter {
       CatalogColumn cc;
       cc.name = c.name;
       cc.type = ToOraType(c.type.name);
-      cc.size = c.type.size;
+      cc.size = c.type.name == TypeName::Float ? 0 : c.type.size;
       cc.scale = c.type.name == TypeName::Integer ? 0 : c.type.scale;
       cc.isInteger = c.type.name == TypeName::Integer || (c.type.name == TypeName::Number && c.type.scale == 0);
       cc.nullable = !c.notNull;
@@ -1992,6 +2167,11 @@ class Emitter {
   std::unordered_map<std::string, int> paramIndex_;
   int depth_ = 0;
   int derived_ = 0;
+  std::unordered_set<std::string> nextvals_;  // sequences whose NEXTVAL was emitted
+  static constexpr int kHoistDepth = 8;
+  int fromDepth_ = 0;
+  bool hoistAllowed_ = false;
+  std::vector<std::string> hoisted_;         // common tables of hoisted inline views
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 
 namespace oracle::sql {
 namespace {
@@ -127,6 +128,53 @@ std::string NumberToOracleText(double v, char decimalSeparator) {
   return s;
 }
 
+namespace {
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+}  // namespace
+
+double DecimalClean(double r, double magnitude) {
+  if (r == 0 || !std::isfinite(r)) return r;
+  double m = std::max(std::fabs(r), std::fabs(magnitude));
+  int places = 14 - static_cast<int>(std::floor(std::log10(m)));
+  if (places < 0) return r;
+  if (places <= 22) {
+    // r * 10^places stays below 10^15, an exact integer once rounded; the
+    // division of two exact doubles gives the double nearest the decimal.
+    const double p = kPow10[places];
+    return std::nearbyint(r * p) / p;
+  }
+  // tiny magnitudes: through the decimal text
+  int keep = 14 - (14 - places - static_cast<int>(std::floor(std::log10(std::fabs(r)))));
+  if (keep < 0) return 0.0;
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.*e", keep, r);
+  return std::strtod(buf, nullptr);
+}
+
+double RoundToScale(double v, int scale) {
+  if (v == 0 || !std::isfinite(v)) return v;
+  if (scale > 22 || scale < -22) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", v);
+    double d = std::strtod(buf, nullptr);
+    if (scale > 22) return d;
+    return 0.0;
+  }
+  const double p = kPow10[scale >= 0 ? scale : -scale];
+  double y = scale >= 0 ? v * p : v / p;
+  y = std::round(DecimalClean(y));  // half away from zero
+  return scale >= 0 ? y / p : y * p;
+}
+
+bool FitsPrecision(double rounded, int precision, int scale) {
+  int digits = precision - scale;  // integer digits allowed
+  double a = std::fabs(rounded);
+  if (digits > 22) return a < kNumberOverflow;
+  if (digits >= 0) return a < kPow10[digits];
+  return a < 1.0 / kPow10[std::min(22, -digits)];
+}
+
 std::optional<double> ParseOracleNumber(std::string_view t, char decimalSeparator) {
   size_t b = 0, e = t.size();
   while (b < e && (t[b] == ' ' || t[b] == '\t' || t[b] == '\n' || t[b] == '\r')) ++b;
@@ -141,7 +189,7 @@ std::optional<double> ParseOracleNumber(std::string_view t, char decimalSeparato
     if (c >= '0' && c <= '9') {
       s += c;
       digits = true;
-    } else if ((c == '.' || c == decimalSeparator) && !point) {
+    } else if (c == decimalSeparator && !point) {
       s += '.';
       point = true;
     } else if ((c == 'e' || c == 'E') && digits) {

@@ -33,8 +33,23 @@ bool IsDateText(std::string_view text);
 // (".5", "-.5"), decimal separator as given.
 std::string NumberToOracleText(double value, char decimalSeparator = '.');
 // Text to number as Oracle's implicit conversion does: blanks around, sign,
-// digits with "." or the NLS decimal separator. nullopt when not a number.
+// digits with the NLS decimal separator (a "." under a decimal comma is not a
+// number, as in Oracle). nullopt when not a number.
 std::optional<double> ParseOracleNumber(std::string_view text, char decimalSeparator = ',');
+
+// Oracle's NUMBER is decimal; here a number is a double kept to the 15
+// significant decimal digits a double holds exactly. DecimalClean rounds a
+// computed value to 15 significant digits of `magnitude` (the larger operand
+// of a sum or difference, so 100 - 99.99 gives 0.01; 0 for the value's own).
+// Beyond 15 integer digits the binary value is kept as it is.
+double DecimalClean(double value, double magnitude = 0);
+// Rounded half away from zero to `scale` decimals (negative: tens, hundreds
+// ...) on the value's 15-digit decimal form, so 2.675 rounds to 2.68.
+double RoundToScale(double value, int scale);
+// Whether a value rounded to `scale` fits NUMBER(precision, scale).
+bool FitsPrecision(double rounded, int precision, int scale);
+// Oracle's largest magnitude: at or beyond it a result overflows (ORA-01426).
+constexpr double kNumberOverflow = 1e126;
 
 // Civil date helpers on TDateTime.
 double EncodeDateTime(int year, int month, int day, int hour = 0, int minute = 0, double second = 0);

@@ -28,6 +28,7 @@ struct Engine : ::testing::Test {
   void SetUp() override {
     db = Database::Open(":memory:", Fast());
     db->CreateUser("SCOTT", "tiger");
+    db->Grant("EXECUTE", "ZELOR.*", "SCOTT");  // the routines the tests register
     s = db->Connect("scott", "tiger");
     s->Exec("CREATE TABLE T1 (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(30))");
   }
@@ -706,6 +707,8 @@ struct Dictionary : ::testing::Test {
     db->CreateRole("ZELOR_USER");
     db->CreateRole("ZELOR_ADMIN");
     db->GrantRole("ZELOR_USER", "MARIA");
+    for (const char* view : {"SYS.USER$", "SYS.SYSAUTH$", "SYS.DBA_JOBS"}) db->Grant("SELECT", view, "ZELOR_USER");
+    for (const char* schema : {"ZELOR.*", "ZELOR_NFE.*"}) db->Grant("EXECUTE", schema, "ZELOR_USER");
     s = db->Connect("maria", "m");
   }
   void TearDown() override { std::remove(roleFile.c_str()); }
