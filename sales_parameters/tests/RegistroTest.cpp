@@ -112,6 +112,15 @@ TEST_F(Registro, NewRecordDefaults) {
 TEST_F(Registro, SaveWritesEveryBaseColumnAndNoDescription) {
   TFDQuery& t = Lista();
   ASSERT_TRUE(t.Locate("CODIGO_EMPRESA", Variant(2)));
+  // Whole-number columns store whole numbers: only columns with a scale get a fraction.
+  std::set<std::string> comEscala;
+  {
+    TFDQuery c;
+    c.Connection = t.Connection;
+    c.SQL().SetText("SELECT COLUMN_NAME FROM ALL_TAB_COLUMNS WHERE OWNER = 'ZELOR_VEN' AND TABLE_NAME = 'PARAMETROS'"
+                    " AND DATA_SCALE > 0");
+    for (c.Open(); !c.Eof(); c.Next()) comEscala.insert(c.Fields()[0].AsString());
+  }
   t.Edit();
   std::vector<std::pair<std::string, Variant>> escritos;
   std::set<std::string> vistos;
@@ -125,7 +134,7 @@ TEST_F(Registro, SaveWritesEveryBaseColumnAndNoDescription) {
       case ftShortint: v = Variant(1 + i % 9); break;
       case ftSmallint: v = Variant(100 + i % 900); break;
       case ftInteger: v = Variant(100000 + i); break;
-      case ftFloat: v = Variant(i + 0.25); break;
+      case ftFloat: v = comEscala.count(nome) ? Variant(i + 0.25) : Variant(1000.0 + i); break;
       case ftTimeStamp:
       case ftDateTime: v = Variant(TDateTime(45000 + i)); break;
       default: {
