@@ -100,8 +100,7 @@ void FillKeyList(oracle::Session& session, const std::vector<double>& keys) {
 int PrintCommand(const std::vector<std::string>& args, oracle::Session& session,
                  const std::function<void*(const char*)>& exportNamed) {
   const PrintOptions o = ParsePrint(args);
-  using PrintExport = void(TF_Nota_Faturada*&);
-  auto* print = reinterpret_cast<PrintExport*>(exportNamed(o.exportName.c_str()));
+  void* print = exportNamed(o.exportName.c_str());
 
   std::filesystem::create_directories(o.out);
   auto folder = std::make_shared<OutputFolder>(o.out);
@@ -117,24 +116,39 @@ int PrintCommand(const std::vector<std::string>& args, oracle::Session& session,
     }
   } restore{before};
 
-  FillKeyList(session, o.keys);
-  std::unique_ptr<TF_Nota_Faturada> screen = std::make_unique<TF_Nota_Faturada>(nullptr);
-  screen->UsaSessao(&session);
-  screen->PreparaImpressao();
-  screen->NumeroInicial = o.first;
-  screen->NumeroNota = o.first;
-  TF_Nota_Faturada* F_Nota_Faturada = screen.get();
   int status = 0;
+  double last = o.first;
   try {
-    print(F_Nota_Faturada);
+    RunNotePrint(print, session, o.keys, o.first, last);
   } catch (const EAbort&) {
     std::fprintf(stderr, "zelor-host: the library ended the print run silently (aborted)\n");
     status = 3;
   }
   for (const std::string& base : folder->written) std::printf("%s.txt %s.pdf\n", base.c_str(), base.c_str());
-  std::printf("%zu report(s) written to %s; last invoice number %.0f\n", folder->written.size(), o.out.c_str(),
-              F_Nota_Faturada->NumeroNota);
+  std::printf("%zu report(s) written to %s; last invoice number %.0f\n", folder->written.size(), o.out.c_str(), last);
   return status;
+}
+
+void RunNotePrint(void* printExport, oracle::Session& session, const std::vector<double>& keys, double first,
+                  double& last) {
+  using PrintExport = void(TF_Nota_Faturada*&);
+  auto* print = reinterpret_cast<PrintExport*>(printExport);
+  FillKeyList(session, keys);
+  std::unique_ptr<TF_Nota_Faturada> screen = std::make_unique<TF_Nota_Faturada>(nullptr);
+  screen->UsaSessao(&session);
+  screen->PreparaImpressao();
+  screen->NumeroInicial = first;
+  screen->NumeroNota = first;
+  TF_Nota_Faturada* F_Nota_Faturada = screen.get();
+  // The number reached is kept however the export ends (a refused note aborts).
+  struct Last {
+    TF_Nota_Faturada*& screen;
+    double& out;
+    ~Last() {
+      if (screen) out = screen->NumeroNota;
+    }
+  } keep{F_Nota_Faturada, last};
+  print(F_Nota_Faturada);
 }
 
 }  // namespace host

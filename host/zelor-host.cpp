@@ -7,7 +7,8 @@
 //
 // The password is read from the environment variable ZELOR_DB_PASSWORD, never
 // from the command line. Commands: sync (prints the parameters the library
-// adopted and its language), exit (loads, adopts and unloads).
+// adopted and its language), exit (loads, adopts and unloads), print, serve
+// (the library's screens in a web browser).
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "erpdb/Erpdb.h"
 #include "erpdb/demo/DemoDatabase.h"
 #include "host/PrintCommand.h"
+#include "host/ServeCommand.h"
 #include "platform/db/DBTables.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
@@ -42,6 +44,7 @@ struct Options {
                "zelor-host: %s\nusage: zelor-host [--db FILE] [--user NAME] [--lib FILE] [--language N] "
                "[--company N] [--create-demo] sync|exit\n"
                "       ... print <export> <note keys...> [--out DIR] [--preview] [--cancel-setup] [--first N]\n"
+               "       ... serve [--port N] [--address A] [--downloads DIR]  (the screens in a web browser)\n"
                "(password in ZELOR_DB_PASSWORD)\n",
                why);
   std::exit(2);
@@ -135,6 +138,10 @@ int Run(const Options& o) {
     std::printf("parameters adopted by the library:\n%s", adopted ? adopted->Params.Text().c_str() : "");
   } else if (cmd == "print") {
     int status = host::PrintCommand(o.command, *session, [&](const char* name) { return lib.Export<void>(name); });
+    libexit();
+    return status;
+  } else if (cmd == "serve") {
+    int status = host::ServeCommand(o.command, *session, o.lib, [&](const char* name) { return lib.Export<void>(name); });
     libexit();
     return status;
   } else if (cmd != "exit") {
