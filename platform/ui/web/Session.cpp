@@ -191,6 +191,8 @@ bool Session::Ended() const {
 }
 
 void Session::Join() {
+  // The server's stop and the stream's end may both wait for the thread.
+  std::lock_guard<std::mutex> l(joinMutex_);
   if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
 }
 
@@ -543,10 +545,12 @@ json Session::Describe(TControl& c) {
       TColumn* col = g->Columns()[i];
       cols.push_back({{"cap", col->Title().Caption}, {"w", col->Width()}});
     }
+    std::vector<TField*> fields;
+    for (int i = 0; open && i < g->Columns().Count(); ++i) fields.push_back(g->Columns()[i]->Field());
     json rows = json::array();
     for (int r = first; open && r <= last; ++r) {
       json row = json::array();
-      for (int i = 0; i < g->Columns().Count(); ++i) row.push_back(CellText(ds, g->Columns()[i]->Field(), r));
+      for (TField* field : fields) row.push_back(CellText(ds, field, r));
       rows.push_back(std::move(row));
     }
     j["cols"] = cols;
@@ -833,11 +837,13 @@ class Routing::Listener : public IChangeListener {
  public:
   void Changed(TComponent& what, Change change) override {
     if (change == Change::Destroyed) {
+      std::lock_guard<std::mutex> l(mutex);
       for (Session* s : sessions) s->Forget(&what);
       return;
     }
     if (Session* s = ScreenLock::Current()) s->Changed(what, change);
   }
+  std::mutex mutex;
   std::vector<Session*> sessions;
 };
 
@@ -901,12 +907,12 @@ Routing::~Routing() {
 }
 
 void Routing::Add(Session* s) {
-  std::lock_guard<std::mutex> l(ScreenMutex());
+  std::lock_guard<std::mutex> l(listener_->mutex);
   listener_->sessions.push_back(s);
 }
 
 void Routing::Remove(Session* s) {
-  std::lock_guard<std::mutex> l(ScreenMutex());
+  std::lock_guard<std::mutex> l(listener_->mutex);
   auto& v = listener_->sessions;
   v.erase(std::remove(v.begin(), v.end(), s), v.end());
 }

@@ -164,6 +164,7 @@ class Session {
   bool ended_ = false;
   size_t sent_ = 0;
   std::thread thread_;
+  std::mutex joinMutex_;
 
   // What the page holds: ids of objects, the last text sent for each control.
   std::map<TComponent*, int> ids_;

@@ -1,0 +1,189 @@
+// A session of the browser view without a browser: the page's messages go in
+// as text and the updates come out as text.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/ui/web/Session.h"
+#include "platform/ui/web/tests/Demo.h"
+
+namespace {
+
+using nlohmann::json;
+using ui::web::Hub;
+using ui::web::ScreenLock;
+using ui::web::Session;
+
+class WebSession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hub_.log = [this](const std::string& line) { log_.push_back(line); };
+    session_ = std::make_unique<Session>(hub_, "s1", Application);
+    routing_.Add(session_.get());
+    lock_ = std::make_unique<ScreenLock>(*session_);
+    form_.reset(new webtest::TF_Demo(nullptr, rows_));
+    form_->AfterConstruction();
+    form_->Show();
+    session_->Flush();
+    const std::vector<json> first = Drain();
+    ASSERT_EQ(first.size(), 1u);
+    full_ = first[0];
+  }
+  void TearDown() override {
+    form_.reset();
+    lock_.reset();
+    routing_.Remove(session_.get());
+    session_.reset();
+  }
+  // Everything sent since the last call.
+  std::vector<json> Drain() {
+    std::vector<json> out;
+    std::string m;
+    while (session_->NextOutgoing(m, 0)) out.push_back(json::parse(m));
+    return out;
+  }
+  json Only(const std::vector<json>& messages) {
+    EXPECT_EQ(messages.size(), 1u) << (messages.size() > 1 ? messages[0].dump().substr(0, 300) + "\n" + messages[1].dump().substr(0, 300) : "");
+    return messages.empty() ? json() : messages[0];
+  }
+  const json* Control(const json& update, const std::string& name) {
+    for (const json& c : update["controls"])
+      if (c["n"] == name) return &c;
+    return nullptr;
+  }
+  ui::web::Routing routing_;
+  Hub hub_;
+  std::vector<std::string> log_;
+  int rows_ = 1000;
+  std::unique_ptr<Session> session_;
+  std::unique_ptr<ScreenLock> lock_;
+  std::unique_ptr<webtest::TF_Demo> form_;
+  json full_;  // the first update: the whole form
+};
+
+TEST_F(WebSession, AShownFormIsSentWholeOnceThenOnlyWhatChanges) {
+  // A fresh session of its own sees the form whole.
+  lock_.reset();
+  Session other(hub_, "s2", Application);
+  routing_.Add(&other);
+  ScreenLock l(other);
+  other.Adopt(form_.get());
+  other.Flush();
+  std::string m;
+  ASSERT_TRUE(other.NextOutgoing(m, 0));
+  const json full = json::parse(m);
+  EXPECT_EQ(full["t"], "update");
+  EXPECT_EQ(full["forms"].size(), 1u);
+  EXPECT_GE(full["controls"].size(), 13u);
+  // Nothing changed, nothing sent.
+  other.Flush();
+  EXPECT_FALSE(other.NextOutgoing(m, 0));
+  // One change, one update with just that control.
+  form_->Label_Resposta->SetCaption("Resposta 1");
+  form_->Edit_Cidade->SetText("Santos");
+  other.Flush();
+  ASSERT_TRUE(other.NextOutgoing(m, 0));
+  const json update = json::parse(m);
+  ASSERT_EQ(update["controls"].size(), 2u);
+  ASSERT_TRUE(Control(update, "Label_Resposta") && Control(update, "Edit_Cidade"));
+  EXPECT_EQ((*Control(update, "Label_Resposta"))["cap"], "Resposta 1");
+  EXPECT_EQ((*Control(update, "Edit_Cidade"))["t"], "Santos");
+  EXPECT_TRUE(update["forms"].empty());
+  EXPECT_FALSE(other.NextOutgoing(m, 0));
+  routing_.Remove(&other);
+}
+
+TEST_F(WebSession, EachEventGivesOneUpdateThroughTheScreensOwnRules) {
+  const json& full = full_;
+  int cidade = 0, ativo = 0, grid = 0;
+  for (const json& c : full["controls"]) {
+    if (c["n"] == "Edit_Cidade") cidade = c["id"];
+    if (c["n"] == "Check_Ativo") ativo = c["id"];
+    if (c["n"] == "DBGrid1") grid = c["id"];
+  }
+  ASSERT_TRUE(cidade && ativo && grid);
+
+  form_->Edit_Cidade->SetText("Santos");
+  session_->Handle(json({{"k", "focus"}, {"id", cidade}}).dump());
+  json u = Only(Drain());
+  ASSERT_EQ(u["forms"].size(), 1u);
+  EXPECT_EQ(u["forms"][0]["focus"], cidade);
+
+  session_->Handle(R"({"k":"type","text":"Zé"})");
+  u = Only(Drain());
+  ASSERT_NE(Control(u, "Edit_Cidade"), nullptr);
+  EXPECT_EQ((*Control(u, "Edit_Cidade"))["t"], "Zé");  // entering selected the old text
+
+  // Enter: the form's key preview moves the focus on.
+  session_->Handle(R"({"k":"key","vk":13,"shift":0})");
+  u = Only(Drain());
+  ASSERT_EQ(u["forms"].size(), 1u);
+  EXPECT_EQ(u["forms"][0]["focus"], ativo);
+
+  // The grid sends only a window of its rows, and scrolling moves the window.
+  const json* g = nullptr;
+  for (const json& c : full["controls"])
+    if (c["id"] == grid) g = &c;
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ((*g)["count"], rows_);
+  EXPECT_LE((*g)["rows"].size(), 40u);
+  session_->Handle(json({{"k", "scroll"}, {"id", grid}, {"first", 500}, {"count", 30}}).dump());
+  u = Only(Drain());
+  ASSERT_EQ(u["controls"].size(), 1u);
+  EXPECT_EQ(u["controls"][0]["first"], 500);
+  ASSERT_EQ(u["controls"][0]["rows"].size(), 30u);
+  EXPECT_EQ(u["controls"][0]["rows"][0][1], "Linha 500");
+  // A window asked beyond the end is clamped to the rows there are.
+  session_->Handle(json({{"k", "scroll"}, {"id", grid}, {"first", 990}, {"count", 100000}}).dump());
+  u = Only(Drain());
+  EXPECT_EQ(u["controls"][0]["rows"].size(), 11u);
+  EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(WebSession, BadMessagesAreRefusedAndLoggedAndTheSessionGoesOn) {
+  const std::string bad[] = {
+      "not json",
+      "[1,2]",
+      R"({"k":5})",
+      R"J({"k":"eval","code":"process.exit()"})J",
+      R"({"k":"click"})",
+      R"({"k":"click","id":"1"})",
+      R"({"k":"click","id":999999})",
+      R"({"k":"key","vk":999,"shift":0})",
+      R"({"k":"key","vk":13})",
+      R"({"k":"answer","dialog":1,"r":6})",
+      R"({"k":"run","entry":"nothing"})",
+      R"({"k":"page","id":1,"index":0})",
+      R"({"k":"menu","id":1,"path":[7]})",
+      json({{"k", "type"}, {"text", std::string(5000, 'a')}}).dump(),
+  };
+  for (const std::string& m : bad) {
+    log_.clear();
+    session_->Handle(m);
+    const std::vector<json> out = Drain();
+    ASSERT_FALSE(out.empty()) << m;
+    EXPECT_EQ(out[0]["t"], "refused") << m;
+    ASSERT_EQ(log_.size(), 1u) << m;
+    EXPECT_NE(log_[0].find("refused"), std::string::npos);
+  }
+  // Still serving: a good event works.
+  session_->Handle(R"({"k":"type","text":"x"})");
+  EXPECT_EQ(Drain().at(0)["t"], "update");
+}
+
+TEST_F(WebSession, TextsReachThePageAsData) {
+  form_->Edit_Cidade->SetText("</script><script>alert(1)</script>\r\nFim");
+  session_->Flush();
+  std::string raw;
+  ASSERT_TRUE(session_->NextOutgoing(raw, 0));
+  // The update is one line of JSON: a line break cannot end the event early.
+  EXPECT_EQ(raw.find('\n'), std::string::npos);
+  EXPECT_EQ(raw.find('\r'), std::string::npos);
+  const json u = json::parse(raw);
+  ASSERT_NE(Control(u, "Edit_Cidade"), nullptr);
+  EXPECT_EQ((*Control(u, "Edit_Cidade"))["t"], "</script><script>alert(1)</script>\r\nFim");
+}
+
+}  // namespace
