@@ -97,7 +97,8 @@ void Server::Start() {
   http_ = std::make_unique<httplib::Server>();
   http_->new_task_queue = [] { return new httplib::ThreadPool(32); };
   http_->set_payload_max_length(kMaxEvent);
-  http_->set_keep_alive_timeout(30);
+  // Short, so that stopping does not wait on idle connections of the page.
+  http_->set_keep_alive_timeout(1);
 
   auto authorised = [this](const httplib::Request& req, httplib::Response& res) {
     if (SameSecret(req.get_param_value("token"), token_)) return true;

@@ -126,6 +126,7 @@
     }
     el.classList.add('ctl', c.k);
     el.dataset.id = c.id;
+    if (c.n) el.dataset.name = c.n;
     el.addEventListener('contextmenu', (e) => {
       const n = nodes.get(c.id);
       if (!n || !n.data.menu) return;
