@@ -73,6 +73,10 @@ Browser::Browser(const std::string& program, const std::string& logPath) {
   if (geteuid() == 0) args.push_back("--no-sandbox");  // the sandbox refuses to run as root
   args.push_back("about:blank");
   const std::string log = logPath;
+  // Everything the child needs is ready before the fork: it only calls what is safe there.
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
@@ -84,9 +88,6 @@ Browser::Browser(const std::string& program, const std::string& logPath) {
       dup2(out, 1);
       dup2(out, 2);
     }
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
     execv(program.c_str(), argv.data());
     _exit(127);
   }
