@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/db/DB.h"
+#include "platform/db/DBValue.h"
 #include "platform/rtl/Variant.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
@@ -275,6 +276,11 @@ void Session::Handle(const std::string& message) {
     Refuse(e.what(), message);
   }
   if (Application) Application->ProcessMessages();
+  // What an event changed may lie behind the model's back (a data set moved
+  // by a handler, a list's items): the session's shown forms are looked at
+  // again, and only what differs from the page is sent.
+  for (TCustomForm* f : forms_)
+    if (f->Visible()) dirtyForms_.insert(f);
   Flush();
 }
 
@@ -312,7 +318,13 @@ void Session::Dispatch(const json& m) {
   } else if (k == "dblclick") {
     act::DblClick(FindAs<TControl>(m, "id"));
   } else if (k == "focus") {
-    act::ClickInto(FindAs<TWinControl>(m, "id"));
+    auto* target = FindAs<TWinControl>(m, "id");
+    act::ClickInto(target);
+    // When an exit handler kept the focus, the page must be told where it stayed.
+    if (TCustomForm* f = target->Form()) {
+      lastSent_.erase(-IdOf(f));
+      dirtyForms_.insert(f);
+    }
   } else if (k == "type") {
     const std::string text = Str(m, "text");
     if (text.size() > kMaxTyped) throw BadMessage("text too long");
@@ -325,6 +337,13 @@ void Session::Dispatch(const json& m) {
     TComponent* c = Find(Int(m, "id"));
     const int index = Int(m, "index");
     if (auto* combo = dynamic_cast<TCustomComboBox*>(c)) act::ChooseItem(combo, index);
+    else if (auto* lookup = dynamic_cast<TDBLookupComboBox*>(c)) act::ChooseItem(lookup, index + 1);
+    else if (auto* view = dynamic_cast<TListView*>(c)) {
+      if (index < 0 || index >= view->Count()) throw BadMessage("no such item");
+      act::Click(view);
+      view->SetSelected(view->Items(index));
+      dirty_.insert(view);
+    }
     else if (auto* list = dynamic_cast<TCustomListBox*>(c)) act::ChooseItem(list, index);
     else if (auto* group = dynamic_cast<TCustomRadioGroup*>(c)) act::ChooseItem(group, index);
     else throw BadMessage("nothing to choose in");
@@ -370,6 +389,8 @@ void Session::Dispatch(const json& m) {
     } else {
       throw BadMessage("not a grid");
     }
+  } else if (k == "nav") {
+    act::ClickButton(FindAs<TDBNavigator>(m, "id"), Int(m, "button"));
   } else if (k == "closeform") {
     act::CloseBox(FindAs<TCustomForm>(m, "id"));
   } else {
@@ -636,6 +657,41 @@ json Session::Describe(TControl& c) {
     j["items"] = Items(*group->Items());
     j["idx"] = group->ItemIndex();
     j["cols"] = group->Columns();
+  } else if (auto* lookup = dynamic_cast<TDBLookupComboBox*>(&c)) {
+    kind("combo");
+    json items = json::array();
+    int idx = -1;
+    TDataSet* list = lookup->ListSource() ? lookup->ListSource()->DataSet() : nullptr;
+    TField* shown = list && list->Active() ? list->FindField(lookup->ListField()) : nullptr;
+    TField* key = list && list->Active() ? list->FindField(lookup->KeyField()) : nullptr;
+    for (int r = 1; shown && r <= std::min(list->RecordCount(), kMaxWindow * 5); ++r) {
+      items.push_back(CellText(list, shown, r));
+      if (key && idx < 0 && !lookup->KeyValue().IsNull() &&
+          VarSameValue(db::ToVariant(list->CellOfRecord(r, key->Index())), lookup->KeyValue()))
+        idx = r - 1;
+    }
+    j["items"] = items;
+    j["idx"] = idx;
+    j["t"] = lookup->Text();
+    j["ro"] = lookup->ReadOnly();
+  } else if (auto* nav = dynamic_cast<TDBNavigator*>(&c)) {
+    kind("nav");
+    j["buttons"] = nav->VisibleButtons();
+  } else if (auto* lv = dynamic_cast<TListView*>(&c)) {
+    kind("listview");
+    json cols = json::array(), rows = json::array();
+    for (const TListColumn& col : lv->Columns()) cols.push_back(col.Caption);
+    int idx = -1;
+    for (int i = 0; i < std::min(lv->Count(), kMaxWindow * 5); ++i) {
+      TListItem* it = lv->Items(i);
+      json row = json::array({it->Caption});
+      for (int s = 0; s < it->SubItems.Count(); ++s) row.push_back(it->SubItems.Strings(s));
+      rows.push_back(std::move(row));
+      if (it == lv->Selected()) idx = i;
+    }
+    j["cols"] = cols;
+    j["rows"] = rows;
+    j["idx"] = idx;
   } else if (auto* combo = dynamic_cast<TCustomComboBox*>(&c)) {
     kind("combo");
     j["items"] = Items(*combo->Items());

@@ -108,6 +108,17 @@
         break;
       }
       case 'grid': el = gridElement(c); break;
+      case 'nav': el = document.createElement('span'); el.className = 'toolbar'; break;
+      case 'listview': {
+        el = document.createElement('div'); el.className = 'grid listview';
+        el.append(document.createElement('table'));
+        el.addEventListener('mousedown', (e) => {
+          const tr = e.target.closest('tr');
+          if (tr && tr.dataset.index !== undefined) post({k: 'choose', id: c.id, index: tr.dataset.index | 0});
+        });
+        el.addEventListener('dblclick', () => post({k: 'dblclick', id: c.id}));
+        break;
+      }
       case 'vgrid': {
         el = document.createElement('div'); el.className = 'grid vgrid';
         el.append(document.createElement('table'));
@@ -269,6 +280,32 @@
         break;
       }
       case 'grid': drawGrid(n); break;
+      case 'nav': {
+        el.textContent = '';
+        ['|<', '<', '>', '>|', '+', '\u2212', '\u270e', '\u2713', '\u2717', '\u21bb'].forEach((label, i) => {
+          if (!(c.buttons & (1 << i))) return;
+          const b = document.createElement('button'); b.type = 'button'; b.className = 'ctl'; b.textContent = label;
+          b.disabled = off;
+          b.addEventListener('click', () => post({k: 'nav', id: c.id, button: i}));
+          el.append(b);
+        });
+        break;
+      }
+      case 'listview': {
+        const table = el.firstChild; table.textContent = '';
+        if (c.cols.length) {
+          const tr = document.createElement('tr');
+          for (const h of c.cols) { const th = document.createElement('th'); th.textContent = h; tr.append(th); }
+          table.append(tr);
+        }
+        c.rows.forEach((row, i) => {
+          const tr = document.createElement('tr'); tr.dataset.index = i;
+          if (i === c.idx) tr.className = 'cur';
+          for (const text of row) { const td = document.createElement('td'); td.textContent = text; tr.append(td); }
+          table.append(tr);
+        });
+        break;
+      }
       case 'vgrid': {
         const table = el.firstChild; table.textContent = '';
         for (const r of c.rows) {

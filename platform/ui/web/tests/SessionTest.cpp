@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/ui/DBCtrls.h"
 #include "platform/ui/web/Session.h"
 #include "platform/ui/web/tests/Demo.h"
 
@@ -184,6 +185,62 @@ TEST_F(WebSession, TextsReachThePageAsData) {
   const json u = json::parse(raw);
   ASSERT_NE(Control(u, "Edit_Cidade"), nullptr);
   EXPECT_EQ((*Control(u, "Edit_Cidade"))["t"], "</script><script>alert(1)</script>\r\nFim");
+}
+
+// A lookup box and a navigator over the customers, the states as the list.
+class TF_Lookup : public TForm {
+ public:
+  explicit TF_Lookup(TComponent* owner) : TForm(owner) {
+    Q = new TClientDataSet(this);
+    Q->FieldDefs().Add("CLIENTE", ftString, 20);
+    Q->FieldDefs().Add("UF", ftString, 2);
+    Q->SetRows({{Variant(std::string("Ana")), Variant(std::string("SP"))}, {Variant(std::string("Bia")), Variant(std::string("RJ"))}});
+    DS = make<TDataSource>("DS").DataSet(Q);
+    QUF = new TClientDataSet(this);
+    QUF->FieldDefs().Add("UF", ftString, 2);
+    QUF->FieldDefs().Add("NOME", ftString, 30);
+    QUF->SetRows({{Variant(std::string("SP")), Variant(std::string("São Paulo"))},
+                  {Variant(std::string("RJ")), Variant(std::string("Rio de Janeiro"))}});
+    DSUF = make<TDataSource>("DSUF").DataSet(QUF);
+    Lookup = make<TDBLookupComboBox>("Lookup").DataSource(DS).DataField("UF").With([this](TDBLookupComboBox& l) {
+      l.SetListSource(DSUF);
+      l.SetKeyField("UF");
+      l.SetListField("NOME");
+    });
+    Nav = make<TDBNavigator>("Nav").With([this](TDBNavigator& n) { n.SetDataSource(DS); });
+    QUF->Open();
+    Q->Open();
+  }
+  TClientDataSet *Q, *QUF;
+  TDataSource *DS, *DSUF;
+  TDBLookupComboBox* Lookup;
+  TDBNavigator* Nav;
+};
+
+TEST_F(WebSession, LookupBoxesAndNavigatorsTakeTheirChoices) {
+  std::unique_ptr<TF_Lookup> f(ui::Create<TF_Lookup>(nullptr));
+  f->Show();
+  session_->Flush();
+  const json full = Only(Drain());
+  const json* lookup = Control(full, "Lookup");
+  const json* nav = Control(full, "Nav");
+  ASSERT_TRUE(lookup && nav);
+  EXPECT_EQ((*lookup)["items"], json({"São Paulo", "Rio de Janeiro"}));
+  EXPECT_EQ((*lookup)["idx"], 0);
+  const int lookupId = (*lookup)["id"], navId = (*nav)["id"];
+
+  session_->Handle(json({{"k", "choose"}, {"id", lookupId}, {"index", 1}}).dump());
+  EXPECT_EQ(f->Q->FieldByName("UF").AsString(), "RJ");
+  EXPECT_EQ((*Control(Only(Drain()), "Lookup"))["idx"], 1);
+
+  session_->Handle(json({{"k", "nav"}, {"id", navId}, {"button", static_cast<int>(nbCancel)}}).dump());
+  Drain();
+  session_->Handle(json({{"k", "nav"}, {"id", navId}, {"button", static_cast<int>(nbNext)}}).dump());
+  EXPECT_EQ(f->Q->RecNo(), 2);
+  Drain();
+  session_->Handle(json({{"k", "nav"}, {"id", navId}, {"button", 99}}).dump());
+  EXPECT_EQ(Only(Drain())["t"], "refused");
+  f.reset();
 }
 
 }  // namespace
