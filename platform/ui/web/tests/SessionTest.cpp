@@ -243,4 +243,64 @@ TEST_F(WebSession, LookupBoxesAndNavigatorsTakeTheirChoices) {
   f.reset();
 }
 
+// One control of each kind that takes a choice.
+class TF_Escolhas : public TForm {
+ public:
+  explicit TF_Escolhas(TComponent* owner) : TForm(owner) {
+    Check1 = make<TCheckBox>("Check1").Caption("Ativo");
+    Combo1 = make<TComboBox>("Combo1").Items({"SP", "RJ", "MG"});
+    Radio1 = make<TRadioGroup>("Radio1").Caption("Tipo").Items({"Física", "Jurídica"});
+    List1 = make<TListBox>("List1");
+    List1->Items()->Add("Um");
+    List1->Items()->Add("Dois");
+    Pages = make<TPageControl>("Pages");
+    Sheet1 = make<TTabSheet>("Sheet1").Caption("Geral").With([this](TTabSheet& t) { t.SetPageControl(Pages); });
+    Sheet2 = make<TTabSheet>("Sheet2").Caption("Outros").With([this](TTabSheet& t) { t.SetPageControl(Pages); });
+    Pages->SetActivePage(Sheet1);
+  }
+  TCheckBox* Check1;
+  TComboBox* Combo1;
+  TRadioGroup* Radio1;
+  TListBox* List1;
+  TPageControl* Pages;
+  TTabSheet *Sheet1, *Sheet2;
+};
+
+TEST_F(WebSession, ChoicesOfEachKindReachTheModelAndComeBack) {
+  std::unique_ptr<TF_Escolhas> f(ui::Create<TF_Escolhas>(nullptr));
+  f->Show();
+  session_->Flush();
+  const json full = Only(Drain());
+  auto id = [&](const char* name) { return (*Control(full, name))["id"].get<int>(); };
+  EXPECT_EQ((*Control(full, "Pages"))["tabs"].size(), 2u);
+  EXPECT_EQ((*Control(full, "Radio1"))["items"], json({"Física", "Jurídica"}));
+  const struct {
+    json event;
+    const char* control;
+    const char* key;
+    json shown;
+  } cases[] = {
+      {{{"k", "click"}, {"id", id("Check1")}}, "Check1", "state", 1},
+      {{{"k", "click"}, {"id", id("Check1")}}, "Check1", "state", 0},
+      {{{"k", "choose"}, {"id", id("Combo1")}, {"index", 2}}, "Combo1", "t", "MG"},
+      {{{"k", "choose"}, {"id", id("Radio1")}, {"index", 1}}, "Radio1", "idx", 1},
+      {{{"k", "choose"}, {"id", id("List1")}, {"index", 1}}, "List1", "idx", 1},
+      {{{"k", "page"}, {"id", id("Pages")}, {"index", 1}}, "Pages", "active", id("Sheet2")},
+  };
+  for (const auto& c : cases) {
+    session_->Handle(c.event.dump());
+    const json u = Only(Drain());
+    ASSERT_NE(Control(u, c.control), nullptr) << c.event.dump();
+    EXPECT_EQ((*Control(u, c.control))[c.key], c.shown) << c.event.dump();
+  }
+  EXPECT_EQ(f->Combo1->ItemIndex(), 2);
+  EXPECT_EQ(f->Radio1->ItemIndex(), 1);
+  EXPECT_EQ(f->Pages->ActivePage(), f->Sheet2);
+  // Out of range: refused, nothing chosen.
+  session_->Handle(json({{"k", "choose"}, {"id", id("Combo1")}, {"index", 9}}).dump());
+  EXPECT_EQ(Drain().at(0)["t"], "refused");
+  EXPECT_EQ(f->Combo1->ItemIndex(), 2);
+  f.reset();
+}
+
 }  // namespace
