@@ -132,6 +132,15 @@ TEST_F(BrowserScreens, FilterAListEditARecordAndSaveItThroughTheConfirmation) {
   ASSERT_TRUE(Wait("document.querySelectorAll('.grid tbody tr[data-row]').length === 4"));
   EXPECT_EQ(GridText(), "Matriz|Filial Norte|Filial Sul|Depósito");
 
+  // The filter dialog of the framework opens as a modal window of the page; its cancel closes it.
+  b.Click("[data-name='F_Empresas_Web'] [data-name='B_Filtro']");
+  ASSERT_TRUE(Wait("document.querySelector(\"[data-name='F_FiltroGlobal'] [data-name='MemoWhere']\")"));
+  EXPECT_EQ(b.Eval("[...document.querySelectorAll(\"[data-name='ListFieldWhere'] option\")].map(o => o.textContent).join()"),
+            "CODIGO_EMPRESA,RAZAO_SOCIAL,UF");
+  b.Screenshot(kOutput + "/filter-dialog.png");
+  b.Click("[data-name='F_FiltroGlobal'] [data-name='B_Cancela']");
+  ASSERT_TRUE(Wait("!document.querySelector(\"[data-name='F_FiltroGlobal']\")?.closest('.window:not([hidden])')"));
+
   // Type a filter, press Enter: the list shows the rows that match.
   b.Click("[data-name='Edit_Busca']");
   b.Type("Filial");
