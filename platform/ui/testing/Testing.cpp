@@ -11,7 +11,6 @@ namespace ui::testing {
 
 namespace {
 [[noreturn]] void Fail(const std::string& what) { throw InteractionFailure(what); }
-std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 }  // namespace
 
 // ---------------------------------------------------------------- expectations
