@@ -1,5 +1,7 @@
 #include "platform/ui/web/Session.h"
 
+#include <openssl/evp.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
@@ -107,6 +109,19 @@ int GoneAnswer(const json& buttons) {
     for (const auto& b : buttons)
       if (b["r"] == r) return r;
   return buttons.empty() ? mrCancel : buttons[0]["r"].get<int>();
+}
+
+// A picture the browser can show, as a data address; "" when there is none
+// or it is too big to send with every change.
+std::string PictureSource(const TPicture& picture) {
+  static const std::map<std::string, const char*> kTypes = {{"png", "image/png"}, {"jpeg", "image/jpeg"}, {"bmp", "image/bmp"}};
+  const auto type = kTypes.find(picture.Format());
+  if (picture.Empty() || type == kTypes.end() || picture.Data().size() > 2 * 1024 * 1024) return "";
+  std::string out(4 * ((picture.Data().size() + 2) / 3) + 1, '\0');
+  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), picture.Data().data(),
+                                static_cast<int>(picture.Data().size()));
+  out.resize(static_cast<size_t>(n));
+  return std::string("data:") + type->second + ";base64," + out;
 }
 
 std::string CellText(TDataSet* ds, TField* field, int recNo) {
@@ -736,6 +751,9 @@ json Session::Describe(TControl& c) {
     kind("bevel");
   } else if (dynamic_cast<TImage*>(&c) || dynamic_cast<TDBImage*>(&c)) {
     kind("image");
+    auto* image = dynamic_cast<TImage*>(&c);
+    const TPicture& picture = image ? image->Picture() : dynamic_cast<TDBImage&>(c).Picture();
+    j["src"] = PictureSource(picture);
   } else if (dynamic_cast<TCustomGroupBox*>(&c)) {
     kind("group");
     j["cap"] = c.Caption();

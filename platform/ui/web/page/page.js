@@ -132,7 +132,7 @@
       }
       case 'bevel': el = document.createElement('hr'); el.className = 'bevel'; break;
       case 'sep': el = document.createElement('span'); el.className = 'sep'; break;
-      case 'image': el = document.createElement('span'); el.className = 'image'; el.textContent = 'image'; break;
+      case 'image': el = document.createElement('span'); el.className = 'image'; break;
       default: el = document.createElement('span');
     }
     el.classList.add('ctl', c.k);
@@ -316,6 +316,12 @@
           if (r.cat) { a.className = 'cat'; a.colSpan = 2; } else { const b = document.createElement('td'); b.textContent = r.val; tr.append(b); }
           table.append(tr);
         }
+        break;
+      }
+      case 'image': {
+        el.textContent = '';
+        if (c.src) { const img = document.createElement('img'); img.src = c.src; img.alt = c.n; el.append(img); }
+        el.classList.toggle('empty', !c.src);
         break;
       }
       case 'other': el.textContent = c.cap || ''; break;

@@ -303,4 +303,22 @@ TEST_F(WebSession, ChoicesOfEachKindReachTheModelAndComeBack) {
   f.reset();
 }
 
+TEST_F(WebSession, PicturesGoAsDataAddressesAndOnlyKnownFormats) {
+  std::unique_ptr<TForm> f(new TForm(nullptr));
+  auto* png = f->make<TImage>("Png").Get();
+  auto* unknown = f->make<TImage>("Outro").Get();
+  TPicture p;
+  p.SetData({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 0});
+  png->SetPicture(p);
+  p.SetData({'<', 's', 'v', 'g', '>'});
+  unknown->SetPicture(p);
+  f->AfterConstruction();
+  f->Show();
+  session_->Flush();
+  const json u = Only(Drain());
+  EXPECT_EQ((*Control(u, "Png"))["src"], "data:image/png;base64,iVBORw0KGgoAAAAA");
+  EXPECT_EQ((*Control(u, "Outro"))["src"], "");
+  f.reset();
+}
+
 }  // namespace
