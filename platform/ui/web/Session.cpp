@@ -289,6 +289,8 @@ void Session::Handle(const std::string& message) {
   } catch (const std::exception& e) {
     // The screens' own errors are shown by the actions; anything else is ours.
     Refuse(e.what(), message);
+  } catch (...) {
+    Refuse("an error of no known kind", message);
   }
   if (Application) Application->ProcessMessages();
   // What an event changed may lie behind the model's back (a data set moved
