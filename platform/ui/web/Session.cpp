@@ -461,9 +461,15 @@ void Session::Forget(TComponent* what) {
   dirty_.erase(what);
   dirtyForms_.erase(what);
   windows_.erase(what);
-  forms_.erase(std::remove_if(forms_.begin(), forms_.end(),
-                              [what](const TCustomForm* f) { return static_cast<const TComponent*>(f) == what; }),
-               forms_.end());
+  auto drop = [what](std::vector<TCustomForm*>& v) {
+    v.erase(std::remove_if(v.begin(), v.end(), [what](const TCustomForm* f) { return static_cast<const TComponent*>(f) == what; }),
+            v.end());
+  };
+  drop(forms_);
+  // A form freed while another screen was in place leaves this one too.
+  drop(screen_.shown);
+  drop(screen_.modal);
+  if (static_cast<const TComponent*>(screen_.active) == what) screen_.active = nullptr;
   for (auto it = placements_.begin(); it != placements_.end();)
     it = static_cast<const TComponent*>(it->first) == what ? placements_.erase(it) : std::next(it);
   auto it = ids_.find(what);
