@@ -8,6 +8,7 @@
 
 #include "platform/db/DB.h"
 #include "platform/db/DBValue.h"
+#include "platform/rtl/Strings.h"
 #include "platform/rtl/Variant.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
@@ -729,7 +730,11 @@ json Session::Describe(TControl& c) {
     kind("edit");
     j["t"] = edit->Text();
     j["ro"] = edit->ReadOnly();
-    if (edit->PasswordChar()) j["pw"] = true;
+    // Keys go to the model: the page needs only as many marks as characters, never the secret.
+    if (edit->PasswordChar()) {
+      j["t"] = std::string(rtl::ToCodePoints(edit->Text()).size(), '*');
+      j["pw"] = true;
+    }
     if (edit->MaxLength() > 0) j["max"] = edit->MaxLength();
     if (edit->Alignment() == taRightJustify) j["right"] = true;
   } else if (auto* cxe = dynamic_cast<TcxCustomEdit*>(&c)) {

@@ -174,6 +174,17 @@ TEST_F(WebSession, BadMessagesAreRefusedAndLoggedAndTheSessionGoesOn) {
   EXPECT_EQ(Drain().at(0)["t"], "update");
 }
 
+TEST_F(WebSession, APasswordNeverLeavesTheModel) {
+  form_->Edit_Cidade->SetPasswordChar('*');
+  form_->Edit_Cidade->SetText("senhaç");
+  session_->Flush();
+  std::string raw;
+  ASSERT_TRUE(session_->NextOutgoing(raw, 0));
+  EXPECT_EQ(raw.find("senha"), std::string::npos);
+  const json u = json::parse(raw);
+  EXPECT_EQ((*Control(u, "Edit_Cidade"))["t"], "******");
+}
+
 TEST_F(WebSession, TextsReachThePageAsData) {
   form_->Edit_Cidade->SetText("</script><script>alert(1)</script>\r\nFim");
   session_->Flush();
