@@ -2,84 +2,22 @@
 // as the menu, only the loopback address, and a clean stop.
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <array>
-#include <cstdio>
-#include <filesystem>
-#include <memory>
-#include <regex>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-#include "platform/rtl/Paths.h"
+#include "host/tests/ServeProcess.h"
 
 namespace {
 
-class Serve : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = rtl::TempFolder() + "/zelor-serve-test-" + std::to_string(getpid());
-    std::filesystem::create_directories(dir_);
-    setenv("ZELOR_DB_PASSWORD", "demo-serve-password", 1);
-  }
-  void TearDown() override {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (out_) fclose(out_);
-    std::filesystem::remove_all(dir_);
-  }
-  // Starts the host with `args`; its output is read from out_.
-  void Start(const std::vector<std::string>& args) {
-    int pipefd[2];
-    ASSERT_EQ(pipe(pipefd), 0);
-    std::vector<std::string> all = {ZELOR_HOST_PATH, "--db", dir_ + "/demo.db", "--lib", TARVOLIB_2_PATH, "--create-demo"};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_ = fork();
-    ASSERT_GE(pid_, 0);
-    if (pid_ == 0) {
-      dup2(pipefd[1], 1);
-      dup2(pipefd[1], 2);
-      close(pipefd[0]);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    close(pipefd[1]);
-    out_ = fdopen(pipefd[0], "r");
-  }
-  std::string Line() {
-    std::array<char, 512> buf{};
-    return fgets(buf.data(), buf.size(), out_) ? std::string(buf.data()) : std::string();
-  }
-  int Wait() {
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return status;
-  }
-  std::string dir_;
-  pid_t pid_ = -1;
-  FILE* out_ = nullptr;
-};
+using Serve = servetest::Serve;
 
 TEST_F(Serve, PrintsTheAddressOffersTheExportsAndStopsCleanly) {
   Start({"serve"});
-  std::smatch m;
-  std::string line;
-  for (int i = 0; i < 10 && !std::regex_search(line, m, std::regex(R"(http://127\.0\.0\.1:(\d+)/\?token=([0-9a-f]{32}))"));
-       ++i)
-    line = Line();
-  ASSERT_EQ(m.size(), 3u) << line;
-  const int port = std::stoi(m[1]);
-  const std::string token = m[2];
+  int port = 0;
+  std::string token, url;
+  ASSERT_TRUE(Address(port, token, url));
 
   httplib::Client c("127.0.0.1", port);
   EXPECT_EQ(c.Get("/?token=wrong")->status, 403);
