@@ -226,7 +226,6 @@ std::string Session::DownloadPath(const std::string& name) const {
 
 void Session::Send(const json& message) {
   std::string text = message.dump(-1, ' ', false, json::error_handler_t::replace);
-  lastUpdateBytes_ = text.size();
   {
     std::lock_guard<std::mutex> l(mutex_);
     outgoing_.push_back(std::move(text));
@@ -420,18 +419,25 @@ void Session::RunMenuEntry(const std::string& id) {
   auto it = std::find_if(hub_.menu.begin(), hub_.menu.end(), [&](const MenuEntry& e) { return e.id == id; });
   if (it == hub_.menu.end()) throw BadMessage("no such menu entry");
   if (runs_ > 0 || (Application && Application->ModalForm())) throw BadMessage("a screen is still open");
-  ++runs_;
-  Send({{"t", "running"}, {"entry", id}, {"on", true}});
+  struct Running {
+    Session& s;
+    const std::string& id;
+    explicit Running(Session& session, const std::string& entry) : s(session), id(entry) {
+      ++s.runs_;
+      s.Send({{"t", "running"}, {"entry", id}, {"on", true}});
+    }
+    ~Running() {
+      --s.runs_;
+      s.Send({{"t", "running"}, {"entry", id}, {"on", false}});
+    }
+  } running(*this, id);
   try {
     it->run();
   } catch (const ui::InteractionFailure&) {
-    --runs_;
     throw;
   } catch (...) {
     if (Application) Application->HandleException(nullptr);
   }
-  --runs_;
-  Send({{"t", "running"}, {"entry", id}, {"on", false}});
 }
 
 // ------------------------------------------------------------ changes, updates
@@ -524,7 +530,7 @@ void Session::Flush() {
       forms.push_back(header);
       last = std::move(text);
     }
-    if (f->Visible()) DescribeTree(*f, controls, false);
+    if (f->Visible()) DescribeTree(*f, controls);
   }
   dirtyForms_.clear();
   dirty_.clear();
@@ -541,7 +547,7 @@ void Session::Flush() {
   Send(update);
 }
 
-void Session::DescribeTree(TControl& c, json& out, bool) {
+void Session::DescribeTree(TControl& c, json& out) {
   auto* w = dynamic_cast<TWinControl*>(&c);
   std::vector<Placement> placements;
   if (w) placements = LayOut(*w);
@@ -565,7 +571,7 @@ void Session::DescribeTree(TControl& c, json& out, bool) {
   }
   for (const Placement& p : placements) {
     placements_[p.control] = p;
-    DescribeTree(*p.control, out, false);
+    DescribeTree(*p.control, out);
   }
 }
 

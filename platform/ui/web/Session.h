@@ -104,8 +104,6 @@ class Session {
   void Flush();
   // The page's messages sent so far (for tests and measurements).
   size_t OutgoingCount() const;
-  // Bytes of the last update sent.
-  size_t LastUpdateBytes() const { return lastUpdateBytes_; }
 
   // Offers a file the screens wrote as a download of the page.
   void OfferFile(const std::string& path);
@@ -147,7 +145,8 @@ class Session {
   template <class T>
   T* FindAs(const nlohmann::json& m, const char* key) const;
   nlohmann::json Describe(TControl& c);
-  void DescribeTree(TControl& c, nlohmann::json& out, bool all);
+  // Describes the control and what it holds, adding to `out` what the page lacks.
+  void DescribeTree(TControl& c, nlohmann::json& out);
   nlohmann::json FormHeader(TCustomForm& f);
   nlohmann::json PopupOf(TControl& c);
   bool Owns(const TComponent* f) const;
@@ -182,7 +181,6 @@ class Session {
   int nextDialog_ = 1;
   std::map<std::string, std::string> downloads_;
   std::vector<std::string> pendingFiles_;
-  size_t lastUpdateBytes_ = 0;
   int runs_ = 0;
 };
 
