@@ -332,4 +332,54 @@ TEST_F(WebSession, PicturesGoAsDataAddressesAndOnlyKnownFormats) {
   f.reset();
 }
 
+// Two users, each in a modal run of their own: the first closes while the
+// second's run goes on (each session waits on its own thread).
+TEST(WebSessions, TwoUsersModalRunsEndIndependently) {
+  ui::web::Routing routing;
+  Hub hub;
+  std::mutex m;
+  std::vector<std::string> ended;
+  hub.menu.push_back({"modal", "Modal", [&] {
+                        std::unique_ptr<TForm> f(new TForm(nullptr));
+                        f->SetCaption("Modal");
+                        f->AfterConstruction();
+                        f->ShowModal();
+                        std::lock_guard<std::mutex> l(m);
+                        ended.push_back(ScreenLock::Current()->Id());
+                      }});
+  Session a(hub, "a", Application), b(hub, "b", Application);
+  routing.Add(&a);
+  routing.Add(&b);
+  a.Start();
+  b.Start();
+  // Waits for a message of the session that has `text` in it; returns it.
+  auto waitFor = [](Session& s, const std::string& text) {
+    std::string msg;
+    for (int i = 0; i < 100; ++i)
+      if (s.NextOutgoing(msg, 50) && msg.find(text) != std::string::npos) return json::parse(msg);
+    return json();
+  };
+  a.Post(R"({"k":"run","entry":"modal"})");
+  const json ua = waitFor(a, "\"modal\":true");
+  b.Post(R"({"k":"run","entry":"modal"})");
+  const json ub = waitFor(b, "\"modal\":true");
+  ASSERT_FALSE(ua.is_null());
+  ASSERT_FALSE(ub.is_null());
+  a.Post(json({{"k", "closeform"}, {"id", ua["forms"][0]["id"]}}).dump());
+  EXPECT_FALSE(waitFor(a, "\"on\":false").is_null());  // a's menu run has returned
+  {
+    std::lock_guard<std::mutex> l(m);
+    EXPECT_EQ(ended, std::vector<std::string>{"a"});
+  }
+  b.Post(json({{"k", "closeform"}, {"id", ub["forms"][0]["id"]}}).dump());
+  EXPECT_FALSE(waitFor(b, "\"on\":false").is_null());
+  a.End();
+  b.End();
+  a.Join();
+  b.Join();
+  routing.Remove(&a);
+  routing.Remove(&b);
+  EXPECT_EQ(ended, (std::vector<std::string>{"a", "b"}));
+}
+
 }  // namespace
