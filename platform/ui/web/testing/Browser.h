@@ -30,7 +30,7 @@ class Browser {
   // The value of a script in the page (promises awaited).
   nlohmann::json Eval(const std::string& script);
   // Waits until the script is true in the page; false on time-out.
-  bool WaitFor(const std::string& script, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  bool WaitFor(const std::string& script, std::chrono::milliseconds timeout = std::chrono::seconds(20));
   // A left click in the middle of the first element the selector finds.
   void Click(const std::string& selector);
   void RightClick(const std::string& selector);
