@@ -29,7 +29,7 @@ TEST_F(ServeBrowser, APrintExportRunsFromTheMenuAndItsReportIsOffered) {
   // The host asks for the notes' keys, then the printing component for its set-up.
   ASSERT_TRUE(b.WaitFor("document.querySelector('.dialog input')"));
   b.Click(".dialog input");
-  b.Type("1 2");
+  b.Type("1");
   b.Click(".dialog button[data-r='1']");
   ASSERT_TRUE(b.WaitFor("document.querySelector(\".dialog[data-kind='setup']\")"));
   b.Screenshot(std::string(SERVE_TEST_OUTPUT) + "/print-setup.png");
@@ -38,6 +38,19 @@ TEST_F(ServeBrowser, APrintExportRunsFromTheMenuAndItsReportIsOffered) {
   EXPECT_EQ(b.Eval("fetch(document.querySelector('#downloads a').href).then(r => r.status + ' ' + "
                    "r.headers.get('content-type'))"),
             "200 application/pdf");
+  // Again, previewed: the preview's pages are offered from its dialog.
+  b.Click("#menu button[data-entry='ex_ImpressaoNotaSaidaPelvoran']");
+  ASSERT_TRUE(b.WaitFor("document.querySelector('.dialog input')"));
+  b.Click(".dialog input");
+  b.Type("2");
+  b.Click(".dialog button[data-r='1']");
+  ASSERT_TRUE(b.WaitFor("document.querySelector(\".dialog[data-kind='setup']\")"));
+  b.Click(".dialog button[data-r='6']");
+  ASSERT_TRUE(b.WaitFor("document.querySelector(\".dialog[data-kind='preview'] a\")?.textContent.endsWith('.pdf')"));
+  EXPECT_EQ(b.Eval("fetch(document.querySelector(\".dialog[data-kind='preview'] a\").href).then(r => r.status)"), 200);
+  b.Click(".dialog button[data-r='2']");
+  ASSERT_TRUE(b.WaitFor("!document.querySelector('.dialog')"));
+
   kill(pid_, SIGTERM);
   const int status = Wait();
   EXPECT_TRUE(WIFEXITED(status));

@@ -876,6 +876,7 @@ bool Session::ExecuteDialog(DialogRequest& request) {
     const std::string path = hub_.preview && !folder.empty() ? hub_.preview(request, folder) : std::string();
     if (!path.empty()) OfferFile(path);
     const int r = AskDialog({{"kind", "preview"},
+                             {"file", path.empty() ? std::string() : std::filesystem::path(path).filename().string()},
                              {"cap", "Preview"},
                              {"text", path.empty() ? "The preview cannot be shown here."
                                                    : "The pages are offered as a file: open it to see them."},

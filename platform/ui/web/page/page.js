@@ -437,6 +437,13 @@
     const title = document.createElement('div'); title.className = 'dtitle'; title.textContent = d.cap || '';
     const text = document.createElement('div'); text.className = 'dtext'; text.textContent = (d.text || '').replace(/\r\n?/g, '\n');
     box.append(title, text);
+    if (d.file) {
+      const a = document.createElement('a'); a.textContent = d.file; a.target = '_blank';
+      a.href = '/download?token=' + encodeURIComponent(token) + '&session=' + encodeURIComponent(session) +
+               '&name=' + encodeURIComponent(d.file);
+      const p = document.createElement('div'); p.className = 'dtext'; p.append(a);
+      box.append(p);
+    }
     let input = null;
     if (d.input !== undefined) { input = document.createElement('input'); input.value = d.input; box.append(input); }
     const buttons = document.createElement('div'); buttons.className = 'dbuttons';
