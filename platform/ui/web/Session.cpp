@@ -676,7 +676,7 @@ json Session::Describe(TControl& c) {
   } else if (auto* cxbox = dynamic_cast<TcxCustomCheckBox*>(&c)) {
     kind("check");
     j["cap"] = cxbox->Caption();
-    j["state"] = VarToStrDef(cxbox->EditValue(), "") == "True" ? 1 : 0;
+    j["state"] = cxbox->Checked() ? 1 : 0;
   } else if (auto* radio = dynamic_cast<TRadioButton*>(&c)) {
     kind("radio");
     j["cap"] = radio->Caption();
