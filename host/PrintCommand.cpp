@@ -220,8 +220,7 @@ int PrintCommand(const std::vector<std::string>& args, oracle::Session& session,
                  const std::function<void*(const char*)>& exportNamed) {
   const PrintOptions o = ParsePrint(args);
   const print::PdfOptions pdf = ApplySettings();
-  using PrintExport = void(TF_Nota_Faturada*&);
-  auto* print = reinterpret_cast<PrintExport*>(exportNamed(o.exportName.c_str()));
+  void* print = exportNamed(o.exportName.c_str());
   CheckKeys(session, o.keys);
 
   std::error_code ec;
@@ -242,20 +241,9 @@ int PrintCommand(const std::vector<std::string>& args, oracle::Session& session,
     }
   } restore{before};
 
-  FillKeyList(session, o.keys);
-  std::unique_ptr<TF_Nota_Faturada> screen = std::make_unique<TF_Nota_Faturada>(nullptr);
-  screen->UsaSessao(&session);
-  screen->PreparaImpressao();
-  screen->NumeroInicial = o.first;
-  screen->NumeroNota = o.first;
-  TF_Nota_Faturada* F_Nota_Faturada = screen.get();
-  // Whatever ends the run, a report the library left open is discarded.
-  struct CloseReport {
-    TRDprint* rd;
-    ~CloseReport() { rd->Discard(); }
-  } closeReport{screen->RDprint};
+  double last = o.first;
   try {
-    print(F_Nota_Faturada);
+    RunNotePrint(print, session, o.keys, o.first, last);
   } catch (const EAbort&) {
     ListOutputs(*folder);
     std::fprintf(stderr, "zelor-host: the library ended the print run without printing further (silent abort)\n");
@@ -269,6 +257,33 @@ int PrintCommand(const std::vector<std::string>& args, oracle::Session& session,
   if (folder->Outputs().empty()) throw Exception("nothing was printed");
   std::printf("%zu document(s) written to %s\n", folder->Outputs().size(), o.out.c_str());
   return 0;
+}
+
+void RunNotePrint(void* printExport, oracle::Session& session, const std::vector<double>& keys, double first,
+                  double& last) {
+  using PrintExport = void(TF_Nota_Faturada*&);
+  auto* print = reinterpret_cast<PrintExport*>(printExport);
+  FillKeyList(session, keys);
+  std::unique_ptr<TF_Nota_Faturada> screen = std::make_unique<TF_Nota_Faturada>(nullptr);
+  screen->UsaSessao(&session);
+  screen->PreparaImpressao();
+  screen->NumeroInicial = first;
+  screen->NumeroNota = first;
+  TF_Nota_Faturada* F_Nota_Faturada = screen.get();
+  // Whatever ends the run, a report the library left open is discarded.
+  struct CloseReport {
+    TRDprint* rd;
+    ~CloseReport() { rd->Discard(); }
+  } closeReport{screen->RDprint};
+  // The number reached is kept however the export ends (a refused note aborts).
+  struct Last {
+    TF_Nota_Faturada*& screen;
+    double& out;
+    ~Last() {
+      if (screen) out = screen->NumeroNota;
+    }
+  } keep{F_Nota_Faturada, last};
+  print(F_Nota_Faturada);
 }
 
 }  // namespace host

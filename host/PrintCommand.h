@@ -23,4 +23,10 @@ void CheckPrintArguments(const std::vector<std::string>& args);
 int PrintCommand(const std::vector<std::string>& args, oracle::Session& session,
                  const std::function<void*(const char*)>& exportNamed);
 
+// The call itself: the keys into the key list, the screen prepared from the
+// session, the export run with it. `last` gets the last invoice number,
+// however the export ends.
+void RunNotePrint(void* printExport, oracle::Session& session, const std::vector<double>& keys, double first,
+                  double& last);
+
 }  // namespace host

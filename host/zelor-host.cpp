@@ -23,6 +23,7 @@
 #include "host/PrintCommand.h"
 #include "host/ServiceCommand.h"
 #include "host/SalesParametersCommand.h"
+#include "host/ServeCommand.h"
 #include "platform/db/DBTables.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
@@ -300,6 +301,13 @@ int RunSalesParameters(const Options& o) {
                                       {o.db, o.user, std::getenv("ZELOR_DB_PASSWORD"), o.company});
 }
 
+// The library's screens in a web browser, until interrupted.
+int RunServe(const Options& o) {
+  return WithLibrary(o, [](LibraryRun& run) {
+    return host::ServeCommand(run.options.command, run.session, run.options.lib, run.exportNamed);
+  });
+}
+
 // The library's services run in this process, on the session adopted as DBSync does.
 int RunService(const Options& o) {
   HostSession host = OpenHostSession(o);
@@ -322,6 +330,7 @@ const Command kCommands[] = {
     {"backup", RunBackup, kBackupHelp},
     {"service", RunService, host::kServiceHelp},
     {"sales-parameters", RunSalesParameters, host::kSalesParametersHelp},
+    {"serve", RunServe, host::kServeHelp},
 };
 
 void PrintHelp() {

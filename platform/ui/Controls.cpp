@@ -7,13 +7,23 @@
 
 namespace {
 const char* const kCannotFocus = "Cannot focus a disabled or invisible window";
+ui::IChangeListener* changeListener = nullptr;
+}  // namespace
+
+namespace ui {
+void SetChangeListener(IChangeListener* listener) { changeListener = listener; }
+IChangeListener* ChangeListener() { return changeListener; }
+void NotifyChanged(TComponent& what, Change change) {
+  if (changeListener) changeListener->Changed(what, change);
 }
+}  // namespace ui
 
 // --------------------------------------------------------------------- TControl
 
 TControl::TControl(TComponent* owner) : TComponent(owner) {}
 
 TControl::~TControl() {
+  ui::NotifyChanged(*this, ui::Change::Destroyed);
   if (TCustomForm* f = Form()) f->ControlGone(this);
   if (parent_) parent_->RemoveControl(this);
 }
@@ -34,11 +44,13 @@ void TControl::SetParent(TWinControl* parent) {
   parent_ = parent;
   if (parent_) parent_->InsertControl(this);
   if (oldForm && oldForm != Form()) oldForm->ControlGone(this);
+  ui::NotifyChanged(*this, ui::Change::Layout);
 }
 
 void TControl::SetVisible(bool v) {
   if (visible_ == v) return;
   visible_ = v;
+  ui::NotifyChanged(*this, ui::Change::Visible);
   if (!v)
     if (TCustomForm* f = Form()) f->ControlGone(this);
 }
@@ -46,6 +58,7 @@ void TControl::SetVisible(bool v) {
 void TControl::SetEnabled(bool v) {
   if (enabled_ == v) return;
   enabled_ = v;
+  ui::NotifyChanged(*this, ui::Change::Enabled);
   if (!v)
     if (TCustomForm* f = Form()) f->ControlGone(this);
 }
@@ -104,6 +117,7 @@ bool TWinControl::ContainsControl(const TControl* c) const {
 void TWinControl::InsertControl(TControl* c) {
   controls_.push_back(c);
   if (auto* w = dynamic_cast<TWinControl*>(c)) tabList_.push_back(w);
+  ui::NotifyChanged(*this, ui::Change::Layout);
 }
 
 void TWinControl::RemoveControl(TControl* c) {
@@ -127,6 +141,7 @@ void TWinControl::SetTabOrder(int order) {
   if (order < 0) order = 0;
   if (order > static_cast<int>(list.size())) order = static_cast<int>(list.size());
   list.insert(list.begin() + order, this);
+  ui::NotifyChanged(*Parent(), ui::Change::Layout);
 }
 
 bool TWinControl::CanFocus() const {

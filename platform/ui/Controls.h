@@ -71,6 +71,37 @@ class TWinControl;
 class TCustomForm;
 class TPopupMenu;
 
+namespace ui {
+// What changed on a control or form, for a view showing the model. A view
+// listens, collects the changes of one handled event and shows them at once.
+enum class Change : uint8_t {
+  Text,       // text or caption
+  Value,      // checked state, item index, a number or date value
+  Enabled,
+  Visible,
+  Focus,      // the focused control of a form
+  Items,      // the items of a list, combo or radio group
+  Rows,       // the rows shown by a grid
+  Row,        // the current row of a grid
+  Page,       // the active page of a page control
+  Layout,     // parent, bounds or alignment
+  Repaint,    // Invalidate: anything may have changed
+  Shown,      // a form shown
+  Closed,     // a form hidden
+  Modal,      // a form's modal run began or ended
+  Destroyed,  // the object is going away: a view drops what it holds of it
+};
+class IChangeListener {
+ public:
+  virtual ~IChangeListener() = default;
+  virtual void Changed(TComponent& what, Change change) = 0;
+};
+// One listener at a time (nullptr: nobody); changes go nowhere without one.
+void SetChangeListener(IChangeListener* listener);
+IChangeListener* ChangeListener();
+void NotifyChanged(TComponent& what, Change change);
+}  // namespace ui
+
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 using TKeyEvent = std::function<void(TObject* Sender, uint16_t& Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(TObject* Sender, char16_t& Key)>;
@@ -113,7 +144,10 @@ class TControl : public TComponent {
   std::string Caption() const { return Text(); }
   void SetCaption(std::string_view s) { SetText(s); }
   virtual std::string Text() const { return text_; }
-  virtual void SetText(std::string_view s) { text_ = std::string(s); }
+  virtual void SetText(std::string_view s) {
+    text_ = std::string(s);
+    ui::NotifyChanged(*this, ui::Change::Text);
+  }
 
   const std::string& Hint() const { return hint_; }
   void SetHint(std::string_view s) { hint_ = std::string(s); }
@@ -127,7 +161,10 @@ class TControl : public TComponent {
   TCursor Cursor() const { return cursor_; }
   void SetCursor(TCursor c) { cursor_ = c; }
   TAlign Align() const { return align_; }
-  void SetAlign(TAlign a) { align_ = a; }
+  void SetAlign(TAlign a) {
+    align_ = a;
+    ui::NotifyChanged(*this, ui::Change::Layout);
+  }
   TPopupMenu* PopupMenu() const { return popupMenu_; }
   void SetPopupMenu(TPopupMenu* m) { popupMenu_ = m; }
 
@@ -136,16 +173,19 @@ class TControl : public TComponent {
   int Top() const { return top_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
-  void SetLeft(int v) { left_ = v; }
-  void SetTop(int v) { top_ = v; }
-  void SetWidth(int v) { width_ = v; }
-  void SetHeight(int v) { height_ = v; }
-  void SetBounds(int l, int t, int w, int h) { left_ = l, top_ = t, width_ = w, height_ = h; }
+  void SetLeft(int v) { SetBounds(v, top_, width_, height_); }
+  void SetTop(int v) { SetBounds(left_, v, width_, height_); }
+  void SetWidth(int v) { SetBounds(left_, top_, v, height_); }
+  void SetHeight(int v) { SetBounds(left_, top_, width_, v); }
+  void SetBounds(int l, int t, int w, int h) {
+    left_ = l, top_ = t, width_ = w, height_ = h;
+    ui::NotifyChanged(*this, ui::Change::Layout);
+  }
   void BringToFront() {}
   void SendToBack() {}
-  void Repaint() {}
-  void Invalidate() {}
-  void Refresh() {}
+  void Repaint() { Invalidate(); }
+  void Invalidate() { ui::NotifyChanged(*this, ui::Change::Repaint); }
+  void Refresh() { Invalidate(); }
   void Update() {}
 
   // Runs OnClick whatever Enabled says (code may click a disabled button).

@@ -93,6 +93,7 @@ TCustomDBGrid::TCustomDBGrid(TComponent* owner)
 TCustomDBGrid::~TCustomDBGrid() = default;
 
 void TCustomDBGrid::Link::ActiveChanged() {
+  ui::NotifyChanged(*grid, ui::Change::Rows);
   grid->selectedRows_.Clear();
   if (grid->selectedIndex_ >= grid->FieldCount()) grid->selectedIndex_ = 0;
 }
@@ -100,6 +101,7 @@ void TCustomDBGrid::Link::ActiveChanged() {
 void TCustomDBGrid::SetSelectedIndex(int i) {
   if (i < 0 || i >= std::max(1, FieldCount())) return;
   if (i == selectedIndex_) return;
+  ui::NotifyChanged(*this, ui::Change::Row);
   if (OnColExit) OnColExit(this);
   selectedIndex_ = i;
   if (OnColEnter) OnColEnter(this);

@@ -184,7 +184,8 @@ class TCustomDBGrid : public TCustomGrid {
    public:
     explicit Link(TCustomDBGrid* g) : grid(g) {}
     void ActiveChanged() override;
-    void DataSetChanged() override {}
+    void DataSetChanged() override { ui::NotifyChanged(*grid, ui::Change::Rows); }
+    void RecordChanged(TField*) override { ui::NotifyChanged(*grid, ui::Change::Rows); }
     TCustomDBGrid* grid;
   };
   friend class TDBGridColumns;

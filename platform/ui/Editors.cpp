@@ -101,6 +101,7 @@ std::string TcxCustomEdit::Text() const { return typed_ ? typing_ : FormatValue(
 void TcxCustomEdit::SetText(std::string_view s) { SetEditValue(ParseText(s)); }
 
 void TcxCustomEdit::Changed() {
+  ui::NotifyChanged(*this, ui::Change::Value);
   if (properties_.OnChange) properties_.OnChange(this);
   if (OnChange) OnChange(this);
   if (properties_.OnEditValueChanged) properties_.OnEditValueChanged(this);

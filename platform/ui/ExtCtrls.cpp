@@ -124,6 +124,7 @@ void TPageControl::SetActivePage(TTabSheet* page) {
   if (page == active_) return;
   TTabSheet* old = active_;
   active_ = page;
+  ui::NotifyChanged(*this, ui::Change::Page);
   if (old) {
     old->TWinControl::SetVisible(false);
     if (old->OnHide) old->OnHide(old);

@@ -115,6 +115,7 @@ void TCustomForm::ShowWindow() {
   SetVisibleFlag(true);
   firstActivation_ = true;
   if (app_) app_->FormShown(this);
+  ui::NotifyChanged(*this, ui::Change::Shown);
   if (OnShow) OnShow(this);
 }
 
@@ -123,6 +124,7 @@ void TCustomForm::HideWindow() {
   focused_ = nullptr;
   SetVisibleFlag(false);
   if (app_) app_->FormHidden(this);
+  ui::NotifyChanged(*this, ui::Change::Closed);
   if (OnHide) OnHide(this);
 }
 
@@ -163,6 +165,7 @@ int TCustomForm::ShowModal() {
   modalResult_ = 0;
   modalAction_ = caHide;
   if (app_) app_->PushModal(this);
+  ui::NotifyChanged(*this, ui::Change::Modal);
   {
     ui::MessageRecord r{ui::MessageRecord::Api::ModalForm};
     r.caption = Caption();
@@ -193,6 +196,7 @@ void TCustomForm::EndModal() {
   modal_ = false;
   modalEnded_ = true;
   if (app_) app_->PopModal(this);
+  ui::NotifyChanged(*this, ui::Change::Modal);
   if (Visible()) HideWindow();
   if (modalAction_ == caFree || releasePending_) {
     releasePending_ = false;
@@ -349,6 +353,7 @@ void TCustomForm::ChangeFocus(TWinControl* target) {
   redirected_ = false;
   focused_ = target;
   activeControl_ = target;
+  ui::NotifyChanged(*this, ui::Change::Focus);
   for (auto it = enter.rbegin(); it != enter.rend(); ++it) {
     (*it)->DoEnter();
     if (focused_ != target) break;  // an enter handler moved the focus on
@@ -604,6 +609,15 @@ void TApplication::FormHidden(TCustomForm* f) {
 }
 
 void TApplication::PopModal(TCustomForm* f) { Erase(modal_, f); }
+
+void TApplication::SwapScreen(ScreenState& state) {
+  Shared& s = SharedState();
+  std::swap(s.dialogs, state.dialogs);
+  std::swap(s.shown, state.shown);
+  std::swap(s.modal, state.modal);
+  std::swap(s.active, state.active);
+  std::swap(Application, state.application);
+}
 
 void TApplication::FormGone(TCustomForm* f) {
   Erase(shown_, f);

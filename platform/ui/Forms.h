@@ -266,6 +266,17 @@ class TApplication : public TComponent {
   }
   bool InDialog() const { return dialogs_ > 0; }
 
+  // What one screen holds: its shown and modal forms, the active one, the
+  // open box, and the application object in use. A view serving several
+  // users keeps one per user and swaps it in while that user's events run.
+  struct ScreenState {
+    int dialogs = 0;
+    std::vector<TCustomForm*> shown, modal;
+    TCustomForm* active = nullptr;
+    TApplication* application = nullptr;
+  };
+  static void SwapScreen(ScreenState& state);
+
  private:
   TCustomForm* BeginDialog();
   void EndDialog(TCustomForm* prev);

@@ -390,6 +390,7 @@ void TButton::KeyPress(char16_t& key) {
 }
 
 void TCustomCheckBox::SetState(TCheckBoxState s) {
+  ui::NotifyChanged(*this, ui::Change::Value);
   if (s == state_) return;
   state_ = s;
   Click();
@@ -413,6 +414,7 @@ void TCustomCheckBox::DumpValues(std::string& out) const {
 }
 
 void TRadioButton::SetChecked(bool v) {
+  ui::NotifyChanged(*this, ui::Change::Value);
   if (v == checked_) return;
   checked_ = v;
   if (!v) return;
@@ -437,6 +439,7 @@ void TCustomRadioGroup::SetItems(std::initializer_list<std::string_view> items) 
 }
 
 void TCustomRadioGroup::SetItemIndex(int i) {
+  ui::NotifyChanged(*this, ui::Change::Value);
   if (i < -1 || i >= items_->Count()) i = -1;
   if (i == itemIndex_) return;
   itemIndex_ = i;
@@ -465,6 +468,7 @@ void TCustomComboBox::SetItems(std::initializer_list<std::string_view> items) {
 }
 
 void TCustomComboBox::SetItemIndex(int i) {
+  ui::NotifyChanged(*this, ui::Change::Value);
   if (i < -1 || i >= items_->Count()) i = -1;
   itemIndex_ = i;
   TControl::SetText(i >= 0 ? items_->Strings(i) : std::string());
@@ -543,6 +547,7 @@ TCustomListBox::TCustomListBox(TComponent* owner) : TWinControl(owner), items_(s
 }
 
 void TCustomListBox::SetItemIndex(int i) {
+  ui::NotifyChanged(*this, ui::Change::Value);
   if (i < -1 || i >= items_->Count()) i = -1;
   itemIndex_ = i;
   if (!multiSelect_) selected_.clear();
@@ -555,6 +560,7 @@ bool TCustomListBox::Selected(int i) const {
 }
 
 void TCustomListBox::SetSelected(int i, bool v) {
+  ui::NotifyChanged(*this, ui::Change::Value);
   if (i < 0 || i >= items_->Count()) throw EInvalidOperation("List index out of bounds (" + std::to_string(i) + ")");
   if (!multiSelect_) {
     if (v) itemIndex_ = i;

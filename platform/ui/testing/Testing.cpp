@@ -10,6 +10,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #ifdef ZELOR_UI_DB
+#include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/cxGrid.h"
 #endif
@@ -290,6 +291,25 @@ void ClickCell(TcxGridDBTableView* view, int recordIndex, TcxGridDBColumn* colum
     if (!Press(grid)) return;
     view->ClickCell(recordIndex, column, shift);
   });
+}
+
+void ChooseItem(TDBLookupComboBox* lookup, int recNo) {
+  Require(lookup, "choose in");
+  TDataSet* list = lookup->ListSource() ? lookup->ListSource()->DataSet() : nullptr;
+  if (!list || !list->Active() || recNo < 1 || recNo > list->RecordCount())
+    Fail("cannot choose row " + std::to_string(recNo) + " of " + Describe(lookup) + ": no such row");
+  Act(lookup, [lookup, recNo] {
+    if (!Press(lookup)) return;
+    if (lookup->ReadOnly()) return;
+    lookup->Choose(recNo);
+  });
+}
+
+void ClickButton(TDBNavigator* navigator, int button) {
+  Require(navigator, "click a button of");
+  if (button < nbFirst || button > nbRefresh || !(navigator->VisibleButtons() & (1u << button)))
+    Fail("cannot click button " + std::to_string(button) + " of " + Describe(navigator) + ": it is not shown");
+  Act(navigator, [navigator, button] { navigator->BtnClick(static_cast<TNavigateBtn>(button)); });
 }
 
 void DblClickCell(TcxGridDBTableView* view, int recordIndex, TcxGridDBColumn* column) {

@@ -69,7 +69,13 @@ class TCustomDBGrid;
 class TColumn;
 class TcxGridDBTableView;
 class TcxGridDBColumn;
+class TDBLookupComboBox;
+class TDBNavigator;
 namespace ui::testing {
+// A row (1-based) of a lookup box's list chosen.
+void ChooseItem(TDBLookupComboBox* lookup, int recNo);
+// A button of a data navigator (a TNavigateBtn).
+void ClickButton(TDBNavigator* navigator, int button);
 // A click on a column title of a data grid.
 void ClickTitle(TCustomDBGrid* grid, int column);
 // A click on a row (1-based) and column: focus, move, selection, OnCellClick.
