@@ -354,6 +354,8 @@ TEST(OracleCorpus, EveryStatementTranslatesAndRunsOnTheStandIn) {
               << parameterGaps[0].substr(0, 200) << "\n";
   for (auto& m : refusals) std::cout << "  refused by its routine: " << m.substr(0, 160) << "\n";
   for (auto& m : failures) ADD_FAILURE() << m;
+  // The whole schema and its routines are here: every statement runs.
+  EXPECT_EQ(ran, static_cast<int>(statements.size()));
 }
 
 }  // namespace

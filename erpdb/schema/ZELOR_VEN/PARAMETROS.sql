@@ -516,5 +516,7 @@ CREATE TABLE ZELOR_VEN.PARAMETROS (
   IMPRIME_FRETE_NOTA              NUMBER(1)     DEFAULT 1 NOT NULL,
   PERCENTUAL_BASE                 NUMBER(5,2)   DEFAULT 0 NOT NULL,
   IMPRIME_DADOS_CERTIFICADO       NUMBER(1)     DEFAULT 0 NOT NULL,
+  -- the sequence of the company's order numbers (a return's new order), when not the default
+  SQ_PEDIDO                       VARCHAR2(61),
   CONSTRAINT VEN0010_0001 PRIMARY KEY (CODIGO_EMPRESA)
 );
