@@ -10,6 +10,7 @@
 // parameters and options.
 #include <string>
 
+#include "platform/components/Extenso.h"
 #include "platform/db/DBTables.h"
 #include "platform/print/RDprint.h"
 #include "platform/ui/Dialogs.h"
@@ -29,6 +30,7 @@ class TF_Nota_Faturada : public TForm {
   void UsaSessao(oracle::Session* sessao) { Database_Notas->SetHandle(sessao); }
 
   TQuery* Q_Nota_Fiscal;
+  TExtenso* Extenso1;
   TRDprint* RDprint;
   TQuery* Q_Item_Nota;
   TQuery* Q_Fatura;

@@ -1,0 +1,64 @@
+#pragma once
+// The blocks of the Dornivex group's outbound invoice forms, written once:
+// each form of the group is the same blocks at other positions, given by its
+// position table.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "printing/outbound_invoice/Celulas.h"
+
+namespace nota_saida {
+
+struct ColunasProduto {
+  int codigo, descricao, quantidade;
+  int classificacao;  // 0: the form has no classification column
+  int situacao, unidade, peso, unitario, total, aliquota;
+};
+
+struct FormaGrupo {
+  Geometria geometria;
+  const char* tag;                  // tag of the layout's own queries
+  std::vector<Celula> cabecalho;    // printed right after the numbering
+  bool extenso = false;             // the amount in words from line 25, column 14
+  // Titles: titulosPorLinha per line from linhaTitulos (0: the amount in
+  // words' last line), one column triple per place on the line.
+  int linhaTitulos = 0;
+  int maxTitulos = 5;
+  std::vector<std::array<int, 3>> colunasTitulo;
+  int linhaCorpo;  // current line before the first body row
+  ColunasProduto produto;
+  int colunaTexto, colunaValorTexto, tamanhoTexto = 50;
+  int pedacoObservacao;  // observations printed in pieces of this length
+  std::vector<Celula> totais;  // totals, carrier, volumes, order
+  // Producer line: pedacoProdutor 0 prints it whole on its line, else joined
+  // and cut in pieces on consecutive lines.
+  int linhaProdutor, colunaProdutor, pedacoProdutor = 0;
+  int linhaSuframa, colunaSuframa;
+  int linhaResumo;
+  std::array<int, 5> colunasResumo;
+  int larguraObsResumo;
+  // Price list: title line, header line, last line of a pair, first column pair and the step.
+  int linhaTituloPauta, linhaCabecalhoPauta, ultimaLinhaPauta;
+  int colunaCodigoPauta, colunaPrecoPauta, passoPauta;
+  int linhaCodigos;  // the codes print on the two lines after it
+  std::array<int, 4> colunasCodigos;
+  int linhaMotorista, colunaMotorista, tamanhoMotorista;
+  std::vector<Celula> canhoto;
+  bool pe = false;  // Merrowin's foot: the products again from line 72
+};
+
+// Merrowin's form, of which Qorvanel's is a near copy.
+FormaGrupo FormaMerrowin();
+
+// The group's frame run with the form's positions.
+void ImprimeGrupo(TF_Nota_Faturada& tela, const FormaGrupo& forma);
+
+// The company of the host's current note (0 without one), read as the group's
+// layouts do before handing a call over to a plant's form.
+double EmpresaNotaAtual(TF_Nota_Faturada& tela, const char* tag);
+
+// "MERCADORIA PRODUZIDA POR ..." of the host's current note; empty without its SIF.
+std::string LinhaProdutor(TF_Nota_Faturada& tela);
+
+}  // namespace nota_saida
