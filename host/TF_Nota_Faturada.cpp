@@ -70,7 +70,8 @@ TF_Nota_Faturada::TF_Nota_Faturada(TComponent* owner) : TForm(owner) {
        NS.SIF, NS.TIPO_FRETE, NS.SEQUENCIAL_ROMANEIO, NS.NOTA_SAIDA, NS.SITUACAO
   FROM ZELOR_MAT.NOTA_SAIDA NS, ZELOR_FIS.EMPRESA E
  WHERE E.CODIGO_EMPRESA = NS.CODIGO_EMPRESA
-   AND NS.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM ZELOR.CLAUSULA_IN WHERE CHAVE = 0)
+   AND (NS.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM ZELOR.CLAUSULA_IN WHERE CHAVE = 0)
+        OR NS.SEQUENCIAL_NOTA_SAIDA = :atual)
  ORDER BY NS.NOTA_SAIDA)");
   Extenso1 = make<TExtenso>("Extenso1");
 
@@ -235,9 +236,10 @@ TQuery* TF_Nota_Faturada::Consulta(const char* nome, const char* sql) {
   });
 }
 
-void TF_Nota_Faturada::PreparaImpressao() {
+void TF_Nota_Faturada::PreparaImpressao(double atual) {
   SQLImprimeNota = kSQLImprimeNota;
   Q_Nota_Fiscal->Close();
+  Q_Nota_Fiscal->ParamByName("atual").SetAsFloat(0);
   Q_Nota_Fiscal->Open();
   Q_Nota_Fiscal->First();
   ListaNotas.clear();
@@ -245,7 +247,16 @@ void TF_Nota_Faturada::PreparaImpressao() {
     if (!ListaNotas.empty()) ListaNotas += ",";
     ListaNotas += Q_Nota_Fiscal->FieldByName("SEQUENCIAL_NOTA_SAIDA").AsString();
   }
+  if (atual != 0) {
+    // The screen shows the note the user stands on too, listed or not.
+    Q_Nota_Fiscal->Close();
+    Q_Nota_Fiscal->ParamByName("atual").SetAsFloat(atual);
+    Q_Nota_Fiscal->Open();
+  }
   Q_Nota_Fiscal->First();
+  while (atual != 0 && !Q_Nota_Fiscal->Eof() && Q_Nota_Fiscal->FieldByName("SEQUENCIAL_NOTA_SAIDA").AsFloat() != atual)
+    Q_Nota_Fiscal->Next();
+  if (Q_Nota_Fiscal->Eof()) Q_Nota_Fiscal->First();
   for (TQuery* contagem : {Q_VerificaMarchant, Q_ItemPedidoLote}) {
     contagem->Close();
     contagem->ParamByName("SEQUENCIAL_ROMANEIO").SetValue(Q_Nota_Fiscal->FieldByName("SEQUENCIAL_ROMANEIO").Value());

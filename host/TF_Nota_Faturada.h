@@ -63,7 +63,8 @@ class TF_Nota_Faturada : public TForm {
 
   // What the host does before a print call, for the notes already in the key
   // list: the notes SELECT, the list text, the current note and the counts.
-  void PreparaImpressao();
+  // The current note is `atual` when given (listed or not), else the first.
+  void PreparaImpressao(double atual = 0);
 
  private:
   TQuery* Consulta(const char* nome, const char* sql);
