@@ -41,12 +41,11 @@ void Titulos(NotaAtual& n, const FormaGrupo& f) {
   fatura.ParamByName("Sequencial_Nota_Saida").SetAsFloat(n.Valor("SEQUENCIAL_NOTA_SAIDA"));
   fatura.Open();
   Campos t(fatura);
-  int linha = f.linhaTitulos ? f.linhaTitulos : n.linha;
-  int impressos = 0;
-  const int porLinha = static_cast<int>(f.colunasTitulo.size());
-  for (fatura.First(); !fatura.Eof() && impressos < f.maxTitulos; fatura.Next(), ++impressos) {
-    const std::array<int, 3>& c = f.colunasTitulo[impressos % porLinha];
-    const int l = linha + impressos / porLinha;
+  size_t impressos = 0;
+  for (fatura.First(); !fatura.Eof() && impressos < f.titulos.size(); fatura.Next(), ++impressos) {
+    const FormaGrupo::LugarTitulo& lugar = f.titulos[impressos];
+    const std::array<int, 3>& c = lugar.colunas;
+    const int l = lugar.linha + (f.titulosRelativos ? n.linha : 0);
     // The number the marking stores, in preview too.
     n.rd.Imp(l, c[0], NumeroTituloNota(t["numero_titulo"].AsString(), n.numero));
     n.rd.Imp(l, c[1], t["data_vencimento"].AsString());

@@ -21,11 +21,14 @@ struct FormaGrupo {
   const char* tag;                  // tag of the layout's own queries
   std::vector<Celula> cabecalho;    // printed right after the numbering
   bool extenso = false;             // the amount in words from line 25, column 14
-  // Titles: titulosPorLinha per line from linhaTitulos (0: the amount in
-  // words' last line), one column triple per place on the line.
-  int linhaTitulos = 0;
-  int maxTitulos = 5;
-  std::vector<std::array<int, 3>> colunasTitulo;
+  // Titles: the place of each one printed, a line and three columns; with
+  // titulosRelativos the line counts from the amount in words' last line.
+  struct LugarTitulo {
+    int linha;
+    std::array<int, 3> colunas;
+  };
+  std::vector<LugarTitulo> titulos;
+  bool titulosRelativos = false;
   int linhaCorpo;  // current line before the first body row
   ColunasProduto produto;
   int colunaTexto, colunaValorTexto, tamanhoTexto = 50;

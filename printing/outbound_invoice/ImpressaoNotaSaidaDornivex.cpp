@@ -41,9 +41,9 @@ const nota_saida::FormaGrupo& Grupo() {
         {21, 140, Campo("HORA_SAIDA")},
     };
     f.extenso = true;
-    f.linhaTitulos = 0;
-    f.maxTitulos = 5;
-    f.colunasTitulo = {{101, 123, 145}};
+    // Five titles, one a line from the amount in words' last line.
+    for (int i = 0; i < 5; ++i) f.titulos.push_back({i, {101, 123, 145}});
+    f.titulosRelativos = true;
     f.linhaCorpo = 32;
     f.produto = {1, 11, 60, 69, 76, 84, 97, 113, 135, 149};
     f.colunaTexto = 11;

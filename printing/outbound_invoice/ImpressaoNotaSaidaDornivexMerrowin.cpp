@@ -31,9 +31,9 @@ FormaGrupo FormaMerrowin() {
       {15, 92, InscricaoCliente},
       {15, 123, Campo("HORA_SAIDA")},
   };
-  f.linhaTitulos = 17;
-  f.maxTitulos = 5;
-  f.colunasTitulo = {{12, 38, 57}, {79, 104, 123}};
+  // Two a line; the fifth alone on the right half.
+  const std::array<int, 3> esquerda{12, 38, 57}, direita{79, 104, 123};
+  f.titulos = {{17, esquerda}, {17, direita}, {18, esquerda}, {18, direita}, {19, direita}};
   f.linhaCorpo = 21;
   f.produto = {6, 16, 68, 0, 78, 82, 91, 104, 122, 134};
   f.colunaTexto = 16;

@@ -26,7 +26,7 @@ nota_saida::FormaGrupo FormaQorvanel() {
   Move(f.cabecalho, {{{3, 87}, {2, 85}}, {{3, 120}, {2, 120}}, {{8, 5}, {7, 5}}, {{8, 48}, {7, 47}},
                      {{11, 5}, {10, 5}}, {{11, 92}, {11, 88}}, {{13, 5}, {12, 5}}, {{13, 104}, {13, 103}},
                      {{15, 5}, {14, 5}}, {{15, 83}, {15, 81}}});
-  f.maxTitulos = 4;
+  f.titulos.resize(4);
   f.linhaCorpo = 20;
   f.produto = {6, 16, 72, 0, 83, 87, 91, 100, 118, 133};
   // Totals 43/45 to 39/41; carrier 48 to 45; its address to 46, city to 47;
