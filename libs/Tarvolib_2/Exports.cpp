@@ -39,6 +39,11 @@ void ex_impressao_nota_saida_dornivex_merrowin(TF_Nota_Faturada*& F_Nota_Faturad
   impressao_nota_saida_dornivex_merrowin(F_Nota_Faturada);
 }
 
+void ex_impressao_nota_saida_dornivex_continuo(TF_Nota_Faturada*& F_Nota_Faturada) {
+  ui::UseApplication app(Tarvolib_2::LibApplication());
+  impressao_nota_saida_dornivex_continuo(F_Nota_Faturada);
+}
+
 void ex_impressao_nota_saida_dornivex_qorvanel(TF_Nota_Faturada*& F_Nota_Faturada) {
   ui::UseApplication app(Tarvolib_2::LibApplication());
   impressao_nota_saida_dornivex_qorvanel(F_Nota_Faturada);

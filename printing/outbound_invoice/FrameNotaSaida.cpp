@@ -156,6 +156,27 @@ TField& Campos::operator[](const char* nome) {
   return campo;
 }
 
+void NotaAtual::LinhaCorpo() {
+  ++linha;
+  ++linhasCorpo;
+  ++linhasPagina;
+  if (layout && layout->continuacao.capacidade > 0) VerificaTransporte(*this);
+}
+
+void VerificaTransporte(NotaAtual& n) {
+  const Continuacao& c = n.layout->continuacao;
+  if (n.linhasPagina <= c.capacidade) return;
+  const std::string total = std::string(11, ' ') + FormatFloat("##,###,##0.00", n.transporte);
+  n.rd.Imp(n.linha, 10, "A TRANSPORTAR...." + total);
+  if (c.preencheAsteriscos) c.preencheAsteriscos(n);
+  n.rd.NovaPagina();
+  n.layout->cabecalho(n);  // the header sets the current line and empties the page count
+  ++n.linha;
+  n.rd.Imp(n.linha, 10, "DE TRANSPORTE...." + total);
+  n.linhasPagina = 2;
+  ++n.linha;
+}
+
 std::string NumeroTituloNota(const std::string& numeroTitulo, double numeroNota) {
   const int traco = Pos("-", numeroTitulo);
   return FormatFloat("0", numeroNota) + (traco > 0 ? Copy(numeroTitulo, traco) : std::string());
@@ -193,7 +214,7 @@ void ImprimeNotas(TF_Nota_Faturada& tela, const Layout& layout) {
     }
     rd.OpcoesPreview.BotaoImprimir = rd.OpcoesPreview.Preview ? Desabilitado : Ativo;
 
-    NotaAtual atual{tela, rd, notas, campos, 0, 0, 1, 0, false, {}};
+    NotaAtual atual{tela, rd, notas, campos, 0, 0, 1, 0, false, {}, &layout};
     const double numeroDaVez = tela.NumeroNota;
     bool guardada = Guardada(campos["SITUACAO"].AsString());
     try {

@@ -5,7 +5,9 @@
 #include "framework/Rotinas.h"
 #include "framework/U_Library.h"
 #include "platform/rtl/Strings.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
+#include "printing/outbound_invoice/ImpressaoNotaSaidaDornivex.h"
 
 namespace nota_saida {
 namespace {
@@ -21,18 +23,22 @@ std::string Tag(const FormaGrupo& f, const char* resto) { return std::string("SE
 
 std::string Montante(double v, int largura) { return AlinhaDireita(FormatFloat(kValor, v), largura); }
 
-// Letters a capital without accents, 80 characters a line, at most three.
-void ValorPorExtenso(NotaAtual& n) {
+// Letters a capital without accents, 80 characters a line: at most three on
+// the one-page forms, which keep the text; a continuous form prints it all
+// and leaves it empty.
+void ValorPorExtenso(NotaAtual& n, const FormaGrupo& f) {
   TF_Nota_Faturada& t = n.tela;
   t.Extenso1->SetValor(n.Valor("valor_total"));
   t.TextoExtenso = MaiusculasSemAcentos(t.Extenso1->Extenso());
-  n.linha = 25;
-  for (int inicio : {1, 81, 161}) {
-    const std::string parte = Copy(t.TextoExtenso, inicio, 80);
-    if (parte.empty()) break;
-    if (inicio > 1) ++n.linha;
-    n.rd.Imp(n.linha, 14, parte);
+  n.linha = f.linhaExtenso;
+  const int pedacos = f.capacidade ? 1 + Length(t.TextoExtenso) / 80 : 3;
+  for (int i = 0; i < pedacos; ++i) {
+    const std::string parte = Copy(t.TextoExtenso, 1 + 80 * i, 80);
+    if (Trim(parte).empty()) break;
+    if (i > 0) ++n.linha;
+    n.rd.Imp(n.linha, f.colunaExtenso, parte);
   }
+  if (f.capacidade) t.TextoExtenso.clear();
 }
 
 void Titulos(NotaAtual& n, const FormaGrupo& f) {
@@ -57,7 +63,7 @@ void Titulos(NotaAtual& n, const FormaGrupo& f) {
 void LinhaProduto(NotaAtual& n, const FormaGrupo& f, Campos& i) {
   const ColunasProduto& c = f.produto;
   const int l = n.linha;
-  const std::string quantidade = Direita(FormatFloat("00#.###", i["QUANTIDADE"].AsFloat()), 7);
+  const std::string quantidade = AlinhaDireita(FormatFloat("00#.###", i["QUANTIDADE"].AsFloat()), c.larguraQuantidade);
   n.rd.Imp(l, c.codigo, Direita(FormatFloat("#######", i["CODIGO_PRODUTO"].AsFloat()), 7));
   n.rd.Imp(l, c.descricao, Copy(i["DESCRICAO"].AsString(), 1, 40));
   if (i["QUANTIDADE"].AsFloat() != 0) n.rd.Imp(l, c.quantidade, quantidade);
@@ -65,11 +71,87 @@ void LinhaProduto(NotaAtual& n, const FormaGrupo& f, Campos& i) {
   n.rd.Imp(l, c.situacao, i["CODIGO_SITUACAO_TRIBUTARIA"].AsString());
   n.rd.Imp(l, c.unidade, Copy(i["CODIGO_UNIDADE_MEDIDA"].AsString(), 1, 3));
   n.rd.Imp(l, c.peso, i["CODIGO_UNIDADE_MEDIDA_FATURAM"].IsNull()
-                          ? Direita(FormatFloat("#####.00", i["PESO_LIQUIDO"].AsFloat()), 7)
+                          ? AlinhaDireita(FormatFloat("#####.00", i["PESO_LIQUIDO"].AsFloat()), c.larguraPeso)
                           : quantidade);
   n.rd.Imp(l, c.unitario, Direita(FormatFloat(kValor, i["VALOR_UNITARIO"].AsFloat()), 10));
   n.rd.Imp(l, c.total, Direita(FormatFloat(kValor, i["TOTAL_ITEM"].AsFloat()), 10));
   if (!n.suframa) n.rd.Imp(l, c.aliquota, FormatFloat("#0.0", i["ALIQUOTA_ICMS"].AsFloat()));
+}
+
+// Continuous forms: every body line passes the page check before it prints;
+// the carried total adds each product and text row's TOTAL_ITEM, whatever
+// its sign, and nothing else.
+void CorpoContinuo(NotaAtual& n, const FormaGrupo& f) {
+  TQuery& itens = AbreItens(n);
+  Campos item(itens);
+  n.linha = f.linhaCorpo;
+  n.linhasPagina = 0;
+  n.transporte = 0;
+  for (itens.First(); !itens.Eof(); itens.Next()) {
+    n.LinhaCorpo();
+    n.tipoFrete = item["tipo_frete"].AsString();
+    if (!item["codigo_produto"].IsNull()) {
+      LinhaProduto(n, f, item);
+      n.transporte += item["TOTAL_ITEM"].AsFloat();
+    } else if (item["observacao_corpo"].IsNull()) {
+      n.rd.Imp(n.linha, f.colunaTexto, Copy(item["DESCRICAO"].AsString(), 1, f.tamanhoTexto));
+      const double total = item["TOTAL_ITEM"].AsFloat();
+      if (total > 0) n.rd.Imp(n.linha, f.colunaValorTexto, Direita(FormatFloat(kValor, total), 10));
+      n.transporte += total;
+    } else {
+      // ImprimeObservacaoCorpo: nothing for what follows a final carriage return.
+      std::vector<std::string> linhas = LinhasObservacao(item["observacao_corpo"].AsString());
+      if (linhas.size() > 1 && linhas.back().empty()) linhas.pop_back();
+      for (size_t i = 0; i < linhas.size(); ++i) {
+        if (i > 0) n.LinhaCorpo();
+        n.rd.Imp(n.linha, f.colunaObsCorpo, linhas[i]);
+      }
+      const double desconto = item["DESCONTO_SUFRAMA"].AsFloat();
+      if (desconto != 0) n.rd.Imp(n.linha, f.colunaValorTexto, Direita(FormatFloat(kValor, desconto), 10));
+    }
+  }
+}
+
+void ObservacoesContinuo(NotaAtual& n, const FormaGrupo& f) {
+  if (f.linhaAntesObservacoes) ++n.linha;
+  TQuery& obs = AbreObservacoes(n);
+  Campos o(obs);
+  for (obs.First(); !obs.Eof(); obs.Next()) {
+    std::string resto = JuntaLinhas(o["OBSERVACAO"].AsString());
+    while (!Trim(resto).empty()) {
+      n.LinhaCorpo();
+      n.rd.Imp(n.linha, f.colunaObservacao, Copy(resto, 1, 143));
+      resto = Copy(resto, 144, Length(resto));
+    }
+  }
+}
+
+void FreteContinuo(NotaAtual& n, const FormaGrupo& f, const std::string& ufEmpresa) {
+  if (f.frete == LinhaFreteContinua::Nenhuma) return;
+  const double frete = n.Valor("FRETE");
+  const bool ms = f.frete == LinhaFreteContinua::CifForaDeMS && ufEmpresa == "MS";
+  double aliquota = 0;
+  if (f.frete == LinhaFreteContinua::CifForaDeMS) {
+    TQuery& q = *n.tela.Q_Frete;
+    q.Close();
+    q.ParamByName("sequencial_nota_saida").SetAsFloat(n.Valor("SEQUENCIAL_NOTA_SAIDA"));
+    q.ParamByName("TIPO_FRETE").SetAsString(n.tipoFrete);
+    q.Open();
+    aliquota = q.Eof() ? 0 : q.FieldByName("ALIQUOTA_ICMS").AsFloat();
+  }
+  if (!(frete > 0)) return;
+  n.LinhaCorpo();
+  if (!ms) {
+    n.rd.Imp(n.linha, 11, "VENDA SOB. CLAUSULA CIF. FRETE INCLUSO NO VALOR DA MERCADORIA......FRETE R$ " +
+                              FormatFloat("#,###,##0.00", frete));
+    return;
+  }
+  n.rd.Imp(n.linha, 11, "Base Cálculo FRETE:");
+  n.rd.Imp(n.linha, 30, AlinhaDireita(FormatFloat("#,###,##0.00", frete), 9));
+  n.rd.Imp(n.linha, 42, "Valor ICMS Frete:");
+  n.rd.Imp(n.linha, 58, AlinhaDireita(FormatFloat("##,##0.00", frete * aliquota / 100), 9));
+  n.rd.Imp(n.linha, 67, " Aliq:");
+  n.rd.Imp(n.linha, 74, FormatFloat("##0.00", aliquota));
 }
 
 void Corpo(NotaAtual& n, const FormaGrupo& f) {
@@ -224,8 +306,8 @@ void Classificacoes(NotaAtual& n, const FormaGrupo& f) {
   q->Open();
   Campos c(*q);
   int linha = f.linhaCodigos + 1, lugar = 0;
-  for (q->First(); !q->Eof() && lugar < 8; q->Next(), ++lugar) {
-    if (lugar == 4) ++linha;
+  for (q->First(); !q->Eof() && (f.maxCodigos == 0 || lugar < f.maxCodigos); q->Next(), ++lugar) {
+    if (lugar > 0 && lugar % 4 == 0) ++linha;
     n.rd.Imp(linha, f.colunasCodigos[lugar % 4],
              c["Codigo_Classificacao"].AsString() + "-" + c["Classificacao_Fiscal"].AsString());
   }
@@ -263,16 +345,33 @@ void Pe(NotaAtual& n) {
 
 }  // namespace
 
-double EmpresaNotaAtual(TF_Nota_Faturada& tela, const char* tag) {
+double EmpresaNotaAtual(TF_Nota_Faturada& tela, const char* tag, std::string* uf) {
   TQuery& atual = *tela.Q_Nota_Fiscal;
   if (!atual.Active() || atual.Eof()) return 0;
   TField& chave = atual.FieldByName("SEQUENCIAL_NOTA_SAIDA");
   if (chave.IsNull()) return 0;
-  auto q = Consulta({std::string("SELECT ") + tag + " codigo_empresa", "FROM zelor_mat.nota_saida",
-                     "WHERE sequencial_nota_saida = :nota_saida"});
+  auto q = uf ? Consulta({std::string(" SELECT ") + tag + " ns.codigo_empresa, e.uf", "   FROM zelor_mat.nota_saida ns,",
+                          "        zelor_fis.empresa e", "  WHERE ns.sequencial_nota_saida = :nota_saida",
+                          "   and  e.codigo_empresa = ns.codigo_empresa"})
+              : Consulta({std::string("SELECT ") + tag + " codigo_empresa", "FROM zelor_mat.nota_saida",
+                          "WHERE sequencial_nota_saida = :nota_saida"});
   q->ParamByName("nota_saida").SetAsFloat(chave.AsFloat());
   q->Open();
-  return q->Eof() ? 0 : q->FieldByName("codigo_empresa").AsFloat();
+  if (q->Eof()) return 0;
+  if (uf) *uf = q->FieldByName("uf").AsString();
+  return q->FieldByName("codigo_empresa").AsFloat();
+}
+
+void EntregaAPlanta(TF_Nota_Faturada*& tela, double empresa) {
+  // The host relies on the abort after a plant's form printed the call.
+  if (empresa == 4) {
+    impressao_nota_saida_dornivex_merrowin(tela);
+    Abort();
+  }
+  if (empresa == 5) {
+    impressao_nota_saida_dornivex_qorvanel(tela);
+    Abort();
+  }
 }
 
 std::string LinhaProdutor(TF_Nota_Faturada& tela) {
@@ -285,17 +384,28 @@ std::string LinhaProdutor(TF_Nota_Faturada& tela) {
   return "MERCADORIA PRODUZIDA POR " + produtor + " SIF " + atual.FieldByName("SIF").AsString();
 }
 
-void ImprimeGrupo(TF_Nota_Faturada& tela, const FormaGrupo& f) {
+void ImprimeGrupo(TF_Nota_Faturada& tela, const FormaGrupo& f, const std::string& ufEmpresa) {
   Layout l;
   l.geometria = f.geometria;
-  l.limiteLinhas = 20;
+  l.limiteLinhas = f.capacidade ? 0 : 20;
+  l.continuacao.capacidade = f.capacidade;
+  l.continuacao.preencheAsteriscos = [&f](NotaAtual& n) { ImprimeCelulas(n, f.asteriscos); };
+  // ImprimeCabecalhoNota on a continuous form: every page.
   l.cabecalho = [&f](NotaAtual& n) {
     ImprimeCelulas(n, f.cabecalho);
     n.suframa = SuframaValida(n);
+    n.linha = f.linhaCorpo;
+    n.linhasPagina = 0;
   };
-  l.corpo = [&f](NotaAtual& n) {
-    if (f.extenso) ValorPorExtenso(n);
+  l.corpo = [&f, ufEmpresa](NotaAtual& n) {
+    if (f.extenso) ValorPorExtenso(n, f);
     Titulos(n, f);
+    if (f.capacidade) {
+      CorpoContinuo(n, f);
+      ObservacoesContinuo(n, f);
+      FreteContinuo(n, f, ufEmpresa);
+      return;
+    }
     Corpo(n, f);
     Observacoes(n, f);
     LinhaFrete(n, f);

@@ -14,13 +14,18 @@ struct ColunasProduto {
   int codigo, descricao, quantidade;
   int classificacao;  // 0: the form has no classification column
   int situacao, unidade, peso, unitario, total, aliquota;
+  int larguraQuantidade = 7, larguraPeso = 7;
 };
+
+// The freight line of a continuous form.
+enum class LinhaFreteContinua { Cif, CifForaDeMS, Nenhuma };
 
 struct FormaGrupo {
   Geometria geometria;
   const char* tag;                  // tag of the layout's own queries
   std::vector<Celula> cabecalho;    // printed right after the numbering
-  bool extenso = false;             // the amount in words from line 25, column 14
+  bool extenso = false;             // the amount in words, 80 characters a line
+  int linhaExtenso = 25, colunaExtenso = 14;
   // Titles: the place of each one printed, a line and three columns; with
   // titulosRelativos the line counts from the amount in words' last line.
   struct LugarTitulo {
@@ -49,17 +54,33 @@ struct FormaGrupo {
   int linhaMotorista, colunaMotorista, tamanhoMotorista;
   std::vector<Celula> canhoto;
   bool pe = false;  // Merrowin's foot: the products again from line 72
+  int maxCodigos = 8;  // 0: every code, four a line
+
+  // Continuous forms: body lines a page (0: the one-page forms with their
+  // row limit), the boxes crossed out on a continued page, where body
+  // observations and observations print, and the freight line.
+  int capacidade = 0;
+  std::vector<Celula> asteriscos;
+  int colunaObsCorpo = 11, colunaObservacao = 14;
+  bool linhaAntesObservacoes = false;
+  LinhaFreteContinua frete = LinhaFreteContinua::Cif;
 };
 
 // Merrowin's form, of which Qorvanel's is a near copy.
 FormaGrupo FormaMerrowin();
 
-// The group's frame run with the form's positions.
-void ImprimeGrupo(TF_Nota_Faturada& tela, const FormaGrupo& forma);
+// The group's frame run with the form's positions. `ufEmpresa` is the state
+// of the host's current note's company (the freight line of Continuo).
+void ImprimeGrupo(TF_Nota_Faturada& tela, const FormaGrupo& forma, const std::string& ufEmpresa = "");
 
 // The company of the host's current note (0 without one), read as the group's
-// layouts do before handing a call over to a plant's form.
-double EmpresaNotaAtual(TF_Nota_Faturada& tela, const char* tag);
+// layouts do before handing a call over to a plant's form; with `uf`, its
+// state too.
+double EmpresaNotaAtual(TF_Nota_Faturada& tela, const char* tag, std::string* uf = nullptr);
+
+// The hand-over of the group's layouts: company 4 or 5 prints the call on
+// that plant's form and ends it with a silent abort.
+void EntregaAPlanta(TF_Nota_Faturada*& tela, double empresa);
 
 // "MERCADORIA PRODUZIDA POR ..." of the host's current note; empty without its SIF.
 std::string LinhaProdutor(TF_Nota_Faturada& tela);

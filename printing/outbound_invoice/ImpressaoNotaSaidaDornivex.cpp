@@ -106,15 +106,6 @@ const nota_saida::FormaGrupo& Grupo() {
 
 void impressao_nota_saida_dornivex(TF_Nota_Faturada*& F_Nota_Faturada) {
   if (!F_Nota_Faturada) throw Exception("impressao_nota_saida_dornivex: a tela de notas faturadas não foi informada.");
-  // The host relies on the abort after a plant's form printed the call.
-  const double empresa = nota_saida::EmpresaNotaAtual(*F_Nota_Faturada, "/*PRG#6197*/");
-  if (empresa == 4) {
-    impressao_nota_saida_dornivex_merrowin(F_Nota_Faturada);
-    Abort();
-  }
-  if (empresa == 5) {
-    impressao_nota_saida_dornivex_qorvanel(F_Nota_Faturada);
-    Abort();
-  }
+  nota_saida::EntregaAPlanta(F_Nota_Faturada, nota_saida::EmpresaNotaAtual(*F_Nota_Faturada, "/*PRG#6197*/"));
   nota_saida::ImprimeGrupo(*F_Nota_Faturada, Grupo());
 }

@@ -10,3 +10,7 @@ void impressao_nota_saida_dornivex(TF_Nota_Faturada*& F_Nota_Faturada);
 // whatever its company.
 void impressao_nota_saida_dornivex_merrowin(TF_Nota_Faturada*& F_Nota_Faturada);
 void impressao_nota_saida_dornivex_qorvanel(TF_Nota_Faturada*& F_Nota_Faturada);
+
+// The group's continuous form (88 lines by 165 columns): a long note goes on
+// over pages with its carried total. Hands over as the group's form does.
+void impressao_nota_saida_dornivex_continuo(TF_Nota_Faturada*& F_Nota_Faturada);
