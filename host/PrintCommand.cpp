@@ -1,5 +1,6 @@
 #include "host/PrintCommand.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -222,8 +223,9 @@ void ListOutputs(const InvoiceFolder& folder) {
 // The group's layouts give a run to a plant's own form when the note the user
 // stands on is of company 4 or 5, and then always end with a silent abort.
 double HandOverCompany(oracle::Session& session, const PrintOptions& o, TF_Nota_Faturada& screen) {
-  if (o.exportName != "ex_impressao_nota_saida_dornivex" && o.exportName != "ex_impressao_nota_saida_dornivex_continuo")
-    return 0;
+  static const char* const handOver[] = {"ex_impressao_nota_saida_dornivex", "ex_impressao_nota_saida_dornivex_continuo",
+                                         "ex_impressao_nota_saida_strevald", "ex_impressao_nota_saida_dornivex_haldrune"};
+  if (std::find(std::begin(handOver), std::end(handOver), o.exportName) == std::end(handOver)) return 0;
   TQuery& current = *screen.Q_Nota_Fiscal;
   if (!current.Active() || current.Eof()) return 0;
   const oracle::Value company =

@@ -44,6 +44,16 @@ void ex_impressao_nota_saida_dornivex_continuo(TF_Nota_Faturada*& F_Nota_Faturad
   impressao_nota_saida_dornivex_continuo(F_Nota_Faturada);
 }
 
+void ex_impressao_nota_saida_strevald(TF_Nota_Faturada*& F_Nota_Faturada) {
+  ui::UseApplication app(Tarvolib_2::LibApplication());
+  impressao_nota_saida_strevald(F_Nota_Faturada);
+}
+
+void ex_impressao_nota_saida_dornivex_haldrune(TF_Nota_Faturada*& F_Nota_Faturada) {
+  ui::UseApplication app(Tarvolib_2::LibApplication());
+  impressao_nota_saida_dornivex_haldrune(F_Nota_Faturada);
+}
+
 void ex_impressao_nota_saida_dornivex_qorvanel(TF_Nota_Faturada*& F_Nota_Faturada) {
   ui::UseApplication app(Tarvolib_2::LibApplication());
   impressao_nota_saida_dornivex_qorvanel(F_Nota_Faturada);

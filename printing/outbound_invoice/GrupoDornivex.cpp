@@ -212,7 +212,7 @@ void LinhaFrete(NotaAtual& n, const FormaGrupo& f) {
 }
 
 void Produtor(NotaAtual& n, const FormaGrupo& f) {
-  const std::string texto = LinhaProdutor(n.tela);
+  const std::string texto = LinhaProdutor(n.tela, f.produtorNorte);
   if (texto.empty()) return;
   if (!f.pedacoProdutor) {
     n.rd.Imp(f.linhaProdutor, f.colunaProdutor, texto);
@@ -293,7 +293,7 @@ void SuframaOuResumo(NotaAtual& n, const FormaGrupo& f) {
   }
   if (n.Texto("UF_CLIENTE").empty()) return;
   if (n.tela.Q_Parametros->FieldByName("PERCENTUAL_BASE").AsFloat() == 0) Resumo(n, f);
-  PautaFiscal(n, f);
+  if (f.pauta) PautaFiscal(n, f);
 }
 
 void Classificacoes(NotaAtual& n, const FormaGrupo& f) {
@@ -305,10 +305,12 @@ void Classificacoes(NotaAtual& n, const FormaGrupo& f) {
   q->ParamByName("SEQ_NOTA").SetAsFloat(n.Valor("SEQUENCIAL_NOTA_SAIDA"));
   q->Open();
   Campos c(*q);
-  int linha = f.linhaCodigos + 1, lugar = 0;
-  for (q->First(); !q->Eof() && (f.maxCodigos == 0 || lugar < f.maxCodigos); q->Next(), ++lugar) {
-    if (lugar > 0 && lugar % 4 == 0) ++linha;
-    n.rd.Imp(linha, f.colunasCodigos[lugar % 4],
+  int linha = f.linhaCodigos + 1;
+  size_t lugar = 0;
+  for (q->First(); !q->Eof() && (f.maxCodigos == 0 || lugar < static_cast<size_t>(f.maxCodigos)); q->Next(), ++lugar) {
+    const size_t porLinha = f.colunasCodigos.size();
+    if (lugar > 0 && lugar % porLinha == 0) ++linha;
+    n.rd.Imp(linha, f.colunasCodigos[lugar % porLinha],
              c["Codigo_Classificacao"].AsString() + "-" + c["Classificacao_Fiscal"].AsString());
   }
 }
@@ -345,6 +347,21 @@ void Pe(NotaAtual& n) {
 
 }  // namespace
 
+void MoveCelulas(std::vector<Celula>& celulas, const Lugares& para) {
+  for (Celula& c : celulas) {
+    auto p = para.find({c.linha, c.coluna});
+    if (p == para.end()) continue;
+    c.linha = p->second.first;
+    c.coluna = p->second.second;
+  }
+}
+
+std::vector<Celula> Repete(int linha, const std::vector<std::pair<int, const char*>>& colunas) {
+  std::vector<Celula> r;
+  for (const auto& [coluna, texto] : colunas) r.push_back({linha, coluna, Fixo(texto)});
+  return r;
+}
+
 double EmpresaNotaAtual(TF_Nota_Faturada& tela, const char* tag, std::string* uf) {
   TQuery& atual = *tela.Q_Nota_Fiscal;
   if (!atual.Active() || atual.Eof()) return 0;
@@ -374,12 +391,13 @@ void EntregaAPlanta(TF_Nota_Faturada*& tela, double empresa) {
   }
 }
 
-std::string LinhaProdutor(TF_Nota_Faturada& tela) {
+std::string LinhaProdutor(TF_Nota_Faturada& tela, bool produtorNorte) {
   TQuery& atual = *tela.Q_Nota_Fiscal;
   if (!atual.Active() || atual.Eof() || atual.FieldByName("SIF").IsNull()) return "";
   const double empresa = atual.FieldByName("CODIGO_EMPRESA").AsFloat();
   const std::string produtor = empresa == 2   ? std::string("FRIGORIFICO QUINDARO S/A")
                                : empresa == 6 ? std::string("IND. COM. ALIM. VERSIMBEL LTDA")
+                               : empresa == 9 && produtorNorte ? std::string("HASKILDE IND. COM. ALIM. LTDA.")
                                               : atual.FieldByName("RAZAO_SOCIAL_EMPRESA").AsString();
   return "MERCADORIA PRODUZIDA POR " + produtor + " SIF " + atual.FieldByName("SIF").AsString();
 }

@@ -3,6 +3,7 @@
 // each form of the group is the same blocks at other positions, given by its
 // position table.
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -49,12 +50,14 @@ struct FormaGrupo {
   // Price list: title line, header line, last line of a pair, first column pair and the step.
   int linhaTituloPauta, linhaCabecalhoPauta, ultimaLinhaPauta;
   int colunaCodigoPauta, colunaPrecoPauta, passoPauta;
-  int linhaCodigos;  // the codes print on the two lines after it
-  std::array<int, 4> colunasCodigos;
+  int linhaCodigos;  // the codes print from the line after it
+  std::vector<int> colunasCodigos;  // as many a line as columns
   int linhaMotorista, colunaMotorista, tamanhoMotorista;
   std::vector<Celula> canhoto;
   bool pe = false;  // Merrowin's foot: the products again from line 72
-  int maxCodigos = 8;  // 0: every code, four a line
+  int maxCodigos = 8;  // 0: every code
+  bool pauta = true;   // the price list below the fiscal price table
+  bool produtorNorte = false;  // company 9 has a producer of its own
 
   // Continuous forms: body lines a page (0: the one-page forms with their
   // row limit), the boxes crossed out on a continued page, where body
@@ -66,8 +69,16 @@ struct FormaGrupo {
   LinhaFreteContinua frete = LinhaFreteContinua::Cif;
 };
 
-// Merrowin's form, of which Qorvanel's is a near copy.
+// Merrowin's form, of which Qorvanel's is a near copy; Continuo's, of which
+// Strevald's and Haldrune's are.
 FormaGrupo FormaMerrowin();
+FormaGrupo FormaContinuo();
+
+// Cells moved from one form's places to another's, found by their place.
+using Lugares = std::map<std::pair<int, int>, std::pair<int, int>>;
+void MoveCelulas(std::vector<Celula>& celulas, const Lugares& para);
+// The same texts at the same columns of a line, one cell each.
+std::vector<Celula> Repete(int linha, const std::vector<std::pair<int, const char*>>& colunas);
 
 // The group's frame run with the form's positions. `ufEmpresa` is the state
 // of the host's current note's company (the freight line of Continuo).
@@ -83,6 +94,6 @@ double EmpresaNotaAtual(TF_Nota_Faturada& tela, const char* tag, std::string* uf
 void EntregaAPlanta(TF_Nota_Faturada*& tela, double empresa);
 
 // "MERCADORIA PRODUZIDA POR ..." of the host's current note; empty without its SIF.
-std::string LinhaProdutor(TF_Nota_Faturada& tela);
+std::string LinhaProdutor(TF_Nota_Faturada& tela, bool produtorNorte = false);
 
 }  // namespace nota_saida

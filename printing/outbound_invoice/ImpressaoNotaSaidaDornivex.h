@@ -14,3 +14,7 @@ void impressao_nota_saida_dornivex_qorvanel(TF_Nota_Faturada*& F_Nota_Faturada);
 // The group's continuous form (88 lines by 165 columns): a long note goes on
 // over pages with its carried total. Hands over as the group's form does.
 void impressao_nota_saida_dornivex_continuo(TF_Nota_Faturada*& F_Nota_Faturada);
+
+// The continuous forms of the Strevald and Haldrune plants; they hand over too.
+void impressao_nota_saida_strevald(TF_Nota_Faturada*& F_Nota_Faturada);
+void impressao_nota_saida_dornivex_haldrune(TF_Nota_Faturada*& F_Nota_Faturada);

@@ -16,13 +16,9 @@ using nota_saida::NotaAtual;
 using nota_saida::TextoNota;
 using nota_saida::Valor;
 
-std::vector<Celula> Asteriscos(int linha, std::initializer_list<std::pair<int, const char*>> colunas) {
-  std::vector<Celula> r;
-  for (const auto& [coluna, texto] : colunas) r.push_back({linha, coluna, Fixo(texto)});
-  return r;
-}
+}  // namespace
 
-nota_saida::FormaGrupo FormaContinuo() {
+nota_saida::FormaGrupo nota_saida::FormaContinuo() {
   nota_saida::FormaGrupo f;
   f.geometria = {88, 165, Oito, S20cpp, true};
   f.tag = "/*PRG#7780*/";
@@ -93,12 +89,12 @@ nota_saida::FormaGrupo FormaContinuo() {
       {70, 23, [](const NotaAtual& n) { return "Pedido No. - " + n.Texto("Numero_Pedido"); }},
   };
   for (int linha : {57, 59}) {
-    auto a = Asteriscos(linha, {{19, "********"}, {50, "********"}, {85, "********"}, {115, "********"}, {145, "********"}});
+    auto a = nota_saida::Repete(linha, {{19, "********"}, {50, "********"}, {85, "********"}, {115, "********"}, {145, "********"}});
     f.asteriscos.insert(f.asteriscos.end(), a.begin(), a.end());
   }
-  for (const auto& a : {Asteriscos(63, {{2, "********"}, {99, "*"}, {107, "********"}, {133, "********"}}),
-                        Asteriscos(65, {{2, "********"}, {96, "********"}, {126, "**"}, {133, "********"}}),
-                        Asteriscos(67, {{5, "********"}, {23, "********"}, {128, "********"}, {151, "********"}})})
+  for (const auto& a : {nota_saida::Repete(63, {{2, "********"}, {99, "*"}, {107, "********"}, {133, "********"}}),
+                        nota_saida::Repete(65, {{2, "********"}, {96, "********"}, {126, "**"}, {133, "********"}}),
+                        nota_saida::Repete(67, {{5, "********"}, {23, "********"}, {128, "********"}, {151, "********"}})})
     f.asteriscos.insert(f.asteriscos.end(), a.begin(), a.end());
   f.linhaProdutor = 71;
   f.colunaProdutor = 3;
@@ -126,13 +122,11 @@ nota_saida::FormaGrupo FormaContinuo() {
   return f;
 }
 
-}  // namespace
-
 void impressao_nota_saida_dornivex_continuo(TF_Nota_Faturada*& F_Nota_Faturada) {
   if (!F_Nota_Faturada)
     throw Exception("impressao_nota_saida_dornivex_continuo: a tela de notas faturadas não foi informada.");
   std::string uf;
   nota_saida::EntregaAPlanta(F_Nota_Faturada, nota_saida::EmpresaNotaAtual(*F_Nota_Faturada, "/*PRG#6197*/", &uf));
-  static const nota_saida::FormaGrupo forma = FormaContinuo();
+  static const nota_saida::FormaGrupo forma = nota_saida::FormaContinuo();
   nota_saida::ImprimeGrupo(*F_Nota_Faturada, forma, uf);
 }

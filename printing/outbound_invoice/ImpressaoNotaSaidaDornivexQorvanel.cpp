@@ -1,7 +1,5 @@
 // U_Impressao_Nota_Saida_Dornivex_Qorvanel: the form of the group's plant of
 // company 5, Merrowin's blocks a few lines higher, without the foot.
-#include <map>
-
 #include "platform/rtl/Exceptions.h"
 #include "printing/outbound_invoice/GrupoDornivex.h"
 #include "printing/outbound_invoice/ImpressaoNotaSaidaDornivex.h"
@@ -10,20 +8,10 @@ namespace {
 
 using nota_saida::Celula;
 
-// Merrowin's cells moved to Qorvanel's places, found by Merrowin's place.
-void Move(std::vector<Celula>& celulas, const std::map<std::pair<int, int>, std::pair<int, int>>& para) {
-  for (Celula& c : celulas) {
-    auto p = para.find({c.linha, c.coluna});
-    if (p == para.end()) continue;
-    c.linha = p->second.first;
-    c.coluna = p->second.second;
-  }
-}
-
 nota_saida::FormaGrupo FormaQorvanel() {
   nota_saida::FormaGrupo f = nota_saida::FormaMerrowin();
   f.tag = "/*PRG#7926*/";
-  Move(f.cabecalho, {{{3, 87}, {2, 85}}, {{3, 120}, {2, 120}}, {{8, 5}, {7, 5}}, {{8, 48}, {7, 47}},
+  nota_saida::MoveCelulas(f.cabecalho, {{{3, 87}, {2, 85}}, {{3, 120}, {2, 120}}, {{8, 5}, {7, 5}}, {{8, 48}, {7, 47}},
                      {{11, 5}, {10, 5}}, {{11, 92}, {11, 88}}, {{13, 5}, {12, 5}}, {{13, 104}, {13, 103}},
                      {{15, 5}, {14, 5}}, {{15, 83}, {15, 81}}});
   f.titulos.resize(4);
@@ -31,7 +19,7 @@ nota_saida::FormaGrupo FormaQorvanel() {
   f.produto = {6, 16, 72, 0, 83, 87, 91, 100, 118, 133};
   // Totals 43/45 to 39/41; carrier 48 to 45; its address to 46, city to 47;
   // volumes to 48, weights to 49; the order to 50.
-  std::map<std::pair<int, int>, std::pair<int, int>> totais;
+  nota_saida::Lugares totais;
   for (const Celula& c : f.totais) {
     int linha = c.linha;
     if (c.linha == 43) linha = 39;
@@ -42,7 +30,7 @@ nota_saida::FormaGrupo FormaQorvanel() {
     else if (c.linha == 54) linha = 50;
     totais[{c.linha, c.coluna}] = {linha, c.coluna};
   }
-  Move(f.totais, totais);
+  nota_saida::MoveCelulas(f.totais, totais);
   f.linhaProdutor = 51;
   f.linhaResumo = 50;
   // The price list on lines 53-58, clear of the codes (59-60) and the driver (61).

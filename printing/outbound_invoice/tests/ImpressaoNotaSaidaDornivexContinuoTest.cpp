@@ -15,12 +15,12 @@ class ContinuoTest : public InvoiceFixture {
     InvoiceFixture::SetUp();
     S().Exec("UPDATE ZELOR_VEN.PARAMETROS SET PERCENTUAL_BASE = 1");
   }
-  const print::Document& Roda(int seq) {
+  const print::Document& Roda(int seq, void (*layout)(TF_Nota_Faturada*&) = impressao_nota_saida_dornivex_continuo) {
     GravaChaves(S(), {seq});
     tela_->PreparaImpressao();
     TF_Nota_Faturada* F_Nota_Faturada = tela_.get();
     const size_t antes = Impressos().size();
-    impressao_nota_saida_dornivex_continuo(F_Nota_Faturada);
+    layout(F_Nota_Faturada);
     EXPECT_EQ(Impressos().size(), antes + 1);
     return *Impressos().back();
   }
@@ -98,6 +98,43 @@ TEST_F(ContinuoTest, FreightOfACompanyInMSShowsItsIcms) {
   EXPECT_EQ(Na(d, 0, 29, 30), "   200,00");
   EXPECT_EQ(Na(d, 0, 29, 58), "    24,00");
   EXPECT_EQ(Na(d, 0, 29, 74), "12,00");
+}
+
+// Strevald: 24 body lines on the first page (28-51), 23 on the next;
+// Haldrune: 25 (27-51) and 24, one line higher.
+TEST_F(ContinuoTest, PlantFormsHoldTheirOwnNumberOfLines) {
+  struct Caso {
+    const char* nome;
+    void (*layout)(TF_Nota_Faturada*&);
+    int primeira, ultima;  // lines of the first page's first and last body rows
+    int transporte;        // "DE TRANSPORTE" on a further page
+    int linhas;            // body rows that fill two pages exactly
+  } casos[] = {{"Strevald", impressao_nota_saida_strevald, 28, 51, 28, 24 + 23},
+               {"Haldrune", impressao_nota_saida_dornivex_haldrune, 27, 51, 27, 25 + 24}};
+  int seq = 0;
+  for (const Caso& c : casos) {
+    InsereNota(S(), {.seq = ++seq});
+    InsereProdutos(S(), seq, c.linhas);
+    const print::Document& d = Roda(seq, c.layout);
+    ASSERT_EQ(d.pages.size(), 2u) << c.nome;
+    const int codigo = c.layout == impressao_nota_saida_strevald ? 1 : 2;
+    EXPECT_EQ(Na(d, 0, c.primeira, codigo), "   1020") << c.nome;
+    EXPECT_EQ(Na(d, 0, c.ultima + 1, 10).substr(0, 17), "A TRANSPORTAR....") << c.nome;
+    EXPECT_EQ(Na(d, 1, c.transporte, 10).substr(0, 17), "DE TRANSPORTE....") << c.nome;
+    EXPECT_EQ(Na(d, 1, c.ultima, codigo), "   " + std::to_string(1019 + c.linhas)) << c.nome;
+  }
+}
+
+TEST_F(ContinuoTest, HaldruneNamesTheProducerOfCompanyNine) {
+  S().Exec("INSERT INTO ZELOR_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (9, 'Unidade Norte')");
+  S().Exec("INSERT INTO ZELOR_MAT.NOTA_SAIDA_SEQUENCIA (CODIGO_EMPRESA, SEQUENCIA_NOTA) VALUES (9, 900)");
+  InsereNota(S(), {.seq = 1, .empresa = 9});
+  InsereProdutos(S(), 1, 1);
+  S().Exec("UPDATE ZELOR_MAT.NOTA_SAIDA SET SIF = '4410'");
+  EXPECT_EQ(Na(Roda(1, impressao_nota_saida_dornivex_haldrune), 0, 66, 3),
+            "MERCADORIA PRODUZIDA POR HASKILDE IND. COM. ALIM. LTDA. SIF 4410");
+  EXPECT_EQ(Na(Roda(1, impressao_nota_saida_dornivex_continuo), 0, 71, 3),
+            "MERCADORIA PRODUZIDA POR Unidade Norte SIF 4410");
 }
 
 }  // namespace
