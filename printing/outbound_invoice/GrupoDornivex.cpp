@@ -310,6 +310,7 @@ void Classificacoes(NotaAtual& n, const FormaGrupo& f) {
   for (q->First(); !q->Eof() && (f.maxCodigos == 0 || lugar < static_cast<size_t>(f.maxCodigos)); q->Next(), ++lugar) {
     const size_t porLinha = f.colunasCodigos.size();
     if (lugar > 0 && lugar % porLinha == 0) ++linha;
+    if (linha > f.geometria.linhas) break;  // never onto the next form
     n.rd.Imp(linha, f.colunasCodigos[lugar % porLinha],
              c["Codigo_Classificacao"].AsString() + "-" + c["Classificacao_Fiscal"].AsString());
   }

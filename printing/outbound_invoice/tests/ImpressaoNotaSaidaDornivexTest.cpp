@@ -103,6 +103,36 @@ TEST_F(DornivexTest, PriceListAndClassificationCodesStopAtTheirLimits) {
   EXPECT_EQ(Em(d, 79, 84), "<nada>");
 }
 
+// SUFRAMA, a foreign customer and a reduced base choose the blocks under the totals.
+TEST_F(DornivexTest, TaxBlocksFollowSuframaStateAndBase) {
+  S().Exec("INSERT INTO ZELOR_VEN.CLIENTE_SUFRAMA (CODIGO_CLIENTE, SUFRAMA, VALIDA_SUFRAMA, DATA_VALIDADE_SUFRAMA) "
+           "VALUES (2, '200123456', 1, TO_DATE('31/12/2030', 'DD/MM/YYYY'))");
+  S().Exec("UPDATE ZELOR_FIN.CLIENTE SET UF = NULL WHERE CODIGO_CLIENTE = 3");
+  struct Caso {
+    const char* nome;
+    int cliente;
+    double percentualBase;
+    bool aliquota, suframa, resumo, pauta;
+  } casos[] = {{"plain", 1, 0, true, false, true, true},
+               {"SUFRAMA", 2, 0, false, true, false, false},
+               {"foreign", 3, 0, true, false, false, false},
+               {"reduced base", 1, 1, true, false, false, true}};
+  int seq = 0;
+  for (const Caso& c : casos) {
+    S().Exec("UPDATE ZELOR_VEN.PARAMETROS SET PERCENTUAL_BASE = :P", {{"P", Value::Num(c.percentualBase)}});
+    InsereNota(S(), {.seq = ++seq, .cliente = c.cliente, .empresa = 2});
+    Produtos(seq, 1);
+    const size_t antes = Impressos().size();
+    Roda(impressao_nota_saida_dornivex, {seq});
+    ASSERT_EQ(Impressos().size(), antes + 1);
+    const print::Document& d = *Impressos().back();
+    EXPECT_EQ(Em(d, 33, 149) != "<nada>", c.aliquota) << c.nome;
+    EXPECT_EQ(Em(d, 73, 2) == "CADASTRO SUFRAMA Nº 200123456", c.suframa) << c.nome;
+    EXPECT_EQ(Em(d, 72, 81) != "<nada>", c.resumo) << c.nome;
+    EXPECT_EQ(Em(d, 72, 2) == "Pauta Fiscal:", c.pauta) << c.nome;
+  }
+}
+
 TEST_F(DornivexTest, RowLimitIsTwentyPerNote) {
   struct Caso {
     int produtos;
