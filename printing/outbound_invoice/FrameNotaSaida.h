@@ -71,6 +71,7 @@ struct Layout {
   // The host screen's printing component the layout prints through.
   TRDprint* TF_Nota_Faturada::*componente = &TF_Nota_Faturada::RDprint;
   int limiteLinhas = 13;                          // counted rows allowed; 0: no limit
+  std::string tagNumeracao;                       // tag of the numbering statements, if the layout has one
   std::function<void(NotaAtual&)> cabecalho;      // header
   std::function<void(NotaAtual&)> corpo;          // titles, body rows, observations, freight line
   std::function<void(NotaAtual&)> rodape;         // totals, carrier, volumes

@@ -407,6 +407,7 @@ void ImprimeGrupo(TF_Nota_Faturada& tela, const FormaGrupo& f, const std::string
   Layout l;
   l.geometria = f.geometria;
   l.limiteLinhas = f.capacidade ? 0 : 20;
+  l.tagNumeracao = f.tagNumeracao;
   l.continuacao.capacidade = f.capacidade;
   l.continuacao.preencheAsteriscos = [&f](NotaAtual& n) { ImprimeCelulas(n, f.asteriscos); };
   // ImprimeCabecalhoNota on a continuous form: every page.

@@ -24,6 +24,7 @@ enum class LinhaFreteContinua { Cif, CifForaDeMS, Nenhuma };
 struct FormaGrupo {
   Geometria geometria;
   const char* tag;                  // tag of the layout's own queries
+  const char* tagNumeracao = "";    // tag of the frame's numbering statements
   std::vector<Celula> cabecalho;    // printed right after the numbering
   bool extenso = false;             // the amount in words, 80 characters a line
   int linhaExtenso = 25, colunaExtenso = 14;

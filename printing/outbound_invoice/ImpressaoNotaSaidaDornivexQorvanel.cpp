@@ -11,6 +11,7 @@ using nota_saida::Celula;
 nota_saida::FormaGrupo FormaQorvanel() {
   nota_saida::FormaGrupo f = nota_saida::FormaMerrowin();
   f.tag = "/*PRG#7926*/";
+  f.tagNumeracao = "/*PRG#7926*/";
   nota_saida::MoveCelulas(f.cabecalho, {{{3, 87}, {2, 85}}, {{3, 120}, {2, 120}}, {{8, 5}, {7, 5}}, {{8, 48}, {7, 47}},
                      {{11, 5}, {10, 5}}, {{11, 92}, {11, 88}}, {{13, 5}, {12, 5}}, {{13, 104}, {13, 103}},
                      {{15, 5}, {14, 5}}, {{15, 83}, {15, 81}}});
