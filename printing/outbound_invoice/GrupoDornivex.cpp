@@ -248,8 +248,26 @@ void Resumo(NotaAtual& n, const FormaGrupo& f) {
   resumo.Close();
 }
 
-void PautaFiscal(NotaAtual& n, const FormaGrupo& f) {
-  auto config = Consulta({Tag(f, "C.tabela_pauta"), "FROM zelor.config_zelor C"});
+// The form's own statements, prepared once a run and opened for each note.
+struct Consultas {
+  std::unique_ptr<TQuery> config, codigos, motorista;
+  explicit Consultas(const FormaGrupo& f)
+      : config(Consulta({Tag(f, "C.tabela_pauta"), "FROM zelor.config_zelor C"})),
+        codigos(Consulta({Tag(f, "DISTINCT CF.Codigo_Classificacao Codigo_Classificacao,"),
+                          "CF.CODIGO_NCM Classificacao_Fiscal", "FROM Zelor_Fis.Classificacao_Fiscal CF,",
+                          "ZELOR_VEN.PRODUTO P,", "ZELOR_VEN.ITEM_SAIDA_PRODUTO NS",
+                          "WHERE CF.Id_Classificacao_Fiscal          = P.Id_Classificacao_Fiscal",
+                          "AND P.Sequencial_Produto                = NS.Sequencial_Produto",
+                          "AND NS.SEQUENCIAL_NOTA_SAIDA            = :SEQ_NOTA"})),
+        motorista(Consulta({Tag(f, "R.SEQUENCIAL_ROMANEIO,"), "R.CODIGO_MOTORISTA, F.NOME NOME_MOTORISTA",
+                            "FROM ZELOR_VEN.ROMANEIO R,", "ZELOR_RH.FUNCIONARIO F",
+                            "WHERE R.CODIGO_MOTORISTA     = F.CODIGO_FUNCIONARIO",
+                            "AND R.SEQUENCIAL_ROMANEIO  = :SEQUENCIAL_ROMANEIO"})) {}
+};
+
+void PautaFiscal(NotaAtual& n, const FormaGrupo& f, Consultas& c) {
+  TQuery* config = c.config.get();
+  config->Close();
   config->Open();
   const double tabela = config->Eof() ? 0 : config->FieldByName("tabela_pauta").AsFloat();
   TQuery& itens = *n.tela.Q_Item_Nota;
@@ -285,7 +303,7 @@ void PautaFiscal(NotaAtual& n, const FormaGrupo& f) {
   pauta.Close();
 }
 
-void SuframaOuResumo(NotaAtual& n, const FormaGrupo& f) {
+void SuframaOuResumo(NotaAtual& n, const FormaGrupo& f, Consultas& c) {
   if (n.suframa) {
     if (!n.campos["SUFRAMA"].IsNull())
       n.rd.Imp(f.linhaSuframa, f.colunaSuframa, "CADASTRO SUFRAMA Nº " + n.Texto("SUFRAMA"));
@@ -293,15 +311,12 @@ void SuframaOuResumo(NotaAtual& n, const FormaGrupo& f) {
   }
   if (n.Texto("UF_CLIENTE").empty()) return;
   if (n.tela.Q_Parametros->FieldByName("PERCENTUAL_BASE").AsFloat() == 0) Resumo(n, f);
-  if (f.pauta) PautaFiscal(n, f);
+  if (f.pauta) PautaFiscal(n, f, c);
 }
 
-void Classificacoes(NotaAtual& n, const FormaGrupo& f) {
-  auto q = Consulta({Tag(f, "DISTINCT CF.Codigo_Classificacao Codigo_Classificacao,"), "CF.CODIGO_NCM Classificacao_Fiscal",
-                     "FROM Zelor_Fis.Classificacao_Fiscal CF,", "ZELOR_VEN.PRODUTO P,", "ZELOR_VEN.ITEM_SAIDA_PRODUTO NS",
-                     "WHERE CF.Id_Classificacao_Fiscal          = P.Id_Classificacao_Fiscal",
-                     "AND P.Sequencial_Produto                = NS.Sequencial_Produto",
-                     "AND NS.SEQUENCIAL_NOTA_SAIDA            = :SEQ_NOTA"});
+void Classificacoes(NotaAtual& n, const FormaGrupo& f, Consultas& consultas) {
+  TQuery* q = consultas.codigos.get();
+  q->Close();
   q->ParamByName("SEQ_NOTA").SetAsFloat(n.Valor("SEQUENCIAL_NOTA_SAIDA"));
   q->Open();
   Campos c(*q);
@@ -316,10 +331,9 @@ void Classificacoes(NotaAtual& n, const FormaGrupo& f) {
   }
 }
 
-void Motorista(NotaAtual& n, const FormaGrupo& f) {
-  auto q = Consulta({Tag(f, "R.SEQUENCIAL_ROMANEIO,"), "R.CODIGO_MOTORISTA, F.NOME NOME_MOTORISTA",
-                     "FROM ZELOR_VEN.ROMANEIO R,", "ZELOR_RH.FUNCIONARIO F", "WHERE R.CODIGO_MOTORISTA     = F.CODIGO_FUNCIONARIO",
-                     "AND R.SEQUENCIAL_ROMANEIO  = :SEQUENCIAL_ROMANEIO"});
+void Motorista(NotaAtual& n, const FormaGrupo& f, Consultas& consultas) {
+  TQuery* q = consultas.motorista.get();
+  q->Close();
   q->ParamByName("SEQUENCIAL_ROMANEIO").SetValue(n.campos["SEQUENCIAL_ROMANEIO"].Value());
   q->Open();
   if (q->Eof()) return;
@@ -430,12 +444,13 @@ void ImprimeGrupo(TF_Nota_Faturada& tela, const FormaGrupo& f, const std::string
     Observacoes(n, f);
     LinhaFrete(n, f);
   };
-  l.rodape = [&f](NotaAtual& n) {
+  auto consultas = std::make_shared<Consultas>(f);
+  l.rodape = [&f, consultas](NotaAtual& n) {
     ImprimeCelulas(n, f.totais);
     Produtor(n, f);
-    SuframaOuResumo(n, f);
-    Classificacoes(n, f);
-    Motorista(n, f);
+    SuframaOuResumo(n, f, *consultas);
+    Classificacoes(n, f, *consultas);
+    Motorista(n, f, *consultas);
     ImprimeCelulas(n, f.canhoto);
     if (f.pe) Pe(n);
   };
