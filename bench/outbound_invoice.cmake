@@ -5,3 +5,11 @@ if(TARGET outbound_invoice AND TARGET erpdb)
   add_executable(outbound_invoice_bench ${CMAKE_CURRENT_LIST_DIR}/outbound_invoice.cpp)
   target_link_libraries(outbound_invoice_bench PRIVATE outbound_invoice erpdb benchmark::benchmark SQLite::SQLite3)
 endif()
+
+# The Dornivex group's form and continuous form, against the same statements
+# and cells done directly on SQLite.
+if(TARGET outbound_invoice AND TARGET erpdb)
+  add_executable(outbound_invoice_dornivex_bench ${CMAKE_CURRENT_LIST_DIR}/outbound_invoice_dornivex.cpp)
+  target_link_libraries(outbound_invoice_dornivex_bench PRIVATE outbound_invoice erpdb benchmark::benchmark
+                                                                SQLite::SQLite3)
+endif()

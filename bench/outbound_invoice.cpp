@@ -21,6 +21,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Interaction.h"
 #include "printing/outbound_invoice/ImpressaoNotaSaidaPelvoran.h"
+#include "SqliteDireto.h"
 
 namespace {
 
@@ -29,11 +30,6 @@ constexpr int kItens = 10;
 const char* const kUsuario = "BENCH";
 const char* const kSenha = "bench-outbound";
 
-oracle::DatabaseOptions Opcoes() {
-  oracle::DatabaseOptions o;
-  o.passwordHashIterations = 1000;
-  return o;
-}
 
 std::string Pasta() {
   return (std::filesystem::temp_directory_path() / ("outbound-bench-" + std::to_string(getpid()))).string();
@@ -104,19 +100,9 @@ VALUES (:S * 100 + :I, :S, :I, 1000 + :I, 'Contrafilé bovino resfriado', '02013
   s->Commit();
 }
 
-// A fresh copy of the model for one iteration.
-void CopiaModelo() {
-  for (const char* suffix : {"", "-wal", "-shm", ".seq", ".seq-wal", ".seq-shm"}) std::filesystem::remove(Trabalho() + suffix);
-  for (const char* suffix : {"", ".seq"})
-    if (std::filesystem::exists(Modelo() + suffix))
-      std::filesystem::copy_file(Modelo() + suffix, Trabalho() + suffix);
-}
 
-class Confirma : public ui::DefaultInteraction {
- public:
-  Confirma() { quiet = true; }
-  bool ExecuteDialog(DialogRequest& r) override { return r.kind == "TRDprint.Setup"; }
-};
+
+void CopiaModelo() { CopiaBase(Modelo(), Trabalho()); }
 
 void BM_ImpressaoNotaSaidaPelvoran(benchmark::State& state) {
   CriaModelo();
@@ -159,51 +145,6 @@ void BM_ImpressaoNotaSaidaPelvoran(benchmark::State& state) {
 BENCHMARK(BM_ImpressaoNotaSaidaPelvoran)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ------------------------------------------------------------ the minimal program
-
-class Sql {
- public:
-  Sql(sqlite3* db, const char* text) {
-    if (sqlite3_prepare_v3(db, text, -1, SQLITE_PREPARE_PERSISTENT, &s_, nullptr) != SQLITE_OK)
-      throw Exception(std::string("prepare: ") + sqlite3_errmsg(db));
-  }
-  ~Sql() { sqlite3_finalize(s_); }
-  Sql& Bind(int i, double v) {
-    sqlite3_bind_double(s_, i, v);
-    return *this;
-  }
-  Sql& Bind(int i, const std::string& v) {
-    sqlite3_bind_text(s_, i, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-    return *this;
-  }
-  bool Step() {
-    int rc = sqlite3_step(s_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc != SQLITE_DONE) throw Exception("step failed");
-    return false;
-  }
-  void Run() {
-    while (Step()) {
-    }
-    sqlite3_reset(s_);
-  }
-  void Reset() { sqlite3_reset(s_); }
-  double D(int c) const { return sqlite3_column_double(s_, c); }
-  std::string T(int c) const {
-    const unsigned char* t = sqlite3_column_text(s_, c);
-    return t ? reinterpret_cast<const char*>(t) : "";
-  }
-  bool Null(int c) const { return sqlite3_column_type(s_, c) == SQLITE_NULL; }
-  int Columns() const { return sqlite3_column_count(s_); }
-
- private:
-  sqlite3_stmt* s_ = nullptr;
-};
-
-void Exec(sqlite3* db, const char* sql) {
-  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) throw Exception(sqlite3_errmsg(db));
-}
-
-std::string Data(const std::string& iso) { return iso.size() >= 10 ? iso.substr(8, 2) + "/" + iso.substr(5, 2) + "/" + iso.substr(0, 4) : ""; }
 
 const char* const kNotasSql = R"(SELECT N.SEQUENCIAL_NOTA_SAIDA, N.CODIGO_EMPRESA, N.SEQUENCIAL_PEDIDO, P.NUMERO_PEDIDO,
   C.SERIE, C.ESPECIE, N.CODIGO_NATUREZA_OPERACAO, NAT.DESCRICAO, CL.RAZAO_SOCIAL, CL.CGC, CL.TIPO_PESSOA,

@@ -7,6 +7,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/Strings.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -287,6 +288,12 @@ std::string RemoveAcentosLatin1(std::string_view Texto) {
       out.append(Texto.substr(start, i - start));
   }
   return out;
+}
+
+// The accents go first: the replacement table gives lower-case letters.
+std::string MaiusculasSemAcentos(std::string_view Texto) {
+  if (Texto.empty()) return std::string();
+  return UpperCase(RemoveAcentos(Texto));
 }
 
 std::string NumeroQuinzeDigitos(std::string_view Texto) {

@@ -46,6 +46,9 @@ TDataHoraDecomposta DecompoeDataHora(TDateTime DataHora);
 std::string RemoveAcentos(std::string_view Texto);
 // Accented Latin letters only.
 std::string RemoveAcentosLatin1(std::string_view Texto);
+// Every letter a capital without its accent ("três" gives "TRES"); an empty
+// text stays empty.
+std::string MaiusculasSemAcentos(std::string_view Texto);
 
 // The digits as a number with at least 15 digits.
 std::string NumeroQuinzeDigitos(std::string_view Texto);

@@ -1,5 +1,6 @@
 #include "host/PrintCommand.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,10 +21,12 @@ namespace host {
 
 const char* const kPrintHelp =
     "  print EXPORT KEY... [--out DIR] [--preview] [--cancel-setup] [--first N]\n"
+    "        [--current KEY]\n"
     "      Runs a print export of the library on the notes whose keys\n"
     "      (NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA) are given, as the host's \"Notas\n"
     "      Faturadas\" screen does. Only outbound invoice exports run here, e.g.\n"
-    "      ex_ImpressaoNotaSaidaPelvoran; the demo notes are 1 and 2.\n"
+    "      ex_ImpressaoNotaSaidaPelvoran; the demo notes are 1 and 2, and 801 to\n"
+    "      806 of the Dornivex group (803 of company 4, 804 of 60 body lines).\n"
     "      Each invoice printed becomes DIR/NNNNNN.prn (the printer's bytes),\n"
     "      .txt (the page as text) and .pdf, named by its number (004521.prn);\n"
     "      a preview NNNNNN-preview.txt/.pdf. A name already taken gets a\n"
@@ -34,6 +37,10 @@ const char* const kPrintHelp =
     "      --preview       answer the set-up dialog with the preview switch on:\n"
     "                      the pages are shown, nothing is numbered or marked\n"
     "      --cancel-setup  cancel the set-up dialog (nothing is printed)\n"
+    "      --current KEY   the note the user stands on in the host's list (default\n"
+    "                      the first listed; it need not be printed). For\n"
+    "                      ex_impressao_nota_saida_dornivex, a note of company 4\n"
+    "                      or 5 hands the run to that plant's form\n"
     "      --first N       the host's first invoice number, a whole number from\n"
     "                      1 to 9999999999; refused when a printed note of the\n"
     "                      company already holds a number of the run\n"
@@ -57,6 +64,7 @@ struct PrintOptions {
   bool preview = false;
   bool cancelSetup = false;
   double first = 0;
+  double current = 0;
 };
 
 // A whole number from 1 to the largest the numbering column holds: digits only.
@@ -84,6 +92,10 @@ PrintOptions ParsePrint(const std::vector<std::string>& args) {
       const std::string v = value();
       if (!WholeNumber(v, o.first))
         throw Exception("print: --first takes a whole number from 1 to 9999999999, not \"" + v + "\"");
+    } else if (a == "--current") {
+      const std::string v = value();
+      if (!WholeNumber(v, o.current))
+        throw Exception("print: --current takes a note key, a whole number from 1 to 9999999999, not \"" + v + "\"");
     } else if (a.rfind("--", 0) == 0) throw Exception("print: unknown option " + a + " (see zelor-host print --help)");
     else if (o.exportName.empty()) o.exportName = a;
     else if (WholeNumber(a, number)) o.keys.push_back(number);
@@ -209,6 +221,21 @@ void ListOutputs(const InvoiceFolder& folder) {
   }
 }
 
+// The group's layouts give a run to a plant's own form when the note the user
+// stands on is of company 4 or 5, and then always end with a silent abort.
+double HandOverCompany(oracle::Session& session, const PrintOptions& o, TF_Nota_Faturada& screen) {
+  static const char* const handOver[] = {"ex_impressao_nota_saida_dornivex", "ex_impressao_nota_saida_dornivex_continuo",
+                                         "ex_impressao_nota_saida_strevald", "ex_impressao_nota_saida_dornivex_haldrune"};
+  if (std::find(std::begin(handOver), std::end(handOver), o.exportName) == std::end(handOver)) return 0;
+  TQuery& current = *screen.Q_Nota_Fiscal;
+  if (!current.Active() || current.Eof()) return 0;
+  const oracle::Value company =
+      session.Scalar("SELECT CODIGO_EMPRESA FROM ZELOR_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = :K",
+                     {{"K", oracle::Value::Num(current.FieldByName("SEQUENCIAL_NOTA_SAIDA").AsFloat())}});
+  const double c = company.kind == oracle::Value::Kind::Integer ? static_cast<double>(company.integer) : company.number;
+  return c == 4 || c == 5 ? c : 0;
+}
+
 }  // namespace
 
 void CheckPrintArguments(const std::vector<std::string>& args) {
@@ -216,12 +243,33 @@ void CheckPrintArguments(const std::vector<std::string>& args) {
   ApplySettings();
 }
 
+namespace {
+
+using PrintExport = void(TF_Nota_Faturada*&);
+
+// The host's invoiced-notes screen as it stands when the host calls a print
+// export: the keys in the key list, its queries ready, the note the user
+// stands on current (0: the first listed), the host's first number.
+std::unique_ptr<TF_Nota_Faturada> NoteScreen(oracle::Session& session, const std::vector<double>& keys, double first,
+                                             double current) {
+  FillKeyList(session, keys);
+  auto screen = std::make_unique<TF_Nota_Faturada>(nullptr);
+  screen->UsaSessao(&session);
+  screen->PreparaImpressao(current);
+  screen->NumeroInicial = first;
+  screen->NumeroNota = first;
+  return screen;
+}
+
+}  // namespace
+
 int PrintCommand(const std::vector<std::string>& args, oracle::Session& session,
                  const std::function<void*(const char*)>& exportNamed) {
   const PrintOptions o = ParsePrint(args);
   const print::PdfOptions pdf = ApplySettings();
   void* print = exportNamed(o.exportName.c_str());
   CheckKeys(session, o.keys);
+  if (o.current != 0) CheckKeys(session, {o.current});
 
   std::error_code ec;
   std::filesystem::create_directories(o.out, ec);
@@ -241,11 +289,23 @@ int PrintCommand(const std::vector<std::string>& args, oracle::Session& session,
     }
   } restore{before};
 
-  double last = o.first;
+  std::unique_ptr<TF_Nota_Faturada> screen = NoteScreen(session, o.keys, o.first, o.current);
+  TF_Nota_Faturada* F_Nota_Faturada = screen.get();
+  // Whatever ends the run, a report the library left open is discarded.
+  struct CloseReport {
+    TRDprint* rd;
+    ~CloseReport() { rd->Discard(); }
+  } closeReport{screen->RDprint};
   try {
-    RunNotePrint(print, session, o.keys, o.first, last);
+    reinterpret_cast<PrintExport*>(print)(F_Nota_Faturada);
   } catch (const EAbort&) {
     ListOutputs(*folder);
+    if (const double plant = HandOverCompany(session, o, *screen)) {
+      std::printf("%zu document(s) written to %s by the form of company %s: the group's layout handed the run over "
+                  "and ended it with its silent abort, as it always does after a hand-over\n",
+                  folder->Outputs().size(), o.out.c_str(), FormatFloat("0", plant).c_str());
+      return 0;
+    }
     std::fprintf(stderr, "zelor-host: the library ended the print run without printing further (silent abort)\n");
     return 3;
   } catch (...) {
@@ -261,14 +321,7 @@ int PrintCommand(const std::vector<std::string>& args, oracle::Session& session,
 
 void RunNotePrint(void* printExport, oracle::Session& session, const std::vector<double>& keys, double first,
                   double& last) {
-  using PrintExport = void(TF_Nota_Faturada*&);
-  auto* print = reinterpret_cast<PrintExport*>(printExport);
-  FillKeyList(session, keys);
-  std::unique_ptr<TF_Nota_Faturada> screen = std::make_unique<TF_Nota_Faturada>(nullptr);
-  screen->UsaSessao(&session);
-  screen->PreparaImpressao();
-  screen->NumeroInicial = first;
-  screen->NumeroNota = first;
+  std::unique_ptr<TF_Nota_Faturada> screen = NoteScreen(session, keys, first, 0);
   TF_Nota_Faturada* F_Nota_Faturada = screen.get();
   // Whatever ends the run, a report the library left open is discarded.
   struct CloseReport {
@@ -283,7 +336,7 @@ void RunNotePrint(void* printExport, oracle::Session& session, const std::vector
       if (screen) out = screen->NumeroNota;
     }
   } keep{F_Nota_Faturada, last};
-  print(F_Nota_Faturada);
+  reinterpret_cast<PrintExport*>(printExport)(F_Nota_Faturada);
 }
 
 }  // namespace host

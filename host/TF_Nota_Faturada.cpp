@@ -13,8 +13,9 @@ const char* const kSQLImprimeNota = R"(SELECT NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA, 
        CLIENTE.CIDADE CIDADE_CLIENTE, CLIENTE.FONE FONE_CLIENTE, CLIENTE.UF UF_CLIENTE,
        CLIENTE.INSCRICAO_ESTADUAL INSCRICAO_ESTADUAL_CLIENTE,
        NVL(SUFRAMA.VALIDA_SUFRAMA, 0) VALIDA_SUFRAMA, SUFRAMA.SUFRAMA, SUFRAMA.DATA_VALIDADE_SUFRAMA,
-       NOTA_SAIDA.DATA_EMISSAO, NOTA_SAIDA.DATA_SAIDA,
-       NOTA_SAIDA.BASE_ICMS, NOTA_SAIDA.IMPOSTO_ICMS, NOTA_SAIDA.TOTAL_PRODUTOS, NOTA_SAIDA.FRETE,
+       NOTA_SAIDA.DATA_EMISSAO, NOTA_SAIDA.DATA_SAIDA, NOTA_SAIDA.HORA_SAIDA, NOTA_SAIDA.SEQUENCIAL_ROMANEIO,
+       NOTA_SAIDA.BASE_ICMS, NOTA_SAIDA.IMPOSTO_ICMS,
+       NOTA_SAIDA.BASE_ICMS_SUBSTITUICAO, NOTA_SAIDA.IMPOSTO_ICMS_SUBSTITUICAO, NOTA_SAIDA.TOTAL_PRODUTOS, NOTA_SAIDA.FRETE,
        NOTA_SAIDA.DESPESAS_ACESSORIAS, NOTA_SAIDA.VALOR_TOTAL_IPI, NOTA_SAIDA.VALOR_TOTAL,
        NOTA_SAIDA.TIPO_FRETE, NOTA_SAIDA.PLACA_VEICULO,
        TRANSP.RAZAO_SOCIAL RAZAO_SOCIAL_TRANSPORTADORA, TRANSP.CGC CGC_TRANSPORTADORA,
@@ -37,11 +38,16 @@ const char* const kSQLImprimeNota = R"(SELECT NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA, 
    AND TRANSP.CODIGO_TRANSPORTADORA(+) = NOTA_SAIDA.CODIGO_TRANSPORTADORA)";
 
 // Body rows in print order, with the note's freight type and SUFRAMA discount.
+// A product row's catalogue product comes from its line of the note's
+// products, the rows the fiscal statements (price table, classification
+// codes) read too.
 const char* const kItensNota = R"(SELECT I.CODIGO_PRODUTO, I.DESCRICAO, I.CODIGO_CLASSIFICACAO, I.CODIGO_SITUACAO_TRIBUTARIA,
-       I.CODIGO_UNIDADE_MEDIDA, I.PESO_LIQUIDO, I.VALOR_UNITARIO, I.TOTAL_ITEM, I.ALIQUOTA_ICMS,
-       I.OBSERVACAO_CORPO, NS.DESCONTO_SUFRAMA, NS.TIPO_FRETE
-  FROM ZELOR_MAT.ITEM_NOTA_SAIDA I, ZELOR_MAT.NOTA_SAIDA NS
+       I.CODIGO_UNIDADE_MEDIDA, I.CODIGO_UNIDADE_MEDIDA_FATURAM, I.QUANTIDADE, I.PESO_LIQUIDO,
+       I.VALOR_UNITARIO, I.TOTAL_ITEM, I.ALIQUOTA_ICMS,
+       I.OBSERVACAO_CORPO, NS.DESCONTO_SUFRAMA, NS.TIPO_FRETE, P.SEQUENCIAL_PRODUTO
+  FROM ZELOR_MAT.ITEM_NOTA_SAIDA I, ZELOR_MAT.NOTA_SAIDA NS, ZELOR_VEN.ITEM_SAIDA_PRODUTO P
  WHERE NS.SEQUENCIAL_NOTA_SAIDA = I.SEQUENCIAL_NOTA_SAIDA
+   AND P.ID_ITEM_SAIDA_PRODUTO(+) = I.ID_ITEM_SAIDA_PRODUTO
    AND I.SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida
  ORDER BY I.ORDEM)";
 
@@ -64,8 +70,10 @@ TF_Nota_Faturada::TF_Nota_Faturada(TComponent* owner) : TForm(owner) {
        NS.SIF, NS.TIPO_FRETE, NS.SEQUENCIAL_ROMANEIO, NS.NOTA_SAIDA, NS.SITUACAO
   FROM ZELOR_MAT.NOTA_SAIDA NS, ZELOR_FIS.EMPRESA E
  WHERE E.CODIGO_EMPRESA = NS.CODIGO_EMPRESA
-   AND NS.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM ZELOR.CLAUSULA_IN WHERE CHAVE = 0)
+   AND (NS.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM ZELOR.CLAUSULA_IN WHERE CHAVE = 0)
+        OR NS.SEQUENCIAL_NOTA_SAIDA = :atual)
  ORDER BY NS.NOTA_SAIDA)");
+  Extenso1 = make<TExtenso>("Extenso1");
 
   RDprint = make<TRDprint>("RDprint");
   RDprint->TamanhoQteLinhas = 72;
@@ -144,7 +152,10 @@ END;)");
  WHERE I.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA
    AND NS.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO
    AND I.LOTE IS NOT NULL)");
-  Q_Frete = Consulta("Q_Frete", R"(SELECT NS.TIPO_FRETE
+  // The freight's ICMS rate is that of the note's products.
+  Q_Frete = Consulta("Q_Frete", R"(SELECT NS.TIPO_FRETE,
+       NVL((SELECT MAX(I.ALIQUOTA_ICMS) FROM ZELOR_MAT.ITEM_NOTA_SAIDA I
+             WHERE I.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA), 0) ALIQUOTA_ICMS
   FROM ZELOR_MAT.NOTA_SAIDA NS
  WHERE NS.SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida
    AND NS.TIPO_FRETE = :TIPO_FRETE)");
@@ -191,8 +202,11 @@ END;)");
 
   RDprint4 = ComponenteImpressao("RDprint4");
 
-  // The layouts that compare with the price table give it their own text.
-  Q_VerificaPauta = Consulta("Q_VerificaPauta", "");
+  // A product's price in a price table (the fiscal price table of the layouts).
+  Q_VerificaPauta = Consulta("Q_VerificaPauta", R"(SELECT PRECO
+  FROM ZELOR_VEN.ITEM_PRECO
+ WHERE SEQUENCIAL_PRODUTO = :Sequencial_Produto
+   AND SEQUENCIAL_TABELA_PRECO = :Sequencial_Tabela_Preco)");
 
   Q_Atualiza_Titulo = Consulta("Q_Atualiza_Titulo", R"(BEGIN
   UPDATE ZELOR_FIN.TITULO_RECEBER
@@ -225,9 +239,10 @@ TQuery* TF_Nota_Faturada::Consulta(const char* nome, const char* sql) {
   });
 }
 
-void TF_Nota_Faturada::PreparaImpressao() {
+void TF_Nota_Faturada::PreparaImpressao(double atual) {
   SQLImprimeNota = kSQLImprimeNota;
   Q_Nota_Fiscal->Close();
+  Q_Nota_Fiscal->ParamByName("atual").SetAsFloat(0);
   Q_Nota_Fiscal->Open();
   Q_Nota_Fiscal->First();
   ListaNotas.clear();
@@ -235,7 +250,16 @@ void TF_Nota_Faturada::PreparaImpressao() {
     if (!ListaNotas.empty()) ListaNotas += ",";
     ListaNotas += Q_Nota_Fiscal->FieldByName("SEQUENCIAL_NOTA_SAIDA").AsString();
   }
+  if (atual != 0) {
+    // The screen shows the note the user stands on too, listed or not.
+    Q_Nota_Fiscal->Close();
+    Q_Nota_Fiscal->ParamByName("atual").SetAsFloat(atual);
+    Q_Nota_Fiscal->Open();
+  }
   Q_Nota_Fiscal->First();
+  while (atual != 0 && !Q_Nota_Fiscal->Eof() && Q_Nota_Fiscal->FieldByName("SEQUENCIAL_NOTA_SAIDA").AsFloat() != atual)
+    Q_Nota_Fiscal->Next();
+  if (Q_Nota_Fiscal->Eof()) Q_Nota_Fiscal->First();
   for (TQuery* contagem : {Q_VerificaMarchant, Q_ItemPedidoLote}) {
     contagem->Close();
     contagem->ParamByName("SEQUENCIAL_ROMANEIO").SetValue(Q_Nota_Fiscal->FieldByName("SEQUENCIAL_ROMANEIO").Value());

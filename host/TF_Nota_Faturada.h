@@ -10,6 +10,7 @@
 // parameters and options.
 #include <string>
 
+#include "platform/components/Extenso.h"
 #include "platform/db/DBTables.h"
 #include "platform/print/RDprint.h"
 #include "platform/ui/Dialogs.h"
@@ -29,6 +30,7 @@ class TF_Nota_Faturada : public TForm {
   void UsaSessao(oracle::Session* sessao) { Database_Notas->SetHandle(sessao); }
 
   TQuery* Q_Nota_Fiscal;
+  TExtenso* Extenso1;
   TRDprint* RDprint;
   TQuery* Q_Item_Nota;
   TQuery* Q_Fatura;
@@ -61,7 +63,8 @@ class TF_Nota_Faturada : public TForm {
 
   // What the host does before a print call, for the notes already in the key
   // list: the notes SELECT, the list text, the current note and the counts.
-  void PreparaImpressao();
+  // The current note is `atual` when given (listed or not), else the first.
+  void PreparaImpressao(double atual = 0);
 
  private:
   TQuery* Consulta(const char* nome, const char* sql);

@@ -32,7 +32,7 @@ TEST_F(DemoDatabase, BuildsAndReopensWithItsRows) {
 
   auto db = erpdb::OpenDatabase(path_);
   auto s = db->Connect("DEMO", "senha-de-teste");
-  EXPECT_EQ(Number(s->Scalar("SELECT COUNT(*) FROM ZELOR_FIS.EMPRESA")), 2);
+  EXPECT_EQ(Number(s->Scalar("SELECT COUNT(*) FROM ZELOR_FIS.EMPRESA")), 6);  // two plants and the Dornivex group
   EXPECT_EQ(s->Scalar("SELECT RAMO_ATIVIDADE FROM ZELOR_FIS.EMPRESA WHERE CODIGO_EMPRESA = 2").text, "AGRI");
   s->Exec("BEGIN ZELOR.PKG_ZELOR.SET_EMPRESA(:empresa); END;", {{"empresa", Value::Num(1)}});
   Value logo = s->Scalar("SELECT LOGOTIPO FROM ZELOR_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = ZELOR.PKG_ZELOR.GET_EMPRESA");
@@ -42,7 +42,7 @@ TEST_F(DemoDatabase, BuildsAndReopensWithItsRows) {
   EXPECT_EQ(s->Scalar("SELECT calculo_faturamento FROM ZELOR.CONFIG_ZELOR").text, "METODO_A");
   EXPECT_EQ(Number(s->Scalar("SELECT COUNT(*) FROM ZELOR_FIN.CLIENTE C, ZELOR_VEN.ENTIDADE E "
                              "WHERE C.ID_ENTIDADE = E.ID_ENTIDADE")),
-            3);
+            5);
   EXPECT_EQ(s->Scalar("SELECT NOME FROM ZELOR_RH.FUNCIONARIO WHERE TRIM(USERNAME) = TRIM(USER)").text,
             "Usuário de Demonstração");
   // The keys drawn for the demo rows are behind the sequences: a new party gets a free key.

@@ -2,6 +2,7 @@
 // linkage; each runs with the library's own application object.
 #include "framework/Tarvolib_2.h"
 #include "platform/ui/Forms.h"
+#include "printing/outbound_invoice/ImpressaoNotaSaidaDornivex.h"
 #include "printing/outbound_invoice/ImpressaoNotaSaidaPelvoran.h"
 
 namespace {
@@ -26,6 +27,36 @@ void LibExit() {
 void ex_ImpressaoNotaSaidaPelvoran(TF_Nota_Faturada*& F_Nota_Faturada) {
   ui::UseApplication app(Tarvolib_2::LibApplication());
   ImpressaoNotaSaidaPelvoran(F_Nota_Faturada);
+}
+
+void ex_impressao_nota_saida_dornivex(TF_Nota_Faturada*& F_Nota_Faturada) {
+  ui::UseApplication app(Tarvolib_2::LibApplication());
+  impressao_nota_saida_dornivex(F_Nota_Faturada);
+}
+
+void ex_impressao_nota_saida_dornivex_merrowin(TF_Nota_Faturada*& F_Nota_Faturada) {
+  ui::UseApplication app(Tarvolib_2::LibApplication());
+  impressao_nota_saida_dornivex_merrowin(F_Nota_Faturada);
+}
+
+void ex_impressao_nota_saida_dornivex_continuo(TF_Nota_Faturada*& F_Nota_Faturada) {
+  ui::UseApplication app(Tarvolib_2::LibApplication());
+  impressao_nota_saida_dornivex_continuo(F_Nota_Faturada);
+}
+
+void ex_impressao_nota_saida_strevald(TF_Nota_Faturada*& F_Nota_Faturada) {
+  ui::UseApplication app(Tarvolib_2::LibApplication());
+  impressao_nota_saida_strevald(F_Nota_Faturada);
+}
+
+void ex_impressao_nota_saida_dornivex_haldrune(TF_Nota_Faturada*& F_Nota_Faturada) {
+  ui::UseApplication app(Tarvolib_2::LibApplication());
+  impressao_nota_saida_dornivex_haldrune(F_Nota_Faturada);
+}
+
+void ex_impressao_nota_saida_dornivex_qorvanel(TF_Nota_Faturada*& F_Nota_Faturada) {
+  ui::UseApplication app(Tarvolib_2::LibApplication());
+  impressao_nota_saida_dornivex_qorvanel(F_Nota_Faturada);
 }
 
 }  // extern "C"

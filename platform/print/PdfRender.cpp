@@ -63,8 +63,14 @@ std::string RenderPdf(const Document& document, const PdfOptions& options) {
         const double cpi = PhysicalCpi(r.cpi);
         const double advance = 72.0 / cpi;
         // Dot-matrix pitches narrow the characters, not their height.
-        const double size = 0.85 * lineHeight;
-        const double scale = advance / (0.6 * size) * 100.0;
+        double size = 0.85 * lineHeight;
+        double scale = advance / (0.6 * size) * 100.0;
+        // The PDF stretches a font at most threefold: a wide pitch on close
+        // lines (expanded at 8 lines per inch) takes a larger font instead.
+        if (scale > 300.0) {
+          size = advance / (0.6 * 3.0);
+          scale = 300.0;
+        }
         HPDF_Font font = fonts[((r.style & Estilo::Negrito) ? 1 : 0) + ((r.style & Estilo::Italico) ? 2 : 0)];
         if (font != currentFont || size != currentSize) {
           HPDF_Page_SetFontAndSize(page, font, static_cast<HPDF_REAL>(size));

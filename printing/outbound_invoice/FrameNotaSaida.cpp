@@ -38,19 +38,20 @@ void LiberaNumeracao() {
   if (SessaoBiblioteca()->HoldsTableLock()) Executa("ROLLBACK TO SAVEPOINT NUMERACAO_NOTA");
 }
 
-void TravaNumeracao() {
+void TravaNumeracao(const std::string& tag) {
   Executa("SAVEPOINT NUMERACAO_NOTA");
   std::unique_ptr<TQuery> q = Consulta();
-  q->SQL().Add("Begin ");
+  q->SQL().Add(tag.empty() ? std::string("Begin ") : "Begin " + tag);
   q->SQL().Add("lock table zelor_mat.nota_saida_sequencia in exclusive mode; ");
   q->SQL().Add("End; ");
   q->ExecSQL();
 }
 
 // The company's next number, read under the lock.
-double ProximaNota(double empresa) {
+double ProximaNota(double empresa, const std::string& tag) {
   std::unique_ptr<TQuery> q = Consulta();
-  q->SQL().Add("Select Max(sequencia_nota) + 1 proxima_nota ");
+  q->SQL().Add(tag.empty() ? std::string("Select Max(sequencia_nota) + 1 proxima_nota ")
+                           : "Select " + tag + " Max(sequencia_nota) + 1 proxima_nota ");
   q->SQL().Add("  from zelor_mat.nota_saida_sequencia ");
   q->SQL().Add(" where codigo_empresa = :empresa ");
   q->ParamByName("empresa").SetAsFloat(empresa);
@@ -156,6 +157,27 @@ TField& Campos::operator[](const char* nome) {
   return campo;
 }
 
+void NotaAtual::LinhaCorpo() {
+  ++linha;
+  ++linhasCorpo;
+  ++linhasPagina;
+  if (layout && layout->continuacao.capacidade > 0) VerificaTransporte(*this);
+}
+
+void VerificaTransporte(NotaAtual& n) {
+  const Continuacao& c = n.layout->continuacao;
+  if (n.linhasPagina <= c.capacidade) return;
+  const std::string total = std::string(11, ' ') + FormatFloat("##,###,##0.00", n.transporte);
+  n.rd.Imp(n.linha, 10, "A TRANSPORTAR...." + total);
+  if (c.preencheAsteriscos) c.preencheAsteriscos(n);
+  n.rd.NovaPagina();
+  n.layout->cabecalho(n);  // the header sets the current line and empties the page count
+  ++n.linha;
+  n.rd.Imp(n.linha, 10, "DE TRANSPORTE...." + total);
+  n.linhasPagina = 2;
+  ++n.linha;
+}
+
 std::string NumeroTituloNota(const std::string& numeroTitulo, double numeroNota) {
   const int traco = Pos("-", numeroTitulo);
   return FormatFloat("0", numeroNota) + (traco > 0 ? Copy(numeroTitulo, traco) : std::string());
@@ -193,14 +215,14 @@ void ImprimeNotas(TF_Nota_Faturada& tela, const Layout& layout) {
     }
     rd.OpcoesPreview.BotaoImprimir = rd.OpcoesPreview.Preview ? Desabilitado : Ativo;
 
-    NotaAtual atual{tela, rd, notas, campos, 0, 0, 1, 0, false, {}};
+    NotaAtual atual{tela, rd, notas, campos, 0, 0, 1, 0, false, {}, &layout};
     const double numeroDaVez = tela.NumeroNota;
     bool guardada = Guardada(campos["SITUACAO"].AsString());
     try {
       if (guardada) {
         tela.NumeroNota = campos["NOTA_SAIDA"].AsFloat();
       } else {
-        TravaNumeracao();
+        TravaNumeracao(layout.tagNumeracao);
         // Under the lock: a run that printed this note meanwhile gave it its number.
         const EstadoNota agora = LeEstado(campos["SEQUENCIAL_NOTA_SAIDA"].AsFloat());
         if (Guardada(agora.situacao)) {
@@ -208,7 +230,7 @@ void ImprimeNotas(TF_Nota_Faturada& tela, const Layout& layout) {
           LiberaNumeracao();
           tela.NumeroNota = agora.numero;
         } else if (tela.NumeroInicial == 0) {
-          tela.NumeroNota = ProximaNota(campos["Codigo_Empresa"].AsFloat());
+          tela.NumeroNota = ProximaNota(campos["Codigo_Empresa"].AsFloat(), layout.tagNumeracao);
         } else {
           ConfereNumerosLivres(campos["codigo_empresa"].AsFloat(), campos["serie_categoria"].AsString(),
                                tela.NumeroInicial, tela.NumeroNota, tela.NumeroNota);

@@ -32,6 +32,8 @@ class Campos {
   std::vector<std::pair<const char*, TField*>> achados_;
 };
 
+struct Layout;
+
 // The note being printed and the layout's per-note state.
 struct NotaAtual {
   TF_Nota_Faturada& tela;
@@ -44,16 +46,32 @@ struct NotaAtual {
   int linhasCorpo = 0;    // counted rows, compared with the row limit
   bool suframa = false;   // hides the ICMS rate of the product rows
   std::string tipoFrete;  // tipo_frete of the last body row read
+  const Layout* layout = nullptr;
+  int linhasPagina = 0;   // body lines on the current page (continuous forms)
+  double transporte = 0;  // carried total of the note's rows so far (continuous forms)
+
+  // Moves to the next body line: one more counted row and, on a continuous
+  // form, the page check before anything is printed on it.
+  void LinhaCorpo();
 
   std::string Texto(const char* campo) const { return campos[campo].AsString(); }
   double Valor(const char* campo) const { return campos[campo].AsFloat(); }
 };
 
+// A continuous form carries a long note over pages: a full page ends with
+// the carried total and its boxes crossed out, the next repeats the header.
+struct Continuacao {
+  int capacidade = 0;                                  // body lines of a page; 0: one page only
+  std::function<void(NotaAtual&)> preencheAsteriscos;  // crosses out the boxes of a continued page
+};
+
 struct Layout {
   Geometria geometria;
+  Continuacao continuacao;
   // The host screen's printing component the layout prints through.
   TRDprint* TF_Nota_Faturada::*componente = &TF_Nota_Faturada::RDprint;
   int limiteLinhas = 13;                          // counted rows allowed; 0: no limit
+  std::string tagNumeracao;                       // tag of the numbering statements, if the layout has one
   std::function<void(NotaAtual&)> cabecalho;      // header
   std::function<void(NotaAtual&)> corpo;          // titles, body rows, observations, freight line
   std::function<void(NotaAtual&)> rodape;         // totals, carrier, volumes
@@ -73,6 +91,11 @@ struct Layout {
 // invoice whose printing failed is never recorded as printed. Whatever ends
 // a note, its report is closed: delivered, or discarded.
 void ImprimeNotas(TF_Nota_Faturada& tela, const Layout& layout);
+
+// Before a body line of a continuous form: when the page is full, the carried
+// total, the crossed-out boxes, a new page with the header and "DE
+// TRANSPORTE" with the total; the waiting line then prints after it.
+void VerificaTransporte(NotaAtual& n);
 
 // A receivable title's number as the marking leaves it: the invoice number
 // followed by the part of the old number from its first "-" on.

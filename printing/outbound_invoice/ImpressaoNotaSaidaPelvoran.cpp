@@ -8,70 +8,27 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysUtils.h"
-#include "printing/outbound_invoice/FrameNotaSaida.h"
+#include "printing/outbound_invoice/Celulas.h"
 
 namespace {
 
+using nota_saida::Campo;
+using nota_saida::Celula;
+using nota_saida::Direita;
+using nota_saida::Fixo;
+using nota_saida::ImprimeCelulas;
+using nota_saida::kValor;
 using nota_saida::NotaAtual;
-
-const char* const kValor = "###,###,##0.00";
-
-struct Celula {
-  int linha;
-  int coluna;
-  std::function<std::string(const NotaAtual&)> texto;
-  int estilo = 0;
-};
-
-void Imprime(NotaAtual& n, int linha, int coluna, const std::string& texto, int estilo = 0) {
-  if (estilo) n.rd.ImpF(linha, coluna, texto, estilo);
-  else n.rd.Imp(linha, coluna, texto);
-}
-
-// An empty cell is not written at all.
-void ImprimeCelulas(NotaAtual& n, const std::vector<Celula>& celulas) {
-  for (const Celula& c : celulas) {
-    const std::string texto = c.texto(n);
-    if (!texto.empty()) Imprime(n, c.linha, c.coluna, texto, c.estilo);
-  }
-}
-
-std::function<std::string(const NotaAtual&)> Campo(const char* nome) {
-  return [nome](const NotaAtual& n) { return n.Texto(nome); };
-}
-std::function<std::string(const NotaAtual&)> Valor(const char* nome) {
-  return [nome](const NotaAtual& n) { return FormatFloat(kValor, n.Valor(nome)); };
-}
-std::function<std::string(const NotaAtual&)> Fixo(const char* texto) {
-  return [texto](const NotaAtual&) { return std::string(texto); };
-}
-
-bool Estrangeiro(const NotaAtual& n) { return n.Texto("tipo_pessoa") == "E"; }
-
-// Cut from the digits as they come, without padding; a number without
-// digits prints nothing rather than bare separators.
-std::string DocumentoCliente(const NotaAtual& n) {
-  if (Estrangeiro(n)) return "00.000.000/0000-00";
-  const std::string d = SomenteNumeros(n.Texto("CGC_CLIENTE"));
-  if (d.empty()) return "";
-  if (n.Texto("tipo_pessoa") == "J")
-    return Copy(d, 1, 2) + "." + Copy(d, 3, 3) + "." + Copy(d, 6, 3) + "/" + Copy(d, 9, 4) + "-" + Copy(d, 13, 2);
-  return Copy(d, 1, 3) + "." + Copy(d, 4, 3) + "." + Copy(d, 7, 3) + "-" + Copy(d, 10, 2);
-}
-
-std::string NaturezaOperacao(const NotaAtual& n) {
-  const std::string c = Trim(n.Texto("CODIGO_NATUREZA_OPERACAO"));
-  return Copy(c, 1, 1) + "." + Copy(c, 2, 15);
-}
+using nota_saida::Valor;
 
 const std::vector<Celula> kCabecalho = {
     {4, 96, Fixo("XX")},
     {4, 128, [](const NotaAtual& n) { return FormatFloat("000000", n.numero); }, print::Estilo::Expandido},
     {9, 1, [](const NotaAtual& n) { return Copy(n.Texto("DESCRICAO_NATUREZA_OPERACAO"), 1, 40); },
      print::Estilo::Cpi17},
-    {9, 52, NaturezaOperacao},
+    {9, 52, nota_saida::NaturezaOperacao},
     {12, 1, Campo("NOME_CLIENTE")},
-    {12, 96, DocumentoCliente},
+    {12, 96, nota_saida::DocumentoCliente},
     {12, 138, Campo("DATA_EMISSAO")},
     {14, 1, Campo("ENDERECO_CLIENTE")},
     {14, 83, Campo("BAIRRO_CLIENTE")},
@@ -80,17 +37,11 @@ const std::vector<Celula> kCabecalho = {
     {16, 1, Campo("CIDADE_CLIENTE")},
     {16, 68, Campo("FONE_CLIENTE")},
     {16, 90, Campo("UF_CLIENTE")},
-    {16, 96, [](const NotaAtual& n) { return Estrangeiro(n) ? std::string("ISENTO") : n.Texto("INSCRICAO_ESTADUAL_CLIENTE"); }},
+    {16, 96, nota_saida::InscricaoCliente},
 };
 
-bool SuframaValida(const NotaAtual& n) {
-  TField& validade = n.campos["DATA_VALIDADE_SUFRAMA"];
-  return n.Valor("VALIDA_SUFRAMA") != 0 && !n.campos["SUFRAMA"].IsNull() && !validade.IsNull() &&
-         n.campos["DATA_EMISSAO"].AsDateTime() <= validade.AsDateTime();
-}
-
 void Cabecalho(NotaAtual& n) {
-  n.suframa = SuframaValida(n);
+  n.suframa = nota_saida::SuframaValida(n);
   ImprimeCelulas(n, kCabecalho);
 }
 
@@ -115,8 +66,6 @@ void Titulos(NotaAtual& n) {
   fatura.Close();
 }
 
-std::string Direita(const std::string& texto, int largura) { return CompletaEsquerda(texto, largura); }
-
 using nota_saida::Campos;
 
 struct Coluna {
@@ -137,23 +86,8 @@ const std::vector<Coluna> kProduto = {
 const int kColunaAliquota = 145;
 const int kColunaValorTexto = 135;
 
-// The body observation: one printed line per carriage return, line feeds dropped.
-std::vector<std::string> LinhasObservacao(const std::string& texto) {
-  std::vector<std::string> linhas(1);
-  for (char c : RemoveAcentos(texto)) {
-    if (c == '\r') linhas.emplace_back();
-    else if (c != '\n') linhas.back() += c;
-  }
-  return linhas;
-}
-
 void Corpo(NotaAtual& n) {
-  TQuery& itens = *n.tela.Q_Item_Nota;
-  itens.Close();
-  itens.SQL().Clear();
-  itens.SQL().SetText(n.tela.Q_Item_Nota_Frig->SQL().Text());
-  itens.ParamByName("sequencial_nota_saida").SetAsFloat(n.Valor("SEQUENCIAL_NOTA_SAIDA"));
-  itens.Open();
+  TQuery& itens = nota_saida::AbreItens(n);
   Campos item(itens);
   n.linha = 21;
   n.linhasCorpo = 0;
@@ -169,7 +103,7 @@ void Corpo(NotaAtual& n) {
       const double total = item["TOTAL_ITEM"].AsFloat();
       if (total > 0) n.rd.Imp(n.linha, kColunaValorTexto, Direita(FormatFloat(kValor, total), 10));
     } else {
-      const std::vector<std::string> linhas = LinhasObservacao(item["observacao_corpo"].AsString());
+      const std::vector<std::string> linhas = nota_saida::LinhasObservacao(item["observacao_corpo"].AsString());
       for (size_t i = 0; i < linhas.size(); ++i) {
         n.rd.Imp(n.linha, 11, linhas[i]);
         if (i + 1 < linhas.size()) {
@@ -183,18 +117,9 @@ void Corpo(NotaAtual& n) {
   }
 }
 
-bool Contagem(TQuery* q, const char* campo) { return q->Active() && q->FieldByName(campo).AsFloat() > 0; }
-
 void Observacoes(NotaAtual& n) {
   ++n.linha;
-  TF_Nota_Faturada& t = n.tela;
-  TQuery& obs = *t.Q_Observacao;
-  obs.Close();
-  obs.SQL().Clear();
-  const bool marchant = Contagem(t.Q_VerificaMarchant, "quantidade") || Contagem(t.Q_ItemPedidoLote, "Quantidade");
-  obs.SQL().SetText((marchant ? t.Q_ObservacaoMarchant : t.Q_Observacao_MetodoC)->SQL().Text());
-  obs.ParamByName("sequencial_nota_saida").SetAsFloat(n.Valor("SEQUENCIAL_NOTA_SAIDA"));
-  obs.Open();
+  TQuery& obs = nota_saida::AbreObservacoes(n);
   Campos o(obs);
   for (obs.First(); !obs.Eof(); obs.Next()) {
     const std::string texto = JuntaLinhas(o["OBSERVACAO"].AsString());
@@ -219,19 +144,13 @@ void LinhaFrete(NotaAtual& n) {
   }
 }
 
-std::string FreteTotais(const NotaAtual& n) {
-  const bool semFrete = n.tela.Q_Parametros->FieldByName("imprime_frete_nota").AsFloat() == 0 &&
-                        n.tela.Q_Frete->FieldByName("tipo_frete").AsFloat() != 1;
-  return semFrete ? std::string("0,00") : FormatFloat(kValor, n.Valor("frete"));
-}
-
 const std::vector<Celula> kRodape = {
     {41, 19, Valor("BASE_ICMS")},
     {41, 50, Valor("IMPOSTO_ICMS")},
     {41, 85, Fixo("0,00")},
     {41, 115, Fixo("0,00")},
     {41, 140, Valor("total_produtos")},
-    {43, 19, FreteTotais},
+    {43, 19, nota_saida::FreteTotais},
     {43, 50, Fixo("0,00")},
     {43, 85, Valor("despesas_acessorias")},
     {43, 115, Valor("VALOR_TOTAL_IPI")},

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "erpdb/Erpdb.h"
+#include "printing/outbound_invoice/ImpressaoNotaSaidaDornivex.h"
 #include "printing/outbound_invoice/ImpressaoNotaSaidaPelvoran.h"
 #include "printing/outbound_invoice/tests/Fixture.h"
 
@@ -33,7 +34,10 @@ oracle::DatabaseOptions Opcoes() {
 
 // One workstation: its own connection, screen and run over its notes. With a
 // paper file, every invoice it prints is written there as "order number".
-int Estacao(const std::string& caminho, const std::vector<int>& notas, const std::string& papel = "") {
+using Layout = void (*)(TF_Nota_Faturada*&);
+
+int Estacao(const std::string& caminho, const std::vector<int>& notas, const std::string& papel = "",
+            Layout layout = ImpressaoNotaSaidaPelvoran) {
   try {
     auto database = erpdb::OpenDatabase(caminho, Opcoes());
     auto sessao = database->Connect(kUsuario, kSenha);
@@ -56,7 +60,7 @@ int Estacao(const std::string& caminho, const std::vector<int>& notas, const std
     tela->UsaSessao(sessao.get());
     tela->PreparaImpressao();
     TF_Nota_Faturada* F_Nota_Faturada = tela.get();
-    ImpressaoNotaSaidaPelvoran(F_Nota_Faturada);
+    layout(F_Nota_Faturada);
     tela.reset();
     print::SetPrinter(nullptr);
     if (folhas) std::fclose(folhas);
@@ -98,7 +102,7 @@ double Numero(const oracle::Value& v) {
   return v.kind == oracle::Value::Kind::Integer ? static_cast<double>(v.integer) : v.number;
 }
 
-TEST(NumeracaoConcorrente, ProcessesPrintingOneCompanyNeverShareANumber) {
+void ProcessosNuncaRepetemNumero(Layout layout) {
   const std::string pasta = ::testing::TempDir() + "numeracao-" + std::to_string(getpid());
   const std::string caminho = CriaBase(pasta, kProcessos * kNotasPorProcesso);
 
@@ -108,7 +112,7 @@ TEST(NumeracaoConcorrente, ProcessesPrintingOneCompanyNeverShareANumber) {
     for (int i = 1; i <= kNotasPorProcesso; ++i) notas.push_back(p * kNotasPorProcesso + i);
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
-    if (pid == 0) _exit(Estacao(caminho, notas));
+    if (pid == 0) _exit(Estacao(caminho, notas, "", layout));
     filhos.push_back(pid);
   }
   Espera(filhos);
@@ -138,6 +142,12 @@ TEST(NumeracaoConcorrente, ProcessesPrintingOneCompanyNeverShareANumber) {
   std::error_code ec;
   std::filesystem::remove_all(pasta, ec);
 }
+
+TEST(NumeracaoConcorrente, ProcessesPrintingOneCompanyNeverShareANumber) {
+  ProcessosNuncaRepetemNumero(ImpressaoNotaSaidaPelvoran);
+}
+
+TEST(NumeracaoConcorrente, TheGroupFormNumbersAsTheFrameDoes) { ProcessosNuncaRepetemNumero(impressao_nota_saida_dornivex); }
 
 // Eight runs over the same notes: each note is numbered once, and every
 // invoice on paper carries the one number the database records for it.

@@ -68,3 +68,47 @@ TEST(PrintCommand, PrintsTheTwoDemoInvoicesAsTextAndPdf) {
 }
 
 }  // namespace
+
+namespace {
+
+// The group's three demo runs: the group form, a hand-over to Merrowin's
+// form by standing on a note of company 4, and a long note on Continuo.
+TEST(PrintCommand, TheGroupsDemoRunsPrintTheirForms) {
+  const std::string pasta = ::testing::TempDir() + "print-dornivex-" + std::to_string(getpid());
+  std::filesystem::remove_all(pasta);
+  std::filesystem::create_directories(pasta);
+  const std::string host = std::string("ZELOR_DB_PASSWORD=demo-test ") + ZELOR_HOST_PATH + " --lib " + TARVOLIB_2_PATH +
+                           " --db " + pasta + "/demo.db ";
+  int status = -1;
+  std::string saida =
+      Roda(host + "--create-demo print ex_impressao_nota_saida_dornivex 801 --out " + pasta + "/grupo", status);
+  ASSERT_EQ(status, 0) << saida;
+  const auto grupo = print_test::DecodeRaw(Le(pasta + "/grupo/000881.prn"), print::Geometry{86, 160, Oito, S20cpp});
+  ASSERT_EQ(grupo.size(), 1u) << saida;
+  const std::vector<std::string> linhas = grupo[0].Lines();
+  EXPECT_EQ(linhas, print_test::TextPages(Le(pasta + "/grupo/000881.txt"))[0]);
+  ASSERT_GE(linhas.size(), 86u);
+  EXPECT_EQ(linhas[24].substr(13, 11), "UM MILHAO D");
+  EXPECT_EQ(linhas[25].substr(100, 5), "881-1");
+  EXPECT_EQ(linhas[72].substr(1, 21), "Produto   Valor Pauta");
+
+  // Standing on note 803 of company 4: Merrowin's form prints, and the run's
+  // silent abort is the contract, not a failure.
+  saida = Roda(host + "print ex_impressao_nota_saida_dornivex 803 --current 803 --out " + pasta + "/planta", status);
+  ASSERT_EQ(status, 0) << saida;
+  EXPECT_NE(saida.find("by the form of company 4"), std::string::npos) << saida;
+  const auto planta = print_test::DecodeRaw(Le(pasta + "/planta/012001.prn"), print::Geometry{96, 150, Oito, S20cpp});
+  ASSERT_EQ(planta.size(), 1u) << saida;
+  EXPECT_EQ(planta[0].Lines()[69].substr(75, 10), "801/012001");
+
+  saida = Roda(host + "print ex_impressao_nota_saida_dornivex_continuo 804 --out " + pasta + "/continuo", status);
+  ASSERT_EQ(status, 0) << saida;
+  const auto continuo = print_test::DecodeRaw(Le(pasta + "/continuo/000882.prn"), print::Geometry{88, 165, Oito, S20cpp});
+  ASSERT_EQ(continuo.size(), 3u) << saida;
+  EXPECT_EQ(continuo[0].Lines()[52].substr(9, 17), "A TRANSPORTAR....");
+  EXPECT_EQ(continuo[1].Lines()[27].substr(9, 17), "DE TRANSPORTE....");
+  EXPECT_TRUE(std::filesystem::exists(pasta + "/continuo/000882.pdf"));
+  std::filesystem::remove_all(pasta);
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+#include "printing/outbound_invoice/Celulas.h"
+
+#include "framework/Rotinas.h"
+#include "platform/rtl/Strings.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace nota_saida {
+
+const char* const kValor = "###,###,##0.00";
+
+void Imprime(NotaAtual& n, int linha, int coluna, const std::string& texto, int estilo) {
+  if (estilo) n.rd.ImpF(linha, coluna, texto, estilo);
+  else n.rd.Imp(linha, coluna, texto);
+}
+
+void ImprimeCelulas(NotaAtual& n, const std::vector<Celula>& celulas) {
+  for (const Celula& c : celulas) {
+    const std::string texto = c.texto(n);
+    if (!texto.empty()) Imprime(n, c.linha, c.coluna, texto, c.estilo);
+  }
+}
+
+TextoNota Campo(const char* nome) {
+  return [nome](const NotaAtual& n) { return n.Texto(nome); };
+}
+TextoNota Valor(const char* nome) {
+  return [nome](const NotaAtual& n) { return FormatFloat(kValor, n.Valor(nome)); };
+}
+TextoNota Fixo(const char* texto) {
+  return [texto](const NotaAtual&) { return std::string(texto); };
+}
+
+bool Estrangeiro(const NotaAtual& n) { return n.Texto("tipo_pessoa") == "E"; }
+
+// Cut from the digits as they come, without padding; a number without
+// digits prints nothing rather than bare separators.
+std::string DocumentoCliente(const NotaAtual& n) {
+  if (Estrangeiro(n)) return "00.000.000/0000-00";
+  const std::string d = SomenteNumeros(n.Texto("CGC_CLIENTE"));
+  if (d.empty()) return "";
+  if (n.Texto("tipo_pessoa") == "J")
+    return Copy(d, 1, 2) + "." + Copy(d, 3, 3) + "." + Copy(d, 6, 3) + "/" + Copy(d, 9, 4) + "-" + Copy(d, 13, 2);
+  return Copy(d, 1, 3) + "." + Copy(d, 4, 3) + "." + Copy(d, 7, 3) + "-" + Copy(d, 10, 2);
+}
+
+std::string InscricaoCliente(const NotaAtual& n) {
+  return Estrangeiro(n) ? std::string("ISENTO") : n.Texto("INSCRICAO_ESTADUAL_CLIENTE");
+}
+
+std::string NaturezaOperacao(const NotaAtual& n) {
+  const std::string c = Trim(n.Texto("CODIGO_NATUREZA_OPERACAO"));
+  return Copy(c, 1, 1) + "." + Copy(c, 2, 15);
+}
+
+bool SuframaValida(const NotaAtual& n) {
+  TField& validade = n.campos["DATA_VALIDADE_SUFRAMA"];
+  return n.Valor("VALIDA_SUFRAMA") != 0 && !n.campos["SUFRAMA"].IsNull() && !validade.IsNull() &&
+         n.campos["DATA_EMISSAO"].AsDateTime() <= validade.AsDateTime();
+}
+
+std::string FreteTotais(const NotaAtual& n) {
+  const bool semFrete = n.tela.Q_Parametros->FieldByName("imprime_frete_nota").AsFloat() == 0 &&
+                        n.tela.Q_Frete->FieldByName("tipo_frete").AsFloat() != 1;
+  return semFrete ? std::string("0,00") : FormatFloat(kValor, n.Valor("frete"));
+}
+
+std::string Direita(const std::string& texto, int largura) { return CompletaEsquerda(texto, largura); }
+
+std::vector<std::string> LinhasObservacao(const std::string& texto) {
+  std::vector<std::string> linhas(1);
+  for (char c : RemoveAcentos(texto)) {
+    if (c == '\r') linhas.emplace_back();
+    else if (c != '\n') linhas.back() += c;
+  }
+  return linhas;
+}
+
+namespace {
+bool Contagem(TQuery* q, const char* campo) { return q->Active() && q->FieldByName(campo).AsFloat() > 0; }
+}  // namespace
+
+TQuery& AbreObservacoes(NotaAtual& n) {
+  TF_Nota_Faturada& t = n.tela;
+  TQuery& obs = *t.Q_Observacao;
+  obs.Close();
+  obs.SQL().Clear();
+  const bool marchant = Contagem(t.Q_VerificaMarchant, "quantidade") || Contagem(t.Q_ItemPedidoLote, "Quantidade");
+  obs.SQL().SetText((marchant ? t.Q_ObservacaoMarchant : t.Q_Observacao_MetodoC)->SQL().Text());
+  obs.ParamByName("sequencial_nota_saida").SetAsFloat(n.Valor("SEQUENCIAL_NOTA_SAIDA"));
+  obs.Open();
+  return obs;
+}
+
+TQuery& AbreItens(NotaAtual& n) {
+  TQuery& itens = *n.tela.Q_Item_Nota;
+  itens.Close();
+  itens.SQL().Clear();
+  itens.SQL().SetText(n.tela.Q_Item_Nota_Frig->SQL().Text());
+  itens.ParamByName("sequencial_nota_saida").SetAsFloat(n.Valor("SEQUENCIAL_NOTA_SAIDA"));
+  itens.Open();
+  return itens;
+}
+
+}  // namespace nota_saida

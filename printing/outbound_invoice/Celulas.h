@@ -1,0 +1,50 @@
+#pragma once
+// Cells and blocks every outbound invoice layout prints the same way: a cell
+// is a line, a column and how its text comes from the note.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "printing/outbound_invoice/FrameNotaSaida.h"
+
+namespace nota_saida {
+
+extern const char* const kValor;  // "###,###,##0.00"
+
+using TextoNota = std::function<std::string(const NotaAtual&)>;
+
+struct Celula {
+  int linha;
+  int coluna;
+  TextoNota texto;
+  int estilo = 0;
+};
+
+void Imprime(NotaAtual& n, int linha, int coluna, const std::string& texto, int estilo = 0);
+// An empty cell is not written at all.
+void ImprimeCelulas(NotaAtual& n, const std::vector<Celula>& celulas);
+
+TextoNota Campo(const char* nome);
+TextoNota Valor(const char* nome);
+TextoNota Fixo(const char* texto);
+
+bool Estrangeiro(const NotaAtual& n);
+// The customer's tax number as the form shows it; "00.000.000/0000-00" abroad.
+std::string DocumentoCliente(const NotaAtual& n);
+std::string InscricaoCliente(const NotaAtual& n);
+std::string NaturezaOperacao(const NotaAtual& n);
+bool SuframaValida(const NotaAtual& n);
+// The freight of the totals: "0,00" when the parameters hide it.
+std::string FreteTotais(const NotaAtual& n);
+
+// Filled on the left with blanks to the width.
+std::string Direita(const std::string& texto, int largura);
+// The body observation: one printed line per carriage return, line feeds dropped.
+std::vector<std::string> LinhasObservacao(const std::string& texto);
+
+// Q_Observacao on the note, with the dealer text when the shipment has dealer notes or lots.
+TQuery& AbreObservacoes(NotaAtual& n);
+// Q_Item_Nota with the text of Q_Item_Nota_Frig, on the note.
+TQuery& AbreItens(NotaAtual& n);
+
+}  // namespace nota_saida
