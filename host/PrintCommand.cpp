@@ -245,7 +245,7 @@ void CheckPrintArguments(const std::vector<std::string>& args) {
 
 namespace {
 
-using PrintExport = void(TF_Nota_Faturada*&);
+using NotePrintFunction = void(TF_Nota_Faturada*&);
 
 // The host's invoiced-notes screen as it stands when the host calls a print
 // export: the keys in the key list, its queries ready, the note the user
@@ -297,7 +297,7 @@ int PrintCommand(const std::vector<std::string>& args, oracle::Session& session,
     ~CloseReport() { rd->Discard(); }
   } closeReport{screen->RDprint};
   try {
-    reinterpret_cast<PrintExport*>(print)(F_Nota_Faturada);
+    reinterpret_cast<NotePrintFunction*>(print)(F_Nota_Faturada);
   } catch (const EAbort&) {
     ListOutputs(*folder);
     if (const double plant = HandOverCompany(session, o, *screen)) {
@@ -336,7 +336,7 @@ void RunNotePrint(void* printExport, oracle::Session& session, const std::vector
       if (screen) out = screen->NumeroNota;
     }
   } keep{F_Nota_Faturada, last};
-  reinterpret_cast<PrintExport*>(printExport)(F_Nota_Faturada);
+  reinterpret_cast<NotePrintFunction*>(printExport)(F_Nota_Faturada);
 }
 
 }  // namespace host

@@ -123,7 +123,9 @@ TEST(SalesParametersHost, ScriptedEditorSessionOnTheDemoDatabase) {
     EXPECT_EQ(oracle::ValueToText(s->Scalar("SELECT PERCENTUAL_LIMITE_TROCA FROM ZELOR_VEN.PARAMETROS "
                                             "WHERE CODIGO_EMPRESA = 2")),
               "7.5");
-    EXPECT_EQ(oracle::ValueToText(s->Scalar("SELECT COUNT(*) FROM ZELOR_VEN.PARAMETROS")), "2");
+    // "No" to the delete question: the record stays.
+    EXPECT_EQ(oracle::ValueToText(s->Scalar("SELECT COUNT(*) FROM ZELOR_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 2")),
+              "1");
   }
   // A script line that cannot run is reported; a library error ends with a non-zero status.
   std::ofstream(script) << "click NaoExiste\nclick btnSair\n";
