@@ -129,30 +129,19 @@ void TBaseDetailGrid::ExcluiRegistro(TQuery* MTable, bool Pergunta, int Retorno)
 
 void TBaseDetailGrid::ConsultaRegistro(TQuery* MTable) {
   MainTable = MTable;
-  TSpeedButton* const botoes[] = {B_Grava, B_Novo};
-  TMenuItem* const itens[] = {Grava1, Novo1};
   // The first generation enables all four afterwards, the second gives each its state back.
   const bool todos = geracao_ == Geracao::Primeira;
-  const bool botao[] = {todos || B_Grava->Enabled(), todos || B_Novo->Enabled()};
-  const bool item[] = {todos || Grava1->Enabled(), todos || Novo1->Enabled()};
-  for (int i = 0; i < 2; ++i) {
-    botoes[i]->SetEnabled(false);
-    itens[i]->SetEnabled(false);
-  }
-  auto devolve = [&] {
-    for (int i = 0; i < 2; ++i) {
-      botoes[i]->SetEnabled(botao[i]);
-      itens[i]->SetEnabled(item[i]);
+  struct Libera {
+    TBaseDetailGrid& f;
+    bool on;
+    ~Libera() {
+      if (on) f.NovoBloqueado = false;
     }
-    if (todos) NovoBloqueado = false;
-  };
-  try {
-    ShowModal();
-  } catch (...) {
-    devolve();
-    throw;
-  }
-  devolve();
+  } libera{*this, todos};
+  ui::ShowModalWithout(*this,
+                       {ui::EnabledSwitch::Of(B_Grava), ui::EnabledSwitch::Of(B_Novo), ui::EnabledSwitch::Of(Grava1),
+                        ui::EnabledSwitch::Of(Novo1)},
+                       todos);
 }
 
 void TBaseDetailGrid::Novo() { MainTable->Insert(); }

@@ -114,25 +114,10 @@ void TCF_DetailGridXE::ExcluiRegistro(TFDQuery* MTable, bool Pergunta, int Retor
 
 void TCF_DetailGridXE::ConsultaRegistro(TFDQuery* MTable) {
   MainTable = MTable;
-  const bool grava = B_Grava->Enabled(), novo = B_Novo->Enabled(), grava1 = Grava1->Enabled(),
-             novo1 = Novo1->Enabled();
-  B_Grava->SetEnabled(false);
-  B_Novo->SetEnabled(false);
-  Grava1->SetEnabled(false);
-  Novo1->SetEnabled(false);
-  auto devolve = [&] {
-    B_Grava->SetEnabled(grava);
-    B_Novo->SetEnabled(novo);
-    Grava1->SetEnabled(grava1);
-    Novo1->SetEnabled(novo1);
-  };
-  try {
-    ShowModal();
-  } catch (...) {
-    devolve();
-    throw;
-  }
-  devolve();
+  ui::ShowModalWithout(*this,
+                       {ui::EnabledSwitch::Of(B_Grava), ui::EnabledSwitch::Of(B_Novo), ui::EnabledSwitch::Of(Grava1),
+                        ui::EnabledSwitch::Of(Novo1)},
+                       false);
 }
 
 void TCF_DetailGridXE::Novo() { MainTable->Insert(); }

@@ -158,4 +158,20 @@ void SortByColumnTitle(TColumn* column, std::string_view direction, db::WhereMar
   db::SortByColumn(*q, column->FieldName(), direction, rule);
 }
 
+int ShowModalWithout(TCustomForm& form, const std::vector<EnabledSwitch>& switches, bool enableAllAfter) {
+  std::vector<bool> before;
+  for (const EnabledSwitch& s : switches) {
+    before.push_back(enableAllAfter || s.get());
+    s.set(false);
+  }
+  struct GiveBack {
+    const std::vector<EnabledSwitch>& switches;
+    const std::vector<bool>& before;
+    ~GiveBack() {
+      for (size_t i = 0; i < switches.size(); ++i) switches[i].set(before[i]);
+    }
+  } giveBack{switches, before};
+  return form.ShowModal();
+}
+
 }  // namespace ui

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // Behaviour the screen bases of both libraries share: the Enter rule, running
 // the focused control's pending exit handler, the read-only switch with its
 // saved control states, the guard of report buttons and the column-title sort.
@@ -72,6 +73,20 @@ class GuardedClicks {
  private:
   bool running_ = false;
 };
+
+// Something that can be switched on and off: a control or a menu item.
+struct EnabledSwitch {
+  std::function<bool()> get;
+  std::function<void(bool)> set;
+  template <class T>
+  static EnabledSwitch Of(T* c) {
+    return {[c] { return c->Enabled(); }, [c](bool on) { c->SetEnabled(on); }};
+  }
+};
+// A consultation's modal run: the switches off while the form is shown, then
+// each gets its state back (or all are on, with enableAllAfter), however the
+// run ends. Returns the modal result.
+int ShowModalWithout(TCustomForm& form, const std::vector<EnabledSwitch>& switches, bool enableAllAfter);
 
 // Sorts the query behind a data grid's column by that column (see
 // db::ReplaceOrderBy) under the hourglass; nothing for a grid without a query.
