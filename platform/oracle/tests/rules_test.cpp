@@ -10,6 +10,8 @@
 // number (1.5 is a double, 3 an integer), 'text' or NULL.
 #include <gtest/gtest.h>
 
+#include "platform/oracle/tests/CaseFile.h"
+
 #include <cstdio>
 #include <chrono>
 #include <fstream>
@@ -83,46 +85,26 @@ TEST(OracleRules, CasesFile) {
   auto db = Database::Open(":memory:", o);
   db->CreateUser("ZELOR", "zelor");
   auto s = db->Connect("ZELOR", "zelor");
-  std::ifstream in(ZELOR_ORACLE_RULES);
-  ASSERT_TRUE(in) << ZELOR_ORACLE_RULES;
-  std::string line;
-  int lineNo = 0, cases = 0;
-  while (std::getline(in, line)) {
-    ++lineNo;
-    if (line.empty() || line[0] == '#') continue;
-    int start = lineNo;
-    std::string header = line, sql, l;
-    std::vector<std::string> expected;
-    bool inRows = false;
-    while (std::getline(in, l)) {
-      ++lineNo;
-      if (l.empty()) break;
-      if (l == "----") {
-        inRows = true;
-        continue;
-      }
-      if (inRows) expected.push_back(l);
-      else sql += l + "\n";
-    }
-    ++cases;
-    SCOPED_TRACE("case at line " + std::to_string(start) + ": " + sql);
-    bool wantError = header.rfind("error", 0) == 0;
+  const auto cases = oracle_test::ReadCases(ZELOR_ORACLE_RULES);
+  ASSERT_FALSE(cases.empty()) << ZELOR_ORACLE_RULES;
+  for (const oracle_test::SqlCase& c : cases) {
+    SCOPED_TRACE("case at line " + std::to_string(c.line) + ": " + c.sql);
     try {
-      auto rows = RunCase(*s, sql, wantError ? Session::Binds{} : ParseBinds(header));
-      if (wantError) {
-        ADD_FAILURE() << "expected error " << header.substr(6);
-      } else if (header.rfind("query", 0) == 0) {
-        EXPECT_EQ(rows, expected);
+      auto rows = RunCase(*s, c.sql, c.IsError() ? Session::Binds{} : ParseBinds(c.header));
+      if (c.IsError()) {
+        ADD_FAILURE() << "expected error " << c.Error();
+      } else if (c.IsQuery()) {
+        EXPECT_EQ(rows, c.expected);
       }
     } catch (const Exception& e) {
-      if (!wantError) {
+      if (!c.IsError()) {
         ADD_FAILURE() << e.Message();
         continue;
       }
-      EXPECT_NE(e.Message().find(header.substr(6)), std::string::npos) << e.Message();
+      EXPECT_NE(e.Message().find(c.Error()), std::string::npos) << e.Message();
     }
   }
-  EXPECT_GT(cases, 20);
+  EXPECT_GT(cases.size(), 20u);
 }
 
 struct Limits : ::testing::Test {

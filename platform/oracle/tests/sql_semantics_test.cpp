@@ -7,6 +7,8 @@
 // Rows print their columns joined by " | "; NULL prints as NULL, numbers in C
 // form ("2.5"), text as it is.
 #include <gtest/gtest.h>
+
+#include "platform/oracle/tests/CaseFile.h"
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -163,51 +165,31 @@ std::map<std::string, BindValue> ParseBinds(const std::string& header) {
 }
 
 TEST(SqlSemantics, CasesFile) {
-  std::ifstream in(ZELOR_SQL_CASES);
-  ASSERT_TRUE(in) << ZELOR_SQL_CASES;
+  const auto cases = oracle_test::ReadCases(ZELOR_SQL_CASES);
+  ASSERT_FALSE(cases.empty()) << ZELOR_SQL_CASES;
   Runner run;
-  std::string line;
-  int lineNo = 0, cases = 0;
-  while (std::getline(in, line)) {
-    ++lineNo;
-    if (line.empty() || line[0] == '#') continue;
-    int start = lineNo;
-    std::string header = line, sql, l;
-    std::vector<std::string> expected;
-    bool inRows = false;
-    while (std::getline(in, l)) {
-      ++lineNo;
-      if (l.empty()) break;
-      if (l == "----") {
-        inRows = true;
-        continue;
-      }
-      if (inRows) expected.push_back(l);
-      else sql += l + "\n";
-    }
-    ++cases;
-    SCOPED_TRACE("case at line " + std::to_string(start) + ": " + sql);
-    auto binds = header.rfind("error", 0) == 0 ? std::map<std::string, BindValue>() : ParseBinds(header);
-    if (header.rfind("error", 0) == 0) {
-      std::string want = header.size() > 6 ? header.substr(6) : "";
+  for (const oracle_test::SqlCase& c : cases) {
+    SCOPED_TRACE("case at line " + std::to_string(c.line) + ": " + c.sql);
+    auto binds = c.IsError() ? std::map<std::string, BindValue>() : ParseBinds(c.header);
+    if (c.IsError()) {
       try {
-        run.Run(sql, binds);
-        ADD_FAILURE() << "expected error " << want;
+        run.Run(c.sql, binds);
+        ADD_FAILURE() << "expected error " << c.Error();
       } catch (const Exception& e) {
-        EXPECT_NE(e.Message().find(want), std::string::npos) << e.Message();
+        EXPECT_NE(e.Message().find(c.Error()), std::string::npos) << e.Message();
       }
       continue;
     }
     try {
-      auto rows = run.Run(sql, binds);
-      if (header.rfind("query", 0) == 0) {
-        EXPECT_EQ(rows, expected);
+      auto rows = run.Run(c.sql, binds);
+      if (c.IsQuery()) {
+        EXPECT_EQ(rows, c.expected);
       }
     } catch (const Exception& e) {
       ADD_FAILURE() << e.Message();
     }
   }
-  EXPECT_GT(cases, 50);
+  EXPECT_GT(cases.size(), 50u);
 }
 
 TEST(SqlSemantics, ResultColumnNamesAndTypes) {
