@@ -17,6 +17,7 @@
 
 #include "erpdb/Erpdb.h"
 #include "host/PrintExports.h"
+#include "host/tests/RunProgram.h"
 
 namespace {
 
@@ -29,14 +30,10 @@ struct Result {
 
 Result Host(const std::string& args, const std::string& environment = "") {
   Result r;
-  const std::string cmd = environment + " ZELOR_DB_PASSWORD=host-test " + ZELOR_HOST_PATH + " --lib " TARVOLIB_2_PATH " " +
-                          args + " 2>&1";
-  std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
-  std::array<char, 4096> buf{};
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p.get())) > 0) r.output.append(buf.data(), n);
-  const int status = pclose(p.release());
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  const auto run = hosttest::RunProgram(environment + " ZELOR_DB_PASSWORD=host-test " + ZELOR_HOST_PATH +
+                                        " --lib " TARVOLIB_2_PATH " " + args);
+  r.status = run.status;
+  r.output = run.output;
   return r;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/db/DBTables.h"
 #include "platform/rtl/Paths.h"
 #include "platform/ui/Forms.h"
+#include "host/tests/RunProgram.h"
 
 namespace {
 
@@ -97,13 +98,9 @@ TEST_F(Plugin, WithoutSessionRowsTheParameterListIsEmpty) {
 }
 
 std::string RunHost(const std::string& args, int& status) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> p(popen((std::string(ZELOR_HOST_PATH) + " " + args + " 2>&1").c_str(), "r"),
-                                          pclose);
-  std::array<char, 256> buf{};
-  while (fgets(buf.data(), buf.size(), p.get())) out += buf.data();
-  status = pclose(p.release());
-  return out;
+  auto run = hosttest::RunProgram(std::string(ZELOR_HOST_PATH) + " " + args);
+  status = run.status;
+  return run.output;
 }
 
 TEST(HostProgram, SyncOnANewDemoDatabase) {
@@ -113,14 +110,14 @@ TEST(HostProgram, SyncOnANewDemoDatabase) {
   setenv("ZELOR_DB_PASSWORD", "demo-test-password", 1);
   int status = 0;
   std::string out = RunHost("--db " + dbPath + " --lib " TARVOLIB_2_PATH " --create-demo --language 2 sync", status);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+  EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("SERVER NAME=" + dbPath), std::string::npos) << out;
   EXPECT_NE(out.find("LANGUAGE=2"), std::string::npos) << out;
   EXPECT_EQ(out.find("PASSWORD"), std::string::npos) << out;
 
   setenv("ZELOR_DB_PASSWORD", "wrong", 1);
   out = RunHost("--db " + dbPath + " --lib " TARVOLIB_2_PATH " sync", status);
-  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(status, 1);
   EXPECT_NE(out.find("ORA-01017"), std::string::npos) << out;
   std::filesystem::remove_all(dir);
 }

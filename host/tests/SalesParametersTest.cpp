@@ -18,6 +18,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
 #include "platform/ui/Forms.h"
+#include "host/tests/RunProgram.h"
 
 namespace {
 
@@ -88,13 +89,9 @@ TEST(SalesParametersPlugin, BothPluginsInOneProcessEachReleasedAlone) {
 }
 
 std::string Host(const std::string& args, int& status) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> p(popen((std::string(ZELOR_HOST_PATH) + " " + args + " 2>&1").c_str(), "r"),
-                                          pclose);
-  std::array<char, 256> buf{};
-  while (fgets(buf.data(), buf.size(), p.get())) out += buf.data();
-  status = pclose(p.release());
-  return out;
+  auto run = hosttest::RunProgram(std::string(ZELOR_HOST_PATH) + " " + args);
+  status = run.status;
+  return run.output;
 }
 
 TEST(SalesParametersHost, ScriptedEditorSessionOnTheDemoDatabase) {
@@ -113,7 +110,7 @@ TEST(SalesParametersHost, ScriptedEditorSessionOnTheDemoDatabase) {
                            "click btnSair\n";
   int status = 0;
   std::string out = Host("--db " + dbPath + " --create-demo --company 2 sales-parameters --script " + script, status);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+  EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("screen TF_ParametrosVendaDetalhe"), std::string::npos) << out;
   EXPECT_NE(out.find("Deseja excluir registro? -> 7"), std::string::npos) << out;
   EXPECT_EQ(out.find("demo-vendas"), std::string::npos) << out;
@@ -130,11 +127,11 @@ TEST(SalesParametersHost, ScriptedEditorSessionOnTheDemoDatabase) {
   // A script line that cannot run is reported; a library error ends with a non-zero status.
   std::ofstream(script) << "click NaoExiste\nclick btnSair\n";
   out = Host("--db " + dbPath + " sales-parameters --script " + script, status);
-  EXPECT_EQ(WEXITSTATUS(status), 4) << out;
+  EXPECT_EQ(status, 4) << out;
   EXPECT_NE(out.find("no component NaoExiste"), std::string::npos) << out;
   setenv("ZELOR_ROLE_PASSWORDS", (dir + "/nada").c_str(), 1);
   out = Host("--db " + dbPath + " sales-parameters --modal 0", status);
-  EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+  EXPECT_EQ(status, 1) << out;
   EXPECT_NE(out.find("library error"), std::string::npos) << out;
   setenv("ZELOR_ROLE_PASSWORDS", (dir + "/roles").c_str(), 1);
 }

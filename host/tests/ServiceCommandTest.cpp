@@ -16,16 +16,14 @@
 #include "erpdb/demo/DemoDatabase.h"
 #include "framework/testing/ServicePeer.h"
 #include "platform/rtl/Paths.h"
+#include "host/tests/RunProgram.h"
 
 namespace {
 
 std::string Executa(const std::string& command, int& status) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> p(popen((command + " 2>&1").c_str(), "r"), pclose);
-  std::array<char, 256> buf{};
-  while (fgets(buf.data(), buf.size(), p.get())) out += buf.data();
-  status = WEXITSTATUS(pclose(p.release()));
-  return out;
+  auto run = hosttest::RunProgram(command);
+  status = run.status;
+  return run.output;
 }
 
 TEST(ServiceCommand, LooksUpExportsAndConfirmsALogin) {
