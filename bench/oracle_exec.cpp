@@ -48,7 +48,8 @@ struct Fixture {
   ~Fixture() {
     session.reset();
     db.reset();
-    for (const char* s : {"", "-wal", "-shm", ".seq", ".seq-wal", ".seq-shm"}) std::remove((path + s).c_str());
+    for (const std::string& file : {path, erpdb::MasterFile(path)})
+      for (const char* s : {"", "-wal", "-shm", ".seq", ".seq-wal", ".seq-shm"}) std::remove((file + s).c_str());
   }
   sqlite3* Handle() { return static_cast<oracle::SessionImpl&>(*session).Handle(); }
 };

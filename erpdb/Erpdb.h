@@ -22,7 +22,13 @@ void RegisterPackages(oracle::Registry& registry);
 // Raises EDatabaseError naming the schema file whose DDL failed.
 void CreateSchema(oracle::Session& session);
 
-// Opens an existing database file with the packages registered.
+// The file of the master database that the link @MASTER of the database at
+// path reaches: "<path>.master", a database of the same schema.
+std::string MasterFile(const std::string& path);
+
+// Opens an existing database file with the packages registered. When
+// MasterFile(path) exists and options name no MASTER link, @MASTER reaches
+// it; otherwise the link reaches this same database.
 std::shared_ptr<oracle::Database> OpenDatabase(const std::string& path, oracle::DatabaseOptions options = {});
 
 // A fresh private database with the whole schema and a session of a user

@@ -1,6 +1,8 @@
 // Loads the embedded schema files into a database through the engine.
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <random>
@@ -9,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include "erpdb/Erpdb.h"
 #include "erpdb/SchemaFiles.h"
 #include "platform/rtl/Exceptions.h"
@@ -16,6 +20,8 @@
 
 namespace erpdb {
 namespace {
+
+bool IsViewFile(const std::string& path) { return path.rfind("views/", 0) == 0; }
 
 bool IsSequenceFile(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -96,7 +102,7 @@ struct TableFile {
 std::vector<const SchemaFile*> TablesInKeyOrder() {
   std::map<std::string, TableFile> tables;
   for (const SchemaFile& f : SchemaFiles()) {
-    if (IsSequenceFile(f.path)) continue;
+    if (IsSequenceFile(f.path) || IsViewFile(f.path)) continue;
     const std::string name = TableOfPath(f.path);
     if (!tables.emplace(name, TableFile{&f, ReferencedTables(f.text)}).second)
       throw EDatabaseError(std::string("erpdb/schema/") + f.path + ": a second file for table " + name);
@@ -152,6 +158,8 @@ std::vector<std::string> SchemaLoadOrder() {
   for (const SchemaFile& f : SchemaFiles())
     if (IsSequenceFile(f.path)) order.push_back(f.path);
   for (const SchemaFile* f : TablesInKeyOrder()) order.push_back(f->path);
+  for (const SchemaFile& f : SchemaFiles())
+    if (IsViewFile(f.path)) order.push_back(f.path);
   return order;
 }
 
@@ -160,10 +168,19 @@ void CreateSchema(oracle::Session& session) {
   for (const SchemaFile& f : SchemaFiles())
     if (IsSequenceFile(f.path)) Run(session, f);
   for (const SchemaFile* f : TablesInKeyOrder()) Run(session, *f);
+  // Views read only tables, so they come last, in path order.
+  for (const SchemaFile& f : SchemaFiles())
+    if (IsViewFile(f.path)) Run(session, f);
   if (session.InTransaction()) session.Commit();
 }
 
+std::string MasterFile(const std::string& path) { return path + ".master"; }
+
 std::shared_ptr<oracle::Database> OpenDatabase(const std::string& path, oracle::DatabaseOptions options) {
+  std::error_code ec;
+  if (!options.links.count("MASTER") && !path.empty() && path != ":memory:" &&
+      std::filesystem::exists(MasterFile(path), ec))
+    options.links["MASTER"] = MasterFile(path);
   auto database = oracle::Database::Open(path, std::move(options));
   RegisterPackages(database->Routines());
   return database;
@@ -171,16 +188,103 @@ std::shared_ptr<oracle::Database> OpenDatabase(const std::string& path, oracle::
 
 std::shared_ptr<oracle::Session> TestDatabase::Connect() const { return database->Connect(user, password_); }
 
+void RemoveDatabaseFiles(const std::string& path) {
+  std::error_code ec;
+  for (const char* suffix : {"", "-wal", "-shm", "-journal", ".seq", ".seq-wal", ".seq-shm", ".seq-journal"})
+    std::filesystem::remove(path + suffix, ec);
+}
+
+void CopyDatabaseFiles(const std::string& from, const std::string& to) {
+  try {
+    RemoveDatabaseFiles(to);
+    for (const std::string suffix : {"", ".seq", "-wal", ".seq-wal"}) {  // a log not yet merged goes along
+      if (suffix.find("wal") != std::string::npos && !std::filesystem::exists(from + suffix)) continue;
+      std::filesystem::copy_file(from + suffix, to + suffix, std::filesystem::copy_options::overwrite_existing);
+    }
+  } catch (const std::exception& e) {
+    RemoveDatabaseFiles(to);
+    throw EDatabaseError("cannot copy the database " + from + " to " + to + ": " + e.what());
+  }
+}
+
+// A database file with the whole schema and the ERP's roles, made once per
+// schema and test program and shared by its test processes: loading the
+// schema costs far more than copying the file. Kept in the build's cache
+// folder under a name that changes with the schema and with the program.
+std::string SchemaTemplateFile() {
+  static const std::string path = [] {
+    size_t key = 0, programKey = 0;
+    for (const SchemaFile& f : SchemaFiles())
+      key = key * 1000003u ^ std::hash<std::string>()(std::string(f.path) + '\n' + f.text);
+    std::error_code ec;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+      programKey = std::hash<std::string>()(program.string());
+      key = key * 1000003u ^ static_cast<size_t>(std::filesystem::last_write_time(program, ec).time_since_epoch().count());
+    }
+    const std::string prefix = "schema-" + std::to_string(programKey) + "-";
+    std::filesystem::path folder = ZELOR_ERPDB_CACHE_DIR;
+    if (!std::filesystem::create_directories(folder, ec) && !std::filesystem::is_directory(folder, ec))
+      folder = std::filesystem::temp_directory_path() / "erpdb-cache";  // a program away from its build
+    std::filesystem::create_directories(folder, ec);
+    const std::string file = (folder / (prefix + std::to_string(key) + ".db")).string();
+    if (std::filesystem::exists(file, ec)) return file;
+    // built under a name of its own and renamed when complete: another test
+    // process may be building the same template meanwhile
+    const std::string building = file + "." + std::to_string(getpid()) + ".building";
+    RemoveDatabaseFiles(building);
+    try {
+      {
+        auto database = OpenDatabase(building);
+        const std::string password = RandomPassword();
+        database->CreateUser("ZELOR", password);  // the schemas' owner; no one knows its password
+        for (const char* role : {"ZELOR_USER", "ZELOR_ADMIN"}) database->CreateRole(role);
+        CreateSchema(*database->Connect("ZELOR", password));
+      }
+      std::filesystem::rename(building + ".seq", file + ".seq");
+      std::filesystem::rename(building, file);
+    } catch (...) {
+      RemoveDatabaseFiles(building);
+      throw;
+    }
+    // the templates of this program's earlier builds are of no more use
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(prefix, 0) == 0 && name.find(".building") == std::string::npos &&
+          entry.path().string().rfind(file, 0) != 0)
+        std::filesystem::remove(entry.path(), ec);
+    }
+    return file;
+  }();
+  return path;
+}
+
 TestDatabase CreateTestDatabase(const std::string& user, oracle::DatabaseOptions options) {
+  // a private copy of the schema template, removed with the last reference
+  const std::string tmpl = SchemaTemplateFile();
+  std::string pattern = (std::filesystem::temp_directory_path() / "erpdb-test-XXXXXX").string();
+  const int fd = mkstemp(pattern.data());
+  if (fd < 0) throw EDatabaseError("cannot create a test database file in " + std::filesystem::temp_directory_path().string());
+  close(fd);
+  const std::string file = pattern;
+  CopyDatabaseFiles(tmpl, file);
+  std::shared_ptr<oracle::Database> opened;
+  try {
+    opened = OpenDatabase(file, std::move(options));
+  } catch (...) {
+    RemoveDatabaseFiles(file);
+    throw;
+  }
   TestDatabase t;
-  t.database = OpenDatabase(":memory:", std::move(options));
+  t.database = std::shared_ptr<oracle::Database>(opened.get(), [opened, file](oracle::Database*) mutable {
+    opened.reset();
+    RemoveDatabaseFiles(file);
+  });
   t.user = UpperCase(user);
   t.password_ = RandomPassword();
   t.database->CreateUser(t.user, t.password_);
-  for (const char* role : {"ZELOR_USER", "ZELOR_ADMIN"}) t.database->CreateRole(role);
   t.database->GrantRole("ZELOR_USER", t.user);
   t.session = t.Connect();
-  CreateSchema(*t.session);
   return t;
 }
 

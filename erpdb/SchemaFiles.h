@@ -16,7 +16,18 @@ const std::vector<SchemaFile>& SchemaFiles();
 const std::vector<SchemaFile>& DemoDataFiles();
 
 // The schema files in the order CreateSchema runs them: sequences, then
-// tables after the tables their foreign keys reference.
+// tables after the tables their foreign keys reference, then the views.
 std::vector<std::string> SchemaLoadOrder();
+
+// A database file holding the whole schema and the ERP's roles (ZELOR_USER,
+// ZELOR_ADMIN) and the schemas' owner ZELOR, whose password no one knows, made once per
+// schema and program (loading the schema costs far more than copying a
+// file); test and demo databases start as a copy of it.
+std::string SchemaTemplateFile();
+
+// A database file with its companion files: removed, or copied (raises
+// EDatabaseError, leaving no half copy).
+void RemoveDatabaseFiles(const std::string& path);
+void CopyDatabaseFiles(const std::string& from, const std::string& to);
 
 }  // namespace erpdb

@@ -47,6 +47,7 @@ const char* const kUsage =
     "  --company N    DEFAULT COMPANY for the library (default 1)\n"
     "  --create-demo  build the demo database at FILE first when there is none\n"
     "                 (or the file is empty), with the password of ZELOR_DB_PASSWORD\n"
+    "  --scale N      with --create-demo: add a generated load of N customers\n"
     "\n"
     "Commands:\n";
 
@@ -83,6 +84,7 @@ struct Options {
   std::string company = "1";
   bool createDemo = false;
   bool help = false;
+  int scale = 0;
   std::vector<std::string> command;
 };
 
@@ -90,6 +92,18 @@ struct Options {
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+
+// Customers of the generated load of a new demo database (benchmarks).
+int ScaleOption(const std::string& text) {
+  size_t used = 0;
+  int n = -1;
+  try {
+    n = std::stoi(text, &used);
+  } catch (const std::exception&) {
+  }
+  if (n < 0 || used != text.size()) throw UsageError("--scale takes a number of customers (0 or more)");
+  return n;
+}
 
 Options Parse(int argc, char** argv) {
   Options o;
@@ -107,6 +121,7 @@ Options Parse(int argc, char** argv) {
     else if (a == "--create-demo") o.createDemo = true;
     else if (o.command.empty() && (a == "--help" || a == "-h" || a == "help")) o.help = true;
     else if (o.command.empty() && a.rfind("-", 0) == 0) throw UsageError("unknown option " + a);
+    else if (a == "--scale") o.scale = ScaleOption(value());
     else o.command.push_back(a);
   }
   if (o.lib.empty()) o.lib = rtl::ProgramFolder() + "../lib/libTarvolib_2.so";
@@ -164,6 +179,7 @@ std::shared_ptr<oracle::Database> OpenHostDatabase(const Options& o, const std::
     erpdb::DemoOptions demo;
     demo.user = o.user;
     demo.password = password;
+    demo.scale = o.scale;
     erpdb::BuildDemoDatabase(o.db, demo);
     std::printf("demo database written to %s (with %s.seq)\n", o.db.c_str(), o.db.c_str());
   } else {

@@ -13,10 +13,13 @@ struct DemoOptions {
   // Its password: a setting of the caller (scripts/demo takes it from the
   // environment). Required; nothing is built in.
   std::string password;
+  // Customers of the generated load for benchmarks (AddScaledLoad); 0: none.
+  int scale = 0;
 };
 
 // Creates a new database file at path with the demo rows, committed.
 // Refuses a path that already exists, so that no database is overwritten.
+// The file appears at path only once complete.
 void BuildDemoDatabase(const std::string& path, const DemoOptions& options);
 
 }  // namespace erpdb

@@ -4,9 +4,9 @@
 namespace erpdb {
 
 void RegisterPackages(oracle::Registry& registry) {
-  packages::RegisterZelor(registry);
-  packages::RegisterZelorFis(registry);
-  packages::RegisterPkgErro(registry);
+#define ERPDB_REGISTER(name) packages::Register##name(registry);
+  ERPDB_PACKAGES(ERPDB_REGISTER)
+#undef ERPDB_REGISTER
 }
 
 }  // namespace erpdb

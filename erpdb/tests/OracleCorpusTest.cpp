@@ -1,8 +1,9 @@
 // The engine against the system's own SQL: every statement of the corpus
-// must parse; every one that names only objects the stand-in database has
-// must translate, and is run once with its binds left Null.
+// translates and runs on the stand-in database (schema and demo rows), with
+// bind values chosen so that its keys and required columns hold.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -10,6 +11,7 @@
 #include <sstream>
 
 #include "erpdb/Erpdb.h"
+#include "erpdb/SchemaFiles.h"
 #include "platform/oracle/Registry.h"
 #include "platform/oracle/sql/Parser.h"
 #include "platform/oracle/sql/Translator.h"
@@ -148,118 +150,210 @@ class Walker {
   const std::set<std::string>& MaybeRoutines() const { return maybe_; }
 };
 
-TEST(OracleCorpus, EveryStatementOfTheStandInTranslatesAndRuns) {
+// The settlement screen's work table, created at run time in the user's own
+// schema with this exact text.
+const char* const kWorkRecebimento =
+    "CREATE table work_recebimento\n"
+    "( SEQUENCIAL_MOVIMENTO_BANCARIO NUMBER, SEQUENCIAL_CHEQUE_PRE NUMBER, SEQUENCIAL_TITULO_RECEBER NUMBER, "
+    "CONTA_ACRESCIMO1 NUMBER, \n"
+    "  CODIGO_TIPO_BAIXA NUMBER(3), VALOR_BRUTO NUMBER(12,2) , VALOR_LIQUIDO NUMBER(12,2), \n"
+    "  ACRESCIMO1 NUMBER(8,2), ACRESCIMO2 NUMBER(8,2), DESCONTO1 NUMBER(8,2), \n"
+    "  DESCONTO2 NUMBER(8,2), DATA DATE, CONTA_ACRESCIMO2 NUMBER, \n"
+    "  CONTA_DESCONTO1 NUMBER, CONTA_DESCONTO2 NUMBER, OBSERVACAO VARCHAR2(512) )";
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Picks a value for each bind of a statement: the bind names the column it
+// is written to or compared with, so a value of that column (or of the table
+// whose key it is) fits its type and its foreign keys; a key written by an
+// INSERT gets a number no row has.
+class BindChooser {
+ public:
+  BindChooser(oracle::Session& s, std::string user) : s_(s), user_(std::move(user)) {
+    auto st = s_.Prepare("SELECT OWNER, TABLE_NAME, COLUMN_NAME, DATA_TYPE FROM ALL_TAB_COLUMNS");
+    st->Execute();
+    while (st->Fetch()) {
+      std::string table = st->Get(0).text + "." + st->Get(1).text;
+      columns_[st->Get(2).text].push_back({table, st->Get(3).text});
+      byName_[st->Get(1).text].insert(table);
+    }
+  }
+
+  oracle::Value Choose(const std::string& bind, const Names& names, const std::string& insertTable) {
+    std::string col = Upper(bind);
+    for (const char* prefix : {"P_", "OLD_", "NEW_", "V_"})
+      if (col.rfind(prefix, 0) == 0 && !columns_.count(col)) col.erase(0, std::string(prefix).size());
+    // a bind named after a table (":CLIENTE", ":INDICE") carries its key
+    for (const std::string& t : tablesNamed(col)) {
+      auto pk = s_.PrimaryKey(t);
+      if (pk.size() != 1) continue;
+      oracle::Value v = s_.Scalar("SELECT MIN(" + pk[0] + ") FROM " + t);
+      if (!v.IsNull()) return v;
+    }
+    auto it = columns_.find(col);
+    if (it != columns_.end()) {
+      // a key written by an INSERT: a fresh number
+      if (!insertTable.empty()) {
+        auto pk = s_.PrimaryKey(insertTable);
+        if (std::find(pk.begin(), pk.end(), col) != pk.end()) {
+          oracle::Value v = s_.Scalar("SELECT NVL(MAX(" + col + "), 0) + 1000 FROM " + insertTable);
+          if (!v.IsNull()) return v;
+        }
+      }
+      std::vector<std::string> order;
+      for (auto& t : names.tables) order.push_back(Qualified(t));
+      for (auto& [table, type] : it->second)  // the table whose key it is, then any
+        if (s_.PrimaryKey(table) == std::vector<std::string>{col}) order.push_back(table);
+      for (auto& [table, type] : it->second) order.push_back(table);
+      std::string type;
+      for (auto& t : order) {
+        const std::string* ty = TypeIn(it->second, t);
+        if (!ty) continue;
+        if (type.empty()) type = *ty;
+        if (*ty != type) continue;  // a column of that name but another kind
+        try {
+          oracle::Value v = s_.Scalar("SELECT MIN(" + col + ") FROM " + t);
+          if (!v.IsNull()) return v;
+        } catch (const Exception&) {
+        }
+      }
+      if (type == "DATE") return oracle::Value::DateTime(s_.Now());
+      if (type == "NUMBER") return oracle::Value::Int(1);
+      if (!type.empty()) return oracle::Value::Str("1");
+    }
+    if (col.rfind("DATA", 0) == 0 || col.rfind("DT_", 0) == 0 || col.find("_DATA") != std::string::npos)
+      return oracle::Value::DateTime(s_.Now());
+    for (const char* word : {"NOME", "DESCRICAO", "USUARIO", "TEXTO", "OBS", "MENSAGEM", "MAIL", "SENHA", "CNPJ", "CPF",
+                             "FORM", "NAME", "CHAVE_", "ASSUNTO", "SERIE"})
+      if (col.find(word) != std::string::npos) return oracle::Value::Str("S");
+    return oracle::Value::Int(1);
+  }
+
+ private:
+  std::string Qualified(const std::string& t) const {
+    return t.find('.') == std::string::npos ? user_ + "." + Upper(t) : Upper(t);
+  }
+  static const std::string* TypeIn(const std::vector<std::pair<std::string, std::string>>& list, const std::string& t) {
+    for (auto& [table, type] : list)
+      if (table == t) return &type;
+    return nullptr;
+  }
+
+  std::vector<std::string> tablesNamed(const std::string& name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? std::vector<std::string>{} : std::vector<std::string>(it->second.begin(), it->second.end());
+  }
+
+  oracle::Session& s_;
+  std::string user_;
+  std::map<std::string, std::set<std::string>> byName_;
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> columns_;
+};
+
+TEST(OracleCorpus, EveryStatementTranslatesAndRunsOnTheStandIn) {
   auto statements = CorpusStatements();
   ASSERT_GE(statements.size(), 299u) << "corpus not found at " << ZELOR_SQL_CORPUS;
   auto db = erpdb::CreateTestDatabase();
   auto& s = *db.session;
+  for (const erpdb::SchemaFile& f : erpdb::DemoDataFiles())
+    db.database->RunScript(s, f.text, std::string("erpdb/demo/data/") + f.path);
+  s.Exec(kWorkRecebimento);
   auto& routines = db.database->Routines();
-  // Which objects exist: asked through the engine's own dictionary.
-  auto columnCount = [&](const std::string& owner, const std::string& name, const std::string& column) {
-    oracle::Value v = s.Scalar(
-        "SELECT COUNT(*) FROM ALL_TAB_COLUMNS WHERE OWNER = :O AND TABLE_NAME = :T AND COLUMN_NAME = NVL(:C, COLUMN_NAME)",
-        {{"O", oracle::Value::Str(owner)}, {"T", oracle::Value::Str(name)}, {"C", oracle::Value::Str(column)}});
-    return oracle::ValueToNumber(v);
-  };
-  auto tableExists = [&](const std::string& full) {
-    auto dot = full.find('.');
-    if (dot == std::string::npos) {  // the user's own table, or a dictionary view
-      std::string name = oracle::RoutineKey(full);
-      return name == "DUAL" || name == "ALL_USERS" || name == "ALL_TAB_COLUMNS" || name == "DBA_JOBS" ||
-             columnCount(db.user, name, "") > 0;
+  auto exists = [&](const std::string& table) {
+    try {
+      s.Prepare("SELECT * FROM " + table);
+      return true;
+    } catch (const Exception&) {
+      return false;
     }
-    std::string owner = oracle::RoutineKey(full.substr(0, dot)), name = oracle::RoutineKey(full.substr(dot + 1));
-    if (owner == "SYS" || name == "DUAL") return true;
-    return columnCount(owner, name, "") > 0;
   };
-  // A column the stand-in's version of the statement's tables lacks.
-  auto missingColumn = [&](const Names& names, const std::string& message) {
-    auto q = message.find("ORA-00904: \"");
+  BindChooser chooser(s, db.user);
+  // Columns of ZELOR_VEN.PARAMETROS.sql, a file of the sales parameters' own
+  // work, that it has yet to gain: statements naming them wait for it.
+  std::set<std::string> pending;
+  {
+    std::ifstream in(ZELOR_ERPDB_CATALOGUE);
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("pending ", 0) == 0) pending.insert(line.substr(line.rfind('.') + 1));
+  }
+  auto waitsForParameters = [&](const std::string& m) {
+    auto q = m.find("ORA-00904: \"");
     if (q == std::string::npos) return false;
-    std::string col = message.substr(q + 12, message.find('"', q + 12) - q - 12);
-    std::set<std::string> tables = names.tables;
-    if (auto dot = col.rfind('.'); dot != std::string::npos) {
-      std::string qualifier = col.substr(0, dot);
-      col = col.substr(dot + 1);
-      auto [from, to] = names.aliases.equal_range(qualifier);
-      if (from != to) {
-        tables.clear();
-        for (auto it = from; it != to; ++it) tables.insert(it->second);
-      }
-    }
-    for (auto& t : tables) {
-      auto dot = t.find('.');
-      std::string owner = dot == std::string::npos ? db.user : oracle::RoutineKey(t.substr(0, dot));
-      std::string name = oracle::RoutineKey(dot == std::string::npos ? t : t.substr(dot + 1));
-      if (columnCount(owner, name, col) > 0) return false;  // it exists: the translation is at fault
-    }
-    return !routines.Exists(col);
+    std::string col = m.substr(q + 12, m.find('"', q + 12) - q - 12);
+    return pending.count(col.substr(col.rfind('.') + 1)) > 0;
   };
-  int translated = 0, ran = 0, inStandIn = 0;
-  std::vector<std::string> notTranslated, runErrors, gaps;
+  int translated = 0, ran = 0;
+  std::vector<std::string> failures, missingRoutines, parameterGaps, refusals;
   for (const std::string& text : statements) {
     ast::StatementPtr parsed;
     try {
       parsed = oracle::sql::Parse(text);
     } catch (const Exception& e) {
-      notTranslated.push_back(e.Message());
+      failures.push_back(e.Message());
       continue;
     }
     Names names;
     Walker w(names);
     w.Stmt(*parsed);
-    bool standIn = true;
-    for (auto& t : names.tables) standIn = standIn && tableExists(t);
+    // routines come with erpdb/packages; a missing one is that folder's gap
+    std::string missing;
     for (auto& r : names.routines) {
-      // a two-part call may be a built-in function (DBMS_LOB.GETLENGTH) or a routine
       if (oracle::RoutineKey(r).rfind("DBMS_LOB.", 0) == 0) continue;
-      standIn = standIn && (routines.Exists(r) || routines.Exists("ZELOR." + r));
+      if (!routines.Exists(r) && !routines.Exists("ZELOR." + r)) missing += " " + r;
     }
-    for (auto& r : w.MaybeRoutines()) {
-      auto dot = r.rfind('.');
-      if (tableExists(r.substr(0, dot))) continue;  // SCHEMA.TABLE.COLUMN
-      standIn = standIn && routines.Exists(r);
+    for (auto& r : w.MaybeRoutines())
+      if (!exists(r.substr(0, r.rfind('.'))) && !routines.Exists(r)) missing += " " + r;
+    std::string insertTable;
+    if (parsed->kind == ast::StmtKind::Insert) {
+      const auto& i = static_cast<const ast::InsertStmt&>(*parsed);
+      insertTable = i.table.parts.size() == 1 ? db.user + "." + i.table.parts[0].text : i.table.Joined();
     }
-    for (auto& q : names.sequences) {
-      try {
-        s.Prepare("SELECT " + q + ".NEXTVAL FROM DUAL");  // prepared only: no number drawn
-      } catch (const Exception&) {
-        standIn = false;
-      }
-    }
-    if (!standIn) continue;
-    ++inStandIn;
     std::unique_ptr<oracle::Statement> st;
     try {
       st = s.Prepare(text);
       ++translated;
     } catch (const Exception& e) {
-      if (missingColumn(names, e.Message())) {
-        --inStandIn;
-        gaps.push_back(e.Message());
-      } else {
-        notTranslated.push_back(e.Message());
+      // ZELOR_VEN.PARAMETROS.sql comes with the sales parameters' own work
+      if (missing.empty() && waitsForParameters(e.Message())) {
+        parameterGaps.push_back(e.Message());
+        continue;
       }
+      (missing.empty() ? failures : missingRoutines).push_back(e.Message() + (missing.empty() ? "" : " [" + missing + " ]"));
       continue;
     }
+    s.StartTransaction();
     try {
+      for (const std::string& b : st->BindNames()) st->Bind(b, chooser.Choose(b, names, insertTable));
       st->Execute();
       if (st->IsQuery())
         while (st->Fetch()) {
         }
       ++ran;
     } catch (const Exception& e) {
-      runErrors.push_back(e.Message());
+      std::string m = e.Message();
+      if (m.find(" in: ") == std::string::npos) m += " in: " + text;
+      // a routine whose result nothing stored can give refuses by design
+      const bool refused = m.find("ORA-20999") != std::string::npos && m.find("base de dados") != std::string::npos;
+      (!missing.empty()        ? missingRoutines
+       : waitsForParameters(m) ? parameterGaps
+       : refused               ? refusals
+                               : failures)
+          .push_back(m);
     }
+    s.Rollback();
   }
-  if (s.InTransaction()) s.Rollback();
-  std::cout << "corpus: " << translated << "/" << statements.size() << " translated, " << ran << " ran ("
-            << inStandIn << " name only objects of the stand-in)\n";
-  for (size_t i = 0; i < runErrors.size() && i < 15; ++i) std::cout << "  did not run: " << runErrors[i] << "\n";
-  // Columns the stand-in schema does not have yet (erpdb/schema): not the engine's fault.
-  if (!gaps.empty()) std::cout << "  " << gaps.size() << " statements name columns the stand-in lacks, e.g.:\n";
-  for (size_t i = 0; i < gaps.size() && i < 5; ++i) std::cout << "    " << gaps[i].substr(0, 160) << "\n";
-  for (auto& m : notTranslated) ADD_FAILURE() << m;
+  std::cout << "corpus: " << translated << "/" << statements.size() << " translated, " << ran << " ran\n";
+  if (!missingRoutines.empty())
+    std::cout << "  " << missingRoutines.size() << " statements call routines erpdb/packages lacks, e.g.: "
+              << missingRoutines[0].substr(0, 300) << "\n";
+  if (!parameterGaps.empty())
+    std::cout << "  " << parameterGaps.size() << " statements name columns ZELOR_VEN.PARAMETROS lacks, e.g.: "
+              << parameterGaps[0].substr(0, 200) << "\n";
+  for (auto& m : refusals) std::cout << "  refused by its routine: " << m.substr(0, 160) << "\n";
+  for (auto& m : failures) ADD_FAILURE() << m;
 }
 
 }  // namespace

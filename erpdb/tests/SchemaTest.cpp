@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@ using oracle::Value;
 
 std::string TableOf(std::string path) {
   if (path.rfind("private/", 0) == 0) path.erase(0, 8);
+  if (path.rfind("views/", 0) == 0) path.erase(0, 6);
   path.erase(path.size() - 4);
   path[path.find('/')] = '.';
   return path;
@@ -44,6 +48,107 @@ TEST(Schema, EveryTableAndSequenceLoadsIntoAFreshDatabase) {
       " and role.name = :ROLE)\n      AND name = USER";
   EXPECT_EQ(db.session->Scalar(papel, {{"ROLE", Value::Str("ZELOR_USER")}}).text, db.user);
   EXPECT_TRUE(db.session->Scalar(papel, {{"ROLE", Value::Str("ZELOR_ADMIN")}}).IsNull());
+}
+
+// Every table, view, sequence and routine the system names exists; the
+// message lists what is missing.
+TEST(Schema, HoldsEveryObjectOfTheCatalogue) {
+  auto db = erpdb::CreateTestDatabase();
+  auto& s = *db.session;
+  std::ifstream in(ZELOR_ERPDB_CATALOGUE);
+  ASSERT_TRUE(in) << ZELOR_ERPDB_CATALOGUE;
+  std::map<std::string, std::vector<std::string>> missing;
+  std::map<std::string, int> seen;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    std::string kind, name;
+    words >> kind >> name;
+    ++seen[kind];
+    bool ok = false;
+    if (kind == "table" || kind == "view" || kind == "sequence") {
+      try {  // prepared only: no number drawn
+        s.Prepare(kind == "sequence" ? "SELECT " + name + ".NEXTVAL FROM DUAL" : "SELECT * FROM " + name);
+        ok = true;
+      } catch (const Exception&) {
+      }
+    } else if (kind == "routine") {
+      ok = db.database->Routines().Exists(name);
+    }
+    if (!ok) missing[kind].push_back(name);
+  }
+  EXPECT_GE(seen["table"], 395);
+  EXPECT_GE(seen["view"], 33);
+  EXPECT_GE(seen["sequence"], 125);
+  for (const char* kind : {"table", "view", "sequence"}) {
+    std::string list;
+    for (const auto& n : missing[kind]) list += " " + n;
+    EXPECT_TRUE(missing[kind].empty()) << missing[kind].size() << " " << kind << "s missing:" << list;
+  }
+}
+
+// Each constraint a screen looks for in the error text refuses its case under
+// its schema-qualified name (the demo rows give the parents).
+TEST(Schema, TheConstraintsTheScreensNameRefuseTheirCase) {
+  auto db = erpdb::CreateTestDatabase();
+  auto& s = *db.session;
+  for (const erpdb::SchemaFile& f : erpdb::DemoDataFiles())
+    db.database->RunScript(s, f.text, std::string("erpdb/demo/data/") + f.path);
+  const int64_t cliente = Count(s, "SELECT MIN(CODIGO_CLIENTE) FROM ZELOR_FIN.CLIENTE");
+  const int64_t funcionario = Count(s, "SELECT MIN(CODIGO_FUNCIONARIO) FROM ZELOR_RH.FUNCIONARIO");
+  const std::string c = std::to_string(cliente), f = std::to_string(funcionario);
+  struct Case {
+    std::string constraint;
+    std::string first;   // accepted
+    std::string second;  // refused
+  };
+  const std::vector<Case> cases = {
+      {"ZELOR_FIN.FIN0010_0051", "", "UPDATE ZELOR_FIN.CLIENTE SET SEQUENCIAL_SITUACAO_CLIENTE = NULL"},
+      {"ZELOR_FIN.FIN0010_0057", "", "UPDATE ZELOR_FIN.CLIENTE SET ESPECIE_PAGAMENTO = NULL"},
+      {"ZELOR_FIN.FIN0010_0060", "", "UPDATE ZELOR_FIN.CLIENTE SET TIPO_TROCA = NULL"},
+      {"ZELOR_FIN.FIN0485_0004",
+       "INSERT INTO ZELOR_FIN.GRUPO_CLIENTE (CODIGO_CLIENTE, CODIGO_FAMILIA, CODIGO_GRUPO) VALUES (" + c + ", 1, 1)",
+       "INSERT INTO ZELOR_FIN.GRUPO_CLIENTE (CODIGO_CLIENTE, CODIGO_FAMILIA, CODIGO_GRUPO) VALUES (" + c + ", 1, 1)"},
+      {"ZELOR_MAT.MAT0135_0001",
+       "INSERT INTO ZELOR_MAT.CONTA_CATEGORIA (SEQUENCIAL_CONTA_CATEGORIA, CODIGO_FORNECEDOR, "
+       "SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_CONTA_CONTABIL) VALUES (1, 1, 1, 3)",
+       "INSERT INTO ZELOR_MAT.CONTA_CATEGORIA (SEQUENCIAL_CONTA_CATEGORIA, CODIGO_FORNECEDOR, "
+       "SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_CONTA_CONTABIL) VALUES (2, 1, 1, 3)"},
+      {"ZELOR_MAT.MAT0148_0005", "",
+       "INSERT INTO ZELOR_MAT.GRUPO_FORNECEDOR (CODIGO_FORNECEDOR, CODIGO_FAMILIA, CODIGO_GRUPO) VALUES (1, 2, 3)"},
+      {"ZELOR_MAT.MAT0166_0001",
+       "INSERT INTO ZELOR_MAT.MATERIAL_FORNECEDOR (SEQUENCIAL_MATERIAL_FORNECEDOR, CODIGO_FORNECEDOR, CODIGO_MATERIAL) "
+       "VALUES (1, 1, 3010)",
+       "INSERT INTO ZELOR_MAT.MATERIAL_FORNECEDOR (SEQUENCIAL_MATERIAL_FORNECEDOR, CODIGO_FORNECEDOR, CODIGO_MATERIAL) "
+       "VALUES (2, 1, 3010)"},
+      {"ZELOR_RH.RH0487_0001",
+       "INSERT INTO ZELOR_RH.FUNCIONARIO_SUBORDINADO (SEQUENCIAL_SUBORDINADO, CODIGO_FUNCIONARIO, CODIGO_SUBORDINADO) "
+       "VALUES (1, " + f + ", " + f + ")",
+       "INSERT INTO ZELOR_RH.FUNCIONARIO_SUBORDINADO (SEQUENCIAL_SUBORDINADO, CODIGO_FUNCIONARIO, CODIGO_SUBORDINADO) "
+       "VALUES (2, " + f + ", " + f + ")"},
+      {"ZELOR_RH.RH0586_0008", "",
+       "INSERT INTO ZELOR_RH.FUNCIONARIO_EMPRESA (SEQUENCIAL_FUNCIONARIO_EMPRESA, CODIGO_FUNCIONARIO, CODIGO_EMPRESA) "
+       "VALUES (99, " + f + ", 1)"},
+      {"ZELOR_VEN.VEN1755_0007",
+       "INSERT INTO ZELOR_VEN.CONTA_CATEGORIA (SEQUENCIAL_CONTA_CATEGORIA, CODIGO_CLIENTE, SEQUENCIAL_CATEGORIA_PEDIDO) "
+       "VALUES (1, " + c + ", 1)",
+       "INSERT INTO ZELOR_VEN.CONTA_CATEGORIA (SEQUENCIAL_CONTA_CATEGORIA, CODIGO_CLIENTE, SEQUENCIAL_CATEGORIA_PEDIDO) "
+       "VALUES (2, " + c + ", 1)"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.constraint);
+    if (!k.first.empty()) s.Exec(k.first);
+    try {
+      s.Exec(k.second);
+      ADD_FAILURE() << "accepted: " << k.second;
+    } catch (const Exception& e) {
+      EXPECT_NE(e.Message().find(k.constraint), std::string::npos) << e.Message();
+    }
+  }
+  // a new customer that leaves the three out gets the screen's values
+  EXPECT_EQ(s.Scalar("SELECT TIPO_TROCA || ESPECIE_PAGAMENTO FROM ZELOR_FIN.CLIENTE WHERE CODIGO_CLIENTE = :C",
+                     {{"C", Value::Int(cliente)}}).text,
+            "CHCO");
 }
 
 TEST(Schema, TablesLoadAfterTheTablesTheyReference) {

@@ -4,4 +4,5 @@ zelor_test(oracle_corpus_tests LABEL oracle
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/OracleCorpusTest.cpp
   LIBS erpdb)
 target_compile_definitions(oracle_corpus_tests PRIVATE
-  ZELOR_SQL_CORPUS="${PROJECT_SOURCE_DIR}/platform/oracle/tests/data/statements.sql")
+  ZELOR_SQL_CORPUS="${PROJECT_SOURCE_DIR}/platform/oracle/tests/data/statements.sql"
+  ZELOR_ERPDB_CATALOGUE="${CMAKE_CURRENT_LIST_DIR}/data/catalogue.txt")

@@ -349,6 +349,7 @@ DatabaseImpl::DatabaseImpl(std::string path, bool temporary, DatabaseOptions opt
   ExecOn(seq_,
          "CREATE TABLE IF NOT EXISTS seq(name TEXT PRIMARY KEY, next_value INTEGER NOT NULL, "
          "increment_by INTEGER NOT NULL, last_value INTEGER)");
+  AttachLinks(seq_, ".seq");
   LoadCatalog(admin_);
 
   // Session-private tables, created as TEMP tables on every connection.
@@ -424,7 +425,37 @@ sqlite3* DatabaseImpl::OpenConnection() {
   sqlite3_exec(db, "PRAGMA case_sensitive_like=ON", nullptr, nullptr, nullptr);
   sqlite3_exec(db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
   sqlite3_extended_result_codes(db, 1);
+  try {
+    AttachLinks(db, "");
+  } catch (...) {
+    sqlite3_close_v2(db);
+    throw;
+  }
   return db;
+}
+
+// Attaches each linked database (or, with suffix ".seq", its sequence file)
+// under the link's name.
+void DatabaseImpl::AttachLinks(sqlite3* db, const std::string& suffix) {
+  for (const auto& [name, file] : options_.links) {
+    sqlite3_stmt* st = nullptr;
+    const std::string sql = "ATTACH DATABASE ?1 AS \"" + RoutineKey(name) + "\"";
+    int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+      const std::string path = file + suffix;
+      sqlite3_bind_text(st, 1, path.c_str(), -1, SQLITE_TRANSIENT);
+      rc = sqlite3_step(st);
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_OK)
+      ThrowOra(-2019, "cannot attach the database of link " + name + " (" + file + suffix + "): " + sqlite3_errmsg(db));
+  }
+}
+
+bool DatabaseImpl::HasLink(std::string_view name) const {
+  for (const auto& [link, file] : options_.links)
+    if (RoutineKey(link) == RoutineKey(name)) return true;
+  return false;
 }
 
 void DatabaseImpl::InitFile() {
@@ -771,12 +802,18 @@ std::optional<std::string> DatabaseImpl::RolePassword(std::string_view role) con
 
 int64_t DatabaseImpl::NextVal(const std::string& sequence) {
   std::string name = RoutineKey(sequence);
+  // SEQ@LINK draws from the linked database's sequence
+  const auto at = sequence.find('@');
+  const std::string link = at == std::string::npos ? "" : RoutineKey(sequence.substr(at + 1));
+  const std::string table = !link.empty() && HasLink(link) ? "\"" + link + "\".seq" : "seq";
   std::lock_guard<std::mutex> g(seqMutex_);
   ExecOn(seq_, "BEGIN IMMEDIATE");
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(seq_,
-                     "UPDATE seq SET next_value = next_value + increment_by, last_value = next_value "
-                     "WHERE name = ? RETURNING last_value",
+                     ("UPDATE " + table +
+                      " SET next_value = next_value + increment_by, last_value = next_value "
+                      "WHERE name = ? RETURNING last_value")
+                         .c_str(),
                      -1, &st, nullptr);
   sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
   int rc = sqlite3_step(st);

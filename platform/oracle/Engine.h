@@ -5,6 +5,7 @@
 // above it may depend on SQLite.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <utility>
 #include <string>
@@ -151,6 +152,10 @@ struct DatabaseOptions {
   // PBKDF2-SHA256 rounds for passwords set from now on (the count is stored
   // with each hash). Tests may lower it to stay fast.
   int passwordHashIterations = 20000;
+  // Database links: link name (upper case) -> file of another database of
+  // the same schema, attached to every connection under that name, with its
+  // sequences. A link not listed reaches this same database.
+  std::map<std::string, std::string> links;
 };
 
 // One database: a SQLite file holding every schema (tables "SCHEMA.TABLE"),

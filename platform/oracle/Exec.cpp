@@ -49,7 +49,8 @@ class CatalogView : public sql::Catalog {
   bool SequenceExists(std::string_view name) const override { return db_.Catalog().SequenceExists(name); }
   bool SchemaExists(std::string_view schema) const override { return db_.Catalog().SchemaExists(schema); }
   std::string DbLinkDatabase(std::string_view link) const override {
-    // The one link the system names reaches this same database.
+    if (db_.HasLink(link)) return RoutineKey(link);  // the attached database of that name
+    // Unlisted, the one link the system names reaches this same database.
     if (EqualNoCase(link, "MASTER")) return "";
     ThrowOra(-2019, "connection description for remote database not found");
   }
@@ -201,6 +202,19 @@ void ApplyDdl(SessionImpl& s, const Prepared& p) {
         c.refColumns = k.refColumns;
         t->constraints.push_back(c);
       }
+      runSqlite();
+      db.StoreTable(s.Handle(), *t);
+      cat.Put(t);
+      break;
+    }
+    case SK::CreateView: {
+      if (cat.Find(full)) ThrowOra(-955, "name is already used by an existing object");
+      auto t = std::make_shared<TableDef>();
+      t->stored = true;
+      t->schema = d.schema;
+      t->name = d.name;
+      t->isView = true;
+      t->columns = d.columns;
       runSqlite();
       db.StoreTable(s.Handle(), *t);
       cat.Put(t);

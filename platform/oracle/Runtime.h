@@ -149,6 +149,8 @@ class DatabaseImpl : public Database, public std::enable_shared_from_this<Databa
   std::function<double()> Clock() const;
 
   int64_t NextVal(const std::string& sequence);
+  // A database link listed in the options (attached to every connection).
+  bool HasLink(std::string_view name) const;
   void CreateSequence(const std::string& name, int64_t start, int64_t increment);
   void DropSequence(const std::string& name);
   // Loads the catalog kept in the file (tables, schemas, sequences).
@@ -177,6 +179,7 @@ class DatabaseImpl : public Database, public std::enable_shared_from_this<Databa
   std::unique_ptr<BusyInfo> busyInfo_;
   bool temporary_;
   DatabaseOptions options_;
+  void AttachLinks(sqlite3* db, const std::string& suffix);
   mutable std::mutex clockMutex_;
   Registry registry_;
   SchemaCatalog catalog_;

@@ -185,6 +185,7 @@ enum class StmtKind {
   DropSequence,
   CreateIndex,
   AlterTableAddConstraint,
+  CreateView,
   Block,            // anonymous PL/SQL block
 };
 
@@ -313,6 +314,13 @@ struct CreateIndexStmt : Statement {
   Name table;
   bool unique = false;
   std::vector<OrderItem> columns;
+};
+
+struct CreateViewStmt : Statement {
+  CreateViewStmt() : Statement(StmtKind::CreateView) {}
+  Name view;
+  std::vector<std::string> columns;   // the optional column list
+  std::unique_ptr<Query> query;
 };
 
 struct AlterTableStmt : Statement {

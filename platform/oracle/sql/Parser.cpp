@@ -533,6 +533,18 @@ class Parser {
       return s;
     }
     if (global) Unexpected("expected TABLE");
+    if (AcceptWord("VIEW")) {
+      auto s = std::make_unique<CreateViewStmt>();
+      s->view = ParseObjectName();
+      if (AcceptOp("(")) {
+        do s->columns.push_back(ParseIdent("a column").text);
+        while (AcceptOp(","));
+        ExpectOp(")");
+      }
+      ExpectWord("AS");
+      s->query = ParseQuery(true);
+      return s;
+    }
     bool unique = AcceptWord("UNIQUE");
     if (AcceptWord("INDEX")) {
       auto s = std::make_unique<CreateIndexStmt>();

@@ -1544,6 +1544,8 @@ class Emitter {
         return CreateIndex(static_cast<const CreateIndexStmt&>(s));
       case StmtKind::AlterTableAddConstraint:
         return AlterTable(static_cast<const AlterTableStmt&>(s));
+      case StmtKind::CreateView:
+        return CreateView(static_cast<const CreateViewStmt&>(s));
       case StmtKind::Block:
         out.kind = TranslationKind::Block;
         ValidateBlock(*static_cast<const BlockStmt&>(s).block);
@@ -1644,6 +1646,35 @@ class Emitter {
       default:
         return "TEXT";
     }
+  }
+
+  // A view keeps the column types of its query, so that statements over it
+  // translate as over a table.
+  void CreateView(const CreateViewStmt& s) {
+    out.kind = TranslationKind::Ddl;
+    DdlInfo& d = out.ddl;
+    d.statement = s.kind;
+    SplitName(s.view, d.schema, d.name);
+    d.sqliteName = d.schema + "." + d.name;
+    std::vector<oracle::ColumnInfo> cols;
+    std::string query = QuerySql(*s.query, nullptr, nullptr, &cols);
+    if (lastStarUnknown_) Fail(904, "ORA-00904: the columns of a view's \"*\" must be known");
+    if (!out.params.empty()) Fail(1027, "ORA-01027: bind variables not allowed for data definition operations");
+    if (!s.columns.empty() && s.columns.size() != cols.size())
+      Fail(1730, "ORA-01730: invalid number of column names specified");
+    std::unordered_set<std::string> seen;
+    std::string names;
+    for (size_t i = 0; i < cols.size(); ++i) {
+      CatalogColumn cc;
+      cc.name = s.columns.empty() ? cols[i].name : s.columns[i];
+      if (!seen.insert(cc.name).second) Fail(957, "ORA-00957: duplicate column name " + cc.name);
+      cc.type = cols[i].type;
+      cc.size = cols[i].size;
+      cc.scale = cols[i].scale;
+      d.columns.push_back(cc);
+      names += (i ? ", " : "") + Q(cc.name);
+    }
+    out.sqlite = "CREATE VIEW " + Q(d.sqliteName) + " (" + names + ") AS " + query;
   }
 
   void CreateTable(const CreateTableStmt& s) {

@@ -1,0 +1,216 @@
+// ZELOR_FIN.PKG_TITULO_RECEBER: the amounts of a receivable title at a date,
+// its bank number and its complementary titles. A title's receipts are the
+// rows of RECEBIMENTO_TITULO (bank), RECEBIMENTO_TITULO_CHEQUE (cheques) and
+// RECEBIMENTO_FATURA (the others, cancellations included); VALOR_BRUTO is the
+// part of the title each settles, VALOR_LIQUIDO the money received for it.
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "erpdb/packages/Routine.h"
+
+namespace erpdb::packages {
+namespace {
+
+const std::string kReceipts =
+    "(SELECT DATA, VALOR_BRUTO, VALOR_LIQUIDO, CODIGO_TIPO_BAIXA FROM ZELOR_FIN.RECEBIMENTO_TITULO "
+    "WHERE SEQUENCIAL_TITULO_RECEBER = :P_TITULO UNION ALL "
+    "SELECT DATA, VALOR_BRUTO, VALOR_LIQUIDO, CODIGO_TIPO_BAIXA FROM ZELOR_FIN.RECEBIMENTO_TITULO_CHEQUE "
+    "WHERE SEQUENCIAL_TITULO_RECEBER = :P_TITULO UNION ALL "
+    "SELECT DATA, VALOR_BRUTO, VALOR_LIQUIDO, CODIGO_TIPO_BAIXA FROM ZELOR_FIN.RECEBIMENTO_FATURA "
+    "WHERE SEQUENCIAL_TITULO_RECEBER = :P_TITULO) R";
+
+struct Titulo {
+  bool found = false;
+  double valor = 0, abatimento = 0, desconto = 0, multa = 0, moraDiaria = 0;
+  double vencimento = 0, dataDesconto = -1, dataBaixa = -1;
+  bool baixado = false;
+  double liquidado = 0;  // part of the title settled up to the date
+};
+
+Titulo Load(Session& s, const Value& key, double day) {
+  Titulo t;
+  if (key.IsNull()) return t;
+  const std::vector<Value> row =
+      Row(s,
+          "SELECT T.VALOR, T.ABATIMENTO, T.DESCONTO, T.DATA_DESCONTO, T.MULTA, T.MORA_DIARIA, T.DATA_VENCIMENTO, "
+          "T.DATA_BAIXA, (SELECT SUM(R.VALOR_BRUTO) FROM " + kReceipts + " WHERE TRUNC(R.DATA) <= :P_DIA) "
+          "FROM ZELOR_FIN.TITULO_RECEBER T WHERE T.SEQUENCIAL_TITULO_RECEBER = :P_TITULO",
+          {{"P_TITULO", key}, {"P_DIA", Value::DateTime(day)}});
+  if (row.empty()) return t;
+  t.found = true;
+  t.valor = NumberOr0(row[0]);
+  t.abatimento = NumberOr0(row[1]);
+  t.desconto = NumberOr0(row[2]);
+  t.dataDesconto = DayOf(row[3], -1);
+  t.multa = NumberOr0(row[4]);
+  t.moraDiaria = NumberOr0(row[5]);
+  t.vencimento = DayOf(row[6], day);
+  t.dataBaixa = DayOf(row[7], -1);
+  t.baixado = !row[7].IsNull() && t.dataBaixa <= day;
+  t.liquidado = NumberOr0(row[8]);
+  return t;
+}
+
+// Face value less rebate and what was settled; 0 once the title is settled.
+double Aberto(const Titulo& t) {
+  if (t.baixado) return 0;
+  return std::max(0.0, Cents(t.valor - t.abatimento - t.liquidado));
+}
+
+double DiasAtraso(const Titulo& t, double day) { return std::max(0.0, day - NextBusinessDay(t.vencimento)); }
+
+double Multa(const Titulo& t, double day) { return Aberto(t) > 0 && DiasAtraso(t, day) > 0 ? t.multa : 0; }
+double Mora(const Titulo& t, double day) {
+  return Aberto(t) > 0 ? Cents(t.moraDiaria * DiasAtraso(t, day)) : 0;
+}
+
+using Amount = double (*)(const Titulo&, double);
+
+// A function of a title (and an optional date, today when left out).
+void TitleAmount(Registry& r, const std::string& name, bool dateRequired, Amount amount) {
+  std::vector<Param> params = {In("P_TITULO"), dateRequired ? In("P_DATA", OraType::Date) : Opt("P_DATA", OraType::Date)};
+  r.Function(name, params, OraType::Number, Guarded(name, [amount](Session& s, Args& a) {
+               const double day = DayOf(a[1], Today(s));
+               const Titulo t = Load(s, a[0], day);
+               if (!t.found) return Value::Null();
+               return Value::Num(Cents(amount(t, day)));
+             }));
+}
+
+}  // namespace
+
+void RegisterPkgTituloReceber(Registry& r) {
+  const std::string pkg = "ZELOR_FIN.PKG_TITULO_RECEBER.";
+
+  // Open value at the date: VALOR - ABATIMENTO - the part settled until then.
+  TitleAmount(r, pkg + "VALOR_ABERTO", false, [](const Titulo& t, double) { return Aberto(t); });
+  // The fine (MULTA) once the title is past its business-day due date and open.
+  TitleAmount(r, pkg + "VALOR_MULTA", true, Multa);
+  // Default interest: MORA_DIARIA per day past the business-day due date.
+  TitleAmount(r, pkg + "VALOR_MORA", true, Mora);
+  // Open value plus fine and interest, less the discount until DATA_DESCONTO.
+  TitleAmount(r, pkg + "VALOR_ATUALIZADO", true, [](const Titulo& t, double day) {
+    const double aberto = Aberto(t);
+    if (aberto <= 0) return 0.0;
+    const double desconto = t.dataDesconto >= 0 && day <= t.dataDesconto ? t.desconto : 0;
+    return std::max(0.0, aberto + Multa(t, day) + Mora(t, day) - desconto);
+  });
+
+  // The part of the title settled until the date, in the title's own index
+  // (receipts are kept in it).
+  SqlFunction(r, pkg + "VALOR_LIQUIDADO", {In("P_TITULO"), In("P_DATA", OraType::Date), Opt("P_INDICE")},
+              OraType::Number,
+              "SELECT NVL(SUM(R.VALOR_BRUTO), 0) FROM " + kReceipts + " WHERE TRUNC(R.DATA) <= TRUNC(NVL(:P_DATA, SYSDATE))");
+  // The money received for the title until the date.
+  SqlFunction(r, pkg + "VALOR_RECEBIDO", {In("P_TITULO"), Opt("P_DATA", OraType::Date)}, OraType::Number,
+              "SELECT NVL(SUM(R.VALOR_LIQUIDO), 0) FROM " + kReceipts + " WHERE TRUNC(R.DATA) <= TRUNC(NVL(:P_DATA, SYSDATE))");
+  // The part written off by cancellation (settlement kinds of TIPO 'N').
+  SqlFunction(r, pkg + "VALOR_CANCELADO", {In("P_TITULO")}, OraType::Number,
+              "SELECT NVL(SUM(F.VALOR_BRUTO), 0) FROM ZELOR_FIN.RECEBIMENTO_FATURA F, ZELOR_FIN.TIPO_BAIXA B "
+              "WHERE F.SEQUENCIAL_TITULO_RECEBER = :P_TITULO AND B.CODIGO_TIPO_BAIXA = F.CODIGO_TIPO_BAIXA "
+              "AND B.TIPO = 'N'");
+
+  // The liquidation transaction of the title's write-off of a kind letter:
+  // the transactions of write-offs are not kept per title.
+  UnkeptFunction(r, pkg + "CODIGO_TRANSACAO", {In("P_TITULO"), In("P_TIPO", OraType::Varchar2)}, OraType::Number,
+                 "a transação de liquidação das baixas");
+
+  // 1 when the title carries its account's bank-withdrawal (cancellation) instruction.
+  SqlFunction(r, pkg + "POSSUI_RETIRADA_BANCO", {In("P_TITULO")}, OraType::Number,
+              "SELECT CASE WHEN EXISTS (SELECT 1 FROM ZELOR_FIN.TITULO_RECEBER T, ZELOR_FIN.CONTA_CORRENTE C, "
+              "ZELOR_FIN.INSTRUCAO_TITULO I WHERE T.SEQUENCIAL_TITULO_RECEBER = :P_TITULO "
+              "AND C.SEQUENCIAL_CONTA_CORRENTE = T.SEQUENCIAL_CONTA_CORRENTE "
+              "AND I.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER "
+              "AND TO_CHAR(I.CODIGO_INSTRUCAO_COBRANCA) = TO_CHAR(C.INSTRUCAO_COB_CANCELAMENTO)) THEN 1 ELSE 0 END "
+              "FROM DUAL");
+
+  // Gives a title without one the next bank number of its account; a title
+  // that has one keeps it.
+  SqlProcedure(r, pkg + "GERANOSSONUMERO", {In("P_SEQUENCIAL_TITULO_RECEBER")},
+               {"UPDATE ZELOR_FIN.TITULO_RECEBER T SET NUMERO_TITULO_BANCO = ("
+                "SELECT TO_CHAR(NVL(MAX(TO_NUMBER(ZELOR.SO_NUMERO(O.NUMERO_TITULO_BANCO))), 0) + 1) "
+                "FROM ZELOR_FIN.TITULO_RECEBER O WHERE O.SEQUENCIAL_CONTA_CORRENTE = T.SEQUENCIAL_CONTA_CORRENTE) "
+                "WHERE T.SEQUENCIAL_TITULO_RECEBER = :P_SEQUENCIAL_TITULO_RECEBER AND T.NUMERO_TITULO_BANCO IS NULL"});
+
+  // A new title for the open ('VA') or updated ('VT') value of the title,
+  // linked to it as a conversion (origin -> destination); the origin stays.
+  r.Procedure(
+      pkg + "GERA_TITULO_COMPLEMENTAR",
+      {In("P_SEQUENCIAL_TITULO_RECEBER"), In("P_NUMERO_TITULO", OraType::Varchar2), In("P_CONTA_CONTABIL"),
+       In("P_ESPECIE_COBRANCA"), In("P_BANCO"), In("P_CONTA_CORRENTE"), In("P_DATA_VENCIMENTO", OraType::Date),
+       In("P_ORIGEM_PROCESSO", OraType::Varchar2), In("P_TIPO_VALOR", OraType::Varchar2)},
+      Guarded(pkg + "GERA_TITULO_COMPLEMENTAR", [pkg](Session& s, Args& a) {
+        if (a.IsNull(0)) return Value();
+        const std::string tipo = a.Text(8);
+        const char* function = tipo == "VT" ? "VALOR_ATUALIZADO(:P_ORIGEM, TRUNC(SYSDATE))" : "VALOR_ABERTO(:P_ORIGEM, TRUNC(SYSDATE))";
+        const Value valor = s.Scalar(std::string("SELECT ") + pkg + function + " FROM DUAL", {{"P_ORIGEM", a[0]}});
+        if (valor.IsNull())
+          oracle::RaiseApplicationError(-20001, "Título " + a.Text(0) + " não encontrado.");
+        if (NumberOr0(valor) <= 0)
+          oracle::RaiseApplicationError(-20001, "O título " + a.Text(0) + " não possui valor em aberto.");
+        const Value destino = s.Scalar("SELECT ZELOR_FIN.SQ_TITULO_RECEBER.NEXTVAL FROM DUAL");
+        const Value conversao = s.Scalar("SELECT ZELOR_FIN.SQ_CONVERSAO_TITULO_RECEBER.NEXTVAL FROM DUAL");
+        const Session::Binds b = {{"P_ORIGEM", a[0]},   {"P_DESTINO", destino},  {"P_CONVERSAO", conversao},
+                                  {"P_VALOR", valor},   {"P_NUMERO", a[1]},      {"P_EMPENHO", a[2]},
+                                  {"P_ESPECIE", a[3]},  {"P_BANCO", a[4]},       {"P_CONTA", a[5]},
+                                  {"P_VENCIMENTO", a[6]}, {"P_ORIGEM_PROCESSO", a[7]}};
+        s.Exec("INSERT INTO ZELOR_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, "
+               "CODIGO_CLIENTE, SEQUENCIAL_ESPECIE_TITULO, CODIGO_INDICE, CODIGO_REPRESENTANTE, NUMERO_TITULO, "
+               "CODIGO_EMPENHO, ID_ESPECIE_COBRANCA, CODIGO_BANCO, SEQUENCIAL_CONTA_CORRENTE, DATA_EMISSAO, "
+               "DATA_VENCIMENTO, DATA_VENCIMENTO_ORIGINAL, VALOR, ORIGEM, SITUACAO, DATA_CRIACAO, USUARIO_CRIACAO) "
+               "SELECT :P_DESTINO, CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, CODIGO_CLIENTE, SEQUENCIAL_ESPECIE_TITULO, "
+               "CODIGO_INDICE, CODIGO_REPRESENTANTE, :P_NUMERO, :P_EMPENHO, :P_ESPECIE, :P_BANCO, :P_CONTA, "
+               "TRUNC(SYSDATE), :P_VENCIMENTO, :P_VENCIMENTO, :P_VALOR, :P_ORIGEM_PROCESSO, SITUACAO, SYSDATE, USER "
+               "FROM ZELOR_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :P_ORIGEM",
+               b);
+        s.Exec("INSERT INTO ZELOR_FIN.CONVERSAO_TITULO_RECEBER (SEQUENCIAL_CONVERSAO, CODIGO_CLIENTE, DATA) "
+               "SELECT :P_CONVERSAO, CODIGO_CLIENTE, SYSDATE FROM ZELOR_FIN.TITULO_RECEBER "
+               "WHERE SEQUENCIAL_TITULO_RECEBER = :P_ORIGEM",
+               b);
+        s.Exec("INSERT INTO ZELOR_FIN.ITEM_CONVERSAO_RECEBER (SEQUENCIAL_ITEM_CONVERSAO, SEQUENCIAL_CONVERSAO, "
+               "SEQUENCIAL_TITULO_ORIGEM, SEQUENCIAL_TITULO_DESTINO) "
+               "VALUES (ZELOR_FIN.SQ_ITEM_CONVERSAO_RECEBER.NEXTVAL, :P_CONVERSAO, :P_ORIGEM, :P_DESTINO)",
+               b);
+        return Value();
+      }));
+
+  // Undoes the complementary titles of a title: removes every title it was
+  // converted into, with the conversion rows; a generated title that has
+  // receipts already is refused.
+  r.Procedure(pkg + "EXCLUI_TITULO_COMPLEMENTAR", {In("P_SEQUENCIAL_TITULO_RECEBER")},
+              Guarded(pkg + "EXCLUI_TITULO_COMPLEMENTAR", [](Session& s, Args& a) {
+    if (a.IsNull(0)) return Value();
+    const Session::Binds b = {{"P_ORIGEM", a[0]}};
+    const char* destinos =
+        "SELECT SEQUENCIAL_TITULO_DESTINO FROM ZELOR_FIN.ITEM_CONVERSAO_RECEBER WHERE SEQUENCIAL_TITULO_ORIGEM = :P_ORIGEM";
+    const double recebidos = NumberOr0(s.Scalar(
+        std::string("SELECT (SELECT COUNT(*) FROM ZELOR_FIN.RECEBIMENTO_TITULO WHERE SEQUENCIAL_TITULO_RECEBER IN (") +
+            destinos + ")) + (SELECT COUNT(*) FROM ZELOR_FIN.RECEBIMENTO_TITULO_CHEQUE WHERE SEQUENCIAL_TITULO_RECEBER IN (" +
+            destinos + ")) + (SELECT COUNT(*) FROM ZELOR_FIN.RECEBIMENTO_FATURA WHERE SEQUENCIAL_TITULO_RECEBER IN (" +
+            destinos + ")) FROM DUAL",
+        b));
+    if (recebidos > 0)
+      oracle::RaiseApplicationError(-20001, "O título gerado pela conversão já possui baixas e não pode ser excluído.");
+    std::vector<std::pair<Value, Value>> itens;  // (conversion, destination)
+    {
+      auto st = s.Prepare(
+          "SELECT SEQUENCIAL_CONVERSAO, SEQUENCIAL_TITULO_DESTINO FROM ZELOR_FIN.ITEM_CONVERSAO_RECEBER "
+          "WHERE SEQUENCIAL_TITULO_ORIGEM = :P_ORIGEM");
+      st->Bind("P_ORIGEM", a[0]);
+      st->Execute();
+      while (st->Fetch()) itens.emplace_back(st->Get(0), st->Get(1));
+    }
+    s.Exec("DELETE FROM ZELOR_FIN.ITEM_CONVERSAO_RECEBER WHERE SEQUENCIAL_TITULO_ORIGEM = :P_ORIGEM", b);
+    for (const auto& [conversao, titulo] : itens) {
+      s.Exec("DELETE FROM ZELOR_FIN.CONVERSAO_TITULO_RECEBER C WHERE C.SEQUENCIAL_CONVERSAO = :P_CONVERSAO "
+             "AND NOT EXISTS (SELECT 1 FROM ZELOR_FIN.ITEM_CONVERSAO_RECEBER I WHERE I.SEQUENCIAL_CONVERSAO = :P_CONVERSAO)",
+             {{"P_CONVERSAO", conversao}});
+      s.Exec("DELETE FROM ZELOR_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :P_TITULO", {{"P_TITULO", titulo}});
+    }
+    return Value();
+  }));
+}
+
+}  // namespace erpdb::packages

@@ -1,0 +1,8 @@
+CREATE TABLE ZELOR_FIN.HISTORICO_BLOQUEIO_CLIENTE (
+  CODIGO_CLIENTE         NUMBER(10),
+  DATA                   DATE,
+  ID_HISTORICO_BLOQUEIO  NUMBER(10),
+  MOTIVO                 VARCHAR2(2000),
+  TIPO                   CHAR(1),
+  TIPO_MOTIVO            NUMBER(2)
+);

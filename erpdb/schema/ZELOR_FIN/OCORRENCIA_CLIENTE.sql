@@ -1,0 +1,14 @@
+CREATE TABLE ZELOR_FIN.OCORRENCIA_CLIENTE (
+  SEQUENCIAL_OCORRENCIA_CLIENTE  NUMBER(10) NOT NULL,
+  ARQUIVO                        BLOB,
+  ARQUIVO_OCORRENCIA             BLOB,
+  CODIGO_CLIENTE                 NUMBER(10),
+  DATA                           DATE,
+  DATA_AGENDA                    DATE,
+  HISTORICO                      VARCHAR2(1024),
+  NOME_ARQUIVO                   VARCHAR2(100),
+  TIPO_CONSULTA                  CHAR(1),
+  TIPO_OCORRENCIA                NUMBER(1),
+  USUARIO                        VARCHAR2(30),
+  CONSTRAINT FIN0179_0001 PRIMARY KEY (SEQUENCIAL_OCORRENCIA_CLIENTE)
+);

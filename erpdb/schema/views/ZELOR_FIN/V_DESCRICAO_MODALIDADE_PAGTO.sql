@@ -1,0 +1,9 @@
+-- A code list whose entries no stored table holds: the columns the screens
+-- read, typed, and no rows.
+CREATE VIEW ZELOR_FIN.V_DESCRICAO_MODALIDADE_PAGTO AS
+SELECT TO_NUMBER(NULL) CODIGO_BANCO,
+       TO_CHAR(NULL) MODALIDADE_PAGAMENTO,
+       TO_CHAR(NULL) DESCRICAO_MODALIDADE,
+       TO_CHAR(NULL) EVIAR_OBSERVACAO,
+       TO_CHAR(NULL) TIPO
+  FROM DUAL WHERE 1 = 0;
