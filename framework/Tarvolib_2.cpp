@@ -6,6 +6,7 @@
 #include "framework/U_PesquisaGlobal.h"
 #include "framework/U_PesquisaGlobal2.h"
 #include "framework/U_PesquisaGlobal5.h"
+#include "framework/U_PesquisaGlobal5Report.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
@@ -45,7 +46,7 @@ void Load() {
   ui::Create<TF_PesquisaGlobal>(aplicacao, &F_PesquisaGlobal);
   ui::Create<TF_PesquisaGlobal2>(aplicacao, &F_PesquisaGlobal2);
   ui::Create<TF_PesquisaGlobal5>(aplicacao, &F_PesquisaGlobal5);
-  // (the multi-select report search dialog, F_PesquisaGlobal5Report, goes here)
+  ui::Create<TF_PesquisaGlobal5Report>(aplicacao, &F_PesquisaGlobal5Report);
   ui::Create<TF_Erro>(aplicacao, &F_Erro);
   ui::Create<TDataModule_Library>(aplicacao, &DataModule_Library);
   FormatSettings.ShortDateFormat = "dd/mm/yyyy";
@@ -120,6 +121,8 @@ void Unload() {
   if (F_PesquisaGlobal && F_PesquisaGlobal->Owner() == g_app) F_PesquisaGlobal = nullptr;
   if (F_PesquisaGlobal2 && F_PesquisaGlobal2->Owner() == g_app) F_PesquisaGlobal2 = nullptr;
   if (F_PesquisaGlobal5 && F_PesquisaGlobal5->Owner() == g_app) F_PesquisaGlobal5 = nullptr;
+  // Not freed by LibExit: it goes with the application object.
+  if (F_PesquisaGlobal5Report && F_PesquisaGlobal5Report->Owner() == g_app) F_PesquisaGlobal5Report = nullptr;
   if (F_Erro && F_Erro->Owner() == g_app) F_Erro = nullptr;
   if (DataModule_Library && DataModule_Library->Owner() == g_app) DataModule_Library = nullptr;
   Libera(g_app);

@@ -268,6 +268,36 @@ void TrocaCondicaoPesquisa(TStrings& linhas, const std::string& condicao) {
   linhas.Insert(w + 1, condicao);
 }
 
+CondicaoPesquisa MontaCondicaoPesquisa(std::string_view coluna, CaixaPesquisa caixa, const std::string& operador,
+                                       const std::string& texto, std::string_view parametro) {
+  const std::string nome = NomeEntreAspas(coluna);
+  std::string valor = texto, expressao = nome;
+  if (caixa == CaixaPesquisa::Maiusculas) {
+    valor = AnsiUpperCase(valor);
+    expressao = "UPPER(" + nome + ")";
+  } else if (caixa == CaixaPesquisa::Minusculas) {
+    valor = AnsiLowerCase(valor);
+    expressao = "LOWER(" + nome + ")";
+  }
+  const std::string v = Trim(valor);
+  CondicaoPesquisa r;
+  std::string comparacao = "LIKE";
+  if (operador == "Iniciado")
+    r.valor = v + "%";
+  else if (operador == "Finalizado")
+    r.valor = "%" + v;
+  else if (operador == "=" || operador == "<" || operador == "<=" || operador == ">" || operador == ">=" ||
+           operador == "<>") {
+    comparacao = operador;
+    r.valor = v;
+  } else {
+    r.valor = "%" + v + "%";
+  }
+  r.predicado = comparacao + " :" + std::string(parametro);
+  r.condicao = "WHERE " + expressao + " " + r.predicado;
+  return r;
+}
+
 void TrocaOrdemPesquisa(TStrings& linhas, std::string_view nome) {
   const int k = UltimaLinhaCom(linhas, CLAUSULA_ORDER_BY);
   if (k > 0)

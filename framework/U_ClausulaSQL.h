@@ -98,6 +98,19 @@ void EmbrulhaPesquisa(TStrings& linhas, const std::string& sql, const std::strin
 // Replaces the search condition between the markers by one line comparing
 // `expressao` with the parameter `parametro`.
 void TrocaCondicaoPesquisa(TStrings& linhas, const std::string& condicao);
+// The search condition of the search dialogs: "WHERE" and the column (in upper
+// or lower case, or as it is) compared by the operator ("Iniciado",
+// "Finalizado", "Contendo" as LIKE, the others as written) with the
+// parameter; `valor` is what the parameter gets (the text trimmed, in the
+// same case, with the LIKE wildcards).
+enum class CaixaPesquisa { Maiusculas, Minusculas, Identico };
+struct CondicaoPesquisa {
+  std::string condicao;
+  std::string predicado;  // the comparison alone, "LIKE :parametro"
+  std::string valor;
+};
+CondicaoPesquisa MontaCondicaoPesquisa(std::string_view coluna, CaixaPesquisa caixa, const std::string& operador,
+                                       const std::string& texto, std::string_view parametro);
 // Replaces the ordering after the ORDER BY marker (always ascending).
 void TrocaOrdemPesquisa(TStrings& linhas, std::string_view nome);
 // The text-split column sort of query-bound grids (direction toggled).

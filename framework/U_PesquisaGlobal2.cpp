@@ -58,41 +58,23 @@ void TF_PesquisaGlobal2::FormShow(TObject*) {
 }
 
 std::string TF_PesquisaGlobal2::Predicado(const std::string& operador, const std::string& valor) {
-  const std::string v = Trim(valor);
-  std::string comparacao = "LIKE";
-  if (operador == "Contendo")
-    valorPesquisa_ = "%" + v + "%";
-  else if (operador == "Iniciado")
-    valorPesquisa_ = v + "%";
-  else if (operador == "Finalizado")
-    valorPesquisa_ = "%" + v;
-  else if (operador == "=" || operador == "<" || operador == "<=" || operador == ">" || operador == ">=" ||
-           operador == "<>") {
-    comparacao = operador;
-    valorPesquisa_ = v;
-  } else {
-    valorPesquisa_ = "%" + v + "%";
-  }
-  return comparacao + " :" + kParametro;
+  const ClausulaSQL::CondicaoPesquisa c =
+      ClausulaSQL::MontaCondicaoPesquisa("", ClausulaSQL::CaixaPesquisa::Identico, operador, valor, kParametro);
+  valorPesquisa_ = c.valor;
+  return c.predicado;
 }
 
 void TF_PesquisaGlobal2::Pesquisa() {
   ui::CursorGuard cursor(crSQLWait);
-  std::string valor = Word_Search->Text();
-  const std::string coluna = ClausulaSQL::NomeEntreAspas(ComboBox1->Text());
-  std::string expressao;
-  if (RadioMaiuscula->Checked()) {
-    valor = AnsiUpperCase(valor);
-    expressao = "UPPER(" + coluna + ")";
-  } else if (RadioMinuscula->Checked()) {
-    valor = AnsiLowerCase(valor);
-    expressao = "LOWER(" + coluna + ")";
-  } else {
-    expressao = coluna;
-  }
+  const ClausulaSQL::CaixaPesquisa caixa = RadioMaiuscula->Checked()   ? ClausulaSQL::CaixaPesquisa::Maiusculas
+                                           : RadioMinuscula->Checked() ? ClausulaSQL::CaixaPesquisa::Minusculas
+                                                                       : ClausulaSQL::CaixaPesquisa::Identico;
+  const ClausulaSQL::CondicaoPesquisa c =
+      ClausulaSQL::MontaCondicaoPesquisa(ComboBox1->Text(), caixa, ComboBox2->Text(), Word_Search->Text(), kParametro);
+  valorPesquisa_ = c.valor;
   TStringList linhas;
   linhas.Assign(Query->SQL());
-  ClausulaSQL::TrocaCondicaoPesquisa(linhas, "WHERE " + expressao + " " + Predicado(ComboBox2->Text(), valor));
+  ClausulaSQL::TrocaCondicaoPesquisa(linhas, c.condicao);
   ClausulaSQL::TrocaSQL(*Query, linhas);
   Query->ParamByName(kParametro).SetAsString(valorPesquisa_);
   Query->Open();

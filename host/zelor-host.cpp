@@ -20,6 +20,7 @@
 #include "erpdb/demo/DemoDatabase.h"
 #include "host/DatabaseFile.h"
 #include "host/PrintCommand.h"
+#include "host/ServiceCommand.h"
 #include "platform/db/DBTables.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
@@ -67,6 +68,13 @@ const char* const kSettings =
 const char* const kSyncHelp =
     "  sync\n"
     "      Adopts the session and prints the parameters the library took.\n";
+const char* const kServiceHelp =
+    "  service cep 99999-999 | cnpj <CNPJ> <UF> | notify --process N --entity ID...\n"
+    "          --subject S --message M [--attach FILE...] |\n"
+    "          export <listing> --format Excel|PDF --path FILE | login USER\n"
+    "      Runs one of the library's services in this process on the session\n"
+    "      (login reads the password from standard input). A second demo user\n"
+    "      who confirms returns is made when ZELOR_DEMO_CONFIRMATION_PASSWORD is set.\n";
 const char* const kExitHelp =
     "  exit\n"
     "      Loads the library, hands it the session and unloads it.\n";
@@ -180,6 +188,7 @@ std::shared_ptr<oracle::Database> OpenHostDatabase(const Options& o, const std::
     demo.user = o.user;
     demo.password = password;
     demo.scale = o.scale;
+    if (const char* second = std::getenv("ZELOR_DEMO_CONFIRMATION_PASSWORD")) demo.confirmationPassword = second;
     erpdb::BuildDemoDatabase(o.db, demo);
     std::printf("demo database written to %s (with %s.seq)\n", o.db.c_str(), o.db.c_str());
   } else {
@@ -199,13 +208,25 @@ struct LibraryRun {
 // Opens the database and the library, adopts the session, runs the body, and
 // always reads the failure into a host string and calls LibExit before the
 // library is unloaded: nothing of the library is touched after dlclose.
-int WithLibrary(const Options& o, const std::function<int(LibraryRun&)>& body) {
+struct HostSession {
+  std::shared_ptr<oracle::Database> database;
+  std::shared_ptr<oracle::Session> session;
+};
+
+HostSession OpenHostSession(const Options& o) {
   if (!o.createDemo) host::CheckZelorDatabase(o.db);
   const char* password = std::getenv("ZELOR_DB_PASSWORD");
   if (!password || !*password)
     throw Exception("set ZELOR_DB_PASSWORD to the password of user " + o.user + " (see zelor-host --help)");
-  auto database = OpenHostDatabase(o, password);
-  auto session = database->Connect(o.user, password);
+  HostSession h;
+  h.database = OpenHostDatabase(o, password);
+  h.session = h.database->Connect(o.user, password);
+  return h;
+}
+
+int WithLibrary(const Options& o, const std::function<int(LibraryRun&)>& body) {
+  HostSession host = OpenHostSession(o);
+  auto& session = host.session;
 
   TApplication hostApp(nullptr);
   ui::UseApplication useHost(&hostApp);
@@ -275,6 +296,13 @@ int RunBackup(const Options& o) {
   return 0;
 }
 
+// The services run in this process on the host's session; the plug-in is not loaded.
+int RunService(const Options& o) {
+  HostSession host = OpenHostSession(o);
+  WriteSessionRows(*host.session, o);
+  return host::ServiceCommand(o.command, *host.session);
+}
+
 struct Command {
   const char* name;
   int (*run)(const Options&);
@@ -286,6 +314,7 @@ const Command kCommands[] = {
     {"exit", RunExit, kExitHelp},
     {"print", RunPrint, host::kPrintHelp},
     {"backup", RunBackup, kBackupHelp},
+    {"service", RunService, kServiceHelp},
 };
 
 void PrintHelp() {

@@ -56,6 +56,10 @@ void Build(const std::string& path, const std::string& master, const DemoOptions
     database->GrantRole("ZELOR_ADMIN", options.user);
     auto session = database->Connect(options.user, options.password);
 
+    if (!options.confirmationPassword.empty()) {
+      database->CreateUser(options.confirmationUser, options.confirmationPassword);
+      database->GrantRole("ZELOR_USER", options.confirmationUser);
+    }
     // The data scripts run in name order; each file's rows refer only to
     // rows of the files before it.
     for (const SchemaFile& f : DemoDataFiles())

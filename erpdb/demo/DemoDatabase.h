@@ -7,6 +7,8 @@
 namespace erpdb {
 
 struct DemoOptions {
+  DemoOptions() = default;
+  DemoOptions(std::string user_, std::string password_) : user(std::move(user_)), password(std::move(password_)) {}
   // The application user the demo connects as. It gets the ERP's roles
   // ZELOR_USER and ZELOR_ADMIN.
   std::string user = "DEMO";
@@ -15,6 +17,10 @@ struct DemoOptions {
   std::string password;
   // Customers of the generated load for benchmarks (AddScaledLoad); 0: none.
   int scale = 0;
+  // The second user, who confirms returns (the login confirmation's demo);
+  // created only when its password, a setting as well, is given.
+  std::string confirmationUser = "CONFERENTE";
+  std::string confirmationPassword;
 };
 
 // Creates a new database file at path with the demo rows, committed.

@@ -4,6 +4,7 @@
 #include "erpdb/Erpdb.h"
 #include "framework/Tarvolib_2.h"
 #include "framework/U_DataModule_Library.h"
+#include "framework/U_PesquisaGlobal5Report.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Paths.h"
 #include "platform/ui/Forms.h"
@@ -113,6 +114,15 @@ TEST_F(Frame, ParametersReadInOrderAndRowsDeleted) {
 TEST_F(Frame, LibExitFreesTheDataModule) {
   Tarvolib_2::LibExit();
   EXPECT_EQ(DataModule_Library, nullptr);
+}
+
+TEST_F(Frame, TheReportSearchStaysUntilTheApplicationGoes) {
+  ASSERT_NE(F_PesquisaGlobal5Report, nullptr);
+  EXPECT_EQ(F_PesquisaGlobal5Report->Owner(), Tarvolib_2::LibApplication());
+  Tarvolib_2::LibExit();
+  EXPECT_NE(F_PesquisaGlobal5Report, nullptr);  // LibExit does not free it
+  Tarvolib_2::Unload();
+  EXPECT_EQ(F_PesquisaGlobal5Report, nullptr);
 }
 
 TEST_F(Frame, ServerClockCheck) {

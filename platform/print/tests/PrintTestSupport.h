@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <regex>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,6 +103,34 @@ inline std::string ReadFile(const std::string& path) {
 inline void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
   out << bytes;
+}
+
+// A cell read back from the sheet: its type ("n" number, "s" text) and text.
+struct XCell {
+  std::string type, value;
+  bool dated = false;
+};
+
+// The first sheet of an .xlsx, cell reference -> cell, texts resolved.
+inline std::map<std::string, XCell> ReadSheet(const std::string& xlsx) {
+  std::string shared = RunTool("unzip -p '" + xlsx + "' xl/sharedStrings.xml").output;
+  std::vector<std::string> strings;
+  std::regex si("<t[^>]*>([^<]*)</t>");
+  for (auto it = std::sregex_iterator(shared.begin(), shared.end(), si); it != std::sregex_iterator(); ++it)
+    strings.push_back((*it)[1]);
+  std::string sheet = RunTool("unzip -p '" + xlsx + "' xl/worksheets/sheet1.xml").output;
+  std::map<std::string, XCell> cells;
+  std::regex c("<c r=\"([A-Z]+[0-9]+)\"([^>]*)><v>([^<]*)</v></c>");
+  for (auto it = std::sregex_iterator(sheet.begin(), sheet.end(), c); it != std::sregex_iterator(); ++it) {
+    std::string attrs = (*it)[2];
+    XCell x;
+    x.type = attrs.find("t=\"s\"") != std::string::npos ? "s" : "n";
+    x.value = (*it)[3];
+    x.dated = attrs.find(" s=\"") != std::string::npos;
+    if (x.type == "s") x.value = strings.at(std::stoul(x.value));
+    cells[(*it)[1]] = x;
+  }
+  return cells;
 }
 
 }  // namespace print_test

@@ -1,0 +1,29 @@
+-- The outside services on the demo's loopback peer (zelor-peer --port 18480):
+-- company 1's document-manager parameters (the peer's test credentials),
+-- templates of the notification processes with their attachment list, a second address of each kind, a
+-- city whose postal code is not yet known, and the employee record of the
+-- second user (CONFERENTE) who may take customer returns.
+INSERT INTO ZELOR_NFE.PARAMETROS (CODIGO_EMPRESA, EDOC_HOST, EDOC_PORTA, EDOC_GRUPO, EDOC_USUARIO, EDOC_SENHA)
+VALUES (1, '127.0.0.1', 18480, 'G1', 'edoc', 'senha-edoc-teste');
+
+INSERT INTO ZELOR.AUTO_TEXTO (ID_AUTO_TEXTO, ID_PROCESSO_NOTIFICACAO, ASSUNTO, MENSAGEM)
+VALUES (60, 1, 'Títulos em aberto - <CLIENTE_RAZAO_SOCIAL>',
+        'Prezado cliente, seguem os títulos em aberto. Anexos: <LISTA_ANEXO>');
+INSERT INTO ZELOR.AUTO_TEXTO (ID_AUTO_TEXTO, ID_PROCESSO_NOTIFICACAO, ASSUNTO, MENSAGEM)
+VALUES (61, 2, 'Pedido de compra', 'Segue o pedido de compra. Anexos: <LISTA_ANEXO>');
+
+INSERT INTO ZELOR_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL)
+SELECT ZELOR_VEN.SQ_ENTIDADE_EMAIL.NEXTVAL, ID_ENTIDADE, 'PE', 'proprietario@boigordo.example'
+  FROM ZELOR_VEN.ENTIDADE WHERE NOME = 'Açougue Boi Gordo Ltda';
+INSERT INTO ZELOR_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL)
+SELECT ZELOR_VEN.SQ_ENTIDADE_EMAIL.NEXTVAL, ID_ENTIDADE, 'PE', 'jose.carnes@example.com'
+  FROM ZELOR_VEN.ENTIDADE WHERE NOME = 'José da Silva Carnes';
+
+INSERT INTO ZELOR_FIN.CIDADE (ID_CIDADE, CODIGO, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE)
+VALUES (ZELOR_FIN.SQ_CIDADE.NEXTVAL, ZELOR_FIN.SQ_CIDADE.CURRVAL, 'CAMPO GRANDE', 'MS', 5002704);
+
+INSERT INTO ZELOR_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, TIPO_ENTIDADE, CPF_CNPJ, CIDADE, UF)
+VALUES (ZELOR_VEN.SQ_ENTIDADE.NEXTVAL, ZELOR_VEN.SQ_ENTIDADE.CURRVAL, 'Conferente de Devoluções', 'F',
+        '111.222.333-96', 'Campo Grande', 'MS');
+INSERT INTO ZELOR_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, ID_ENTIDADE, NOME, TIPO, USERNAME, PERMITE_CLIENTE_DEV_ROMANEIO)
+VALUES (ZELOR_RH.SQ_FUNCIONARIO.NEXTVAL, ZELOR_VEN.SQ_ENTIDADE.CURRVAL, 'Conferente de Devoluções', 'F', 'CONFERENTE', 1);
