@@ -20,6 +20,7 @@
 #include "erpdb/demo/DemoDatabase.h"
 #include "host/DatabaseFile.h"
 #include "host/PrintCommand.h"
+#include "host/ScreenCommand.h"
 #include "host/ServiceCommand.h"
 #include "platform/db/DBTables.h"
 #include "platform/rtl/Exceptions.h"
@@ -296,6 +297,16 @@ int RunBackup(const Options& o) {
   return 0;
 }
 
+int RunScreen(const Options& o) {
+  host::ScreenArguments args;
+  try {
+    args = host::ParseScreenArguments(o.command);
+  } catch (const Exception& e) {
+    throw UsageError(e.Message());
+  }
+  return WithLibrary(o, [&](LibraryRun& run) { return host::ScreenCommand(args, run.exportNamed); });
+}
+
 // The services run in this process on the host's session; the plug-in is not loaded.
 int RunService(const Options& o) {
   HostSession host = OpenHostSession(o);
@@ -315,6 +326,7 @@ const Command kCommands[] = {
     {"print", RunPrint, host::kPrintHelp},
     {"backup", RunBackup, kBackupHelp},
     {"service", RunService, kServiceHelp},
+    {"screen", RunScreen, host::kScreenHelp},
 };
 
 void PrintHelp() {

@@ -26,10 +26,10 @@ class Notify : public ::testing::Test {
     for (auto [id, nome] : {std::pair{10, "Boi Gordo"}, {20, "Pantanal"}, {30, "Sem Email"}})
       s.Exec("insert into ZELOR_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ) values (:i, :i, :n, '1')",
              {{"i", oracle::Value::Int(id)}, {"n", oracle::Value::Str(nome)}});
-    s.Exec("insert into ZELOR_VEN.ENTIDADE_EMAIL values (101, 10, 'FI', 'financeiro@boigordo.example')");
-    s.Exec("insert into ZELOR_VEN.ENTIDADE_EMAIL values (102, 10, 'PE', 'dono@boigordo.example')");
-    s.Exec("insert into ZELOR_VEN.ENTIDADE_EMAIL values (103, 20, 'FI', 'contas@pantanal.example')");
-    s.Exec("insert into ZELOR_VEN.ENTIDADE_EMAIL values (104, 20, 'FI', 'tesouraria@pantanal.example')");
+    s.Exec("insert into ZELOR_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) values (101, 10, 'FI', 'financeiro@boigordo.example')");
+    s.Exec("insert into ZELOR_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) values (102, 10, 'PE', 'dono@boigordo.example')");
+    s.Exec("insert into ZELOR_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) values (103, 20, 'FI', 'contas@pantanal.example')");
+    s.Exec("insert into ZELOR_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) values (104, 20, 'FI', 'tesouraria@pantanal.example')");
     pasta_ = std::filesystem::temp_directory_path() / ("zelor-notify-" + std::to_string(::getpid()));
     std::filesystem::create_directories(pasta_);
     f_.reset(ui::Create<TF_Notify>(nullptr));
