@@ -193,6 +193,8 @@ TF_Historico_Cliente::TF_Historico_Cliente(TComponent* owner) : TF_EntryGrid2(ow
   Q_Cliente->CachedUpdates = true;
   UpdateSQL_Cliente = make<TUpdateSQL>("UpdateSQL_Cliente");
   Q_Cliente->SetUpdateObject(UpdateSQL_Cliente);
+  // Every search reopens the list with fields of its own.
+  Q_Cliente->AfterOpen = [this](TDataSet& d) { Q_ClienteAfterOpen(&d); };
   DS_Cliente = make<TDataSource>("DS_Cliente").DataSet(Q_Cliente);
   Q_PermissaoUsuario = make<TQuery>("Q_PermissaoUsuario").Database("Data_Base")
                            .Sql("SELECT F.* FROM ZELOR_RH.FUNCIONARIO F WHERE F.USERNAME = USER");
@@ -340,8 +342,10 @@ void TF_Historico_Cliente::FormShow(TObject* Sender) {
   colQTDE_ATRASOS->SetVisible(false);
   colVALOR_ATRASOS->SetVisible(false);
   grdClientesDBBandedTableView1->Bands[3].Visible = false;
-  if (TField* f = Q_Cliente->FindField("VALOR_VENCIDOS")) f->DisplayFormat = "##,###,##0.00";
-  for (const char* campo : {"VALOR_ATRASOS", "VALOR_CREDITO_TOTAL", "VALOR_DEBITO_FINANCEIRO", "SALDO_LIMITE"})
+}
+
+void TF_Historico_Cliente::Q_ClienteAfterOpen(TDataSet*) {
+  for (const char* campo : {"VALOR_VENCIDOS", "VALOR_ATRASOS", "VALOR_CREDITO_TOTAL", "VALOR_DEBITO_FINANCEIRO", "SALDO_LIMITE"})
     if (TField* f = Q_Cliente->FindField(campo)) f->DisplayFormat = "##,###,##0.00";
   for (const char* campo : {"QTDE_VENCIDOS", "QTDE_ATRASOS"})
     if (TField* f = Q_Cliente->FindField(campo)) f->DisplayFormat = "###,###,##0";

@@ -97,6 +97,7 @@ class TF_Historico_Cliente : public TF_EntryGrid2 {
   void btnDesmarcarTodosImportarClick(TObject* Sender);
   void btnInverterTodosImportarClick(TObject* Sender);
   void grdClientesDblClick(TObject* Sender);
+  void Q_ClienteAfterOpen(TDataSet* DataSet);
 
   void Detalhe_Historico_Cliente(const std::string& Codigo_Cliente);
   // The comparison of the typed search: the operator and the LIKE pattern

@@ -183,9 +183,39 @@ class ScreenRun : public ui::ScriptedInteraction {
     for (int n = 2; fs::exists(p); ++n)
       p = fs::path(out_) / (prefixo + std::string(f.ClassName()) + "-" + std::to_string(n) + ".txt");
     std::ofstream o(p);
-    o << ui::DumpForm(f);
+    o << ui::DumpForm(f) << Grades(f);
     if (!o) throw Exception("screen: cannot write " + p.string());
     std::printf("dump %s\n", p.string().c_str());
+  }
+
+  // Each visible grid's captions and rows, as its cells show them.
+  static std::string Grades(TCustomForm& f) {
+    std::string out;
+    for (int i = 0; i < f.ComponentCount(); ++i) {
+      auto* grid = dynamic_cast<TcxGrid*>(f.Components(i));
+      if (!grid || !ui::testing::CanUserReach(grid) || !grid->ActiveView()) continue;
+      TcxGridDBTableView* view = grid->ActiveView();
+      std::vector<TcxGridDBColumn*> colunas;
+      for (int c = 0; c < view->ColumnCount(); ++c)
+        if (view->Columns(c)->Visible()) colunas.push_back(view->Columns(c));
+      out += "\n" + grid->Name() + ":\n";
+      for (size_t c = 0; c < colunas.size(); ++c) out += (c ? " | " : "") + colunas[c]->Caption();
+      out += "\n";
+      TDataSet* ds = view->DataController().DataSet();
+      if (!ds || !ds->Active()) continue;
+      const TBookmark marca = ds->GetBookmark();
+      ds->DisableControls();
+      for (ds->First(); !ds->Eof(); ds->Next()) {
+        for (size_t c = 0; c < colunas.size(); ++c) {
+          TField* campo = colunas[c]->Field();
+          out += (c ? " | " : "") + (campo ? campo->DisplayText() : std::string());
+        }
+        out += "\n";
+      }
+      if (ds->BookmarkValid(marca)) ds->GotoBookmark(marca);
+      ds->EnableControls();
+    }
+    return out;
   }
 
   std::vector<Linha> linhas_;

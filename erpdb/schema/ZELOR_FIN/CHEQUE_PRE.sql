@@ -33,7 +33,8 @@ CREATE TABLE ZELOR_FIN.CHEQUE_PRE (
   USUARIO_CRIACAO             VARCHAR2(30),
   VALOR                       NUMBER(15,2),
   VALOR_BAIXADO               NUMBER(15,2),
-  VENCIMENTO                  VARCHAR2(100),
+  -- due date: compared with the server's day and with the settlement date
+  VENCIMENTO                  DATE,
   VENCIMENTO_ORIGINAL         VARCHAR2(100),
   CONSTRAINT FIN0110_0001 PRIMARY KEY (SEQUENCIAL_CHEQUE_PRE)
 );

@@ -23,6 +23,8 @@ CREATE TABLE ZELOR_FIN.CLIENTE (
   CAIXA_POSTAL_COBRANCA           VARCHAR2(100),
   CALCULA_ICMSST_ANTECIPADO       NUMBER(1),
   CEP_COBRANCA                    VARCHAR2(9),
+  -- the head of the customer's network: its code (CGC_MATRIZ is its CNPJ)
+  CODIGO_CLIENTE_MATRIZ           NUMBER(10),
   CGC_MATRIZ                      VARCHAR2(100),
   CIDADE_COBRANCA                 VARCHAR2(100),
   CLIENTE                         VARCHAR2(100),
