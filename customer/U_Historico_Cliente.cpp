@@ -183,8 +183,8 @@ double Numero(TQuery* q, const char* campo) { return q->FieldByName(campo).AsFlo
 
 }  // namespace
 
-const char* const SQL_TITULO_ESTAT = kTituloEstat.c_str();
-const char* const SQL_CHEQUE_ESTAT = kChequeEstat.c_str();
+const std::string& SqlTituloEstat() { return kTituloEstat; }
+const std::string& SqlChequeEstat() { return kChequeEstat; }
 
 TF_Historico_Cliente::TF_Historico_Cliente(TComponent* owner) : TF_EntryGrid2(owner) {
   SetCaption("Histórico Cliente");

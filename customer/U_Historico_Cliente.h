@@ -11,10 +11,10 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/cxGrid.h"
 
-// The title and cheque statistics of customers (parameter CODIGO_CLIENTE);
-// one text each, used by the list and by the credit detail.
-extern const char* const SQL_TITULO_ESTAT;
-extern const char* const SQL_CHEQUE_ESTAT;
+// The title and cheque statistics of a customer (parameter CODIGO_CLIENTE);
+// one text each, for the list and the credit detail.
+const std::string& SqlTituloEstat();
+const std::string& SqlChequeEstat();
 
 class TF_Historico_Cliente : public TF_EntryGrid2 {
  public:
