@@ -12,7 +12,10 @@
 #include "framework/U_Notify.h"
 #include "framework/U_PesquisaGlobal.h"
 #include "framework/tests/DataBase.h"
+#include "platform/oracle/Runtime.h"
 #include "platform/ui/testing/Testing.h"
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -305,6 +308,36 @@ TEST_F(HistoricoCliente, NotificationCarriesTheStatisticsTags) {
                            "Açougue Boi Gordo|0,00|0,00|0,00|0,00|0,00|0,00|5.000,00|5.000,00|",
                            "Frigo -- Sul /* x */|2,00|1.040,00|2,00|360,00|5,00|1.650,50|5.000,00|3.349,50|",
                        }));
+}
+
+TEST_F(HistoricoCliente, SearchReachesTitlesAndBlockHistoryThroughIndexes) {
+  for (bool todas : {false, true}) {
+    VeTodasRegioes(todas);
+    auto& t = Abre();
+    t.CheckBox1->SetChecked(true);
+    t.CheckBox2->SetChecked(true);
+    t.edPesquisa->SetText("boi");
+    Click(t.btnLocalizar);
+    auto& impl = static_cast<oracle::SessionImpl&>(*db_.session);
+    const oracle::PreparedPtr p = impl.Translate(t.Q_Cliente->SQL().Text());
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(impl.Handle(), ("EXPLAIN QUERY PLAN " + p->sqliteText).c_str(), -1, &st, nullptr),
+              SQLITE_OK);
+    std::string plano;
+    std::vector<std::string> varridas;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      const std::string passo = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
+      plano += "\n  " + passo;
+      // T: the titles; H, H2, HB: the block history; L, L2: the replicated credit rows.
+      for (const char* alias : {"T", "H", "H2", "HB", "L", "L2"})
+        if (passo == std::string("SCAN ") + alias || passo.rfind(std::string("SCAN ") + alias + " ", 0) == 0)
+          varridas.push_back(alias);
+    }
+    sqlite3_finalize(st);
+    EXPECT_TRUE(varridas.empty()) << plano;
+    for (const char* alias : {"T", "H2", "HB"})
+      EXPECT_NE(plano.find(std::string("SEARCH ") + alias + " USING"), std::string::npos) << alias << plano;
+  }
 }
 
 }  // namespace
