@@ -96,9 +96,10 @@ const std::string Q_ClientePermissao = ListaClientes(kRestrito);
 const std::string Q_ClienteSemPermissao = ListaClientes(kTodasRegioes);
 
 // The documents of companies that take part in credit and collection.
-const std::string kTitulos = R"(SELECT T.SEQUENCIAL_TITULO_RECEBER, T.DATA_VENCIMENTO, T.DATA_BAIXA, T.CODIGO_EMPRESA
+std::string Titulos(const std::string& clientes) {
+  return R"(SELECT T.SEQUENCIAL_TITULO_RECEBER, T.DATA_VENCIMENTO, T.DATA_BAIXA, T.CODIGO_EMPRESA
           FROM ZELOR_FIN.TITULO_RECEBER T, ZELOR_FIS.EMPRESA E
-         WHERE T.CODIGO_CLIENTE = :CODIGO_CLIENTE
+         WHERE T.CODIGO_CLIENTE )" + clientes + R"(
            AND E.CODIGO_EMPRESA = T.CODIGO_EMPRESA
            AND E.PARTICIPA_CREDITO_COBRANCA = 1
            AND T.CODIGO_EMPRESA IN (SELECT P.CODIGO_EMPRESA FROM ZELOR.EMPRESAS_PERMITIDAS P)
@@ -106,9 +107,10 @@ const std::string kTitulos = R"(SELECT T.SEQUENCIAL_TITULO_RECEBER, T.DATA_VENCI
                                          WHERE X.CODIGO_EMPRESA IS NOT NULL)
            AND NVL(T.CODIGO_EMPENHO, -1) NOT IN (SELECT X.CODIGO_EMPENHO FROM ZELOR_FIN.CREDITO_EMPENHOS_EXCLUIDOS X
                                                   WHERE X.CODIGO_EMPENHO IS NOT NULL))";
+}
 
 // One row per title and receipt date of one receipt table.
-std::string Recebimentos(const std::string& tabela) {
+std::string Recebimentos(const std::string& tabela, const std::string& clientes) {
   return R"(
         UNION ALL
         SELECT TT.DATA_VENCIMENTO, TT.DATA_BAIXA,
@@ -119,12 +121,13 @@ std::string Recebimentos(const std::string& tabela) {
                       ZELOR_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(TT.SEQUENCIAL_TITULO_RECEBER, SYSDATE), 0) VALOR_ABERTO,
                SUM(RC.VALOR_LIQUIDO) VALOR_RECEBIDO,
                TRUNC(RC.DATA) - ZELOR_FIN.PKG_FINANCEIRO.VENCIMENTO_PRORROGADO(TT.CODIGO_EMPRESA, TT.DATA_VENCIMENTO) ATRASO
-          FROM ()" + kTitulos + R"() TT, )" + tabela + R"( RC
+          FROM ()" + Titulos(clientes) + R"() TT, )" + tabela + R"( RC
          WHERE RC.SEQUENCIAL_TITULO_RECEBER = TT.SEQUENCIAL_TITULO_RECEBER
          GROUP BY TT.SEQUENCIAL_TITULO_RECEBER, TT.DATA_VENCIMENTO, TT.DATA_BAIXA, TT.CODIGO_EMPRESA, RC.DATA)";
 }
 
-const std::string kTituloEstat = R"(SELECT NVL(SUM(CASE WHEN D.DATA_BAIXA IS NULL AND D.DATA_VENCIMENTO < TRUNC(SYSDATE) THEN D.VALOR_ABERTO END), 0) VALOR_VENCIDOS,
+std::string TituloEstat(const std::string& clientes) {
+  return R"(SELECT NVL(SUM(CASE WHEN D.DATA_BAIXA IS NULL AND D.DATA_VENCIMENTO < TRUNC(SYSDATE) THEN D.VALOR_ABERTO END), 0) VALOR_VENCIDOS,
        NVL(SUM(CASE WHEN D.DATA_BAIXA IS NULL AND D.DATA_VENCIMENTO < TRUNC(SYSDATE) THEN D.QUANTIDADE END), 0) QUANTIDADE_VENCIDOS,
        NVL(SUM(CASE WHEN D.DATA_VENCIMENTO > TRUNC(SYSDATE) THEN D.VALOR_ABERTO END), 0) VALOR_A_VENCER,
        NVL(SUM(CASE WHEN D.DATA_VENCIMENTO > TRUNC(SYSDATE) AND D.VALOR_ABERTO <> 0 THEN D.QUANTIDADE END), 0) QUANTIDADE_A_VENCER,
@@ -140,20 +143,23 @@ const std::string kTituloEstat = R"(SELECT NVL(SUM(CASE WHEN D.DATA_BAIXA IS NUL
        NVL(SUM(CASE WHEN D.VALOR_ABERTO <> 0 THEN 1 END), 0) QUANTIDADE_TOTAL_ABERTO,
        NVL(SUM(D.VALOR_RECEBIDO), 0) VALOR_TOTAL_RECEBIDO,
        NVL(SUM(CASE WHEN D.VALOR_RECEBIDO <> 0 THEN 1 END), 0) QUANTIDADE_TOTAL_RECEBIDO,
-       (SELECT ROUND(AVG(ZELOR_FIN.PKG_CLIENTE.MEDIA_DIAS_ATRASO(:CODIGO_CLIENTE, 'T')), 2) FROM DUAL) MEDIA_DIAS_ATRASO
+       (SELECT ROUND(AVG(ZELOR_FIN.PKG_CLIENTE.MEDIA_DIAS_ATRASO(CC.CODIGO_CLIENTE, 'T')), 2) FROM ZELOR_FIN.CLIENTE CC
+         WHERE CC.CODIGO_CLIENTE )" + clientes + R"() MEDIA_DIAS_ATRASO
   FROM (SELECT TT.DATA_VENCIMENTO, TT.DATA_BAIXA, 1 QUANTIDADE,
                ZELOR_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(TT.SEQUENCIAL_TITULO_RECEBER, SYSDATE) VALOR_ABERTO,
                0 VALOR_RECEBIDO, NULL ATRASO
-          FROM ()" + kTitulos + R"() TT
+          FROM ()" + Titulos(clientes) + R"() TT
          WHERE TT.DATA_BAIXA IS NULL
            AND NOT EXISTS (SELECT 1 FROM ZELOR_FIN.RECEBIMENTO_TITULO R WHERE R.SEQUENCIAL_TITULO_RECEBER = TT.SEQUENCIAL_TITULO_RECEBER)
            AND NOT EXISTS (SELECT 1 FROM ZELOR_FIN.RECEBIMENTO_TITULO_CHEQUE R WHERE R.SEQUENCIAL_TITULO_RECEBER = TT.SEQUENCIAL_TITULO_RECEBER)
            AND NOT EXISTS (SELECT 1 FROM ZELOR_FIN.RECEBIMENTO_FATURA R WHERE R.SEQUENCIAL_TITULO_RECEBER = TT.SEQUENCIAL_TITULO_RECEBER))" +
-                                     Recebimentos("ZELOR_FIN.RECEBIMENTO_TITULO") +
-                                     Recebimentos("ZELOR_FIN.RECEBIMENTO_TITULO_CHEQUE") +
-                                     Recebimentos("ZELOR_FIN.RECEBIMENTO_FATURA") + ") D";
+         Recebimentos("ZELOR_FIN.RECEBIMENTO_TITULO", clientes) +
+         Recebimentos("ZELOR_FIN.RECEBIMENTO_TITULO_CHEQUE", clientes) +
+         Recebimentos("ZELOR_FIN.RECEBIMENTO_FATURA", clientes) + ") D";
+}
 
-const std::string kChequeEstat = R"(SELECT NVL(SUM(CASE WHEN C.DATA_BAIXA IS NULL AND C.VENCIMENTO <= TRUNC(SYSDATE) THEN C.VALOR END), 0) VALOR_VENCIDOS,
+std::string ChequeEstat(const std::string& clientes) {
+  return R"(SELECT NVL(SUM(CASE WHEN C.DATA_BAIXA IS NULL AND C.VENCIMENTO <= TRUNC(SYSDATE) THEN C.VALOR END), 0) VALOR_VENCIDOS,
        NVL(SUM(CASE WHEN C.DATA_BAIXA IS NULL AND C.VENCIMENTO <= TRUNC(SYSDATE) THEN 1 END), 0) QUANTIDADE_VENCIDOS,
        NVL(SUM(CASE WHEN C.DATA_BAIXA IS NULL AND C.VENCIMENTO > TRUNC(SYSDATE) THEN C.VALOR END), 0) VALOR_A_VENCER,
        NVL(SUM(CASE WHEN C.DATA_BAIXA IS NULL AND C.VENCIMENTO > TRUNC(SYSDATE) THEN 1 END), 0) QUANTIDADE_A_VENCER,
@@ -167,13 +173,16 @@ const std::string kChequeEstat = R"(SELECT NVL(SUM(CASE WHEN C.DATA_BAIXA IS NUL
        NVL(SUM(CASE WHEN C.DATA_BAIXA IS NULL THEN 1 END), 0) QUANTIDADE_TOTAL_ABERTO,
        NVL(SUM(CASE WHEN C.DATA_BAIXA IS NOT NULL THEN C.VALOR END), 0) VALOR_TOTAL_RECEBIDO,
        NVL(SUM(CASE WHEN C.DATA_BAIXA IS NOT NULL THEN 1 END), 0) QUANTIDADE_TOTAL_RECEBIDO,
-       (SELECT ROUND(AVG(ZELOR_FIN.PKG_CLIENTE.MEDIA_DIAS_ATRASO(:CODIGO_CLIENTE, 'C')), 2) FROM ZELOR_FIN.CHEQUE_PRE C2
-         WHERE C2.CODIGO_CLIENTE = :CODIGO_CLIENTE AND ZELOR.PERMISSAO_EMPRESA(C2.CODIGO_EMPRESA) = 1) MEDIA_DIAS_ATRASO
+       (SELECT ROUND(AVG(ZELOR_FIN.PKG_CLIENTE.MEDIA_DIAS_ATRASO(CC.CODIGO_CLIENTE, 'C')), 2) FROM ZELOR_FIN.CLIENTE CC
+         WHERE CC.CODIGO_CLIENTE )" + clientes + R"(
+           AND EXISTS (SELECT 1 FROM ZELOR_FIN.CHEQUE_PRE C2 WHERE C2.CODIGO_CLIENTE = CC.CODIGO_CLIENTE
+                          AND ZELOR.PERMISSAO_EMPRESA(C2.CODIGO_EMPRESA) = 1)) MEDIA_DIAS_ATRASO
   FROM ZELOR_FIN.CHEQUE_PRE C, ZELOR_FIS.EMPRESA E
- WHERE C.CODIGO_CLIENTE = :CODIGO_CLIENTE
+ WHERE C.CODIGO_CLIENTE )" + clientes + R"(
    AND E.CODIGO_EMPRESA = C.CODIGO_EMPRESA
    AND E.PARTICIPA_CREDITO_COBRANCA = 1
    AND ZELOR.PERMISSAO_EMPRESA(C.CODIGO_EMPRESA) = 1)";
+}
 
 // The texts of the reason list, by reason code.
 const char* const kMotivos[] = {"Todos", "Aguardando Aprovação", "Inadimplente", "Cadastro Vencido",
@@ -184,8 +193,10 @@ double Numero(TQuery* q, const char* campo) { return q->FieldByName(campo).AsFlo
 
 }  // namespace
 
-const std::string& SqlTituloEstat() { return kTituloEstat; }
-const std::string& SqlChequeEstat() { return kChequeEstat; }
+const char* const CLIENTE_UNICO = "= :CODIGO_CLIENTE";
+const char* const CLIENTES_CHAVE_1 = "IN (SELECT NUMERO FROM ZELOR.CLAUSULA_IN WHERE CHAVE = 1)";
+std::string SqlTituloEstat(const std::string& clientes) { return TituloEstat(clientes); }
+std::string SqlChequeEstat(const std::string& clientes) { return ChequeEstat(clientes); }
 
 TF_Historico_Cliente::TF_Historico_Cliente(TComponent* owner) : TF_EntryGrid2(owner) {
   SetCaption("Histórico Cliente");
@@ -199,8 +210,8 @@ TF_Historico_Cliente::TF_Historico_Cliente(TComponent* owner) : TF_EntryGrid2(ow
   DS_Cliente = make<TDataSource>("DS_Cliente").DataSet(Q_Cliente);
   Q_PermissaoUsuario = make<TQuery>("Q_PermissaoUsuario").Database("Data_Base")
                            .Sql("SELECT F.* FROM ZELOR_RH.FUNCIONARIO F WHERE F.USERNAME = USER");
-  Q_Titulo_Estat = make<TQuery>("Q_Titulo_Estat").Database("Data_Base").Sql(kTituloEstat);
-  Q_Cheque_Estat = make<TQuery>("Q_Cheque_Estat").Database("Data_Base").Sql(kChequeEstat);
+  Q_Titulo_Estat = make<TQuery>("Q_Titulo_Estat").Database("Data_Base").Sql(SqlTituloEstat(CLIENTE_UNICO));
+  Q_Cheque_Estat = make<TQuery>("Q_Cheque_Estat").Database("Data_Base").Sql(SqlChequeEstat(CLIENTE_UNICO));
   Q_Representante = make<TQuery>("Q_Representante").Database("Data_Base");
 
   B_Novo->SetCaption("&Histórico");

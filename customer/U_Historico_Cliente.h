@@ -11,10 +11,13 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/cxGrid.h"
 
-// The title and cheque statistics of a customer (parameter CODIGO_CLIENTE);
-// one text each, for the list and the credit detail.
-const std::string& SqlTituloEstat();
-const std::string& SqlChequeEstat();
+// The title and cheque statistics of the customers whose code meets
+// `clientes`: one customer (CLIENTE_UNICO, parameter CODIGO_CLIENTE) for the
+// list, the key list 1 (CLIENTES_CHAVE_1) for the credit detail.
+extern const char* const CLIENTE_UNICO;
+extern const char* const CLIENTES_CHAVE_1;
+std::string SqlTituloEstat(const std::string& clientes);
+std::string SqlChequeEstat(const std::string& clientes);
 
 class TF_Historico_Cliente : public TF_EntryGrid2 {
  public:
