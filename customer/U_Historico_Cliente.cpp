@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "customer/U_Historico_Cliente_Detalhe.h"
 #include "framework/U_LibraryDB.h"
 #include "framework/U_Notify.h"
 #include "framework/U_PesquisaGlobal.h"
@@ -320,6 +321,7 @@ bool TF_Historico_Cliente::VeTodasRegioes() const { return todasRegioes_; }
 
 void TF_Historico_Cliente::FormCreate(TObject* Sender) {
   TF_EntryGrid2::FormCreate(Sender);
+  Detalhe = ui::Create<TF_Historico_Cliente_Detalhe>(this);
   AprovacaoPedido_Showing = false;
   Q_PermissaoUsuario->Open();
   todasRegioes_ = !Q_PermissaoUsuario->IsEmpty() && Q_PermissaoUsuario->FieldByName("VISUALIZAR_REGIOES").AsInteger() == 1;
@@ -338,6 +340,11 @@ void TF_Historico_Cliente::FormCreate(TObject* Sender) {
 }
 
 void TF_Historico_Cliente::FormShow(TObject* Sender) {
+  if (Detalhe) {
+    Detalhe->v_DEFAULT_COMPANY = EmpresaAtual().AsFloat();
+    const Variant bloqueio = LeConfiguracao("utiliza_bloqueio_entidade");
+    Detalhe->v_utiliza_bloqueio_entidade = bloqueio.IsNull() ? 0 : bloqueio.AsInteger();
+  }
   Q_Cliente->ParamByName("CHAVE").SetAsFloat(-1);
   TF_EntryGrid2::FormShow(Sender);
   SetWindowState(wsMaximized);
@@ -619,8 +626,14 @@ void TF_Historico_Cliente::btnNotificarClick(TObject*) {
   composer->ShowModal();
 }
 
-// The credit detail is another screen; this list only hands it its row.
-void TF_Historico_Cliente::B_NovoClick(TObject*) {}
+void TF_Historico_Cliente::B_NovoClick(TObject*) {
+  if (!Q_Cliente->Active() || Q_Cliente->IsEmpty()) return;
+  Detalhe->v_DEFAULT_COMPANY = EmpresaAtual().AsFloat();
+  const Variant bloqueio = LeConfiguracao("utiliza_bloqueio_entidade");
+  Detalhe->v_utiliza_bloqueio_entidade = bloqueio.IsNull() ? 0 : bloqueio.AsInteger();
+  Detalhe->MainTable = Q_Cliente;
+  Detalhe->ShowModal();
+}
 
 void TF_Historico_Cliente::grdClientesDblClick(TObject* Sender) { B_NovoClick(Sender); }
 

@@ -19,6 +19,8 @@ extern const char* const CLIENTES_CHAVE_1;
 std::string SqlTituloEstat(const std::string& clientes);
 std::string SqlChequeEstat(const std::string& clientes);
 
+class TF_Historico_Cliente_Detalhe;
+
 class TF_Historico_Cliente : public TF_EntryGrid2 {
  public:
   explicit TF_Historico_Cliente(TComponent* owner);
@@ -79,6 +81,8 @@ class TF_Historico_Cliente : public TF_EntryGrid2 {
   TcxGridDBColumn* colVALOR_ATRASOS;
 
   TMenuItem* Historico1;
+  // The credit detail, created with the list and released with it.
+  TF_Historico_Cliente_Detalhe* Detalhe = nullptr;
 
   // When true the typed search always runs on CODIGO_CLIENTE.
   bool AprovacaoPedido_Showing = false;

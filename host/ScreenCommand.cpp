@@ -73,6 +73,11 @@ std::vector<Linha> LeScript(const std::string& path) {
   return linhas;
 }
 
+// A failure of the script, named by its line.
+struct FalhaDoScript : ui::InteractionFailure {
+  using ui::InteractionFailure::InteractionFailure;
+};
+
 // The person at the screen, reading the script: each box takes the next
 // queued answer and is printed with it; a box without one ends the run.
 class ScreenRun : public ui::ScriptedInteraction {
@@ -121,8 +126,10 @@ class ScreenRun : public ui::ScriptedInteraction {
       const Linha& l = linhas_[proxima_++];
       try {
         Acao(l);
+      } catch (const FalhaDoScript&) {
+        throw;  // already names its line (a modal run inside this one)
       } catch (const ui::InteractionFailure& e) {
-        throw ui::InteractionFailure("line " + std::to_string(l.numero) + ": " + e.what());
+        throw FalhaDoScript("line " + std::to_string(l.numero) + ": " + e.what());
       }
     }
   }

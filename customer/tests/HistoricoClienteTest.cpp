@@ -8,6 +8,7 @@
 #include <set>
 
 #include "customer/U_Historico_Cliente.h"
+#include "customer/U_Historico_Cliente_Detalhe.h"
 #include "erpdb/Erpdb.h"
 #include "framework/U_Notify.h"
 #include "framework/U_PesquisaGlobal.h"
@@ -20,6 +21,7 @@
 namespace {
 
 using ui::testing::Check;
+using ui::testing::ChooseTab;
 using ui::testing::ChooseItem;
 using ui::testing::Click;
 using ui::testing::EnterText;
@@ -338,6 +340,67 @@ TEST_F(HistoricoCliente, SearchReachesTitlesAndBlockHistoryThroughIndexes) {
     for (const char* alias : {"T", "H2", "HB"})
       EXPECT_NE(plano.find(std::string("SEARCH ") + alias + " USING"), std::string::npos) << alias << plano;
   }
+}
+
+TEST_F(HistoricoCliente, CreditDetailOfACustomerAndOfItsNetwork) {
+  // Customer 4 is a branch of customer 1.
+  db_.session->Exec("UPDATE ZELOR_FIN.CLIENTE SET CGC_MATRIZ = '01' WHERE CODIGO_CLIENTE = 4");
+  VeTodasRegioes(true);
+  auto& t = Abre();
+  Click(t.btnLocalizar);
+  auto chaves = [&] {
+    std::set<int> r;
+    TQuery q(nullptr);
+    q.DatabaseName = "Data_Base";
+    q.SQL().SetText("SELECT NUMERO FROM ZELOR.CLAUSULA_IN WHERE CHAVE = 1");
+    for (q.Open(); !q.Eof(); q.Next()) r.insert(q.Fields()[0].AsInteger());
+    return r;
+  };
+  ui::testing::Session s;
+  s.ExpectModal<TF_Historico_Cliente_Detalhe>([&](TF_Historico_Cliente_Detalhe& f) {
+    EXPECT_TRUE(f.cbConsiderarRede->Visible());
+    EXPECT_EQ(chaves(), (std::set<int>{1}));
+    // The head: its values under "Cliente".
+    EXPECT_TRUE(f.lbLimiteCliente->Visible());
+    EXPECT_FALSE(f.lbLimiteRede->Visible());
+    EXPECT_EQ(f.lbLimiteCliente->Caption(), "5.000,00");
+    EXPECT_EQ(f.Label_CGC->Caption(), "CNPJ");
+    EXPECT_DOUBLE_EQ(f.DateEdit1->Date().Val, Date().Val - 180);
+    EXPECT_DOUBLE_EQ(f.DateEdit2->Date().Val, Date().Val + 180);
+    Click(f.cbConsiderarRede);
+    EXPECT_EQ(chaves(), (std::set<int>{1, 4}));
+    ChooseTab(f.PageControl1, f.TabEstatisticas);
+    EXPECT_DOUBLE_EQ(f.Q_Titulo_Estat->FieldByName("VALOR_VENCIDOS").AsFloat(), 1000);
+    EXPECT_DOUBLE_EQ(f.Q_Cheque_Estat->FieldByName("VALOR_A_VENCER").AsFloat(), 60);
+    EXPECT_EQ(f.Q_Titulo_Estat->FieldByName("VALOR_TOTAL_ABERTO").DisplayText(), "1.550,50");
+    ChooseTab(f.PageControl1, f.TabRede);
+    EXPECT_EQ(f.Q_Rede->RecordCount(), 1);  // the branch of head 01
+    f.DateEdit1->SetText("");
+    s.ExpectMessage(mtError, "Data não pode estar vazia!", Buttons({mbOK}));
+    Click(f.B_Executar);
+    EXPECT_EQ(chaves(), (std::set<int>{1, 4}));
+    Click(f.B_Sair);
+  });
+  t.Q_Cliente->Locate("CODIGO_CLIENTE", Variant(1));
+  Click(t.B_Novo);
+
+  // A customer without a network: no box, itself alone; a branch shows its values under "Rede".
+  s.ExpectModal<TF_Historico_Cliente_Detalhe>([&](TF_Historico_Cliente_Detalhe& f) {
+    EXPECT_FALSE(f.cbConsiderarRede->Visible());
+    EXPECT_EQ(chaves(), (std::set<int>{3}));
+    Click(f.B_Sair);
+  });
+  t.Q_Cliente->Locate("CODIGO_CLIENTE", Variant(3));
+  Click(t.B_Novo);
+  s.ExpectModal<TF_Historico_Cliente_Detalhe>([&](TF_Historico_Cliente_Detalhe& f) {
+    EXPECT_TRUE(f.lbLimiteRede->Visible());
+    EXPECT_FALSE(f.lbLimiteCliente->Visible());
+    EXPECT_EQ(f.lbDebitoRede->Caption(), "1.650,50");
+    Click(f.B_Sair);
+  });
+  t.Q_Cliente->Locate("CODIGO_CLIENTE", Variant(4));
+  Click(t.B_Novo);
+  s.Verify();
 }
 
 }  // namespace

@@ -55,6 +55,11 @@ CREATE TABLE ZELOR_FIN.CLIENTE (
   ISENTA_PEPS                     VARCHAR2(100),
   ISENTO_SUBSTITUICAO_TRIBUTARIA  VARCHAR2(100),
   LIMINAR_EXCLUIR_ICMS_BASE_PIS   VARCHAR2(100),
+  -- limit per order (or per day), the block on the limit, and whether the
+  -- network head's limit is ignored for this member
+  LIMITE_PEDIDO                   NUMBER(15,2),
+  BLOQUEIO_LIMITE                 NUMBER(1),
+  IGNORAR_LIMITE_CREDITO_MATRIZ   NUMBER(1),
   LIMITE_CREDITO                  NUMBER(15,2),
   MOTIVO_BLOQUEIO                 VARCHAR2(2000),
   MOTIVO_ICMSST_ANTECIPADO        VARCHAR2(2000),

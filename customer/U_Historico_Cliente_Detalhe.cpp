@@ -1,0 +1,288 @@
+#include "customer/U_Historico_Cliente_Detalhe.h"
+
+#include <chrono>
+#include <thread>
+
+#include "customer/U_Historico_Cliente.h"
+#include "framework/U_LibraryDB.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Strings.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/Dialogs.h"
+
+namespace {
+
+// The panel columns both statements share.
+const std::string kCreditoComum = R"(SELECT TRANSLATE(UPPER(TRIM(C.INSCRICAO_ESTADUAL)), 'X.-/', 'X') INSCRICAO_ESTADUAL, C.UF,
+       C.TIPO_PESSOA, S.DESCRICAO DESCRICAO_SITUACAO, C.BLOQUEIO_LIMITE BLOQUEIO_LIMITE_CLIENTE,
+       NVL(C.LIMITE_PEDIDO, 0) VALOR_LIMITE_PEDIDO,
+       NVL((SELECT MAX(M.LIMITE_PEDIDO) FROM ZELOR_FIN.CLIENTE M WHERE M.CGC = C.CGC_MATRIZ), 0) VALOR_LIMITE_PEDIDO_REDE,
+)";
+
+const std::string kCreditoAtual = kCreditoComum + R"(       X.VALOR_CREDITO_TOTAL, X.VALOR_DEBITO_FINANCEIRO, X.VALOR_DEBITO_PEDIDOS_PENDENTES,
+       X.VALOR_DEBITO_FINANCEIRO + X.VALOR_DEBITO_PEDIDOS_PENDENTES VALOR_DEBITO_TOTAL,
+       X.VALOR_CREDITO_TOTAL - X.VALOR_DEBITO_FINANCEIRO - X.VALOR_DEBITO_PEDIDOS_PENDENTES VALOR_DISPONIVEL,
+       ' ' OBSERVACAO_ATUALIZACAO, 1 SITUACAO_ATUALIZACAO
+  FROM ZELOR_FIN.CLIENTE C, ZELOR_FIN.SITUACAO_CLIENTE S,
+       (SELECT NVL(ZELOR_FIN.PKG_CLIENTE.LIMITE_CREDITO(:CODIGO_CLIENTE), 0) VALOR_CREDITO_TOTAL,
+               NVL(ZELOR_FIN.PKG_CLIENTE.VALOR_DEBITO(:CODIGO_CLIENTE), 0) VALOR_DEBITO_FINANCEIRO,
+               NVL(ZELOR_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES(:CODIGO_CLIENTE, 0, 0), 0) VALOR_DEBITO_PEDIDOS_PENDENTES
+          FROM DUAL) X
+ WHERE C.CODIGO_CLIENTE = :CODIGO_CLIENTE
+   AND S.SEQUENCIAL_SITUACAO_CLIENTE(+) = C.SEQUENCIAL_SITUACAO_CLIENTE)";
+
+const std::string kCreditoReplicado = kCreditoComum + R"(       NVL(R.VALOR_CREDITO_TOTAL, 0) VALOR_CREDITO_TOTAL, NVL(R.VALOR_DEBITO_FINANCEIRO, 0) VALOR_DEBITO_FINANCEIRO,
+       NVL(R.VALOR_DEBITO_PEDIDOS_PENDENTES, 0) VALOR_DEBITO_PEDIDOS_PENDENTES,
+       NVL(R.VALOR_DEBITO_TOTAL, 0) VALOR_DEBITO_TOTAL, NVL(R.VALOR_DISPONIVEL, 0) VALOR_DISPONIVEL,
+       R.OBSERVACAO_ATUALIZACAO, R.SITUACAO_ATUALIZACAO
+  FROM ZELOR_FIN.CLIENTE C, ZELOR_FIN.SITUACAO_CLIENTE S, ZELOR_VEN.HISTORICO_LIMITE_CREDITO_RPL R
+ WHERE C.CODIGO_CLIENTE = :CODIGO_CLIENTE
+   AND S.SEQUENCIAL_SITUACAO_CLIENTE(+) = C.SEQUENCIAL_SITUACAO_CLIENTE
+   AND R.CODIGO_CLIENTE(+) = C.CODIGO_CLIENTE
+   AND R.ID_HISTORICO_LIMITE_CREDITO(+) = (SELECT MAX(R2.ID_HISTORICO_LIMITE_CREDITO)
+                                             FROM ZELOR_VEN.HISTORICO_LIMITE_CREDITO_RPL R2
+                                            WHERE R2.CODIGO_CLIENTE = C.CODIGO_CLIENTE))";
+
+std::string Valor(TQuery* q, const char* campo) {
+  return FormatFloat("#,###,###,##0.00", q->FieldByName(campo).AsFloat());
+}
+
+}  // namespace
+
+TF_Historico_Cliente_Detalhe::TF_Historico_Cliente_Detalhe(TComponent* owner) : TF_DetailGrid2(owner) {
+  SetCaption("Histórico");
+  Q_Credito_Cliente = make<TQuery>("Q_Credito_Cliente").Database("Data_Base").Sql(kCreditoAtual);
+  qryMatrizFilial = make<TQuery>("qryMatrizFilial").Database("Data_Base").Sql(R"(SELECT C.CODIGO_CLIENTE
+  FROM ZELOR_FIN.CLIENTE C
+ WHERE C.CGC = :CGC OR C.CGC_MATRIZ = :CGC
+UNION
+SELECT C.CODIGO_CLIENTE
+  FROM ZELOR_FIN.CLIENTE C
+ WHERE C.CGC = :CGC_MATRIZ OR C.CGC_MATRIZ = :CGC_MATRIZ)");
+  Q_Titulo_Estat = make<TQuery>("Q_Titulo_Estat").Database("Data_Base").Sql(SqlTituloEstat(CLIENTES_CHAVE_1));
+  Q_Cheque_Estat = make<TQuery>("Q_Cheque_Estat").Database("Data_Base").Sql(SqlChequeEstat(CLIENTES_CHAVE_1));
+  Q_Rede = make<TQuery>("Q_Rede").Database("Data_Base").Sql(R"(SELECT V.CODIGO_CLIENTE, V.CGC, V.RAZAO_SOCIAL, V.NOME_FANTAZIA
+  FROM ZELOR_FIN.V_CLIENTE V
+ WHERE V.CGC_MATRIZ = :MATRIZ
+ ORDER BY V.CODIGO_CLIENTE)");
+  DS_Lista = make<TDataSource>("DS_Lista");
+  DS_Titulo_Estat = make<TDataSource>("DS_Titulo_Estat").DataSet(Q_Titulo_Estat);
+  DS_Cheque_Estat = make<TDataSource>("DS_Cheque_Estat").DataSet(Q_Cheque_Estat);
+  DS_Rede = make<TDataSource>("DS_Rede").DataSet(Q_Rede);
+
+  if (B_Novo) B_Novo->SetVisible(false);
+  if (B_Grava) B_Grava->SetVisible(false);
+  if (B_Sair) B_Sair->SetCaption("Fechar");
+
+  Panel_Cabecalho = make<TPanel>("Panel_Cabecalho").Align(alTop).Height(90);
+  auto campo = [&](const char* nome, const char* dado) {
+    TDBEdit* e = make<TDBEdit>(nome).Parent(Panel_Cabecalho).DataSource(DS_Lista).DataField(dado);
+    e->SetReadOnly(true);
+    return e;
+  };
+  DBEdit_Codigo = campo("DBEdit_Codigo", "CODIGO_CLIENTE");
+  DBEdit_Razao = campo("DBEdit_Razao", "RAZAO_SOCIAL");
+  DBEdit_Fantasia = campo("DBEdit_Fantasia", "NOME_FANTASIA");
+  Label_CGC = make<TLabel>("Label_CGC").Parent(Panel_Cabecalho).Caption("CNPJ");
+  DBEdit_CGC = campo("DBEdit_CGC", "CGC");
+  DBEdit_Inscricao = campo("DBEdit_Inscricao", "INSCRICAO_ESTADUAL");
+  DBEdit_Regiao = campo("DBEdit_Regiao", "DESCRICAO_REGIAO");
+  Label_Periodo = make<TLabel>("Label_Periodo").Parent(Panel_Cabecalho).Caption("Período");
+  DateEdit1 = make<TDateEdit>("DateEdit1").Parent(Panel_Cabecalho);
+  Label_Ate = make<TLabel>("Label_Ate").Parent(Panel_Cabecalho).Caption("até");
+  DateEdit2 = make<TDateEdit>("DateEdit2").Parent(Panel_Cabecalho);
+  B_Executar = make<TSpeedButton>("B_Executar").Parent(Panel_Cabecalho).Caption("Filtrar")
+                   .OnClick(this, &TF_Historico_Cliente_Detalhe::B_ExecutarClick);
+  cbConsiderarRede = make<TCheckBox>("cbConsiderarRede").Parent(Panel_Cabecalho).Caption("Considerar Rede");
+  // Releasing the mouse on the box filters at once.
+  cbConsiderarRede->OnMouseUp = [this](TObject* s, TMouseButton, TShiftState, int, int) { cbConsiderarRedeMouseUp(s); };
+
+  GroupBox_Situacao = make<TGroupBox>("GroupBox_Situacao").Parent(Panel_Cabecalho).Caption("Situação do Cliente ");
+  int n = 0;
+  for (const char* rotulo : {"Cliente", "Rede", "Limite Crédito", "Débito", "Disponível p/ Compra", "Limite p/ Pedido",
+                             "Pedidos à Faturar"})
+    make<TLabel>("Label_Situacao" + std::to_string(++n)).Parent(GroupBox_Situacao).Caption(rotulo);
+  auto valor = [&](const char* nome) { return static_cast<TLabel*>(make<TLabel>(nome).Parent(GroupBox_Situacao)); };
+  lbLimiteCliente = valor("lbLimiteCliente");
+  lbDebitoCliente = valor("lbDebitoCliente");
+  lbDisponivelCliente = valor("lbDisponivelCliente");
+  lbLimitePedidoCliente = valor("lbLimitePedidoCliente");
+  lbPedidosCliente = valor("lbPedidosCliente");
+  lbLimiteRede = valor("lbLimiteRede");
+  lbDebitoRede = valor("lbDebitoRede");
+  lbDisponivelRede = valor("lbDisponivelRede");
+  lbLimitePedidoRede = valor("lbLimitePedidoRede");
+  lbPedidosRede = valor("lbPedidosRede");
+  lbSituacao = valor("lbSituacao");
+  lbAtualizacao = valor("lbAtualizacao");
+  btnAtualizaLimiteCredito = make<TSpeedButton>("btnAtualizaLimiteCredito").Parent(GroupBox_Situacao)
+                                 .OnClick(this, &TF_Historico_Cliente_Detalhe::btnAtualizaLimiteCreditoClick);
+
+  PageControl1 = make<TPageControl>("PageControl1").Align(alClient)
+                     .OnChange(this, &TF_Historico_Cliente_Detalhe::PageControl1Change);
+  TabEndereco = make<TTabSheet>("TabEndereco").PageControl(PageControl1).Caption("Endereço");
+  TabEstatisticas = make<TTabSheet>("TabEstatisticas").PageControl(PageControl1).Caption("Estatísticas");
+  TabRede = make<TTabSheet>("TabRede").PageControl(PageControl1).Caption("Rede");
+  DBGrid_Rede = make<TDBGrid>("DBGrid_Rede").Parent(TabRede).DataSource(DS_Rede);
+}
+
+void TF_Historico_Cliente_Detalhe::FormShow(TObject* Sender) {
+  PageControl1->SetActivePage(TabEndereco);
+  TF_DetailGrid2::FormShow(Sender);
+  SetWindowState(wsMaximized);
+  MainTable = F_Historico_Cliente ? F_Historico_Cliente->Q_Cliente : nullptr;
+  DS_Lista->SetDataSet(MainTable);
+  vDataAtual = DateOf(DataServidor());
+  const Variant replicacao = LeConfiguracao("utiliza_replicacao_dados");
+  vUtilizaReplicacaoDados = replicacao.IsNull() ? 0 : replicacao.AsInteger();
+  try {
+    const Variant rpl = BuscaValorCampo("ZELOR_VEN.PARAMETROS", "UTILIZA_LIMITE_CREDITO_RPL", "CODIGO_EMPRESA", "",
+                                        Variant(v_DEFAULT_COMPANY));
+    vUtilizaLimiteCreditoRpl = rpl.IsNull() ? 0 : rpl.AsInteger();
+  } catch (const std::exception&) {
+    vUtilizaLimiteCreditoRpl = 0;
+  }
+  if (!MainTable || !MainTable->Active() || MainTable->IsEmpty()) return;
+  RegraPainelRede();
+  AtualizaCredito();
+
+  qryMatrizFilial->Close();
+  qryMatrizFilial->ParamByName("CGC").SetAsString(MainTable->FieldByName("CGC").AsString());
+  qryMatrizFilial->ParamByName("CGC_MATRIZ").SetAsString(MainTable->FieldByName("CGC_MATRIZ").AsString());
+  qryMatrizFilial->Open();
+  // The customer alone is no network.
+  bool rede = false;
+  const int codigo = MainTable->FieldByName("CODIGO_CLIENTE").AsInteger();
+  for (qryMatrizFilial->First(); !qryMatrizFilial->Eof(); qryMatrizFilial->Next())
+    if (qryMatrizFilial->FieldByName("CODIGO_CLIENTE").AsInteger() != codigo) rede = true;
+  cbConsiderarRede->SetVisible(rede);
+  if (!rede) cbConsiderarRede->SetChecked(false);
+
+  // The period: the company's dates, else its days around today, else 180 days.
+  const TDateTime hoje = Date();
+  auto limite = [&](const char* data, const char* dias, int sinal) {
+    const Variant d = BuscaValorCampo("ZELOR_FIN.PARAMETROS", data, "CODIGO_EMPRESA", "", Variant(v_DEFAULT_COMPANY));
+    if (!d.IsNull() && d.AsFloat() != 0) return TDateTime(d.AsFloat());
+    const Variant n = BuscaValorCampo("ZELOR_FIN.PARAMETROS", dias, "CODIGO_EMPRESA", "", Variant(v_DEFAULT_COMPANY));
+    return TDateTime(hoje.Val + sinal * (n.IsNull() ? 180 : n.AsFloat()));
+  };
+  DateEdit1->SetDate(limite("DATA_INICIO_HISTORICO_CLIENTE", "DIA_INICIO_HISTORICO_CLIENTE", -1));
+  DateEdit2->SetDate(limite("DATA_FIM_HISTORICO_CLIENTE", "DIA_FIM_HISTORICO_CLIENTE", +1));
+  Label_CGC->SetCaption(MainTable->FieldByName("TIPO_PESSOA").AsString() == "F" ? "CPF" : "CNPJ");
+  B_ExecutarClick(this);
+}
+
+void TF_Historico_Cliente_Detalhe::RegraPainelRede() {
+  if (!MainTable || !MainTable->Active()) return;
+  const bool temMatriz = !MainTable->FieldByName("CGC_MATRIZ").AsString().empty();
+  bool cliente = !temMatriz;
+  if (temMatriz) {
+    const Variant ignora = BuscaValorCampo("ZELOR_FIN.CLIENTE", "IGNORAR_LIMITE_CREDITO_MATRIZ", "CODIGO_CLIENTE", "",
+                                           MainTable->FieldByName("CODIGO_CLIENTE").Value());
+    cliente = !ignora.IsNull() && ignora.AsInteger() == 1;
+  }
+  for (TLabel* l : {lbLimiteCliente, lbDisponivelCliente, lbLimitePedidoCliente, lbPedidosCliente}) l->SetVisible(cliente);
+  for (TLabel* l : {lbLimiteRede, lbDebitoRede, lbDisponivelRede, lbLimitePedidoRede, lbPedidosRede})
+    l->SetVisible(!cliente);
+  lbDebitoCliente->SetVisible(true);
+}
+
+void TF_Historico_Cliente_Detalhe::AtualizaCredito() {
+  Q_Credito_Cliente->Close();
+  if (!MainTable || !MainTable->Active() || MainTable->IsEmpty()) return;
+  const Variant codigo = MainTable->FieldByName("CODIGO_CLIENTE").Value();
+  if (BuscaValorCampo("ZELOR_FIN.CLIENTE", "CODIGO_CLIENTE", "CODIGO_CLIENTE", "", codigo).IsNull()) return;
+  lbAtualizacao->SetVisible(vUtilizaLimiteCreditoRpl == 1);
+  Q_Credito_Cliente->SQL().SetText(vUtilizaLimiteCreditoRpl == 1 ? kCreditoReplicado : kCreditoAtual);
+  if (vUtilizaLimiteCreditoRpl == 1) {
+    TDatabase* base = TDatabase::Find("Data_Base");
+    for (int tentativa = 0; tentativa < 3; ++tentativa) {
+      bool atualizou = false;
+      if (!base->InTransaction()) base->StartTransaction();
+      try {
+        TStoredProc proc;
+        proc.DatabaseName = "Data_Base";
+        proc.StoredProcName = "ZELOR_VEN.ATUALIZA_HIST_CREDITO_CLIENTE";
+        proc.Params().CreateParam(ftFloat, "P_CODIGO_CLIENTE", ptInput).SetValue(codigo);
+        proc.Params().CreateParam(ftFloat, "P_EMPRESA_LOCAL", ptInput).SetValue(EmpresaAtual());
+        proc.Params().CreateParam(ftFloat, "P_ATUALIZOU", ptOutput);
+        proc.ExecProc();
+        atualizou = proc.ParamByName("P_ATUALIZOU").AsInteger() == 1;
+      } catch (const std::exception&) {
+        // Tried again below; the panel shows what the rows hold.
+      }
+      base->Commit();
+      if (atualizou) break;
+      if (tentativa < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    }
+  }
+  Q_Credito_Cliente->ParamByName("CODIGO_CLIENTE").SetValue(codigo);
+  Q_Credito_Cliente->Open();
+  TQuery* q = Q_Credito_Cliente;
+  for (TLabel* l : {lbLimiteCliente, lbLimiteRede}) l->SetCaption(Valor(q, "VALOR_CREDITO_TOTAL"));
+  for (TLabel* l : {lbDebitoCliente, lbDebitoRede}) l->SetCaption(Valor(q, "VALOR_DEBITO_FINANCEIRO"));
+  for (TLabel* l : {lbDisponivelCliente, lbDisponivelRede}) l->SetCaption(Valor(q, "VALOR_DISPONIVEL"));
+  for (TLabel* l : {lbPedidosCliente, lbPedidosRede}) l->SetCaption(Valor(q, "VALOR_DEBITO_PEDIDOS_PENDENTES"));
+  lbLimitePedidoCliente->SetCaption(Valor(q, "VALOR_LIMITE_PEDIDO"));
+  lbLimitePedidoRede->SetCaption(Valor(q, "VALOR_LIMITE_PEDIDO_REDE"));
+  lbSituacao->SetCaption(q->FieldByName("DESCRICAO_SITUACAO").AsString());
+  lbAtualizacao->SetCaption(q->FieldByName("OBSERVACAO_ATUALIZACAO").AsString());
+  lbAtualizacao->Font().Color = q->FieldByName("SITUACAO_ATUALIZACAO").AsInteger() == 0 ? clRed : clBlack;
+}
+
+void TF_Historico_Cliente_Detalhe::btnAtualizaLimiteCreditoClick(TObject*) {
+  if (Application->MessageBox("Deseja sincronizar os dados do cliente (Informações de Crédito) de acordo com a Matriz?",
+                              ".:: Atenção ::.", MB_YESNO | MB_ICONWARNING) != IDYES)
+    return;
+  RegraPainelRede();
+  AtualizaCredito();
+}
+
+void TF_Historico_Cliente_Detalhe::cbConsiderarRedeMouseUp(TObject* Sender) { B_ExecutarClick(Sender); }
+
+void TF_Historico_Cliente_Detalhe::B_ExecutarClick(TObject*) {
+  if (DateEdit1->IsEmpty() || DateEdit2->IsEmpty()) {
+    MessageDlg("Data não pode estar vazia!", mtError, Buttons({mbOK}));
+    Abort();
+  }
+  if (!MainTable || !MainTable->Active() || MainTable->IsEmpty()) return;
+  LimpaClausulaIn(1);
+  if (cbConsiderarRede->Checked()) {
+    for (qryMatrizFilial->First(); !qryMatrizFilial->Eof(); qryMatrizFilial->Next())
+      GravaClausulaIn(1, qryMatrizFilial->FieldByName("CODIGO_CLIENTE").Value());
+  } else {
+    GravaClausulaIn(1, MainTable->FieldByName("CODIGO_CLIENTE").Value());
+  }
+  Q_Titulo_Estat->Close();
+  CarregaAba(true);
+}
+
+void TF_Historico_Cliente_Detalhe::PageControl1Change(TObject*) { CarregaAba(false); }
+
+void TF_Historico_Cliente_Detalhe::CarregaAba(bool forcado) {
+  TTabSheet* aba = PageControl1->ActivePage();
+  if (aba == TabEstatisticas) {
+    if (forcado || !Q_Titulo_Estat->Active()) {
+      for (TQuery* q : {Q_Titulo_Estat, Q_Cheque_Estat}) {
+        q->Close();
+        q->Open();
+      }
+      for (const char* c : {"VALOR_VENCIDOS", "VALOR_A_VENCER", "VALOR_VINCENDOS", "VALOR_COM_ATRASO", "VALOR_EM_DIA",
+                            "VALOR_ANTECIPADOS", "VALOR_TOTAL_ABERTO", "VALOR_TOTAL_RECEBIDO"}) {
+        Q_Titulo_Estat->FieldByName(c).DisplayFormat = "##,###,##0.00";
+        // Cheques have no column for documents due today.
+        if (TField* f = Q_Cheque_Estat->FindField(c)) f->DisplayFormat = ",0.00";
+      }
+      for (const char* c : {"QUANTIDADE_VENCIDOS", "QUANTIDADE_A_VENCER", "QUANTIDADE_VINCENDOS", "QUANTIDADE_COM_ATRASO",
+                            "QUANTIDADE_EM_DIA", "QUANTIDADE_ANTECIPADOS", "QUANTIDADE_TOTAL_ABERTO",
+                            "QUANTIDADE_TOTAL_RECEBIDO"})
+        Q_Titulo_Estat->FieldByName(c).DisplayFormat = "###,###,##0";
+      for (TQuery* q : {Q_Titulo_Estat, Q_Cheque_Estat}) q->FieldByName("MEDIA_DIAS_ATRASO").DisplayFormat = "##,###,##0.##";
+    }
+  } else if (aba == TabRede && Q_Rede->IsEmpty() && MainTable && MainTable->Active()) {
+    const std::string matriz = MainTable->FieldByName("CGC_MATRIZ").AsString();
+    Q_Rede->Close();
+    Q_Rede->ParamByName("MATRIZ").SetAsString(matriz.empty() ? MainTable->FieldByName("CGC").AsString() : matriz);
+    Q_Rede->Open();
+  }
+}

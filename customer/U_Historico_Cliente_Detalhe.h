@@ -1,0 +1,85 @@
+#pragma once
+// The credit detail of one customer of the history list, or of its network:
+// the credit panel, the period and key list 1, the statistics and the
+// network members.
+#include <string>
+
+#include "framework/C_DetailGrid2.h"
+#include "platform/db/DBTables.h"
+#include "platform/ui/DBCtrls.h"
+#include "platform/ui/DBGrids.h"
+#include "platform/ui/Editors.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/StdCtrls.h"
+
+class TF_Historico_Cliente_Detalhe : public TF_DetailGrid2 {
+ public:
+  explicit TF_Historico_Cliente_Detalhe(TComponent* owner);
+
+  TQuery* Q_Credito_Cliente;
+  TQuery* qryMatrizFilial;
+  TQuery* Q_Titulo_Estat;
+  TQuery* Q_Cheque_Estat;
+  TQuery* Q_Rede;
+  TDataSource* DS_Lista;
+  TDataSource* DS_Titulo_Estat;
+  TDataSource* DS_Cheque_Estat;
+  TDataSource* DS_Rede;
+
+  TPanel* Panel_Cabecalho;
+  TDBEdit* DBEdit_Codigo;
+  TDBEdit* DBEdit_Razao;
+  TDBEdit* DBEdit_Fantasia;
+  TLabel* Label_CGC;
+  TDBEdit* DBEdit_CGC;
+  TDBEdit* DBEdit_Inscricao;
+  TDBEdit* DBEdit_Regiao;
+  TLabel* Label_Periodo;
+  TDateEdit* DateEdit1;
+  TLabel* Label_Ate;
+  TDateEdit* DateEdit2;
+  TSpeedButton* B_Executar;
+  TCheckBox* cbConsiderarRede;
+
+  TGroupBox* GroupBox_Situacao;
+  TLabel* lbLimiteCliente;
+  TLabel* lbDebitoCliente;
+  TLabel* lbDisponivelCliente;
+  TLabel* lbLimitePedidoCliente;
+  TLabel* lbPedidosCliente;
+  TLabel* lbLimiteRede;
+  TLabel* lbDebitoRede;
+  TLabel* lbDisponivelRede;
+  TLabel* lbLimitePedidoRede;
+  TLabel* lbPedidosRede;
+  TLabel* lbSituacao;
+  TLabel* lbAtualizacao;
+  TSpeedButton* btnAtualizaLimiteCredito;
+
+  TPageControl* PageControl1;
+  TTabSheet* TabEndereco;
+  TTabSheet* TabEstatisticas;
+  TTabSheet* TabRede;
+  TDBGrid* DBGrid_Rede;
+
+  // Set by the list before each showing.
+  double v_DEFAULT_COMPANY = 0;
+  int v_utiliza_bloqueio_entidade = 0;
+
+  void FormShow(TObject* Sender) override;
+  void B_ExecutarClick(TObject* Sender);
+  void btnAtualizaLimiteCreditoClick(TObject* Sender);
+  void cbConsiderarRedeMouseUp(TObject* Sender);
+  void PageControl1Change(TObject* Sender);
+  // The credit panel of the list's current customer, from the statement the
+  // company's parameters choose.
+  void AtualizaCredito();
+  // Where the panel's values show: under "Cliente" or under "Rede".
+  void RegraPainelRede();
+
+ private:
+  void CarregaAba(bool forcado);
+  TDateTime vDataAtual = 0;
+  int vUtilizaReplicacaoDados = 0;
+  int vUtilizaLimiteCreditoRpl = 0;
+};
