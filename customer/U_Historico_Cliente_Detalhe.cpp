@@ -43,6 +43,79 @@ const std::string kCreditoReplicado = kCreditoComum + R"(       NVL(R.VALOR_CRED
                                              FROM ZELOR_VEN.HISTORICO_LIMITE_CREDITO_RPL R2
                                             WHERE R2.CODIGO_CLIENTE = C.CODIGO_CLIENTE))";
 
+// Titles and cheques of the key-list customers, of permitted companies taking
+// part in credit, due in the period, by the three state switches.
+const std::string kEmpresaCredito = R"( IN (SELECT P.CODIGO_EMPRESA FROM ZELOR.EMPRESAS_PERMITIDAS P, ZELOR_FIS.EMPRESA E
+                          WHERE E.CODIGO_EMPRESA = P.CODIGO_EMPRESA AND E.PARTICIPA_CREDITO_COBRANCA = 1))";
+const std::string kEstado = R"(
+   AND ((:LIQUIDADOS = 1 AND {BAIXA} IS NOT NULL) OR (:ABERTOS = 1 AND {BAIXA} IS NULL)
+        OR (:ATRASADOS = 1 AND {BAIXA} IS NULL AND TRUNC(SYSDATE) - {VENCIMENTO} BETWEEN :dia_inicial AND :dia_final)))";
+
+std::string Estado(const std::string& baixa, const std::string& vencimento) {
+  std::string e = kEstado;
+  for (auto [marca, valor] : {std::pair<std::string, std::string>{"{BAIXA}", baixa}, {"{VENCIMENTO}", vencimento}})
+    for (size_t p; (p = e.find(marca)) != std::string::npos;) e.replace(p, marca.size(), valor);
+  return e;
+}
+
+std::string Titulos(bool vinculados) {
+  return std::string(R"(SELECT 'TIT' TIPO, T.SEQUENCIAL_TITULO_RECEBER CHAVE, T.CODIGO_CLIENTE, T.CODIGO_EMPRESA, T.DATA_VENCIMENTO,
+       T.NUMERO_TITULO, ES.CODIGO_ESPECIE, T.DATA_EMISSAO, T.CODIGO_REPRESENTANTE, RP.RAZAO_SOCIAL NOME_REPRESENTANTE,
+       T.VALOR, T.DATA_BAIXA,
+       ZELOR_FIN.PKG_TITULO_RECEBER.VALOR_LIQUIDADO(T.SEQUENCIAL_TITULO_RECEBER, SYSDATE, T.CODIGO_INDICE) VALOR_RECEBIDO,
+       ZELOR_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_RECEBER, SYSDATE) VALOR_ATUALIZADO,
+       ZELOR_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER, SYSDATE) VALOR_ABERTO,
+       TB.DESCRICAO DESCRICAO_BAIXA, TO_DATE(NULL) DATA_DEVOLUCAO, TO_CHAR(NULL) MOTIVO_DEVOLUCAO, )") +
+         (vinculados ? R"((SELECT TO_CHAR(MAX(N.NOTA_SAIDA)) FROM ZELOR_FIN.RELACIONAMENTO_TITULO_RECEBER RT, ZELOR_MAT.NOTA_SAIDA N
+         WHERE RT.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER
+           AND (N.SEQUENCIAL_NOTA_SAIDA = RT.SEQUENCIAL_NOTA_SAIDA OR N.SEQUENCIAL_PEDIDO = RT.SEQUENCIAL_PEDIDO)))"
+                     : "TO_CHAR(NULL)") +
+         R"( NOTA_SAIDA
+  FROM ZELOR_FIN.TITULO_RECEBER T, ZELOR_FIN.ESPECIE_TITULO ES, ZELOR_FIN.REPRESENTANTE RP, ZELOR_FIN.TIPO_BAIXA TB
+ WHERE T.CODIGO_CLIENTE IN (SELECT NUMERO FROM ZELOR.CLAUSULA_IN WHERE CHAVE = 1)
+   AND T.CODIGO_EMPRESA)" + kEmpresaCredito + R"(
+   AND T.DATA_VENCIMENTO BETWEEN :Data_Ini AND :Data_Fim
+   AND )" + (vinculados ? "" : "NOT ") + R"(EXISTS (SELECT 1 FROM ZELOR_FIN.RELACIONAMENTO_TITULO_RECEBER RT
+                WHERE RT.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER)
+   AND ES.SEQUENCIAL_ESPECIE_TITULO(+) = T.SEQUENCIAL_ESPECIE_TITULO
+   AND RP.CODIGO_REPRESENTANTE(+) = T.CODIGO_REPRESENTANTE
+   AND TB.CODIGO_TIPO_BAIXA(+) = T.CODIGO_TIPO_BAIXA)" +
+         Estado("T.DATA_BAIXA", "T.DATA_VENCIMENTO");
+}
+
+// The cheque's latest bank movement up to now, when it is a return (type 2).
+const std::string kUltimaDevolucao = R"((SELECT M.ID_MOVIMENTO_CHEQUE_PRE FROM ZELOR_FIN.MOVIMENTO_CHEQUE_PRE M
+         WHERE M.SEQUENCIAL_CHEQUE_PRE = C.SEQUENCIAL_CHEQUE_PRE AND M.TIPO_MOVIMENTO = 2
+           AND M.SEQUENCIAL_MOVIMENTO_BANCARIO = (SELECT MAX(M2.SEQUENCIAL_MOVIMENTO_BANCARIO)
+                                                     FROM ZELOR_FIN.MOVIMENTO_CHEQUE_PRE M2
+                                                    WHERE M2.SEQUENCIAL_CHEQUE_PRE = C.SEQUENCIAL_CHEQUE_PRE
+                                                      AND M2.DATA_LIQUIDACAO <= SYSDATE)))";
+
+std::string Cheques(bool devolvidos) {
+  return std::string(R"(SELECT 'CHE' TIPO, C.SEQUENCIAL_CHEQUE_PRE CHAVE, C.CODIGO_CLIENTE, C.CODIGO_EMPRESA, C.VENCIMENTO,
+       TO_CHAR(C.NUMERO_CHEQUE), 'CHE', C.DATA, C.CODIGO_REPRESENTANTE, RP.RAZAO_SOCIAL, C.VALOR, C.DATA_BAIXA,
+       C.VALOR_BAIXADO, ZELOR_FIN.PKG_CHEQUE_PRE.VALOR_ATUALIZADO(C.SEQUENCIAL_CHEQUE_PRE, TRUNC(SYSDATE)),
+       ZELOR_FIN.PKG_CHEQUE_PRE.VALOR_ABERTO(C.SEQUENCIAL_CHEQUE_PRE, TRUNC(SYSDATE)), TB.DESCRICAO, )") +
+         (devolvidos ? "MD.DATA_LIQUIDACAO, MO.DESCRICAO" : "TO_DATE(NULL), TO_CHAR(NULL)") +
+         R"(, ZELOR_VEN.NOTA_SAIDA_CHEQUE(C.SEQUENCIAL_CHEQUE_PRE)
+  FROM ZELOR_FIN.CHEQUE_PRE C, ZELOR_FIN.REPRESENTANTE RP, ZELOR_FIN.TIPO_BAIXA TB)" +
+         (devolvidos ? ", ZELOR_FIN.MOVIMENTO_CHEQUE_PRE MD, ZELOR_FIN.MOTIVO_DEVOLUCAO MO" : "") + R"(
+ WHERE C.CODIGO_CLIENTE IN (SELECT NUMERO FROM ZELOR.CLAUSULA_IN WHERE CHAVE = 1)
+   AND C.CODIGO_EMPRESA)" + kEmpresaCredito + R"(
+   AND C.VENCIMENTO BETWEEN :Data_Ini AND :Data_Fim
+   AND RP.CODIGO_REPRESENTANTE(+) = C.CODIGO_REPRESENTANTE
+   AND TB.CODIGO_TIPO_BAIXA(+) = C.CODIGO_TIPO_BAIXA
+   AND )" + (devolvidos ? "MD.ID_MOVIMENTO_CHEQUE_PRE = " + kUltimaDevolucao +
+                                "\n   AND MO.CODIGO_MOTIVO_DEVOLUCAO(+) = MD.CODIGO_MOTIVO_DEVOLUCAO"
+                          : "NOT EXISTS " + kUltimaDevolucao) +
+         Estado("C.DATA_BAIXA", "C.VENCIMENTO");
+}
+
+const std::string kTitulo = "SELECT X.*, COUNT(*) OVER () QUANTIDADE_TITULO, SUM(X.VALOR) OVER () VALOR_TOTAL_TITULO,\n"
+                            "       SUM(X.VALOR_ABERTO) OVER () TOTAL_ABERTO\n  FROM (" +
+                            Titulos(true) + "\nUNION ALL\n" + Titulos(false) + "\nUNION ALL\n" + Cheques(false) +
+                            "\nUNION ALL\n" + Cheques(true) + ") X\n ORDER BY X.DATA_VENCIMENTO DESC";
+
 std::string Valor(TQuery* q, const char* campo) {
   return FormatFloat("#,###,###,##0.00", q->FieldByName(campo).AsFloat());
 }
@@ -61,6 +134,8 @@ SELECT C.CODIGO_CLIENTE
  WHERE C.CGC = :CGC_MATRIZ OR C.CGC_MATRIZ = :CGC_MATRIZ)");
   Q_Titulo_Estat = make<TQuery>("Q_Titulo_Estat").Database("Data_Base").Sql(SqlTituloEstat(CLIENTES_CHAVE_1));
   Q_Cheque_Estat = make<TQuery>("Q_Cheque_Estat").Database("Data_Base").Sql(SqlChequeEstat(CLIENTES_CHAVE_1));
+  Q_Titulo = make<TQuery>("Q_Titulo").Database("Data_Base").Sql(kTitulo);
+  DS_Titulo = make<TDataSource>("DS_Titulo").DataSet(Q_Titulo);
   Q_Rede = make<TQuery>("Q_Rede").Database("Data_Base").Sql(R"(SELECT V.CODIGO_CLIENTE, V.CGC, V.RAZAO_SOCIAL, V.NOME_FANTAZIA
   FROM ZELOR_FIN.V_CLIENTE V
  WHERE V.CGC_MATRIZ = :MATRIZ
@@ -121,6 +196,17 @@ SELECT C.CODIGO_CLIENTE
   PageControl1 = make<TPageControl>("PageControl1").Align(alClient)
                      .OnChange(this, &TF_Historico_Cliente_Detalhe::PageControl1Change);
   TabEndereco = make<TTabSheet>("TabEndereco").PageControl(PageControl1).Caption("Endereço");
+  TabTitulos = make<TTabSheet>("TabTitulos").PageControl(PageControl1).Caption("Títulos");
+  cbLiquidados = make<TCheckBox>("cbLiquidados").Parent(TabTitulos).Caption("Liquidados").Checked(true)
+                     .OnClick(this, &TF_Historico_Cliente_Detalhe::cbTitulosClick);
+  cbEmAberto = make<TCheckBox>("cbEmAberto").Parent(TabTitulos).Caption("Em Aberto").Checked(true)
+                   .OnClick(this, &TF_Historico_Cliente_Detalhe::cbTitulosClick);
+  cbAtrasados = make<TCheckBox>("cbAtrasados").Parent(TabTitulos).Caption("Atrasados")
+                    .OnClick(this, &TF_Historico_Cliente_Detalhe::cbAtrasadosClick);
+  seDiaInicial = make<TSpinEdit>("seDiaInicial").Parent(TabTitulos).Visible(false);
+  lbAteDias = make<TLabel>("lbAteDias").Parent(TabTitulos).Caption("até").Visible(false);
+  seDiaFinal = make<TSpinEdit>("seDiaFinal").Parent(TabTitulos).Visible(false);
+  DBGrid_Titulo = make<TDBGrid>("DBGrid_Titulo").Parent(TabTitulos).DataSource(DS_Titulo);
   TabEstatisticas = make<TTabSheet>("TabEstatisticas").PageControl(PageControl1).Caption("Estatísticas");
   TabRede = make<TTabSheet>("TabRede").PageControl(PageControl1).Caption("Rede");
   DBGrid_Rede = make<TDBGrid>("DBGrid_Rede").Parent(TabRede).DataSource(DS_Rede);
@@ -246,6 +332,11 @@ void TF_Historico_Cliente_Detalhe::B_ExecutarClick(TObject*) {
     Abort();
   }
   if (!MainTable || !MainTable->Active() || MainTable->IsEmpty()) return;
+  if (cbAtrasados->Checked() && seDiaFinal->Value() < seDiaInicial->Value()) {
+    MessageDlg("Dias atraso inicial não pode ser maior que o final", mtError, Buttons({mbOK}));
+    seDiaInicial->SetFocus();
+    Abort();
+  }
   LimpaClausulaIn(1);
   if (cbConsiderarRede->Checked()) {
     for (qryMatrizFilial->First(); !qryMatrizFilial->Eof(); qryMatrizFilial->Next())
@@ -254,6 +345,7 @@ void TF_Historico_Cliente_Detalhe::B_ExecutarClick(TObject*) {
     GravaClausulaIn(1, MainTable->FieldByName("CODIGO_CLIENTE").Value());
   }
   Q_Titulo_Estat->Close();
+  Q_Titulo->Close();
   CarregaAba(true);
 }
 
@@ -261,7 +353,9 @@ void TF_Historico_Cliente_Detalhe::PageControl1Change(TObject*) { CarregaAba(fal
 
 void TF_Historico_Cliente_Detalhe::CarregaAba(bool forcado) {
   TTabSheet* aba = PageControl1->ActivePage();
-  if (aba == TabEstatisticas) {
+  if (aba == TabTitulos) {
+    if (forcado || !Q_Titulo->Active()) AbreTitulos();
+  } else if (aba == TabEstatisticas) {
     if (forcado || !Q_Titulo_Estat->Active()) {
       for (TQuery* q : {Q_Titulo_Estat, Q_Cheque_Estat}) {
         q->Close();
@@ -285,4 +379,28 @@ void TF_Historico_Cliente_Detalhe::CarregaAba(bool forcado) {
     Q_Rede->ParamByName("MATRIZ").SetAsString(matriz.empty() ? MainTable->FieldByName("CGC").AsString() : matriz);
     Q_Rede->Open();
   }
+}
+
+void TF_Historico_Cliente_Detalhe::AbreTitulos() {
+  Q_Titulo->Close();
+  Q_Titulo->ParamByName("Data_Ini").SetAsDateTime(DateEdit1->Date());
+  Q_Titulo->ParamByName("Data_Fim").SetAsDateTime(DateEdit2->Date());
+  Q_Titulo->ParamByName("LIQUIDADOS").SetAsInteger(cbLiquidados->Checked() ? 1 : 0);
+  Q_Titulo->ParamByName("ABERTOS").SetAsInteger(cbEmAberto->Checked() ? 1 : 0);
+  Q_Titulo->ParamByName("ATRASADOS").SetAsInteger(cbAtrasados->Checked() ? 1 : 0);
+  Q_Titulo->ParamByName("dia_inicial").SetAsInteger(seDiaInicial->Value());
+  Q_Titulo->ParamByName("dia_final").SetAsInteger(seDiaFinal->Value());
+  Q_Titulo->Open();
+  for (const char* c : {"VALOR", "VALOR_RECEBIDO", "VALOR_ATUALIZADO", "VALOR_ABERTO", "VALOR_TOTAL_TITULO", "TOTAL_ABERTO"})
+    Q_Titulo->FieldByName(c).DisplayFormat = "##,###,##0.00";
+  Q_Titulo->FieldByName("QUANTIDADE_TITULO").DisplayFormat = "##,###,##0";
+}
+
+void TF_Historico_Cliente_Detalhe::cbTitulosClick(TObject*) {
+  if (Q_Titulo->Active()) AbreTitulos();
+}
+
+void TF_Historico_Cliente_Detalhe::cbAtrasadosClick(TObject*) {
+  for (TControl* c : std::initializer_list<TControl*>{seDiaInicial, lbAteDias, seDiaFinal})
+    c->SetVisible(cbAtrasados->Checked());
 }

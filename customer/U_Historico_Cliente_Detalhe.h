@@ -20,7 +20,9 @@ class TF_Historico_Cliente_Detalhe : public TF_DetailGrid2 {
   TQuery* qryMatrizFilial;
   TQuery* Q_Titulo_Estat;
   TQuery* Q_Cheque_Estat;
+  TQuery* Q_Titulo;
   TQuery* Q_Rede;
+  TDataSource* DS_Titulo;
   TDataSource* DS_Lista;
   TDataSource* DS_Titulo_Estat;
   TDataSource* DS_Cheque_Estat;
@@ -58,6 +60,14 @@ class TF_Historico_Cliente_Detalhe : public TF_DetailGrid2 {
 
   TPageControl* PageControl1;
   TTabSheet* TabEndereco;
+  TTabSheet* TabTitulos;
+  TCheckBox* cbLiquidados;
+  TCheckBox* cbEmAberto;
+  TCheckBox* cbAtrasados;
+  TSpinEdit* seDiaInicial;
+  TLabel* lbAteDias;
+  TSpinEdit* seDiaFinal;
+  TDBGrid* DBGrid_Titulo;
   TTabSheet* TabEstatisticas;
   TTabSheet* TabRede;
   TDBGrid* DBGrid_Rede;
@@ -71,6 +81,8 @@ class TF_Historico_Cliente_Detalhe : public TF_DetailGrid2 {
   void btnAtualizaLimiteCreditoClick(TObject* Sender);
   void cbConsiderarRedeMouseUp(TObject* Sender);
   void PageControl1Change(TObject* Sender);
+  void cbTitulosClick(TObject* Sender);
+  void cbAtrasadosClick(TObject* Sender);
   // The credit panel of the list's current customer, from the statement the
   // company's parameters choose.
   void AtualizaCredito();
@@ -79,6 +91,7 @@ class TF_Historico_Cliente_Detalhe : public TF_DetailGrid2 {
 
  private:
   void CarregaAba(bool forcado);
+  void AbreTitulos();
   TDateTime vDataAtual = 0;
   int vUtilizaReplicacaoDados = 0;
   int vUtilizaLimiteCreditoRpl = 0;

@@ -345,6 +345,16 @@ TEST_F(HistoricoCliente, SearchReachesTitlesAndBlockHistoryThroughIndexes) {
 TEST_F(HistoricoCliente, CreditDetailOfACustomerAndOfItsNetwork) {
   // Customer 4 is a branch of customer 1.
   db_.session->Exec("UPDATE ZELOR_FIN.CLIENTE SET CGC_MATRIZ = '01' WHERE CODIGO_CLIENTE = 4");
+  // A cheque returned for lack of funds: its latest movement is a return.
+  db_.database->RunScript(*db_.session, R"(
+INSERT INTO ZELOR_FIN.MOTIVO_DEVOLUCAO (CODIGO_MOTIVO_DEVOLUCAO, DESCRICAO) VALUES (11, 'Insuficiência de fundos');
+INSERT INTO ZELOR_FIN.CHEQUE_PRE (SEQUENCIAL_CHEQUE_PRE, CODIGO_EMPRESA, CODIGO_CLIENTE, VENCIMENTO, VALOR, NUMERO_CHEQUE)
+VALUES (3, 1, 4, TRUNC(SYSDATE) - 8, 70, 851203);
+INSERT INTO ZELOR_FIN.MOVIMENTO_CHEQUE_PRE (ID_MOVIMENTO_CHEQUE_PRE, SEQUENCIAL_CHEQUE_PRE, SEQUENCIAL_MOVIMENTO_BANCARIO,
+  TIPO_MOVIMENTO, DATA_LIQUIDACAO) VALUES (1, 3, 50, 1, TRUNC(SYSDATE) - 8);
+INSERT INTO ZELOR_FIN.MOVIMENTO_CHEQUE_PRE (ID_MOVIMENTO_CHEQUE_PRE, SEQUENCIAL_CHEQUE_PRE, SEQUENCIAL_MOVIMENTO_BANCARIO,
+  TIPO_MOVIMENTO, DATA_LIQUIDACAO, CODIGO_MOTIVO_DEVOLUCAO) VALUES (2, 3, 51, 2, TRUNC(SYSDATE) - 6, 11);
+)", "cheque devolvido");
   VeTodasRegioes(true);
   auto& t = Abre();
   Click(t.btnLocalizar);
@@ -373,6 +383,16 @@ TEST_F(HistoricoCliente, CreditDetailOfACustomerAndOfItsNetwork) {
     EXPECT_DOUBLE_EQ(f.Q_Titulo_Estat->FieldByName("VALOR_VENCIDOS").AsFloat(), 1000);
     EXPECT_DOUBLE_EQ(f.Q_Cheque_Estat->FieldByName("VALOR_A_VENCER").AsFloat(), 60);
     EXPECT_EQ(f.Q_Titulo_Estat->FieldByName("VALOR_TOTAL_ABERTO").DisplayText(), "1.550,50");
+    ChooseTab(f.PageControl1, f.TabTitulos);
+    // Four titles and three cheques of the network; the returned one with its reason.
+    EXPECT_EQ(f.Q_Titulo->RecordCount(), 7);
+    EXPECT_EQ(f.Q_Titulo->FieldByName("QUANTIDADE_TITULO").AsInteger(), 7);
+    ASSERT_TRUE(f.Q_Titulo->Locate("TIPO;CHAVE", {Variant("CHE"), Variant(3)}));
+    EXPECT_EQ(f.Q_Titulo->FieldByName("MOTIVO_DEVOLUCAO").AsString(), "Insuficiência de fundos");
+    EXPECT_EQ(f.Q_Titulo->FieldByName("NUMERO_TITULO").AsString(), "851203");
+    Check(f.cbLiquidados, false);  // open ones only: the settled title goes
+    EXPECT_EQ(f.Q_Titulo->RecordCount(), 6);
+    EXPECT_EQ(f.Q_Titulo->FieldByName("TOTAL_ABERTO").DisplayText(), "1.720,50");
     ChooseTab(f.PageControl1, f.TabRede);
     EXPECT_EQ(f.Q_Rede->RecordCount(), 1);  // the branch of head 01
     f.DateEdit1->SetText("");
@@ -395,7 +415,7 @@ TEST_F(HistoricoCliente, CreditDetailOfACustomerAndOfItsNetwork) {
   s.ExpectModal<TF_Historico_Cliente_Detalhe>([&](TF_Historico_Cliente_Detalhe& f) {
     EXPECT_TRUE(f.lbLimiteRede->Visible());
     EXPECT_FALSE(f.lbLimiteCliente->Visible());
-    EXPECT_EQ(f.lbDebitoRede->Caption(), "1.650,50");
+    EXPECT_EQ(f.lbDebitoRede->Caption(), "1.720,50");  // the returned cheque is owed too
     Click(f.B_Sair);
   });
   t.Q_Cliente->Locate("CODIGO_CLIENTE", Variant(4));
