@@ -1,9 +1,12 @@
 #include "customer/U_Historico_Cliente_Detalhe.h"
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "customer/U_Historico_Cliente.h"
+#include "finance/U_Titulo_Receber_Novo.h"
+#include "framework/U_Library.h"
 #include "framework/U_LibraryDB.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
@@ -148,6 +151,7 @@ SELECT C.CODIGO_CLIENTE
   if (B_Novo) B_Novo->SetVisible(false);
   if (B_Grava) B_Grava->SetVisible(false);
   if (B_Sair) B_Sair->SetCaption("Fechar");
+  b_detalhe = BotaoBarra("b_detalhe", "&Detalhes", "").OnClick(this, &TF_Historico_Cliente_Detalhe::b_detalheClick);
 
   Panel_Cabecalho = make<TPanel>("Panel_Cabecalho").Align(alTop).Height(90);
   auto campo = [&](const char* nome, const char* dado) {
@@ -214,6 +218,7 @@ SELECT C.CODIGO_CLIENTE
 
 void TF_Historico_Cliente_Detalhe::FormShow(TObject* Sender) {
   PageControl1->SetActivePage(TabEndereco);
+  b_detalhe->SetVisible(false);
   TF_DetailGrid2::FormShow(Sender);
   SetWindowState(wsMaximized);
   MainTable = F_Historico_Cliente ? F_Historico_Cliente->Q_Cliente : nullptr;
@@ -349,7 +354,31 @@ void TF_Historico_Cliente_Detalhe::B_ExecutarClick(TObject*) {
   CarregaAba(true);
 }
 
-void TF_Historico_Cliente_Detalhe::PageControl1Change(TObject*) { CarregaAba(false); }
+void TF_Historico_Cliente_Detalhe::PageControl1Change(TObject*) {
+  b_detalhe->SetVisible(PageControl1->ActivePage() == TabTitulos);
+  CarregaAba(false);
+}
+
+// The title of the current row in the receivable titles' editor, read-only.
+void TF_Historico_Cliente_Detalhe::b_detalheClick(TObject*) {
+  if (!Q_Titulo->Active() || Q_Titulo->IsEmpty()) return;
+  if (Q_Titulo->FieldByName("TIPO").AsString() != "TIT") return;
+  std::unique_ptr<TF_Titulo_Receber_Novo> lista(ui::Create<TF_Titulo_Receber_Novo>(this, &F_Titulo_Receber_Novo));
+  TQuery* q = lista->Q_Titulo_Receber;
+  q->Close();
+  q->ParamByName("EMPRESA").SetAsFloat(0);
+  for (const char* p : {"ABERTO", "LIQUIDADO", "VENCIDO"}) q->ParamByName(p).SetAsString("S");
+  q->ParamByName("CHAVE").SetAsFloat(Q_Titulo->FieldByName("CHAVE").AsFloat());
+  q->Open();
+  TF_Titulo_Receber_Novo_Detalhe* editor = F_Titulo_Receber_Novo_Detalhe;
+  HabilitaControles(editor, false);
+  editor->B_Sair->SetEnabled(true);
+  for (TMenuItem* m : {editor->Novo1, editor->Grava1}) {
+    m->SetVisible(false);
+    m->SetShortCut(0);
+  }
+  editor->ShowModal();
+}
 
 void TF_Historico_Cliente_Detalhe::CarregaAba(bool forcado) {
   TTabSheet* aba = PageControl1->ActivePage();

@@ -57,6 +57,7 @@ class TF_Historico_Cliente_Detalhe : public TF_DetailGrid2 {
   TLabel* lbSituacao;
   TLabel* lbAtualizacao;
   TSpeedButton* btnAtualizaLimiteCredito;
+  TSpeedButton* b_detalhe;
 
   TPageControl* PageControl1;
   TTabSheet* TabEndereco;
@@ -82,6 +83,7 @@ class TF_Historico_Cliente_Detalhe : public TF_DetailGrid2 {
   void cbConsiderarRedeMouseUp(TObject* Sender);
   void PageControl1Change(TObject* Sender);
   void cbTitulosClick(TObject* Sender);
+  void b_detalheClick(TObject* Sender);
   void cbAtrasadosClick(TObject* Sender);
   // The credit panel of the list's current customer, from the statement the
   // company's parameters choose.

@@ -10,6 +10,7 @@
 #include "customer/U_Historico_Cliente.h"
 #include "customer/U_Historico_Cliente_Detalhe.h"
 #include "erpdb/Erpdb.h"
+#include "finance/U_Titulo_Receber_Novo.h"
 #include "framework/U_Notify.h"
 #include "framework/U_PesquisaGlobal.h"
 #include "framework/tests/DataBase.h"
@@ -390,6 +391,16 @@ INSERT INTO ZELOR_FIN.MOVIMENTO_CHEQUE_PRE (ID_MOVIMENTO_CHEQUE_PRE, SEQUENCIAL_
     ASSERT_TRUE(f.Q_Titulo->Locate("TIPO;CHAVE", {Variant("CHE"), Variant(3)}));
     EXPECT_EQ(f.Q_Titulo->FieldByName("MOTIVO_DEVOLUCAO").AsString(), "Insuficiência de fundos");
     EXPECT_EQ(f.Q_Titulo->FieldByName("NUMERO_TITULO").AsString(), "851203");
+    // A title's details: the receivables editor on that title, read-only.
+    ASSERT_TRUE(f.Q_Titulo->Locate("TIPO;CHAVE", {Variant("TIT"), Variant(2)}));
+    s.ExpectModal<TF_Titulo_Receber_Novo_Detalhe>([&](TF_Titulo_Receber_Novo_Detalhe& e) {
+      EXPECT_EQ(e.DBEdit_Numero->Text(), "T2");
+      EXPECT_TRUE(e.DBEdit_Numero->ReadOnly());
+      EXPECT_FALSE(e.Grava1->Visible());
+      Click(e.B_Sair);
+    });
+    Click(f.b_detalhe);
+    EXPECT_EQ(F_Titulo_Receber_Novo, nullptr);  // the list went with the view
     Check(f.cbLiquidados, false);  // open ones only: the settled title goes
     EXPECT_EQ(f.Q_Titulo->RecordCount(), 6);
     EXPECT_EQ(f.Q_Titulo->FieldByName("TOTAL_ABERTO").DisplayText(), "1.720,50");
