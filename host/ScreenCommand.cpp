@@ -9,6 +9,7 @@
 #include "platform/db/DBTables.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/DBGrids.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Dump.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Interaction.h"
@@ -23,7 +24,7 @@ const char* const kScreenHelp =
     "      Opens the customer history (executa_historico_cliente, modal unless\n"
     "      --modeless) and runs FILE, one action per line on the innermost modal\n"
     "      form or else the active one (# starts a comment):\n"
-    "        click NAME | dblclick NAME [ROW] | type NAME TEXT | choose NAME ITEM |\n"
+    "        click NAME | dblclick NAME [ROW] | type NAME TEXT | choose NAME ITEM|TAB |\n"
     "        tick NAME | untick NAME | tab | answer ANSWER | dump | close\n"
     "      answer gives the next box its answer (yes, no, ok, cancel, a text for an\n"
     "      input box, file=PATH for a file dialog); dump writes the form and its\n"
@@ -168,7 +169,15 @@ class ScreenRun : public ui::ScriptedInteraction {
     } else if (l.verbo == "type") {
       ui::testing::EnterText(Controle<TCustomEdit>(f, l), l.resto);
     } else if (l.verbo == "choose") {
-      ui::testing::ChooseItem(Controle<TCustomComboBox>(f, l), l.resto);
+      if (auto* paginas = dynamic_cast<TPageControl*>(f->FindComponent(l.nome))) {
+        TTabSheet* aba = nullptr;
+        for (int i = 0; i < paginas->PageCount(); ++i)
+          if (paginas->Pages(i)->Caption() == l.resto) aba = paginas->Pages(i);
+        if (!aba) throw ui::InteractionFailure(l.nome + " has no tab \"" + l.resto + "\"");
+        ui::testing::ChooseTab(paginas, aba);
+      } else {
+        ui::testing::ChooseItem(Controle<TCustomComboBox>(f, l), l.resto);
+      }
     } else if (l.verbo == "tick" || l.verbo == "untick") {
       ui::testing::Check(Controle<TCustomCheckBox>(f, l), l.verbo == "tick");
     } else if (l.verbo == "tab") {
@@ -195,32 +204,48 @@ class ScreenRun : public ui::ScriptedInteraction {
     std::printf("dump %s\n", p.string().c_str());
   }
 
-  // Each visible grid's captions and rows, as its cells show them.
+  // The rows of a data set, one cell per column as shown; the current row kept.
+  struct Coluna {
+    std::string titulo;
+    std::function<TField*()> campo;
+  };
+  static std::string Linhas(const std::string& nome, TDataSet* ds, const std::vector<Coluna>& colunas) {
+    std::string out = "\n" + nome + ":\n";
+    for (size_t c = 0; c < colunas.size(); ++c) out += (c ? " | " : "") + colunas[c].titulo;
+    out += "\n";
+    if (!ds || !ds->Active()) return out;
+    const TBookmark marca = ds->GetBookmark();
+    ds->DisableControls();
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+      for (size_t c = 0; c < colunas.size(); ++c) {
+        TField* campo = colunas[c].campo();
+        out += (c ? " | " : "") + (campo ? campo->DisplayText() : std::string());
+      }
+      out += "\n";
+    }
+    if (ds->BookmarkValid(marca)) ds->GotoBookmark(marca);
+    ds->EnableControls();
+    return out;
+  }
+  // Each grid a user can see, with its captions and rows.
   static std::string Grades(TCustomForm& f) {
     std::string out;
     for (int i = 0; i < f.ComponentCount(); ++i) {
-      auto* grid = dynamic_cast<TcxGrid*>(f.Components(i));
-      if (!grid || !ui::testing::CanUserReach(grid) || !grid->ActiveView()) continue;
-      TcxGridDBTableView* view = grid->ActiveView();
-      std::vector<TcxGridDBColumn*> colunas;
-      for (int c = 0; c < view->ColumnCount(); ++c)
-        if (view->Columns(c)->Visible()) colunas.push_back(view->Columns(c));
-      out += "\n" + grid->Name() + ":\n";
-      for (size_t c = 0; c < colunas.size(); ++c) out += (c ? " | " : "") + colunas[c]->Caption();
-      out += "\n";
-      TDataSet* ds = view->DataController().DataSet();
-      if (!ds || !ds->Active()) continue;
-      const TBookmark marca = ds->GetBookmark();
-      ds->DisableControls();
-      for (ds->First(); !ds->Eof(); ds->Next()) {
-        for (size_t c = 0; c < colunas.size(); ++c) {
-          TField* campo = colunas[c]->Field();
-          out += (c ? " | " : "") + (campo ? campo->DisplayText() : std::string());
-        }
-        out += "\n";
+      TComponent* c = f.Components(i);
+      if (auto* grid = dynamic_cast<TcxGrid*>(c); grid && ui::testing::CanUserReach(grid) && grid->ActiveView()) {
+        TcxGridDBTableView* view = grid->ActiveView();
+        std::vector<Coluna> colunas;
+        for (int k = 0; k < view->ColumnCount(); ++k)
+          if (TcxGridDBColumn* col = view->Columns(k); col->Visible())
+            colunas.push_back({col->Caption(), [col] { return col->Field(); }});
+        out += Linhas(grid->Name(), view->DataController().DataSet(), colunas);
+      } else if (auto* dbgrid = dynamic_cast<TCustomDBGrid*>(c); dbgrid && ui::testing::CanUserReach(dbgrid)) {
+        std::vector<Coluna> colunas;
+        for (int k = 0; k < dbgrid->Columns().Count(); ++k)
+          if (TColumn* col = dbgrid->Columns()[k]; col->Visible())
+            colunas.push_back({col->Title().Caption, [col] { return col->Field(); }});
+        out += Linhas(dbgrid->Name(), dbgrid->DataSource() ? dbgrid->DataSource()->DataSet() : nullptr, colunas);
       }
-      if (ds->BookmarkValid(marca)) ds->GotoBookmark(marca);
-      ds->EnableControls();
     }
     return out;
   }
