@@ -1,10 +1,14 @@
 #include "customer/U_Historico_Cliente_Detalhe.h"
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <algorithm>
 #include <memory>
 #include <thread>
 
 #include "customer/U_Historico_Cliente.h"
+#include "customer/U_Historico_Cliente_Detalhe_Ocorrencia.h"
 #include "finance/U_Titulo_Receber_Novo.h"
 #include "framework/U_Library.h"
 #include "framework/U_LibraryDB.h"
@@ -119,6 +123,18 @@ const std::string kTitulo = "SELECT X.*, COUNT(*) OVER () QUANTIDADE_TITULO, SUM
                             Titulos(true) + "\nUNION ALL\n" + Titulos(false) + "\nUNION ALL\n" + Cheques(false) +
                             "\nUNION ALL\n" + Cheques(true) + ") X\n ORDER BY X.DATA_VENCIMENTO DESC";
 
+const char* const kSefazExclusao =
+    "Operação não Permitida! Não é possivel excluir uma ocorrência do Tipo Ocorrência Sefaz.";
+const char* const kTiposOcorrencia[] = {"TODOS", "E", "S", "P", "Z", "O"};
+
+std::string DescricaoTipo(const std::string& tipo) {
+  if (tipo == "E") return "Serasa";
+  if (tipo == "S") return "SCI";
+  if (tipo == "P") return "SPC";
+  if (tipo == "Z") return "Sefaz";
+  return "Outras";
+}
+
 std::string Valor(TQuery* q, const char* campo) {
   return FormatFloat("#,###,###,##0.00", q->FieldByName(campo).AsFloat());
 }
@@ -143,6 +159,47 @@ SELECT C.CODIGO_CLIENTE
   FROM ZELOR_FIN.V_CLIENTE V
  WHERE V.CGC_MATRIZ = :MATRIZ
  ORDER BY V.CODIGO_CLIENTE)");
+  Q_Ocorrencia = make<TQuery>("Q_Ocorrencia").Database("Data_Base").Sql(R"(SELECT O.*, SUBSTR(O.HISTORICO, 1, 250) HISTORICO_REDUZIDO,
+       DECODE(O.TIPO_CONSULTA, 'E', 'Serasa', 'S', 'SCI', 'P', 'SPC', 'Z', 'Sefaz', 'Outras') DESC_TIPO_CONSULTA
+  FROM ZELOR_FIN.OCORRENCIA_CLIENTE O
+ WHERE O.CODIGO_CLIENTE IN (SELECT NUMERO FROM ZELOR.CLAUSULA_IN WHERE CHAVE = 1)
+   AND (:TIPO_CONSULTA = 'TODOS' OR O.TIPO_CONSULTA = :TIPO_CONSULTA)
+ ORDER BY O.DATA DESC)");
+  Q_Ocorrencia->CachedUpdates = true;
+  UpdateSQL_Ocorrencia = make<TUpdateSQL>("UpdateSQL_Ocorrencia");
+  UpdateSQL_Ocorrencia->ModifySQL.SetText(R"(UPDATE ZELOR_FIN.OCORRENCIA_CLIENTE
+   SET CODIGO_CLIENTE = :CODIGO_CLIENTE, DATA = :DATA, HISTORICO = :HISTORICO, DATA_AGENDA = :DATA_AGENDA,
+       TIPO_OCORRENCIA = :TIPO_OCORRENCIA, TIPO_CONSULTA = :TIPO_CONSULTA, NOME_ARQUIVO = :NOME_ARQUIVO
+ WHERE SEQUENCIAL_OCORRENCIA_CLIENTE = :OLD_SEQUENCIAL_OCORRENCIA_CLIENTE)");
+  UpdateSQL_Ocorrencia->InsertSQL.SetText(R"(INSERT INTO ZELOR_FIN.OCORRENCIA_CLIENTE
+  (SEQUENCIAL_OCORRENCIA_CLIENTE, CODIGO_CLIENTE, DATA, HISTORICO, DATA_AGENDA, TIPO_OCORRENCIA, TIPO_CONSULTA,
+   NOME_ARQUIVO, ARQUIVO)
+VALUES
+  (:SEQUENCIAL_OCORRENCIA_CLIENTE, :CODIGO_CLIENTE, :DATA, :HISTORICO, :DATA_AGENDA, :TIPO_OCORRENCIA, :TIPO_CONSULTA,
+   :NOME_ARQUIVO, EMPTY_BLOB()))");
+  UpdateSQL_Ocorrencia->DeleteSQL.SetText(
+      "DELETE FROM ZELOR_FIN.OCORRENCIA_CLIENTE WHERE SEQUENCIAL_OCORRENCIA_CLIENTE = :OLD_SEQUENCIAL_OCORRENCIA_CLIENTE");
+  Q_Ocorrencia->SetUpdateObject(UpdateSQL_Ocorrencia);
+  Q_Ocorrencia->ParamByName("TIPO_CONSULTA").SetAsString("TODOS");
+  Q_Ocorrencia->AfterInsert = [](TDataSet& d) {
+    d.FieldByName("SEQUENCIAL_OCORRENCIA_CLIENTE").SetAsFloat(ProximoSequencial("ZELOR_FIN.sq_ocorrencia_cliente"));
+    if (F_Historico_Cliente)
+      d.FieldByName("CODIGO_CLIENTE").SetAsInteger(F_Historico_Cliente->Q_Cliente->FieldByName("CODIGO_CLIENTE").AsInteger());
+    d.FieldByName("DATA").SetAsDateTime(DataServidor());
+    d.FieldByName("TIPO_OCORRENCIA").SetAsInteger(0);
+    d.FieldByName("TIPO_CONSULTA").SetAsString("O");
+  };
+  Q_Ocorrencia->BeforePost = [](TDataSet& d) {
+    d.FieldByName("HISTORICO_REDUZIDO").SetAsString(d.FieldByName("HISTORICO").AsString());
+    d.FieldByName("DESC_TIPO_CONSULTA").SetAsString(DescricaoTipo(d.FieldByName("TIPO_CONSULTA").AsString()));
+  };
+  Q_Ocorrencia->BeforeDelete = [](TDataSet& d) {
+    if (d.FieldByName("TIPO_CONSULTA").AsString() == "Z") {
+      MessageDlg(kSefazExclusao, mtError, Buttons({mbOK}));
+      Abort();
+    }
+  };
+  DS_Ocorrencia = make<TDataSource>("DS_Ocorrencia").DataSet(Q_Ocorrencia);
   DS_Lista = make<TDataSource>("DS_Lista");
   DS_Titulo_Estat = make<TDataSource>("DS_Titulo_Estat").DataSet(Q_Titulo_Estat);
   DS_Cheque_Estat = make<TDataSource>("DS_Cheque_Estat").DataSet(Q_Cheque_Estat);
@@ -214,6 +271,23 @@ SELECT C.CODIGO_CLIENTE
   TabEstatisticas = make<TTabSheet>("TabEstatisticas").PageControl(PageControl1).Caption("Estatísticas");
   TabRede = make<TTabSheet>("TabRede").PageControl(PageControl1).Caption("Rede");
   DBGrid_Rede = make<TDBGrid>("DBGrid_Rede").Parent(TabRede).DataSource(DS_Rede);
+  TabOcorrencias = make<TTabSheet>("TabOcorrencias").PageControl(PageControl1).Caption("Ocorrências");
+  rgFiltroOcorrencia = make<TRadioGroup>("rgFiltroOcorrencia").Parent(TabOcorrencias).Caption("Filtrar ");
+  for (const char* f : {"Todas", "Serasa", "CSI", "SPC", "SEFAZ", "Outras"}) rgFiltroOcorrencia->Items()->Add(f);
+  rgFiltroOcorrencia->SetItemIndex(0);
+  rgFiltroOcorrencia->OnClick = [this](TObject*) { Atualiza_Ocorrencia(); };
+  B_Adiciona = make<TSpeedButton>("B_Adiciona").Parent(TabOcorrencias).Caption("Adiciona")
+                   .OnClick(this, &TF_Historico_Cliente_Detalhe::B_AdicionaClick);
+  B_Modifica = make<TSpeedButton>("B_Modifica").Parent(TabOcorrencias).Caption("Modifica")
+                   .OnClick(this, &TF_Historico_Cliente_Detalhe::B_ModificaClick);
+  B_ExcluiOcorrencia = make<TSpeedButton>("B_ExcluiOcorrencia").Parent(TabOcorrencias).Caption("Exclui")
+                           .OnClick(this, &TF_Historico_Cliente_Detalhe::B_ExcluiOcorrenciaClick);
+  B_AbrirAnexo = make<TSpeedButton>("B_AbrirAnexo").Parent(TabOcorrencias).Caption("&Abrir Anexo")
+                     .OnClick(this, &TF_Historico_Cliente_Detalhe::B_AbrirAnexoClick);
+  DBGrid_Ocorrencia = make<TDBGrid>("DBGrid_Ocorrencia").Parent(TabOcorrencias).DataSource(DS_Ocorrencia).ReadOnly(true);
+  DBGrid_Ocorrencia->OnDblClick = ui::Bind(this, &TF_Historico_Cliente_Detalhe::B_ModificaClick);
+  F_Ocorrencia = ui::Create<TF_Historico_Cliente_Detalhe_Ocorrencia>(this);
+  F_Ocorrencia->DS_Ocorrencia->SetDataSet(Q_Ocorrencia);
 }
 
 void TF_Historico_Cliente_Detalhe::FormShow(TObject* Sender) {
@@ -349,6 +423,7 @@ void TF_Historico_Cliente_Detalhe::B_ExecutarClick(TObject*) {
   } else {
     GravaClausulaIn(1, MainTable->FieldByName("CODIGO_CLIENTE").Value());
   }
+  Atualiza_Ocorrencia();
   Q_Titulo_Estat->Close();
   Q_Titulo->Close();
   CarregaAba(true);
@@ -432,4 +507,74 @@ void TF_Historico_Cliente_Detalhe::cbTitulosClick(TObject*) {
 void TF_Historico_Cliente_Detalhe::cbAtrasadosClick(TObject*) {
   for (TControl* c : std::initializer_list<TControl*>{seDiaInicial, lbAteDias, seDiaFinal})
     c->SetVisible(cbAtrasados->Checked());
+}
+
+void TF_Historico_Cliente_Detalhe::Atualiza_Ocorrencia() {
+  Q_Ocorrencia->Close();
+  Q_Ocorrencia->ParamByName("TIPO_CONSULTA").SetAsString(kTiposOcorrencia[std::max(rgFiltroOcorrencia->ItemIndex(), 0)]);
+  Q_Ocorrencia->Open();
+}
+
+void TF_Historico_Cliente_Detalhe::B_AdicionaClick(TObject*) {
+  F_Ocorrencia->Editavel(true);
+  F_Ocorrencia->NovoRegistro(Q_Ocorrencia);
+  Atualiza_Ocorrencia();
+}
+
+void TF_Historico_Cliente_Detalhe::B_ModificaClick(TObject*) {
+  if (!Q_Ocorrencia->Active() || Q_Ocorrencia->IsEmpty()) return;
+  const bool sefaz = Q_Ocorrencia->FieldByName("TIPO_CONSULTA").AsString() == "Z";
+  F_Ocorrencia->Editavel(!sefaz);
+  if (sefaz) MessageDlg("Atenção! Não é possível alterar ocorrências do tipo SEFAZ!", mtInformation, Buttons({mbOK}));
+  F_Ocorrencia->AlteraRegistro(Q_Ocorrencia);
+  Atualiza_Ocorrencia();
+}
+
+void TF_Historico_Cliente_Detalhe::B_ExcluiOcorrenciaClick(TObject*) {
+  if (!Q_Ocorrencia->Active() || Q_Ocorrencia->IsEmpty()) return;
+  if (Q_Ocorrencia->FieldByName("TIPO_CONSULTA").AsString() == "Z") {
+    MessageDlg(kSefazExclusao, mtError, Buttons({mbOK}));
+    return;
+  }
+  F_Ocorrencia->ExcluiRegistro(Q_Ocorrencia);
+  Atualiza_Ocorrencia();
+}
+
+// The attachment is written under the last part of its stored name, made a
+// valid file name, into the user's own temporary folder.
+void TF_Historico_Cliente_Detalhe::B_AbrirAnexoClick(TObject*) {
+  if (!Q_Ocorrencia->Active() || Q_Ocorrencia->IsEmpty()) return;
+  TQuery q(nullptr);
+  q.DatabaseName = "Data_Base";
+  q.SQL().SetText("SELECT NOME_ARQUIVO, ARQUIVO_OCORRENCIA, ARQUIVO FROM ZELOR_FIN.OCORRENCIA_CLIENTE "
+                  "WHERE SEQUENCIAL_OCORRENCIA_CLIENTE = :CHAVE");
+  q.ParamByName("CHAVE").SetValue(Q_Ocorrencia->FieldByName("SEQUENCIAL_OCORRENCIA_CLIENTE").Value());
+  q.Open();
+  const std::string guardado = q.IsEmpty() ? "" : q.FieldByName("NOME_ARQUIVO").AsString();
+  if (Trim(guardado).empty()) {
+    MessageDlg("Não há aquivo em anexo! Verifique.", mtInformation, Buttons({mbOK}));
+    return;
+  }
+  std::string nome = guardado;
+  if (const size_t barra = nome.find_last_of("/\\"); barra != std::string::npos) nome = nome.substr(barra + 1);
+  nome = NomeArquivoValido(nome);
+  std::string caminho;
+  try {
+    if (Trim(nome).empty() || nome == "." || nome == "..") throw Exception("nome de arquivo inválido");
+    const std::filesystem::path pasta = std::filesystem::path(PastaTemporaria()) / "QUILBREX";
+    std::filesystem::create_directories(pasta);
+    caminho = (pasta / nome).string();
+    const std::vector<uint8_t> bytes = !q.FieldByName("ARQUIVO").IsNull() ? q.FieldByName("ARQUIVO").AsBytes()
+                                                                         : q.FieldByName("ARQUIVO_OCORRENCIA").AsBytes();
+    std::ofstream f(caminho, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!f) throw Exception("falha ao gravar");
+  } catch (const std::exception&) {
+    throw Exception("Erro ao Abrir o Arquivo! Por favor, anexe novamente!");
+  }
+  try {
+    AbreArquivo(caminho);
+  } catch (const std::exception&) {
+    // A workstation that cannot open the file is not reported.
+  }
 }

@@ -11,6 +11,9 @@
 #include "platform/ui/Editors.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/StdCtrls.h"
+
+class TF_Historico_Cliente_Detalhe_Ocorrencia;
 
 class TF_Historico_Cliente_Detalhe : public TF_DetailGrid2 {
  public:
@@ -22,6 +25,9 @@ class TF_Historico_Cliente_Detalhe : public TF_DetailGrid2 {
   TQuery* Q_Cheque_Estat;
   TQuery* Q_Titulo;
   TQuery* Q_Rede;
+  TQuery* Q_Ocorrencia;
+  TUpdateSQL* UpdateSQL_Ocorrencia;
+  TDataSource* DS_Ocorrencia;
   TDataSource* DS_Titulo;
   TDataSource* DS_Lista;
   TDataSource* DS_Titulo_Estat;
@@ -71,6 +77,14 @@ class TF_Historico_Cliente_Detalhe : public TF_DetailGrid2 {
   TDBGrid* DBGrid_Titulo;
   TTabSheet* TabEstatisticas;
   TTabSheet* TabRede;
+  TTabSheet* TabOcorrencias;
+  TDBGrid* DBGrid_Ocorrencia;
+  TSpeedButton* B_Adiciona;
+  TSpeedButton* B_Modifica;
+  TSpeedButton* B_ExcluiOcorrencia;
+  TSpeedButton* B_AbrirAnexo;
+  TRadioGroup* rgFiltroOcorrencia;
+  TF_Historico_Cliente_Detalhe_Ocorrencia* F_Ocorrencia;
   TDBGrid* DBGrid_Rede;
 
   // Set by the list before each showing.
@@ -84,6 +98,12 @@ class TF_Historico_Cliente_Detalhe : public TF_DetailGrid2 {
   void PageControl1Change(TObject* Sender);
   void cbTitulosClick(TObject* Sender);
   void b_detalheClick(TObject* Sender);
+  // Reloads the occurrences with the filter's kind.
+  void Atualiza_Ocorrencia();
+  void B_AdicionaClick(TObject* Sender);
+  void B_ModificaClick(TObject* Sender);
+  void B_ExcluiOcorrenciaClick(TObject* Sender);
+  void B_AbrirAnexoClick(TObject* Sender);
   void cbAtrasadosClick(TObject* Sender);
   // The credit panel of the list's current customer, from the statement the
   // company's parameters choose.

@@ -4,11 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 
 #include "customer/U_Historico_Cliente.h"
 #include "customer/U_Historico_Cliente_Detalhe.h"
+#include "customer/U_Historico_Cliente_Detalhe_Ocorrencia.h"
+#include "framework/U_Library.h"
 #include "erpdb/Erpdb.h"
 #include "finance/U_Titulo_Receber_Novo.h"
 #include "framework/U_Notify.h"
@@ -432,6 +438,78 @@ INSERT INTO ZELOR_FIN.MOVIMENTO_CHEQUE_PRE (ID_MOVIMENTO_CHEQUE_PRE, SEQUENCIAL_
   t.Q_Cliente->Locate("CODIGO_CLIENTE", Variant(4));
   Click(t.B_Novo);
   s.Verify();
+}
+
+TEST_F(HistoricoCliente, OccurrencesKeepSefazAndTheirAttachments) {
+  ::setenv("ZELOR_OPEN_COMMAND", "true", 1);  // nothing to show the file with
+  db_.database->RunScript(*db_.session, R"(
+INSERT INTO ZELOR_FIN.OCORRENCIA_CLIENTE (SEQUENCIAL_OCORRENCIA_CLIENTE, CODIGO_CLIENTE, DATA, HISTORICO, TIPO_OCORRENCIA,
+  TIPO_CONSULTA) VALUES (101, 4, SYSDATE - 2, 'Inscrição estadual ativa', 1, 'Z');
+)", "ocorrencias");
+  auto bytes = [](const std::string& t) { return oracle::Value::Bytes(std::vector<uint8_t>(t.begin(), t.end())); };
+  db_.session->Exec("INSERT INTO ZELOR_FIN.OCORRENCIA_CLIENTE (SEQUENCIAL_OCORRENCIA_CLIENTE, CODIGO_CLIENTE, DATA, "
+                    "HISTORICO, TIPO_OCORRENCIA, TIPO_CONSULTA, NOME_ARQUIVO, ARQUIVO, ARQUIVO_OCORRENCIA) VALUES (102, 4, "
+                    "SYSDATE - 1, 'Consulta SCI sem restrições', 0, 'S', :N, :A, :B)",
+                    {{"N", oracle::Value::Str("..\\..\\segredo.txt")}, {"A", bytes("ANTIGO")}, {"B", bytes("NOVO")}});
+  VeTodasRegioes(true);
+  auto& t = Abre();
+  Click(t.btnLocalizar);
+  t.Q_Cliente->Locate("CODIGO_CLIENTE", Variant(4));
+  const std::string anexo = (std::filesystem::temp_directory_path() / ("anexo-" + std::to_string(::getpid()) + ".txt")).string();
+  std::ofstream(anexo) << "extrato";
+  ui::testing::Session s;
+  s.ExpectModal<TF_Historico_Cliente_Detalhe>([&](TF_Historico_Cliente_Detalhe& f) {
+    ChooseTab(f.PageControl1, f.TabOcorrencias);
+    EXPECT_EQ(f.Q_Ocorrencia->RecordCount(), 2);
+    ChooseItem(f.rgFiltroOcorrencia, 2);  // "CSI" lists kind 'S'
+    EXPECT_EQ(f.Q_Ocorrencia->RecordCount(), 1);
+    EXPECT_EQ(f.Q_Ocorrencia->FieldByName("DESC_TIPO_CONSULTA").AsString(), "SCI");
+    // The older attachment wins, under its last name part, in the user's own folder.
+    Click(f.B_AbrirAnexo);
+    const std::string escrito = PastaTemporaria() + "QUILBREX/segredo.txt";
+    std::ifstream lido(escrito, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(lido)), std::istreambuf_iterator<char>()), "ANTIGO");
+    std::filesystem::remove(escrito);
+    ChooseItem(f.rgFiltroOcorrencia, 0);
+
+    // Sefaz: neither deleted nor changed.
+    ASSERT_TRUE(f.Q_Ocorrencia->Locate("SEQUENCIAL_OCORRENCIA_CLIENTE", Variant(101)));
+    s.ExpectMessage(mtError, "Operação não Permitida! Não é possivel excluir uma ocorrência do Tipo Ocorrência Sefaz.",
+                    Buttons({mbOK}));
+    Click(f.B_ExcluiOcorrencia);
+    s.ExpectMessage(mtInformation, "Atenção! Não é possível alterar ocorrências do tipo SEFAZ!", Buttons({mbOK}));
+    s.ExpectModal<TF_Historico_Cliente_Detalhe_Ocorrencia>([&](TF_Historico_Cliente_Detalhe_Ocorrencia& e) {
+      EXPECT_TRUE(e.DBMemo_Historico->ReadOnly());
+      Click(e.B_Sair);
+    });
+    Click(f.B_Modifica);
+
+    // A new one: saved before its file goes in, then the name kept.
+    s.ExpectModal<TF_Historico_Cliente_Detalhe_Ocorrencia>([&](TF_Historico_Cliente_Detalhe_Ocorrencia& e) {
+      EXPECT_FALSE(e.DBMemo_Historico->ReadOnly());
+      s.ExpectMessage(mtError, "Histórico não informado! Por favor, verifique!", Buttons({mbOK}));
+      Click(e.B_Anexar);
+      ui::testing::EnterText(e.DBMemo_Historico, "Extrato Serasa anexado");
+      s.ExpectDialog("open").Answer(std::map<std::string, std::string>{{"FileName", anexo}});
+      Click(e.B_Anexar);
+      Click(e.B_Grava);
+    });
+    Click(f.B_Adiciona);
+    EXPECT_EQ(f.Q_Ocorrencia->RecordCount(), 3);
+    Click(f.B_Sair);
+  });
+  Click(t.B_Novo);
+  s.Verify();
+  const std::string nome = std::filesystem::path(anexo).filename().string();
+  EXPECT_EQ(db_.Connect()->Scalar("SELECT COUNT(*) FROM ZELOR_FIN.OCORRENCIA_CLIENTE WHERE NOME_ARQUIVO = :N AND "
+                                  "TIPO_CONSULTA = 'O' AND CODIGO_CLIENTE = 4 AND ARQUIVO IS NULL",
+                                  {{"N", oracle::Value::Str(nome)}})
+                .integer,
+            1);
+  EXPECT_EQ(db_.session->Scalar("SELECT COUNT(*) FROM ZELOR_FIN.OCORRENCIA_CLIENTE WHERE SEQUENCIAL_OCORRENCIA_CLIENTE = 101")
+                .integer,
+            1);
+  std::filesystem::remove(anexo);
 }
 
 }  // namespace
