@@ -1,4 +1,5 @@
 #include "host/ScreenCommand.h"
+#include "host/UsaInteracao.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -253,14 +254,6 @@ class ScreenRun : public ui::ScriptedInteraction {
   std::vector<Linha> linhas_;
   size_t proxima_ = 0;
   std::string out_;
-};
-
-class UsaInteracao {
- public:
-  explicit UsaInteracao(IInteraction* i) { SetInteraction(i); }
-  ~UsaInteracao() { SetInteraction(nullptr); }
-  UsaInteracao(const UsaInteracao&) = delete;
-  UsaInteracao& operator=(const UsaInteracao&) = delete;
 };
 
 }  // namespace
