@@ -155,6 +155,27 @@ bool ReplaceCostLines(Session& s, const std::string& lines, const Session::Binds
 }
 
 
+Value NewAnalyticAccount(Session& s, const Value& empresa, const Value& sintetica, const Value& nome) {
+  const std::vector<Value> pai = Row(
+      s, "SELECT CLASSIFICACAO, CONTA FROM ZELOR_FIS.CONTA_CONTABIL WHERE CODIGO_CONTA_CONTABIL = :P", {{"P", sintetica}});
+  if (pai.empty())
+    oracle::RaiseApplicationError(-20001, "Conta sintética " + oracle::ValueToText(sintetica) + " não cadastrada.");
+  const std::string classificacao = oracle::ValueToText(pai[0]);
+  const Value filhos = s.Scalar(
+      "SELECT COUNT(*) + 1 FROM ZELOR_FIS.CONTA_CONTABIL WHERE CODIGO_EMPRESA = :P_EMPRESA AND CLASSIFICACAO LIKE :P_PREFIXO",
+      {{"P_EMPRESA", empresa}, {"P_PREFIXO", Value::Str(classificacao + ".%")}});
+  const std::string ordem = std::to_string(static_cast<long long>(NumberOr0(filhos)));
+  const Value codigo = s.Scalar("SELECT NVL(MAX(CODIGO_CONTA_CONTABIL), 0) + 1 FROM ZELOR_FIS.CONTA_CONTABIL");
+  s.Exec("INSERT INTO ZELOR_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, CLASSIFICACAO, DESCRICAO, ATIVA) "
+         "VALUES (:P_CODIGO, :P_EMPRESA, :P_CONTA, :P_CLASSIFICACAO, :P_NOME, 1)",
+         {{"P_CODIGO", codigo},
+          {"P_EMPRESA", empresa},
+          {"P_CONTA", Value::Str(oracle::ValueToText(pai[1]) + ordem)},
+          {"P_CLASSIFICACAO", Value::Str(classificacao + "." + ordem)},
+          {"P_NOME", nome}});
+  return codigo;
+}
+
 std::string DigitsOf(std::string_view text) {
   std::string digits;
   for (char c : text)

@@ -83,6 +83,11 @@ void UnkeptProcedure(Registry& r, const std::string& name, std::vector<Param> pa
 bool ReplaceCostLines(Session& s, const std::string& lines, const Session::Binds& binds, const char* origem);
 
 
+// A new active last-level ledger account of the company under a synthetic
+// one, named `nome`: its classification and number continue the synthetic
+// account's with the next child number. Returns its code.
+Value NewAnalyticAccount(Session& s, const Value& empresa, const Value& sintetica, const Value& nome);
+
 // The digits of a text, in order.
 std::string DigitsOf(std::string_view text);
 // The first column of every row of a query, as texts joined by ", "; Null

@@ -68,11 +68,10 @@ void RegisterZelorFinSchema(Registry& r) {
                return Value::Str(out);
              }));
 
-  // The portfolio a title is in now: bordero portfolios are not kept per title here.
-  r.Function("ZELOR_FIN.CARTEIRA_ATUAL", {In("P_TITULO")}, OraType::Varchar2, [](Session&, Args& a) -> Value {
-    if (a.IsNull(0)) return Value::Null();
-    NotStored("ZELOR_FIN.CARTEIRA_ATUAL", "a carteira atual do título");
-  });
+  // The portfolio a title is in now: the portfolio of its collection kind.
+  SqlFunction(r, "ZELOR_FIN.CARTEIRA_ATUAL", {In("P_TITULO")}, OraType::Varchar2,
+              "SELECT TO_CHAR(E.CODIGO_CARTEIRA) FROM ZELOR_FIN.TITULO_RECEBER T, ZELOR_FIN.ESPECIE_COBRANCA E "
+              "WHERE T.SEQUENCIAL_TITULO_RECEBER = :P_TITULO AND E.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA");
 
   // The ledger account number (CONTA) of a commitment for a company,
   // preferring the account linked to the cost object.

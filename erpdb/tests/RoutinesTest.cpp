@@ -60,6 +60,10 @@ const std::vector<std::string> kAwaitedColumns = {
     "ZELOR_VEN.DEVOLUCAO_PEDIDO.CODIGO_MOTIVO_DEVOLUCAO",
     "ZELOR_VEN.DEVOLUCAO_CLIENTE_ITEM.SEQUENCIAL_PRODUTO",
     "ZELOR_VEN.ENTIDADE_PRE_CADASTRO.SITUACAO",
+    "ZELOR_FIN.ESPECIE_COBRANCA.CODIGO_CARTEIRA",
+    "ZELOR_FIS.PARAMETRO_FORNECEDOR.CODIGO_EMPRESA",
+    "ZELOR_FIS.PARAMETRO_FORNECEDOR.CODIGO_FORNECEDOR",
+    "ZELOR_FIS.PARAMETRO_FORNECEDOR.CODIGO_CONTA_CONTABIL",
     "ZELOR_VEN.PARAMETROS.NOTIFICAR_TITULO_VENCENDO",
     "ZELOR_VEN.PARAMETROS.CANCELAR_AUT_PEDIDOS",
     "ZELOR_VEN.PARAMETROS.ALCADA_APROVAR_AVFINANCEIRA",
@@ -337,7 +341,7 @@ TEST(Routines, PostDatedChequeAmountsAndUndo) {
   EXPECT_EQ(at("VALOR_ATUALIZADO", "10/01/2026"), 306);
   EXPECT_EQ(at("VALOR_RECEBIDO", "10/01/2026"), 0);
   s.Exec("UPDATE ZELOR_FIN.CHEQUE_PRE SET DATA_BAIXA = TO_DATE('15/01/2026', 'DD/MM/YYYY'), VALOR_BAIXADO = 500");
-  EXPECT_EQ(at("VALOR_ABERTO", "14/01/2026"), 0 + 0.0 + (500 - 500));
+  EXPECT_EQ(at("VALOR_ABERTO", "14/01/2026"), 0);  // all of it counted as received
   EXPECT_EQ(at("VALOR_ABERTO", "15/01/2026"), 0);
   EXPECT_EQ(at("VALOR_RECEBIDO", "15/01/2026"), 500);
   EXPECT_EQ(at("VALOR_RECEBIDO", "14/01/2026"), 0);
@@ -492,13 +496,15 @@ TEST(Routines, InvoicePrintFunctions) {
   s.Exec("INSERT INTO ZELOR_VEN.DEVOLUCAO_CLIENTE (ID_DEVOLUCAO_CLIENTE, SEQUENCIAL_NOTA_ENTRADA) VALUES (1, 50)");
   s.Exec("INSERT INTO ZELOR_VEN.DEVOLUCAO_CLIENTE_NOTA (ID_DEVOLUCAO_CLIENTE_NOTA, ID_DEVOLUCAO_CLIENTE, SEQUENCIAL_NOTA_SAIDA) "
          "VALUES (1, 1, 1)");
+  s.Exec("INSERT INTO ZELOR_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, ALIQUOTA_IPI) VALUES (100, 100, 'Couro', 4)");
   s.Exec("INSERT INTO ZELOR_VEN.DEVOLUCAO_CLIENTE_ITEM (ID_DEVOLUCAO_CLIENTE_ITEM, ID_DEVOLUCAO_CLIENTE_NOTA, QUANTIDADE, "
-         "VALOR_UNITARIO) VALUES (1, 1, 10, 25)");
+         "VALOR_UNITARIO, SEQUENCIAL_PRODUTO) VALUES (1, 1, 10, 25, 100)");
   EXPECT_EQ(Num(s, "SELECT ZELOR_MAT.NATUREZA_DEVOLUCAO(50) FROM DUAL"), 1201);
   EXPECT_EQ(s.Scalar("SELECT ZELOR_MAT.F_NATUREZA_OPERACAO(50) FROM DUAL").text, "1201");
   EXPECT_EQ(Num(s, "SELECT ZELOR_MAT.F_BASE_ICMS(50) FROM DUAL"), 250);
   EXPECT_EQ(Num(s, "SELECT ZELOR_MAT.F_ALIQUOTA_ICMS(50) FROM DUAL"), 12);
   EXPECT_EQ(Num(s, "SELECT ZELOR_MAT.F_VALOR_ICMS(50) FROM DUAL"), 30);
+  EXPECT_EQ(Num(s, "SELECT ZELOR_MAT.F_VALOR_IPI(50) FROM DUAL"), 10);
 }
 
 // The largest debt the customer had open, computed from its titles.
@@ -959,6 +965,115 @@ TEST(Routines, PreRegistrationBecomesACustomer) {
   // Approved already: refused, nothing doubled.
   EXPECT_NE(ErrorOf(s, efetivar, {{"ID_ENTIDADE_PRE_CADASTRO", Value::Int(1)}}).find("não está pendente"), std::string::npos);
   EXPECT_EQ(Num(s, "SELECT COUNT(*) FROM ZELOR_FIN.CLIENTE"), 1);
+}
+
+// The analytic ledger account made for a customer or a supplier under a
+// synthetic account, and the checks that say whether one exists.
+TEST(Routines, AnalyticAccountsOfCustomersAndSuppliers) {
+  auto db = erpdb::CreateTestDatabase();
+  auto& s = *db.session;
+  AddCustomer(s);
+  s.Exec("INSERT INTO ZELOR_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, CLASSIFICACAO, DESCRICAO, ATIVA) "
+         "VALUES (50, 1, '1120', '1.1.2', 'Clientes', 1)");
+  s.Exec("INSERT INTO ZELOR_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, CLASSIFICACAO, DESCRICAO, ATIVA) "
+         "VALUES (51, 1, '11201', '1.1.2.1', 'Cliente antigo', 1)");
+  EXPECT_EQ(Num(s, "SELECT ZELOR_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(50) FROM DUAL"), 1);
+  EXPECT_EQ(Num(s, "SELECT ZELOR_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(51) FROM DUAL"), 0);
+  s.Exec("begin zelor_fis.pkg_parametro_cliente.insere_conta_analitica_cliente(:codigo_empresa, :codigo_cliente, "
+         ":codigo_conta_sintetica); commit; end;",
+         {{"codigo_empresa", Value::Int(1)}, {"codigo_cliente", Value::Int(10)}, {"codigo_conta_sintetica", Value::Int(50)}});
+  EXPECT_EQ(s.Scalar("SELECT A.CONTA || '/' || A.CLASSIFICACAO || '/' || A.DESCRICAO || '/' || A.ATIVA FROM ZELOR_FIS.CONTA_CONTABIL A, "
+                     "ZELOR_FIN.CLIENTE C WHERE C.CODIGO_CLIENTE = 10 AND A.CODIGO_CONTA_CONTABIL = C.CODIGO_CONTA_CONTABIL").text,
+            "11202/1.1.2.2/Frigorifico Teste/1");
+  EXPECT_EQ(s.Scalar("SELECT zelor_fis.pkg_parametro_cliente.existe_conta_contabil_cliente(1, 10) FROM DUAL").text, "S");
+  EXPECT_EQ(Num(s, "SELECT ZELOR_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(50) FROM DUAL"), 1);
+  EXPECT_NE(ErrorOf(s, "BEGIN zelor_fis.pkg_parametro_cliente.insere_conta_analitica_cliente(1, 10, 999); END;")
+                .find("não cadastrada"),
+            std::string::npos);
+
+  const std::vector<std::string> needed = {"ZELOR_FIS.PARAMETRO_FORNECEDOR.CODIGO_EMPRESA",
+                                           "ZELOR_FIS.PARAMETRO_FORNECEDOR.CODIGO_FORNECEDOR",
+                                           "ZELOR_FIS.PARAMETRO_FORNECEDOR.CODIGO_CONTA_CONTABIL"};
+  if (const std::string missing = MissingColumns(s, needed); !missing.empty()) GTEST_SKIP() << "the schema lacks" << missing;
+  s.Exec("INSERT INTO ZELOR_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL) VALUES (7, 'Embalagens SA')");
+  const char* existe = "SELECT ZELOR_FIS.PKG_PARAMETRO_FORNECEDOR.EXISTE_CONTA_VINCULADA(1, 7) FROM ZELOR.DUAL";
+  EXPECT_EQ(s.Scalar(existe).text, "N");
+  for (int i = 0; i < 2; ++i)
+    s.Exec("BEGIN ZELOR_FIS.PKG_PARAMETRO_FORNECEDOR.INSERE_CONTA_ANALITICA_FORNEC(1, 7, 50); COMMIT; END;");
+  EXPECT_EQ(s.Scalar(existe).text, "S");
+  EXPECT_EQ(s.Scalar("SELECT ZELOR_FIS.PKG_PARAMETRO_FORNECEDOR.EXISTE_CONTA_CONTABIL_FORNEC(2, 7) FROM ZELOR.DUAL").text, "N");
+  // Replaced, not doubled: one link, to the newer account.
+  EXPECT_EQ(s.Scalar("SELECT COUNT(*) || '/' || MAX(A.CONTA) FROM ZELOR_FIS.PARAMETRO_FORNECEDOR P, ZELOR_FIS.CONTA_CONTABIL A "
+                     "WHERE P.CODIGO_FORNECEDOR = 7 AND A.CODIGO_CONTA_CONTABIL = P.CODIGO_CONTA_CONTABIL").text,
+            "1/11204");
+}
+
+// A payable title: open value less what its payments settled by the date;
+// the amount to pay adds interest, fine and expenses and takes off the
+// discounts.
+TEST(Routines, PayableTitleAmountsAtADate) {
+  auto db = erpdb::CreateTestDatabase();
+  auto& s = *db.session;
+  const std::vector<std::string> needed = {"ZELOR_FIN.PAGAMENTO_TITULO.SEQUENCIAL_TITULO_PAGAR",
+                                           "ZELOR_FIN.PAGAMENTO_TITULO.VALOR_BRUTO",
+                                           "ZELOR_FIN.PAGAMENTO_FATURA.VALOR_BRUTO"};
+  if (const std::string missing = MissingColumns(s, needed); !missing.empty()) GTEST_SKIP() << "the schema lacks" << missing;
+  s.Exec("INSERT INTO ZELOR_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, VALOR, ABATIMENTO, VALOR_JUROS, JUROS_MULTA, DESPESAS, "
+         "DESCONTO, DATA_DESCONTO, DESCONTO_DIARIO, DATA_VENCIMENTO) VALUES (1, 1000, 100, 5, 7, 3, 20, "
+         "TO_DATE('05/01/2026', 'DD/MM/YYYY'), 0.5, TO_DATE('20/01/2026', 'DD/MM/YYYY'))");
+  s.Exec("INSERT INTO ZELOR_FIN.PAGAMENTO_TITULO (SEQUENCIAL_TITULO_PAGAR, DATA, VALOR_BRUTO, VALOR_LIQUIDO) "
+         "VALUES (1, TO_DATE('10/01/2026', 'DD/MM/YYYY'), 300, 300)");
+  s.Exec("INSERT INTO ZELOR_FIN.PAGAMENTO_FATURA (ID_PAGAMENTO_FATURA, SEQUENCIAL_TITULO_PAGAR, DATA, VALOR_BRUTO, VALOR_LIQUIDO) "
+         "VALUES (1, 1, TO_DATE('12/01/2026', 'DD/MM/YYYY'), 100, 100)");
+  struct Case {
+    const char* expression;
+    double value;
+  };
+  const Case cases[] = {
+      {"VALOR_ABERTO(1, TO_DATE('09/01/2026', 'DD/MM/YYYY'))", 900},
+      {"VALOR_ABERTO(1, TO_DATE('12/01/2026', 'DD/MM/YYYY'))", 500},
+      {"VALOR_LIQUIDADO(1, TO_DATE('11/01/2026', 'DD/MM/YYYY'), 1)", 300},
+      // 900 open + 15 charges - 20 discount - 0.5 a day for 16 days early
+      {"VALOR_ATUALIZADO(1, TO_DATE('04/01/2026', 'DD/MM/YYYY'))", 887},
+      // 500 open + 15 charges, past the due date: no discount
+      {"VALOR_ATUALIZADO(1, TO_DATE('25/01/2026', 'DD/MM/YYYY'))", 515},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expression);
+    EXPECT_NEAR(Num(s, std::string("SELECT ZELOR_FIN.PKG_TITULO_PAGAR.") + c.expression + " FROM DUAL"), c.value, 1e-9);
+  }
+  s.Exec("UPDATE ZELOR_FIN.TITULO_PAGAR SET DATA_BAIXA = TO_DATE('13/01/2026', 'DD/MM/YYYY')");
+  EXPECT_EQ(Num(s, "SELECT ZELOR_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO(1, TO_DATE('13/01/2026', 'DD/MM/YYYY')) FROM DUAL"), 0);
+  EXPECT_EQ(Num(s, "SELECT ZELOR_FIN.PKG_TITULO_PAGAR.VALOR_ATUALIZADO(1, TO_DATE('13/01/2026', 'DD/MM/YYYY')) FROM DUAL"), 0);
+}
+
+// The temporary title of a credit-bureau notice item, made once, as the
+// notice screen's block asks for it.
+TEST(Routines, NoticeItemGetsItsTemporaryTitleOnce) {
+  auto db = erpdb::CreateTestDatabase();
+  auto& s = *db.session;
+  AddCustomer(s);
+  AddTitle(s, 5000, "4401-1", "01/02/2026", 300);
+  s.Exec("INSERT INTO ZELOR_FIN.SERASA_PEFIN_ITEM (ID_SERASA_PEFIN_ITEM, SEQUENCIAL_TITULO_RECEBER, VALOR_BOLETO, DATA_VENCIMENTO) "
+         "VALUES (1, 5000, 312.4, TO_DATE('30/12/2026', 'DD/MM/YYYY'))");
+  const char* block =
+      "DECLARE sequencial_titulo_gerado NUMBER; BEGIN "
+      "sequencial_titulo_gerado := zelor_fin.pkg_serasa_pefin_item.gera_boleto_pefin(:p_id_serasa_pefin_item); "
+      ":R := sequencial_titulo_gerado; COMMIT; END;";
+  auto run = [&] {
+    auto st = s.Prepare(block);
+    st->Bind("p_id_serasa_pefin_item", Value::Int(1));
+    st->Execute();
+    return st->OutValue("R");
+  };
+  const Value titulo = run();
+  ASSERT_FALSE(titulo.IsNull());
+  EXPECT_EQ(s.Scalar("SELECT NUMERO_TITULO || '/' || VALOR || '/' || CODIGO_CLIENTE || '/' || "
+                     "TO_CHAR(DATA_VENCIMENTO, 'DD/MM/YYYY') FROM ZELOR_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :T",
+                     {{"T", titulo}}).text,
+            "4401-1/312,4/10/30/12/2026");
+  EXPECT_EQ(Number(run()), Number(titulo));
+  EXPECT_EQ(Num(s, "SELECT COUNT(*) FROM ZELOR_FIN.TITULO_RECEBER"), 2);
 }
 
 }  // namespace
