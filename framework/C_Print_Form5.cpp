@@ -68,6 +68,7 @@ void TF_Print_Form5::exportar_excel(TQuery* Q_Registro, const std::string& camin
     print::DataSetRows linhas(*Q_Registro);
     print::XlsxOptions opcoes = XLS;
     opcoes.maxColumns = NumeroTotalColunas;
+    opcoes.fitColumns = true;
     print::WriteXlsx(linhas, caminho, opcoes);
   }
   MessageDlg("Relatório exportado com sucesso", mtInformation, Buttons({mbOK}));

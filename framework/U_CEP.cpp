@@ -188,6 +188,17 @@ TF_CEP::TF_CEP(TComponent* owner) : TForm(owner) {
  WHERE CEP = :CEP)");
 }
 
+std::string TF_CEP::DescricaoConexao() {
+  // Fixed for a session: read again only when the library's connection changed.
+  TDatabase* base = TDatabase::Find("Data_Base");
+  const void* sessao = base ? static_cast<const void*>(base->Handle()) : nullptr;
+  if (!sessao || sessao != sessaoDescrita_) {
+    descricao_ = Identificacao(*Q_Identificacao);
+    sessaoDescrita_ = base ? static_cast<const void*>(base->Handle()) : nullptr;
+  }
+  return descricao_;
+}
+
 void TF_CEP::Inicializa() { Dados = TDadosCEP{}; }
 
 int32_t TF_CEP::Consulta(const std::string& pCEP) {
@@ -198,7 +209,7 @@ int32_t TF_CEP::Consulta(const std::string& pCEP) {
     std::string cep = pCEP;
     Delete(cep, 6, 1);
     std::shared_ptr<ISDMCep> servico = ObtemServicoCEP(false, "");
-    const std::string info = Identificacao(*Q_Identificacao);
+    const std::string info = DescricaoConexao();
     const std::string chave = ChaveAcesso();
     const CepStructArray resposta = servico->ConsultaCep(chave, cep, info);
     if (resposta.empty()) return -1;
@@ -267,7 +278,7 @@ int32_t TF_CEP::Pesquisa() {
 
 void TF_CEP::B_LocalizaClick(TObject*) {
   std::shared_ptr<ISDMCep> servico = ObtemServicoCEP(false, "");
-  const std::string info = Identificacao(*Q_Identificacao);
+  const std::string info = DescricaoConexao();
   const std::string chave = ChaveAcesso();
   // Errors reach the error form with their clear text; the previous rows stay.
   const CepStructArray resposta = servico->ConsultaEndereco(chave, edtEnd->Text(), edtBairro->Text(), edtMunic->Text(),

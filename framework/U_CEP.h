@@ -95,6 +95,12 @@ class TF_CEP : public TForm {
   void B_LocalizaClick(TObject* Sender);
   void B_OKClick(TObject* Sender);
   void B_CancelaClick(TObject* Sender);
+
+ private:
+  // The connection description of the library's current session.
+  std::string DescricaoConexao();
+  std::string descricao_;
+  const void* sessaoDescrita_ = nullptr;
 };
 
 extern TF_CEP* F_CEP;

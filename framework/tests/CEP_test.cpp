@@ -133,6 +133,11 @@ TEST_F(CEP, DialogSearchesPicksAndKeepsRowsOnErrors) {
   EXPECT_EQ(f_->Pesquisa(), -2);
   EXPECT_EQ(f_->Dados.Municipio, "CAMPO GRANDE");
   EXPECT_NE(peer_.Peer().Requests().back().body.find("<limit xsi:type=\"xsd:int\">0</limit>"), std::string::npos);
+  // OK on the empty grid: an empty code, not sent, -1.
+  const size_t antes = peer_.Peer().RequestCount();
+  s.ExpectModal<TF_CEP>([&](TF_CEP& d) { Click(d.B_OK); });
+  EXPECT_EQ(f_->Pesquisa(), -1);
+  EXPECT_EQ(peer_.Peer().RequestCount(), antes);
   s.Verify();
 }
 

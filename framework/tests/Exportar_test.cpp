@@ -78,6 +78,9 @@ TEST_F(Exportar, SpreadsheetKeepsTextAsTextAndNumbersAsNumbers) {
   EXPECT_EQ(cells["B2"].value, "00123456000190");
   EXPECT_EQ(cells.count("D1"), 0u);
   EXPECT_EQ(cells.count("C1"), 1u);
+  // Widths grow with the values: 14 digits + 10.
+  const std::string folha = print_test::RunTool("unzip -p '" + outro + "' xl/worksheets/sheet1.xml").output;
+  EXPECT_NE(folha.find("<col min=\"2\" max=\"2\" width=\"24.7109375\""), std::string::npos) << folha;
   // No to the overwrite question leaves the file as it was and shows nothing more.
   print_test::WriteFile(outro, "antigo");
   s.ExpectMessage(mtWarning, "O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?",

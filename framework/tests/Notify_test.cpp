@@ -93,6 +93,33 @@ TEST_F(Notify, RecipientAddressesFollowTheProcess) {
   EXPECT_EQ(outro->qryDestinatario->RecordCount(), 4);
 }
 
+TEST_F(Notify, PicksAnotherAddressAndATemplate) {
+  db_.session->Exec("insert into ZELOR.AUTO_TEXTO values (7, 1, 'Cobrança <CLIENTE_RAZAO_SOCIAL>', 'Anexos: <LISTA_ANEXO>')");
+  db_.session->Exec("insert into ZELOR.AUTO_TEXTO values (8, 2, 'Outro processo', 'não aparece')");
+  Entidade(10);
+  f_->gerenciarNotificacoes(1, "ZELOR_VEN.ENTIDADE", &entidades_, 1, true);
+  ui::testing::Session s;
+  // Process 1 lists the "FI" address; the pick list offers the others.
+  s.ExpectModal<TF_PesquisaGlobal2>([&](TF_PesquisaGlobal2& d) {
+    ASSERT_EQ(d.Query->RecordCount(), 1);
+    EXPECT_EQ(d.Query->FieldByName("Tipo de Email").AsString(), "Pessoal");
+    Click(d.B_OK);
+  });
+  f_->btnEmailDestinatarioClick(f_->btnEmailDestinatario);
+  f_->qryDestinatario->First();
+  EXPECT_EQ(f_->qryDestinatario->FieldByName("EMAIL").AsString(), "financeiro@boigordo.example;dono@boigordo.example");
+  // A template of the process: its subject, and its message added to the memo.
+  f_->meMensagens->SetText("Olá");
+  s.ExpectModal<TF_PesquisaGlobal2>([&](TF_PesquisaGlobal2& d) {
+    EXPECT_EQ(d.Query->RecordCount(), 1);
+    Click(d.B_OK);
+  });
+  f_->btnLocalizarAssuntoClick(f_->btnLocalizarAssunto);
+  s.Verify();
+  EXPECT_EQ(f_->edtAssunto->Text(), "Cobrança <CLIENTE_RAZAO_SOCIAL>");
+  EXPECT_EQ(f_->meMensagens->Text(), "Olá\r\nAnexos: <LISTA_ANEXO>");
+}
+
 TEST_F(Notify, AddressValidation) {
   struct Caso {
     std::string destinatario;

@@ -81,6 +81,7 @@ void WriteXlsx(IRowSource& rows, const std::string& path, const XlsxOptions& opt
   int columns = rows.FieldCount();
   if (options.maxColumns > 0) columns = std::min(columns, options.maxColumns);
   const bool byText = options.typing == CellTyping::ByTextConversion;
+  const bool fit = byText || options.fitColumns;
   std::vector<double> widths(static_cast<size_t>(columns), 8.43);  // the spreadsheet's default width
 
   auto writeDate = [&](lxw_row_t r, lxw_col_t c, double when) {
@@ -91,7 +92,7 @@ void WriteXlsx(IRowSource& rows, const std::string& path, const XlsxOptions& opt
   for (int c = 0; c < columns; ++c) {
     const std::string name = rows.FieldName(c);
     CheckXlsx(worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), name.c_str(), nullptr), path);
-    if (byText) widths[static_cast<size_t>(c)] = std::max(widths[static_cast<size_t>(c)], Length(name) + 3.0);
+    if (fit) widths[static_cast<size_t>(c)] = std::max(widths[static_cast<size_t>(c)], Length(name) + 3.0);
   }
   lxw_row_t r = 1;
   for (rows.First(); !rows.Eof(); rows.Next(), ++r) {
@@ -99,6 +100,8 @@ void WriteXlsx(IRowSource& rows, const std::string& path, const XlsxOptions& opt
       const lxw_col_t col = static_cast<lxw_col_t>(c);
       if (rows.IsNull(c)) continue;
       if (!byText) {
+        if (fit)
+          widths[static_cast<size_t>(c)] = std::max(widths[static_cast<size_t>(c)], Length(rows.Text(c)) + 10.0);
         switch (rows.Kind(c)) {
           case FieldKind::Float:
           case FieldKind::Integer:
@@ -121,7 +124,7 @@ void WriteXlsx(IRowSource& rows, const std::string& path, const XlsxOptions& opt
       else CheckXlsx(worksheet_write_string(sheet, r, col, text.c_str(), nullptr), path);
     }
   }
-  if (byText)
+  if (fit)
     for (int c = 0; c < columns; ++c)
       worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), widths[static_cast<size_t>(c)],
                            nullptr);

@@ -75,6 +75,9 @@ struct XlsxOptions {
   std::string sheet = "Relatório";
   CellTyping typing = CellTyping::ByFieldType;
   int maxColumns = 0;  // 0: every field
+  // Widths grown to the header's length + 3 and the values' length + 10 with
+  // either typing (ByTextConversion always grows them).
+  bool fitColumns = false;
 };
 
 // Header row (display names) then one row per source row, from the first.
