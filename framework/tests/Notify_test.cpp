@@ -94,8 +94,8 @@ TEST_F(Notify, RecipientAddressesFollowTheProcess) {
 }
 
 TEST_F(Notify, PicksAnotherAddressAndATemplate) {
-  db_.session->Exec("insert into ZELOR.AUTO_TEXTO values (7, 1, 'Cobrança <CLIENTE_RAZAO_SOCIAL>', 'Anexos: <LISTA_ANEXO>')");
-  db_.session->Exec("insert into ZELOR.AUTO_TEXTO values (8, 2, 'Outro processo', 'não aparece')");
+  db_.session->Exec("insert into ZELOR.AUTO_TEXTO (ID_AUTO_TEXTO, ID_PROCESSO_NOTIFICACAO, ASSUNTO, MENSAGEM) values (7, 1, 'Cobrança <CLIENTE_RAZAO_SOCIAL>', 'Anexos: <LISTA_ANEXO>')");
+  db_.session->Exec("insert into ZELOR.AUTO_TEXTO (ID_AUTO_TEXTO, ID_PROCESSO_NOTIFICACAO, ASSUNTO, MENSAGEM) values (8, 2, 'Outro processo', 'não aparece')");
   Entidade(10);
   f_->gerenciarNotificacoes(1, "ZELOR_VEN.ENTIDADE", &entidades_, 1, true);
   ui::testing::Session s;
