@@ -135,6 +135,15 @@ std::string DescricaoTipo(const std::string& tipo) {
   return "Outras";
 }
 
+// The grid's columns: field and title, in order.
+void Colunas(TDBGrid* grid, std::initializer_list<std::pair<const char*, const char*>> colunas) {
+  for (auto [campo, titulo] : colunas) {
+    TColumn* c = grid->Columns().Add();
+    c->SetFieldName(campo);
+    c->Title().Caption = titulo;
+  }
+}
+
 std::string Valor(TQuery* q, const char* campo) {
   return FormatFloat("#,###,###,##0.00", q->FieldByName(campo).AsFloat());
 }
@@ -271,6 +280,8 @@ VALUES
   TabEstatisticas = make<TTabSheet>("TabEstatisticas").PageControl(PageControl1).Caption("Estatísticas");
   TabRede = make<TTabSheet>("TabRede").PageControl(PageControl1).Caption("Rede");
   DBGrid_Rede = make<TDBGrid>("DBGrid_Rede").Parent(TabRede).DataSource(DS_Rede);
+  Colunas(DBGrid_Rede, {{"CODIGO_CLIENTE", "Código Cliente"}, {"CGC", "CNPJ"}, {"RAZAO_SOCIAL", "Razão Social"},
+                        {"NOME_FANTAZIA", "Nome Fantasia"}});
   TabOcorrencias = make<TTabSheet>("TabOcorrencias").PageControl(PageControl1).Caption("Ocorrências");
   rgFiltroOcorrencia = make<TRadioGroup>("rgFiltroOcorrencia").Parent(TabOcorrencias).Caption("Filtrar ");
   for (const char* f : {"Todas", "Serasa", "CSI", "SPC", "SEFAZ", "Outras"}) rgFiltroOcorrencia->Items()->Add(f);
@@ -285,6 +296,8 @@ VALUES
   B_AbrirAnexo = make<TSpeedButton>("B_AbrirAnexo").Parent(TabOcorrencias).Caption("&Abrir Anexo")
                      .OnClick(this, &TF_Historico_Cliente_Detalhe::B_AbrirAnexoClick);
   DBGrid_Ocorrencia = make<TDBGrid>("DBGrid_Ocorrencia").Parent(TabOcorrencias).DataSource(DS_Ocorrencia).ReadOnly(true);
+  Colunas(DBGrid_Ocorrencia, {{"DATA", "Data"}, {"USUARIO", "Usuário"}, {"HISTORICO_REDUZIDO", "Histórico"},
+                              {"DESC_TIPO_CONSULTA", "Consulta"}, {"NOME_ARQUIVO", "Anexo"}});
   DBGrid_Ocorrencia->OnDblClick = ui::Bind(this, &TF_Historico_Cliente_Detalhe::B_ModificaClick);
   F_Ocorrencia = ui::Create<TF_Historico_Cliente_Detalhe_Ocorrencia>(this);
   F_Ocorrencia->DS_Ocorrencia->SetDataSet(Q_Ocorrencia);
