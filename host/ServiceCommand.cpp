@@ -1,4 +1,5 @@
 #include "host/ServiceCommand.h"
+#include "host/UsaInteracao.h"
 
 #include <cstdio>
 #include <functional>
@@ -64,12 +65,6 @@ class ServiceInteraction : public ui::DefaultInteraction {
     if (form.ModalRunEnded()) return form.ModalResult();
     return ui::DefaultInteraction::ShowModal(form);
   }
-};
-
-class UsaInteracao {
- public:
-  explicit UsaInteracao(IInteraction* i) { SetInteraction(i); }
-  ~UsaInteracao() { SetInteraction(nullptr); }
 };
 
 [[noreturn]] void Uso(const std::string& why) {

@@ -21,6 +21,7 @@
 #include "erpdb/demo/DemoDatabase.h"
 #include "host/DatabaseFile.h"
 #include "host/PrintCommand.h"
+#include "host/ScreenCommand.h"
 #include "host/ServiceCommand.h"
 #include "host/SalesParametersCommand.h"
 #include "host/ServeCommand.h"
@@ -308,6 +309,17 @@ int RunServe(const Options& o) {
   });
 }
 
+// The customer history screens, driven by a script of user actions.
+int RunScreen(const Options& o) {
+  host::ScreenArguments args;
+  try {
+    args = host::ParseScreenArguments(o.command);
+  } catch (const Exception& e) {
+    throw UsageError(e.Message());
+  }
+  return WithLibrary(o, [&](LibraryRun& run) { return host::ScreenCommand(args, run.exportNamed); });
+}
+
 // The library's services run in this process, on the session adopted as DBSync does.
 int RunService(const Options& o) {
   HostSession host = OpenHostSession(o);
@@ -331,6 +343,7 @@ const Command kCommands[] = {
     {"service", RunService, host::kServiceHelp},
     {"sales-parameters", RunSalesParameters, host::kSalesParametersHelp},
     {"serve", RunServe, host::kServeHelp},
+    {"screen", RunScreen, host::kScreenHelp},
 };
 
 void PrintHelp() {

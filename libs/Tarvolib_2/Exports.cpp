@@ -1,5 +1,9 @@
 // The exports of the first library. The host calls them by name with C
 // linkage; each runs with the library's own application object.
+#include <cstdint>
+#include <memory>
+
+#include "customer/U_Historico_Cliente.h"
 #include "framework/Tarvolib_2.h"
 #include "platform/ui/Forms.h"
 #include "printing/outbound_invoice/ImpressaoNotaSaidaDornivex.h"
@@ -21,6 +25,28 @@ void DBSync(void* nada1, void* handle, void* nada2) {
 void LibExit() {
   ui::UseApplication app(Tarvolib_2::LibApplication());
   Tarvolib_2::LibExit();
+}
+
+// The customer history: each call a new screen, owned by the application.
+// Modeless, it stays alive after the call; modal, it is freed afterwards and
+// shown only while the two clocks agree.
+void executa_historico_cliente(void* /*nada*/, uint8_t modal) {
+  ui::UseApplication app(Tarvolib_2::LibApplication());
+  TF_Historico_Cliente* tela = ui::Create<TF_Historico_Cliente>(Application, &F_Historico_Cliente);
+  if (!modal) {
+    tela->Show();
+    return;
+  }
+  // A clock that cannot be read leaves the screen to the application.
+  const bool confere = Tarvolib_2::RelogioConfere();
+  std::unique_ptr<TF_Historico_Cliente> libera(tela);
+  struct Esquece {
+    TF_Historico_Cliente* tela;
+    ~Esquece() {
+      if (F_Historico_Cliente == tela) F_Historico_Cliente = nullptr;
+    }
+  } esquece{tela};
+  if (confere) tela->ShowModal();
 }
 
 // Outbound invoices: the argument is the host's variable holding its screen.
