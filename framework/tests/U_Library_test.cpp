@@ -205,9 +205,11 @@ TEST(Scrambler, KnownSeal) {
   ScopedEnv key("ZELOR_SCRAMBLE_KEY", kChave);
   // Seed 0x10; 'A' (65): ((16 + 65) mod 255) xor 'K' (75) = 81 xor 75 = 26 = 0x1A.
   EXPECT_EQ(CodificaTexto("D", "101A", ""), "A");
-  // Codes 0 and 255 both come back as 255; above 255 they do not survive.
-  const std::string odd = std::string("a") + '\0' + "b";
-  EXPECT_EQ(CodificaTexto("D", CodificaTexto("E", odd, ""), ""), "aÿb");
+  // Code 0 after 'A': ((0x1A + 0) mod 255) xor 'q' (113) = 0x6B, which comes back
+  // as 255. (Written out: the encoder's random seed can make the byte before
+  // it 255, and then 0 comes back as 0.)
+  EXPECT_EQ(CodificaTexto("D", "101A6B", ""), "Aÿ");
+  // Above 255 they do not survive.
   EXPECT_NE(CodificaTexto("D", CodificaTexto("E", "€", ""), ""), "€");
 }
 
