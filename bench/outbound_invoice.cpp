@@ -21,6 +21,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Interaction.h"
 #include "printing/outbound_invoice/ImpressaoNotaSaidaPelvoran.h"
+#include "ImpressaoNota.h"
 #include "SqliteDireto.h"
 
 namespace {
@@ -102,45 +103,11 @@ VALUES (:S * 100 + :I, :S, :I, 1000 + :I, 'Contrafilé bovino resfriado', '02013
 
 
 
-void CopiaModelo() { CopiaBase(Modelo(), Trabalho()); }
-
 void BM_ImpressaoNotaSaidaPelvoran(benchmark::State& state) {
   CriaModelo();
-  Confirma usuario;
-  SetInteraction(&usuario);
-  int impressas = 0;
-  auto contagem = std::make_shared<print::CallbackSink>([&](const print::Document& d) { impressas += d.Printed(); });
-  print::SetPrinter(contagem);
-  for (auto _ : state) {
-    state.PauseTiming();
-    CopiaModelo();
-    auto database = erpdb::OpenDatabase(Trabalho(), Opcoes());
-    auto sessao = database->Connect(kUsuario, kSenha);
-    sessao->Exec("BEGIN ZELOR.PKG_ZELOR.SET_EMPRESA(1); END;");
-    sessao->Exec("INSERT INTO ZELOR.CLAUSULA_IN (CHAVE, NUMERO) SELECT 0, SEQUENCIAL_NOTA_SAIDA FROM ZELOR_MAT.NOTA_SAIDA");
-    auto base = std::make_unique<TDatabase>(nullptr);
-    base->DatabaseName = "Data_Base";
-    base->SetHandle(sessao.get());
-    auto tela = std::make_unique<TF_Nota_Faturada>(nullptr);
-    tela->UsaSessao(sessao.get());
-    tela->PreparaImpressao();
-    impressas = 0;
-    state.ResumeTiming();
-
-    TF_Nota_Faturada* F_Nota_Faturada = tela.get();
-    ImpressaoNotaSaidaPelvoran(F_Nota_Faturada);
-
-    state.PauseTiming();
-    if (impressas != kNotas) state.SkipWithError("not every note was printed");
-    tela.reset();
-    base.reset();
-    sessao.reset();
-    database.reset();
-    state.ResumeTiming();
-  }
-  print::SetPrinter(nullptr);
-  SetInteraction(nullptr);
-  state.counters["notes"] = kNotas;
+  RodaImpressao(state, Modelo(), Trabalho(), kUsuario, kSenha, 1,
+                "INSERT INTO ZELOR.CLAUSULA_IN (CHAVE, NUMERO) SELECT 0, SEQUENCIAL_NOTA_SAIDA FROM ZELOR_MAT.NOTA_SAIDA", {},
+                kNotas, ImpressaoNotaSaidaPelvoran);
 }
 BENCHMARK(BM_ImpressaoNotaSaidaPelvoran)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -334,7 +301,7 @@ void BM_SQLiteDireto(benchmark::State& state) {
   CriaModelo();
   for (auto _ : state) {
     state.PauseTiming();
-    CopiaModelo();
+    CopiaBase(Modelo(), Trabalho());
     sqlite3* db = nullptr;
     sqlite3_open(Trabalho().c_str(), &db);
     for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON",

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ImpressaoNota.h"
 #include "SqliteDireto.h"
 #include "erpdb/Erpdb.h"
 #include "framework/Rotinas.h"
@@ -120,47 +121,12 @@ SELECT N.SEQUENCIAL_NOTA_SAIDA * 100 + P.SEQUENCIAL_PRODUTO, N.SEQUENCIAL_NOTA_S
   s->Commit();
 }
 
-using Layout = void (*)(TF_Nota_Faturada*&);
-
-void RodaLayout(benchmark::State& state, Layout layout, int de) {
+void RodaLayout(benchmark::State& state, NotaLayout layout, int de) {
   CriaModelo();
-  Confirma usuario;
-  SetInteraction(&usuario);
-  int impressas = 0;
-  auto contagem = std::make_shared<print::CallbackSink>([&](const print::Document& d) { impressas += d.Printed(); });
-  print::SetPrinter(contagem);
-  for (auto _ : state) {
-    state.PauseTiming();
-    CopiaBase(Modelo(), Trabalho());
-    auto database = erpdb::OpenDatabase(Trabalho(), Opcoes());
-    auto sessao = database->Connect(kUsuario, kSenha);
-    sessao->Exec("BEGIN ZELOR.PKG_ZELOR.SET_EMPRESA(2); END;");
-    sessao->Exec("INSERT INTO ZELOR.CLAUSULA_IN (CHAVE, NUMERO) SELECT 0, SEQUENCIAL_NOTA_SAIDA FROM ZELOR_MAT.NOTA_SAIDA "
-                 "WHERE SEQUENCIAL_NOTA_SAIDA BETWEEN :DE AND :ATE",
-                 {{"DE", oracle::Value::Int(de)}, {"ATE", oracle::Value::Int(de + kNotas - 1)}});
-    auto base = std::make_unique<TDatabase>(nullptr);
-    base->DatabaseName = "Data_Base";
-    base->SetHandle(sessao.get());
-    auto tela = std::make_unique<TF_Nota_Faturada>(nullptr);
-    tela->UsaSessao(sessao.get());
-    tela->PreparaImpressao();
-    impressas = 0;
-    state.ResumeTiming();
-
-    TF_Nota_Faturada* F_Nota_Faturada = tela.get();
-    layout(F_Nota_Faturada);
-
-    state.PauseTiming();
-    if (impressas != kNotas) state.SkipWithError("not every note was printed");
-    tela.reset();
-    base.reset();
-    sessao.reset();
-    database.reset();
-    state.ResumeTiming();
-  }
-  print::SetPrinter(nullptr);
-  SetInteraction(nullptr);
-  state.counters["notes"] = kNotas;
+  RodaImpressao(state, Modelo(), Trabalho(), kUsuario, kSenha, 2,
+                "INSERT INTO ZELOR.CLAUSULA_IN (CHAVE, NUMERO) SELECT 0, SEQUENCIAL_NOTA_SAIDA FROM ZELOR_MAT.NOTA_SAIDA "
+                "WHERE SEQUENCIAL_NOTA_SAIDA BETWEEN :DE AND :ATE",
+                {{"DE", oracle::Value::Int(de)}, {"ATE", oracle::Value::Int(de + kNotas - 1)}}, kNotas, layout);
 }
 
 void BM_ImpressaoNotaSaidaDornivex(benchmark::State& state) { RodaLayout(state, impressao_nota_saida_dornivex, 1); }

@@ -1,0 +1,62 @@
+#pragma once
+// Shared by the outbound invoice benchmarks: one print run an iteration, as
+// the host's invoiced-notes screen calls a layout. Only the layout's call is
+// timed; the copy of the model database, the key list and the screen's
+// preparation are not.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "SqliteDireto.h"
+#include "erpdb/Erpdb.h"
+#include "host/TF_Nota_Faturada.h"
+#include "platform/db/DBTables.h"
+#include "platform/print/Printer.h"
+
+namespace {
+
+using NotaLayout = void (*)(TF_Nota_Faturada*&);
+
+// `chaves` fills the key list (with `binds`); every one of `notas` notes must print.
+void RodaImpressao(benchmark::State& state, const std::string& modelo, const std::string& trabalho,
+                   const char* usuario, const char* senha, int empresa, const std::string& chaves,
+                   const oracle::Session::Binds& binds, int notas, NotaLayout layout) {
+  Confirma confirma;
+  SetInteraction(&confirma);
+  int impressas = 0;
+  auto contagem = std::make_shared<print::CallbackSink>([&](const print::Document& d) { impressas += d.Printed(); });
+  print::SetPrinter(contagem);
+  for (auto _ : state) {
+    state.PauseTiming();
+    CopiaBase(modelo, trabalho);
+    auto database = erpdb::OpenDatabase(trabalho, Opcoes());
+    auto sessao = database->Connect(usuario, senha);
+    sessao->Exec("BEGIN ZELOR.PKG_ZELOR.SET_EMPRESA(" + std::to_string(empresa) + "); END;");
+    sessao->Exec(chaves, binds);
+    auto base = std::make_unique<TDatabase>(nullptr);
+    base->DatabaseName = "Data_Base";
+    base->SetHandle(sessao.get());
+    auto tela = std::make_unique<TF_Nota_Faturada>(nullptr);
+    tela->UsaSessao(sessao.get());
+    tela->PreparaImpressao();
+    impressas = 0;
+    state.ResumeTiming();
+
+    TF_Nota_Faturada* F_Nota_Faturada = tela.get();
+    layout(F_Nota_Faturada);
+
+    state.PauseTiming();
+    if (impressas != notas) state.SkipWithError("not every note was printed");
+    tela.reset();
+    base.reset();
+    sessao.reset();
+    database.reset();
+    state.ResumeTiming();
+  }
+  print::SetPrinter(nullptr);
+  SetInteraction(nullptr);
+  state.counters["notes"] = notas;
+}
+
+}  // namespace
