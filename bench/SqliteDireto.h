@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/oracle/Engine.h"
 #include "platform/rtl/Exceptions.h"
@@ -49,6 +50,46 @@ class Sql {
 
  private:
   sqlite3_stmt* s_ = nullptr;
+};
+
+// A query's rows as texts, the statement reset afterwards.
+std::vector<std::vector<std::string>> Linhas(Sql& q) {
+  std::vector<std::vector<std::string>> linhas;
+  while (q.Step()) {
+    std::vector<std::string> r;
+    for (int c = 0; c < q.Columns(); ++c) r.push_back(q.T(c));
+    linhas.push_back(std::move(r));
+  }
+  q.Reset();
+  return linhas;
+}
+
+// The marking of a printed note, as the frame's blocks do it, and its commit.
+class MarcaNota {
+ public:
+  explicit MarcaNota(sqlite3* db)
+      : nota_(db, "UPDATE \"ZELOR_MAT.NOTA_SAIDA\" SET SITUACAO = 'I', SERIE = ?2, ESPECIE = ?3, NOTA_SAIDA = ?1 "
+                  "WHERE SEQUENCIAL_NOTA_SAIDA = ?4"),
+        pedido_(db, "UPDATE \"ZELOR_VEN.PEDIDO\" SET DATA_IMPRESSAO_NOTA = date('now') WHERE SEQUENCIAL_PEDIDO = ?1"),
+        titulos_(db, "UPDATE \"ZELOR_FIN.TITULO_RECEBER\" SET NUMERO_TITULO = CAST(CAST(?1 AS INTEGER) AS TEXT) || "
+                     "CASE INSTR(NUMERO_TITULO, '-') WHEN 0 THEN '' ELSE SUBSTR(NUMERO_TITULO, INSTR(NUMERO_TITULO, '-')) END "
+                     "WHERE SEQUENCIAL_PEDIDO = ?2 AND (SEQUENCIAL_NOTA_SAIDA = ?3 OR SEQUENCIAL_NOTA_SAIDA IS NULL)"),
+        sequencia_(db, "UPDATE \"ZELOR_MAT.NOTA_SAIDA_SEQUENCIA\" SET SEQUENCIA_NOTA = ?1 WHERE CODIGO_EMPRESA = ?2"),
+        conta_(db, "UPDATE \"ZELOR_VEN.CONTA_CORRENTE_ENTIDADE\" SET DOCUMENTO = CAST(CAST(?1 AS INTEGER) AS TEXT) "
+                   "WHERE SEQUENCIAL_NOTA_SAIDA = ?2 AND (DOCUMENTO IS NULL OR DOCUMENTO <> CAST(CAST(?1 AS INTEGER) AS TEXT))"),
+        commit_(db, "COMMIT") {}
+  void Marca(double numero, const std::string& serie, const std::string& especie, double seq, double pedido,
+             double empresa) {
+    nota_.Bind(1, numero).Bind(2, serie).Bind(3, especie).Bind(4, seq).Run();
+    pedido_.Bind(1, pedido).Run();
+    titulos_.Bind(1, numero).Bind(2, pedido).Bind(3, seq).Run();
+    sequencia_.Bind(1, numero).Bind(2, empresa).Run();
+    conta_.Bind(1, numero).Bind(2, seq).Run();
+    commit_.Run();
+  }
+
+ private:
+  Sql nota_, pedido_, titulos_, sequencia_, conta_, commit_;
 };
 
 void Exec(sqlite3* db, const char* sql) {

@@ -146,24 +146,9 @@ void ImprimeDireto(sqlite3* db, std::vector<print::Page>& paginas) {
                       "AND ORIGEM = 'N' ORDER BY ORDEM");
   Sql parametros(db, "SELECT IMPRIME_FRETE_NOTA FROM \"ZELOR_VEN.PARAMETROS\" WHERE CODIGO_EMPRESA = ?1");
   Sql frete(db, "SELECT TIPO_FRETE FROM \"ZELOR_MAT.NOTA_SAIDA\" WHERE SEQUENCIAL_NOTA_SAIDA = ?1 AND TIPO_FRETE = ?2");
-  Sql marcaNota(db, "UPDATE \"ZELOR_MAT.NOTA_SAIDA\" SET SITUACAO = 'I', SERIE = ?2, ESPECIE = ?3, NOTA_SAIDA = ?1 "
-                    "WHERE SEQUENCIAL_NOTA_SAIDA = ?4");
-  Sql marcaPedido(db, "UPDATE \"ZELOR_VEN.PEDIDO\" SET DATA_IMPRESSAO_NOTA = date('now') WHERE SEQUENCIAL_PEDIDO = ?1");
-  Sql marcaTitulos(db, "UPDATE \"ZELOR_FIN.TITULO_RECEBER\" SET NUMERO_TITULO = CAST(CAST(?1 AS INTEGER) AS TEXT) || "
-                       "CASE INSTR(NUMERO_TITULO, '-') WHEN 0 THEN '' ELSE SUBSTR(NUMERO_TITULO, INSTR(NUMERO_TITULO, '-')) END "
-                       "WHERE SEQUENCIAL_PEDIDO = ?2 AND (SEQUENCIAL_NOTA_SAIDA = ?3 OR SEQUENCIAL_NOTA_SAIDA IS NULL)");
-  Sql marcaSequencia(db, "UPDATE \"ZELOR_MAT.NOTA_SAIDA_SEQUENCIA\" SET SEQUENCIA_NOTA = ?1 WHERE CODIGO_EMPRESA = ?2");
-  Sql marcaConta(db, "UPDATE \"ZELOR_VEN.CONTA_CORRENTE_ENTIDADE\" SET DOCUMENTO = CAST(CAST(?1 AS INTEGER) AS TEXT) "
-                     "WHERE SEQUENCIAL_NOTA_SAIDA = ?2 AND (DOCUMENTO IS NULL OR DOCUMENTO <> CAST(CAST(?1 AS INTEGER) AS TEXT))");
-  Sql commit(db, "COMMIT");
+  MarcaNota marca(db);
 
-  std::vector<std::vector<std::string>> linhas;
-  while (notas.Step()) {
-    std::vector<std::string> r;
-    for (int c = 0; c < notas.Columns(); ++c) r.push_back(notas.T(c));
-    linhas.push_back(std::move(r));
-  }
-  notas.Reset();
+  const std::vector<std::vector<std::string>> linhas = Linhas(notas);
   const char* const valor = "###,###,##0.00";
   auto num = [](const std::string& t) { return t.empty() ? 0.0 : std::stod(t); };
   for (const std::vector<std::string>& n : linhas) {
@@ -287,12 +272,7 @@ void ImprimeDireto(sqlite3* db, std::vector<print::Page>& paginas) {
     imp(50, 138, FormatFloat("###.00", num(n[39])));
     imp(51, 23, "Pedido No. - " + n[3]);
 
-    marcaNota.Bind(1, numero).Bind(2, n[4]).Bind(3, n[5]).Bind(4, seq).Run();
-    marcaPedido.Bind(1, num(n[2])).Run();
-    marcaTitulos.Bind(1, numero).Bind(2, num(n[2])).Bind(3, seq).Run();
-    marcaSequencia.Bind(1, numero).Bind(2, empresa).Run();
-    marcaConta.Bind(1, numero).Bind(2, seq).Run();
-    commit.Run();
+    marca.Marca(numero, n[4], n[5], seq, num(n[2]), empresa);
     paginas.push_back(std::move(pagina));
   }
 }

@@ -203,24 +203,9 @@ void ImprimeDireto(sqlite3* db, bool continuo, std::vector<Pagina>& notasImpress
   Sql motorista(db, "SELECT R.SEQUENCIAL_ROMANEIO, R.CODIGO_MOTORISTA, F.NOME FROM \"ZELOR_VEN.ROMANEIO\" R "
                     "JOIN \"ZELOR_RH.FUNCIONARIO\" F ON R.CODIGO_MOTORISTA = F.CODIGO_FUNCIONARIO "
                     "WHERE R.SEQUENCIAL_ROMANEIO = ?1");
-  Sql marcaNota(db, "UPDATE \"ZELOR_MAT.NOTA_SAIDA\" SET SITUACAO = 'I', SERIE = ?2, ESPECIE = ?3, NOTA_SAIDA = ?1 "
-                    "WHERE SEQUENCIAL_NOTA_SAIDA = ?4");
-  Sql marcaPedido(db, "UPDATE \"ZELOR_VEN.PEDIDO\" SET DATA_IMPRESSAO_NOTA = date('now') WHERE SEQUENCIAL_PEDIDO = ?1");
-  Sql marcaTitulos(db, "UPDATE \"ZELOR_FIN.TITULO_RECEBER\" SET NUMERO_TITULO = CAST(CAST(?1 AS INTEGER) AS TEXT) || "
-                       "CASE INSTR(NUMERO_TITULO, '-') WHEN 0 THEN '' ELSE SUBSTR(NUMERO_TITULO, INSTR(NUMERO_TITULO, '-')) END "
-                       "WHERE SEQUENCIAL_PEDIDO = ?2 AND (SEQUENCIAL_NOTA_SAIDA = ?3 OR SEQUENCIAL_NOTA_SAIDA IS NULL)");
-  Sql marcaSequencia(db, "UPDATE \"ZELOR_MAT.NOTA_SAIDA_SEQUENCIA\" SET SEQUENCIA_NOTA = ?1 WHERE CODIGO_EMPRESA = ?2");
-  Sql marcaConta(db, "UPDATE \"ZELOR_VEN.CONTA_CORRENTE_ENTIDADE\" SET DOCUMENTO = CAST(CAST(?1 AS INTEGER) AS TEXT) "
-                     "WHERE SEQUENCIAL_NOTA_SAIDA = ?2 AND (DOCUMENTO IS NULL OR DOCUMENTO <> CAST(CAST(?1 AS INTEGER) AS TEXT))");
-  Sql commit(db, "COMMIT");
+  MarcaNota marca(db);
 
-  std::vector<std::vector<std::string>> linhas;
-  while (notas.Step()) {
-    std::vector<std::string> r;
-    for (int c = 0; c < notas.Columns(); ++c) r.push_back(notas.T(c));
-    linhas.push_back(std::move(r));
-  }
-  notas.Reset();
+  const std::vector<std::vector<std::string>> linhas = Linhas(notas);
   if (linhas.empty()) return;
   // The hand-over's lookup of the current note (the first listed).
   empresaAtual.Bind(1, std::stod(linhas.front()[0]));
@@ -451,12 +436,7 @@ void ImprimeDireto(sqlite3* db, bool continuo, std::vector<Pagina>& notasImpress
     p.Imp(continuo ? 85 : 86, continuo ? 40 : 36, Copy("Cliente: " + n[8], 1, 60));
     p.Imp(continuo ? 85 : 86, continuo ? 108 : 104, "Valor Total: " + FormatFloat(valor, num(n[26])));
 
-    marcaNota.Bind(1, numero).Bind(2, n[4]).Bind(3, n[5]).Bind(4, seq).Run();
-    marcaPedido.Bind(1, num(n[2])).Run();
-    marcaTitulos.Bind(1, numero).Bind(2, num(n[2])).Bind(3, seq).Run();
-    marcaSequencia.Bind(1, numero).Bind(2, empresa).Run();
-    marcaConta.Bind(1, numero).Bind(2, seq).Run();
-    commit.Run();
+    marca.Marca(numero, n[4], n[5], seq, num(n[2]), empresa);
     notasImpressas.push_back(std::move(p));
   }
 }
