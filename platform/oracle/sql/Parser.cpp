@@ -995,17 +995,22 @@ class Parser {
       else if (IsOp("||")) op = "||";
       else return l;
       ++p_;
-      // one node for the whole chain: its length is no depth
-      if (l->kind != ExprKind::Binary || !chain) {
-        auto e = Make(ExprKind::Binary, l->pos);
-        e->op = op;
-        e->kids.push_back(std::move(l));
-        l = std::move(e);
-        chain = true;
-      }
-      l->ops.push_back(op);
+      JoinChain(l, chain, op);
       l->kids.push_back(ParseMultiplicative());
     }
+  }
+
+  // One node for a whole chain of operators of one precedence, so its length
+  // is no depth: the operand that follows `op` is added by the caller.
+  void JoinChain(ExprPtr& l, bool& chain, const std::string& op) {
+    if (l->kind != ExprKind::Binary || !chain) {
+      auto e = Make(ExprKind::Binary, l->pos);
+      e->op = op;
+      e->kids.push_back(std::move(l));
+      l = std::move(e);
+      chain = true;
+    }
+    l->ops.push_back(op);
   }
 
   ExprPtr ParseMultiplicative() {
@@ -1018,14 +1023,7 @@ class Parser {
       else if (IsOp("**")) Unsupported("**");
       else return l;
       ++p_;
-      if (l->kind != ExprKind::Binary || !chain) {
-        auto e = Make(ExprKind::Binary, l->pos);
-        e->op = op;
-        e->kids.push_back(std::move(l));
-        l = std::move(e);
-        chain = true;
-      }
-      l->ops.push_back(op);
+      JoinChain(l, chain, op);
       l->kids.push_back(ParseUnary());
     }
   }
