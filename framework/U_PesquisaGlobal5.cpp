@@ -1,6 +1,7 @@
 #include "framework/U_PesquisaGlobal5.h"
 
 #include "platform/rtl/Strings.h"
+#include "platform/db/RecordState.h"
 
 TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
 
@@ -47,18 +48,8 @@ void TF_PesquisaGlobal5::QueryAfterOpen(TDataSet&) {
 
 void TF_PesquisaGlobal5::B_LocalizaClick(TObject*) {
   Pesquisa();
-  if (Query->IsEmpty()) return;
-  Query->First();
-  int linhas = 0;
-  while (!Query->Eof()) {
-    if (++linhas > 1) {
-      Query->First();
-      return;
-    }
-    Query->Next();
-  }
-  Query->First();
-  B_OKClick(B_OK);
+  // A single row found is the choice.
+  if (db::HasOneRow(*Query)) B_OKClick(B_OK);
 }
 
 void TF_PesquisaGlobal5::PreparaColunas(int32_t DefaultField) {

@@ -3,6 +3,7 @@
 #include "framework/U_ClausulaSQL.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/db/RecordState.h"
 
 TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report = nullptr;
 
@@ -238,18 +239,9 @@ bool TF_PesquisaGlobal5Report::Pesquisa() {
 }
 
 void TF_PesquisaGlobal5Report::B_LocalizaClick(TObject*) {
-  if (!Pesquisa() || Query->IsEmpty()) return;
-  Query->First();
-  int linhas = 0;
-  while (!Query->Eof()) {
-    if (++linhas > 1) {
-      Query->First();
-      return;
-    }
-    Query->Next();
-  }
-  Query->First();
-  B_OKClick(B_OK);
+  if (!Pesquisa()) return;
+  // A single row found is the choice.
+  if (db::HasOneRow(*Query)) B_OKClick(B_OK);
 }
 
 void TF_PesquisaGlobal5Report::Localizar1Click(TObject* Sender) {

@@ -21,4 +21,13 @@ bool RecordChanged(TDataSet* ds) {
   return false;
 }
 
+bool HasOneRow(TDataSet& ds) {
+  if (ds.IsEmpty()) return false;
+  ds.First();
+  ds.Next();
+  const bool one = ds.Eof();
+  ds.First();
+  return one;
+}
+
 }  // namespace db
