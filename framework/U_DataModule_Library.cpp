@@ -6,6 +6,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Interaction.h"
+#include "platform/db/SqlMarkers.h"
 
 TDataModule_Library* DataModule_Library = nullptr;
 
@@ -59,9 +60,7 @@ void TDataModule_Library::Database1AfterConnect(TDatabase& Sender) {
   TQuery q(nullptr);
   q.DatabaseName = "Data_Base";
   // quoted, so that any password the setting holds reaches the role as it is
-  std::string senha;
-  for (char c : Tarvolib_2::SenhaPapelAplicacao()) senha += c == '"' ? std::string("\"\"") : std::string(1, c);
-  q.SQL().Add("SET ROLE ZELOR_USER IDENTIFIED BY \"" + senha + "\"");
+  q.SQL().Add("SET ROLE ZELOR_USER IDENTIFIED BY " + db::QuotedIdentifier(Tarvolib_2::SenhaPapelAplicacao()));
   q.ExecSQL();
   q.SQL().Clear();
   q.SQL().Add("BEGIN ZELOR.SET_NLS_PARAMETERS; END;");

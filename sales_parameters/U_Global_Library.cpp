@@ -3,6 +3,7 @@
 #include "platform/rtl/Secrets.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/db/SqlMarkers.h"
 
 TGlobal_Library* Global_Library = nullptr;
 
@@ -46,7 +47,8 @@ void TGlobal_Library::DBXConnectionAfterConnect(TFDConnection& Sender) {
   const std::string senha = Tarvolib::SenhaPapelAplicacao();
   TFDQuery q(nullptr);
   q.Connection = &Sender;
-  q.SQL().Add("SET ROLE ZELOR_USER IDENTIFIED BY " + senha);
+  // quoted: a password may start with a digit
+  q.SQL().Add("SET ROLE ZELOR_USER IDENTIFIED BY " + db::QuotedIdentifier(senha));
   try {
     q.ExecSQL();
   } catch (const Exception& e) {

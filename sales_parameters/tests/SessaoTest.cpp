@@ -119,6 +119,15 @@ TEST_F(Sessao, RolePasswordMustBeTwentyNineCapitalsOrDigitsAndIsNeverShown) {
   }
 }
 
+// Digits may open the password: it reaches the role quoted, not as a number.
+TEST_F(Sessao, RolePasswordStartingWithADigitConnects) {
+  const std::string linha = "ZELOR_USER=1BCDEFGHIJKLMNOPQRSTUVWXYZ123";
+  teste::ArquivoSenhas(linha);
+  teste::ArquivoSenhas(linha, true);  // the database's copy of the setting
+  Conecta();
+  EXPECT_TRUE(Global_Library->DBXConnection->Connected());
+}
+
 TEST_F(Sessao, SecondSyncConnectsAgainAndSetEmpresaSwitchesTheCompany) {
   Conecta("1");
   Tarvolib::SetEmpresa(2);
