@@ -19,6 +19,7 @@
 
 #include "erpdb/Erpdb.h"
 #include "erpdb/demo/DemoDatabase.h"
+#include "host/CancelOnInterrupt.h"
 #include "host/DatabaseFile.h"
 #include "host/PrintCommand.h"
 #include "host/ScreenCommand.h"
@@ -35,7 +36,9 @@ namespace {
 const char* const kUsage =
     "zelor-host, the host stand-in: opens the ERP database, leaves the session\n"
     "parameters for the library, loads the plug-in, hands it the session and\n"
-    "runs a command; LibExit runs before the plug-in is unloaded.\n"
+    "runs a command; LibExit runs before the plug-in is unloaded. Ctrl+C\n"
+    "cancels what the database runs (ORA-01013, its work undone); a second\n"
+    "Ctrl+C before that is taken quits.\n"
     "\n"
     "usage: zelor-host [OPTIONS] COMMAND [ARGS...]\n"
     "       zelor-host help | -h | --help    this text (no database needed)\n"
@@ -366,6 +369,7 @@ int main(int argc, char** argv) {
     for (const Command& c : kCommands)
       if (o.command[0] == c.name) command = &c;
     if (!command) throw UsageError("unknown command " + o.command[0]);
+    host::CancelOnInterrupt();
     for (size_t i = 1; i < o.command.size(); ++i)
       if (o.command[i] == "--help" || o.command[i] == "-h") {
         std::fputs(command->help, stdout);

@@ -220,6 +220,12 @@ class Database {
   virtual const std::string& Path() const = 0;
 };
 
+// The host's cancel (Ctrl+C): the statement or block running now in any
+// session of this process, or else the next one to start, fails with
+// ORA-01013, once. Only stores a flag, so a signal handler may call it.
+// Returns false when an earlier request is still waiting to be taken.
+bool RequestCancel() noexcept;
+
 // Bind names of a statement, found by the engine's own tokenizer (never inside
 // literals or comments; "::" is not a bind).
 std::vector<std::string> ParseBindNames(std::string_view sql);

@@ -23,6 +23,74 @@ const char kDefaultMarker[] = "\x01ora$default";
 
 struct ReturnSignal {};
 
+// One cursor loop's rows, kept in the session's spool: a table per nesting
+// level and width, emptied when the loop ends (SQLite drops no table while an
+// outer loop still reads another).
+class CursorSpool {
+ public:
+  CursorSpool(SessionImpl& s, int width) : s_(s), db_(s.SpoolDb()), level_(++s.spoolDepth) {
+    try {
+      name_ = "L" + std::to_string(level_) + "_" + std::to_string(width);
+      std::string cols, marks;
+      for (int i = 0; i < std::max(width, 1); ++i) {
+        cols += (i ? ", C" : "C") + std::to_string(i);
+        marks += i ? ", ?" : "?";
+      }
+      Exec("CREATE TABLE IF NOT EXISTS " + name_ + " (" + cols + ")");
+      Exec("DELETE FROM " + name_);
+      Prepare("INSERT INTO " + name_ + " VALUES (" + marks + ")", &insert_);
+    } catch (...) {
+      --s_.spoolDepth;
+      throw;
+    }
+  }
+  ~CursorSpool() {
+    sqlite3_finalize(insert_);
+    sqlite3_finalize(read_);
+    sqlite3_exec(db_, ("DELETE FROM " + name_).c_str(), nullptr, nullptr, nullptr);
+    --s_.spoolDepth;
+  }
+  CursorSpool(const CursorSpool&) = delete;
+  CursorSpool& operator=(const CursorSpool&) = delete;
+
+  // Every row of a query, in its order, values as SQLite gave them.
+  void Fill(sqlite3_stmt* from, const std::string& text) {
+    const bool began = sqlite3_get_autocommit(db_) != 0;
+    if (began) Exec("BEGIN");
+    const int width = sqlite3_column_count(from);
+    int rc;
+    while ((rc = sqlite3_step(from)) == SQLITE_ROW) {
+      for (int i = 0; i < width; ++i) sqlite3_bind_value(insert_, i + 1, sqlite3_column_value(from, i));
+      int irc = sqlite3_step(insert_);
+      sqlite3_reset(insert_);
+      if (irc != SQLITE_DONE) Fail(text);
+    }
+    if (rc != SQLITE_DONE) ThrowSqlite(s_, rc, text);
+    if (began) Exec("COMMIT");
+  }
+  sqlite3_stmt* Read() {
+    Prepare("SELECT * FROM " + name_ + " ORDER BY rowid", &read_);
+    return read_;
+  }
+  [[noreturn]] void Fail(const std::string& text) {
+    ThrowOra(-600, "internal error: the cursor spool of " + text + ": " + sqlite3_errmsg(db_));
+  }
+
+ private:
+  void Exec(const std::string& sql) {
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail(name_);
+  }
+  void Prepare(const std::string& sql, sqlite3_stmt** st) {
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, st, nullptr) != SQLITE_OK) Fail(name_);
+  }
+  SessionImpl& s_;
+  sqlite3* db_;
+  int level_;
+  std::string name_;
+  sqlite3_stmt* insert_ = nullptr;
+  sqlite3_stmt* read_ = nullptr;
+};
+
 int ExceptionCode(const std::string& name) {
   static const std::map<std::string, int> codes = {
       {"NO_DATA_FOUND", 1403}, {"TOO_MANY_ROWS", 1422}, {"DUP_VAL_ON_INDEX", 1},  {"ZERO_DIVIDE", 1476},
@@ -498,21 +566,37 @@ class Interpreter {
     std::set<std::string> tables;
     if (QueryTables(*p.query, tables) && LeavesAlone(p.body, tables)) return StreamQuery(p);
     // The body may change what the query reads: the cursor reads its rows as
-    // of its opening, as Oracle's does.
-    auto rows = Rows(&p, [&] { return tr_.TranslateEmbeddedQuery(*p.query, Resolver()); },
-                     "FOR " + p.record + " IN (...)");
+    // of its opening, as Oracle's does, into the session's spool, so memory
+    // stays flat whatever their number.
+    const std::string text = "FOR " + p.record + " IN (...)";
+    Compiled& c = Compile(&p, [&] { return tr_.TranslateEmbeddedQuery(*p.query, Resolver()); }, text);
+    const int width = sqlite3_column_count(c.stmt);
+    CursorSpool spool(s_, width);
+    {
+      Reset reset{c.stmt};
+      spool.Fill(c.stmt, text);
+    }
     std::vector<std::string> cols;
-    for (auto& c : compiled_.at(&p).t.columns) cols.push_back(Upper(c.name));
+    for (auto& col : c.t.columns) cols.push_back(Upper(col.name));
     scopes_.emplace_back();
     scopes_.back().records[p.record] = cols;
     int index = static_cast<int>(scopes_.size()) - 1;
+    std::vector<std::string> keys;
+    for (const auto& col : cols) keys.push_back("A" + std::to_string(index) + ":" + p.record + "." + col);
+    std::vector<OraType> types;
+    for (int i = 0; i < width; ++i)
+      types.push_back(i < static_cast<int>(c.t.columns.size()) ? c.t.columns[i].type : OraType::Unknown);
     size_t depth = scopes_.size();
     try {
-      for (auto& r : rows) {
-        for (size_t i = 0; i < cols.size() && i < r.size(); ++i)
-          values_["A" + std::to_string(index) + ":" + p.record + "." + cols[i]] = r[i];
+      sqlite3_stmt* rows = spool.Read();
+      int rc;
+      while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
+        s_.CheckInterrupt();
+        for (size_t i = 0; i < keys.size() && i < static_cast<size_t>(width); ++i)
+          values_[keys[i]] = ColumnValue(rows, static_cast<int>(i), types[i]);
         RunList(p.body);
       }
+      if (rc != SQLITE_DONE) spool.Fail(text);
     } catch (...) {
       PopTo(depth - 1);
       throw;

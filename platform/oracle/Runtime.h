@@ -249,6 +249,12 @@ class SessionImpl : public Session, public std::enable_shared_from_this<SessionI
   std::vector<std::string> PrimaryKey(std::string_view table) override;
 
   sqlite3* Handle() const { return conn_; }
+  // A private scratch database of the session (a temporary file SQLite
+  // removes at close) where cursor loops keep the rows they read at their
+  // opening; outside the session's transactions, so a COMMIT or ROLLBACK in
+  // the loop's body leaves them alone.
+  sqlite3* SpoolDb();
+  int spoolDepth = 0;  // cursor loops reading their spool now
   DatabaseImpl& Db() { return *db_; }
 
   // Transaction steps used by statements and the interpreter.
@@ -345,7 +351,8 @@ class SessionImpl : public Session, public std::enable_shared_from_this<SessionI
   std::unordered_map<std::string, bool> allowed_;  // object + privilege -> answer
   uint64_t allowedGeneration_ = 0;
   uint64_t roleEpoch_ = 1;
-  std::atomic<bool> cancel_{false};
+  sqlite3* spool_ = nullptr;
+  mutable std::atomic<bool> cancel_{false};  // also set when a process-wide request is taken
   int timeLimitMs_ = 0;
   bool deadlineSet_ = false;
   std::chrono::steady_clock::time_point deadline_{};

@@ -39,6 +39,14 @@ SessionImpl::SessionImpl(std::shared_ptr<DatabaseImpl> db, std::string user, int
   }
 }
 
+namespace {
+// Lock-free, so the host's signal handler may set it.
+std::atomic<bool> cancelRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+}  // namespace
+
+bool RequestCancel() noexcept { return !cancelRequested.exchange(true); }
+
 void SessionImpl::Cancel() {
   cancel_ = true;
   sqlite3_interrupt(conn_);
@@ -49,9 +57,15 @@ void SessionImpl::StartRun(bool newStatement) {
   if (newStatement) cancel_ = false;
   deadlineSet_ = timeLimitMs_ > 0;
   if (deadlineSet_) deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeLimitMs_);
+  // a request that came while nothing ran stops this statement before it starts
+  if (newStatement && cancelRequested.load(std::memory_order_relaxed) && cancelRequested.exchange(false)) {
+    cancel_ = true;
+    CheckInterrupt();
+  }
 }
 
 bool SessionImpl::Interrupted() const {
+  if (cancelRequested.load(std::memory_order_relaxed) && cancelRequested.exchange(false)) cancel_ = true;
   return cancel_.load(std::memory_order_relaxed) || (deadlineSet_ && std::chrono::steady_clock::now() > deadline_);
 }
 
@@ -59,8 +73,24 @@ void SessionImpl::CheckInterrupt() const {
   if (Interrupted()) ThrowOra(-1013, "user requested cancel of current operation");
 }
 
+sqlite3* SessionImpl::SpoolDb() {
+  if (!spool_) {
+    if (sqlite3_open_v2("", &spool_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+      std::string m = spool_ ? sqlite3_errmsg(spool_) : "out of memory";
+      sqlite3_close_v2(spool_);
+      spool_ = nullptr;
+      ThrowOra(-600, "internal error: cannot open the cursor spool: " + m);
+    }
+    // scratch rows: no journal, no sync, a small cache that spills to the file
+    sqlite3_exec(spool_, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-2048", nullptr, nullptr,
+                 nullptr);
+  }
+  return spool_;
+}
+
 SessionImpl::~SessionImpl() {
   blocks_.clear();  // finalizes their statements before the connection closes
+  if (spool_) sqlite3_close_v2(spool_);
   for (auto& [text, st] : pool_) sqlite3_finalize(st);
   if (writing_) {
     sqlite3_exec(conn_, "ROLLBACK", nullptr, nullptr, nullptr);

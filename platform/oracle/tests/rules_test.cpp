@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "platform/oracle/Engine.h"
+#include "platform/oracle/Registry.h"
 #include "platform/oracle/sql/Values.h"
 
 using namespace oracle;
@@ -228,6 +229,73 @@ TEST_F(Limits, CursorLoopsStepTheirRowsOrReadThemFirstWhenTheBodyWritesThere) {
   // the body inserts into the table it reads: the rows as of the opening
   s->Exec("BEGIN FOR R IN (SELECT ID FROM U) LOOP INSERT INTO U (ID) VALUES (R.ID + 100000); END LOOP; END;");
   EXPECT_EQ(s->Scalar("SELECT COUNT(*) FROM U").integer, 4096);
+}
+
+TEST_F(Limits, LoopsWhoseBodyCallsARoutineReadTheRowsOfTheirOpening) {
+  db->Routines().Procedure("ZELOR.DOBRA", {{"P_ID", OraType::Number}}, [](Session& s, Args& a) {
+    s.Exec("INSERT INTO T (ID, NOME) VALUES (:ID, 'novo')", {{"ID", Value::Int(a.Integer(0) + 1000)}});
+    return Value();
+  });
+  Double(6);  // 64 rows
+  // rows, their order and their types are those of the opening, whatever the body
+  // writes, commits or rolls back; nested loops keep their own rows
+  s->Exec("CREATE TABLE V (ID NUMBER, NOME VARCHAR2(20), N NUMBER)");
+  s->Exec(R"(BEGIN
+  FOR R IN (SELECT ID, NOME FROM T WHERE ID <= 4 ORDER BY ID DESC) LOOP
+    DOBRA(R.ID);
+    COMMIT;
+    FOR Q IN (SELECT COUNT(*) N FROM T) LOOP
+      DOBRA(R.ID + 10000);
+      INSERT INTO V (ID, NOME, N) VALUES (R.ID, R.NOME, Q.N);
+      ROLLBACK;
+    END LOOP;
+    INSERT INTO V (ID, NOME, N) VALUES (R.ID, R.NOME, -1);
+  END LOOP;
+END;)");
+  EXPECT_EQ(s->Scalar("SELECT COUNT(*) FROM T").integer, 68);
+  // the rolled-back inner rows are gone; the outer loop went on over its own rows
+  EXPECT_EQ(s->Scalar("SELECT COUNT(*) FROM V WHERE N = -1").integer, 4);
+  EXPECT_EQ(s->Scalar("SELECT COUNT(*) FROM V WHERE N <> -1").integer, 0);
+  // an error in the body leaves the spool usable for the next loop
+  try {
+    s->Exec("BEGIN FOR R IN (SELECT ID FROM T) LOOP DOBRA(R.ID); RAISE_APPLICATION_ERROR(-20001, 'parou'); END LOOP; END;");
+    ADD_FAILURE() << "went on";
+  } catch (const EDBEngineError& e) {
+    EXPECT_EQ(e.Message(), "ORA-20001: parou");
+  }
+  s->Exec("BEGIN FOR R IN (SELECT ID FROM T WHERE ID = 1) LOOP DOBRA(R.ID + 5000); END LOOP; END;");
+  EXPECT_EQ(s->Scalar("SELECT COUNT(*) FROM T WHERE ID = 6001").integer, 1);
+}
+
+TEST_F(Limits, TheHostsCancelStopsTheRunningStatementOrElseTheNextOnce) {
+  db->Routines().Procedure("ZELOR.DOBRA", {{"P_ID", OraType::Number}}, [](Session&, Args&) { return Value(); });
+  Double(8);
+  // nothing runs: the next statement is the one cancelled, once
+  EXPECT_TRUE(RequestCancel());
+  EXPECT_FALSE(RequestCancel());  // still waiting to be taken
+  try {
+    s->Scalar("SELECT COUNT(*) FROM T");
+    ADD_FAILURE() << "ran";
+  } catch (const EDBEngineError& e) {
+    EXPECT_EQ(e.ErrorCode(), 1013) << e.Message();
+  }
+  EXPECT_EQ(s->Scalar("SELECT COUNT(*) FROM T").integer, 256);
+  // a running query and a running loop, from another thread as a signal handler would
+  const std::string cartesian = "SELECT COUNT(*) FROM T A, T B, T C, T D, T E, T F";
+  for (const std::string& sql : {cartesian, "BEGIN FOR R IN (" + cartesian + ") LOOP DOBRA(1); END LOOP; END;"}) {
+    std::thread canceller([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      RequestCancel();
+    });
+    try {
+      s->Exec(sql);
+      ADD_FAILURE() << "ran to its end: " << sql;
+    } catch (const EDBEngineError& e) {
+      EXPECT_EQ(e.ErrorCode(), 1013) << e.Message();
+    }
+    canceller.join();
+    EXPECT_EQ(s->Scalar("SELECT COUNT(*) FROM T WHERE ID = 3").integer, 1);
+  }
 }
 
 }  // namespace
