@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -99,6 +100,42 @@ void DirectWarm(benchmark::State& state) {
   for (auto* s : sts) sqlite3_finalize(s);
 }
 BENCHMARK(DirectWarm)->Unit(benchmark::kMicrosecond);
+
+// Both, pass by pass in turn, so a loaded machine slows them alike; the
+// "ratio" counter is the engine's time over SQLite's.
+void WarmInTurn(benchmark::State& state) {
+  auto& f = F();
+  std::vector<std::unique_ptr<oracle::Statement>> engine;
+  for (auto& t : f.texts) engine.push_back(f.session->Prepare(t));
+  std::vector<sqlite3_stmt*> direct;
+  for (auto& p : f.translated) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v3(f.Handle(), p->sqliteText.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+    direct.push_back(s);
+  }
+  using Clock = std::chrono::steady_clock;
+  Clock::duration inEngine{}, inSqlite{};
+  for (auto _ : state) {
+    int64_t n = 0;
+    auto t0 = Clock::now();
+    for (auto& st : engine) {
+      for (auto& b : st->BindNames()) st->Bind(b, oracle::Value());
+      n += Drain(*st);
+    }
+    auto t1 = Clock::now();
+    for (auto* s : direct) {
+      BindNulls(s);
+      n += DrainDirect(s);
+    }
+    auto t2 = Clock::now();
+    inEngine += t1 - t0;
+    inSqlite += t2 - t1;
+    benchmark::DoNotOptimize(n);
+  }
+  for (auto* s : direct) sqlite3_finalize(s);
+  state.counters["ratio"] = std::chrono::duration<double>(inEngine) / std::chrono::duration<double>(inSqlite);
+}
+BENCHMARK(WarmInTurn)->Unit(benchmark::kMicrosecond);
 
 void EnginePrepareEachRun(benchmark::State& state) {
   auto& f = F();

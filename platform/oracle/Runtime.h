@@ -427,6 +427,7 @@ class StatementImpl : public Statement {
   bool pending_ = false;   // a row stepped by Execute, not yet fetched
   bool open_ = false;
   bool stepping_ = false;
+  bool stepped_ = false;   // stepped since its last reset
   bool detached_ = false;
   std::vector<std::vector<Value>> buffered_;
   size_t bufferedPos_ = 0;

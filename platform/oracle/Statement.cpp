@@ -426,7 +426,9 @@ void StatementImpl::Close() {
     s_.UnregisterCursor(this);
     open_ = false;
   }
-  if (stmt_) sqlite3_reset(stmt_);
+  // a statement already reset is left alone: Execute closes first every time
+  if (stmt_ && stepped_) sqlite3_reset(stmt_);
+  stepped_ = false;
   pending_ = false;
   detached_ = false;
   buffered_.clear();
@@ -435,6 +437,7 @@ void StatementImpl::Close() {
 
 int StatementImpl::Step() {
   stepping_ = true;
+  stepped_ = true;
   int rc = sqlite3_step(stmt_);
   stepping_ = false;
   if (rc == SQLITE_ROW) ++rowSerial_;  // every column of the new row is unread
@@ -537,6 +540,7 @@ void StatementImpl::Detach() {
   else
     for (int i = 0; i < nc; ++i) Get(i);  // the current row stays readable
   int rc;
+  stepped_ = true;
   while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) rows.push_back(current());
   sqlite3_reset(stmt_);
   pending_ = false;
