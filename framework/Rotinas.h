@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+// the check digits of bank slips, under the names the screens call
+#include "platform/components/DigitosBoleto.h"
 #include "platform/rtl/DateUtils.h"
 
 // The digits of the text, in their order.
@@ -60,15 +62,5 @@ std::string ApagaTrecho(std::string_view Texto, int Posicao, int Quantidade);
 // Full path of the library file this code is linked into.
 std::string CaminhoModulo();
 
-// Check digit (position 5) of a 44-digit bank-slip bar code.
-bool ValidaCodigoBarras(std::string_view CodigoBarras);
-// The three field check digits of a typed line (32 to 47 characters); a full
-// line of 47 also has the general check digit of the bar code it stands for
-// checked. Callers read a value or due date only from a bar code of exactly
-// 44 digits or a typed line of exactly 47: a shorter line that passes the
-// field checks is never read as an amount.
-bool ValidaLinhaDigitavel(std::string_view LinhaDigitavel);
-// Modulo 10 or 11 check digit of the digits of the text; other characters skipped.
-int DigitoModulo(std::string_view Texto, int Modulo);
 // Check digit of a bank agency or account number of up to 7 digits.
 std::string DigitoVerificadorSete(std::string_view Numero);

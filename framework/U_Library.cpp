@@ -130,18 +130,7 @@ void StartDetached(const char* setting, const char* default_command, const std::
 
 std::string PastaSistema() { return "/usr/bin"; }
 
-std::string PastaTemporaria() {
-  // The per-user temporary folder: private to this user, as the platform's
-  // is, so files written under names from the database are not shared.
-  const std::string dir = rtl::TempFolder() + "zelor-" + std::to_string(::geteuid());
-  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
-    throw Exception("Não foi possível criar a pasta temporária " + dir + ": " + std::strerror(errno));
-  struct stat st {};
-  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
-      (st.st_mode & 077) != 0)
-    throw Exception("A pasta temporária " + dir + " não é uma pasta privada do usuário.");
-  return dir + "/";
-}
+std::string PastaTemporaria() { return rtl::UserTempFolder(); }
 
 std::string PastaEspecial(int Pasta) {
   std::string home = Env("HOME");

@@ -326,6 +326,8 @@ class Layouter {
       p.h = e.height;
       if (e.kind == Element::Line) {
         p.kind = Placed::Line;
+      } else if (e.kind == Element::Bar) {
+        p.kind = Placed::Bar;
       } else if (e.kind == Element::Image) {
         p.kind = Placed::Image;
         p.image = e.image;
@@ -397,6 +399,10 @@ std::string RenderPdf(const LaidOut& layout) {
         HPDF_Page_LineTo(page, static_cast<HPDF_REAL>(x + p.w * kPtPerMm),
                          static_cast<HPDF_REAL>(top - p.h * kPtPerMm));
         HPDF_Page_Stroke(page);
+      } else if (p.kind == Placed::Bar) {
+        HPDF_Page_Rectangle(page, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(top - p.h * kPtPerMm),
+                            static_cast<HPDF_REAL>(p.w * kPtPerMm), static_cast<HPDF_REAL>(p.h * kPtPerMm));
+        HPDF_Page_Fill(page);
       } else {
         auto found = images.find(p.image);
         if (found == images.end()) {
@@ -433,6 +439,7 @@ std::string RenderOutline(const LaidOut& layout) {
         case Placed::Text: out += "text " + at + " w=" + Number(p.w) + " '" + p.text + "'"; break;
         case Placed::Line: out += "line " + at + " " + Number(p.w) + "x" + Number(p.h); break;
         case Placed::Image: out += "image " + at + " " + Number(p.w) + "x" + Number(p.h); break;
+        case Placed::Bar: out += "bar " + at + " " + Number(p.w) + "x" + Number(p.h); break;
       }
       out += "\n";
     }

@@ -46,6 +46,7 @@ struct Element {
                  // width; the band stretches to hold every line
     Line,        // from (left, top) to (left + width, top + height)
     Image,       // image bytes (PNG or JPEG) stretched to the box
+    Bar,         // a filled black rectangle: the box itself (bar codes)
   };
   Kind kind = Label;
   double left = 0, top = 0, width = 0, height = 0;  // mm, relative to the band
@@ -96,7 +97,7 @@ struct PageSetup {
 
 // One thing placed on a page, in mm from the page's top left corner.
 struct Placed {
-  enum Kind { Text, Line, Image } kind = Text;
+  enum Kind { Text, Line, Image, Bar } kind = Text;
   BandKind band = BandKind::Detail;
   double x = 0, y = 0, w = 0, h = 0;  // text: x of the text itself and its measured width
   std::string text;

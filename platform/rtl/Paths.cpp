@@ -1,9 +1,11 @@
 #include "platform/rtl/Paths.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -126,6 +128,17 @@ std::string TempFolder() {
   const char* t = std::getenv("TMPDIR");
   std::string dir = (t && *t) ? t : "/tmp";
   return IncludeTrailingPathDelimiter(dir);
+}
+
+std::string UserTempFolder() {
+  const std::string dir = TempFolder() + "zelor-" + std::to_string(::geteuid());
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+    throw Exception("Não foi possível criar a pasta temporária " + dir + ": " + std::strerror(errno));
+  struct stat st {};
+  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+      (st.st_mode & 077) != 0)
+    throw Exception("A pasta temporária " + dir + " não é uma pasta privada do usuário.");
+  return dir + "/";
 }
 
 std::string ProgramPath() {

@@ -31,6 +31,10 @@ std::string GetCurrentDir();
 namespace rtl {
 // TMPDIR or /tmp, with a trailing "/".
 std::string TempFolder();
+// The user's own temporary folder (TempFolder() + "zelor-<uid>/"), made
+// private to the user when missing; raises when it exists but others can
+// reach it, so files written under names from the database are not shared.
+std::string UserTempFolder();
 // Full path of the running program (/proc/self/exe).
 std::string ProgramPath();
 // Folder of the running program, with a trailing "/".
