@@ -363,8 +363,7 @@ void TF_Cheque::MostraCheque(TComponent* Owner, const Variant& Chave, const Vari
   q->ParamByName("EMPRESA").SetValue(Empresa);
   q->Open();
   TF_Cheque_Detalhe* editor = lista->F_Cheque_Detalhe;
-  HabilitaControles(editor, false);
-  editor->B_Sair->SetEnabled(true);
+  editor->ApenasConsulta = true;
   for (TMenuItem* m : {editor->Novo1, editor->Grava1}) {
     m->SetVisible(false);
     m->SetShortCut(0);

@@ -446,6 +446,10 @@ void TF_Cheque_Detalhe::FormShow(TObject* Sender) {
   plano_contas_unificado = Inteiro(LeConfiguracao("plano_contas_unificado"));
   lbEmpenho->SetCaption(plano_contas_unificado == 1 ? "Conta Contábil" : "Empenho");
   MostraCotacao(false);
+  if (ApenasConsulta) {
+    HabilitaControles(this, false);
+    B_Sair->SetEnabled(true);
+  }
 }
 
 void TF_Cheque_Detalhe::FormClose(TObject* Sender, TCloseAction& Action) {

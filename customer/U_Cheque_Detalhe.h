@@ -88,6 +88,8 @@ class TF_Cheque_Detalhe : public TF_DetailGrid2 {
 
   TF_Cheque_Detalhe_Instrucao* F_Cheque_Detalhe_Instrucao = nullptr;
 
+  // Shown for reading only (the credit detail): every control locked after the show.
+  bool ApenasConsulta = false;
   int utiliza_leitor_cheque = 0;
   int plano_contas_unificado = 0;
   std::string Tipo_Leitor;

@@ -260,6 +260,85 @@ TEST_F(Cheque, PostingChecksTheAccountGroupAndTheCurrency) {
   EXPECT_EQ(valor("USUARIO_CRIACAO").text, db_.user);
 }
 
+TEST_F(Cheque, TheEditorLocksAnExistingChequeAndChecksTheCustomerOfANewOne) {
+  db_.session->Exec("INSERT INTO ZELOR_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, RAZAO_SOCIAL) VALUES (100, 'Agente Centro')");
+  TF_Cheque& f = Abre();
+  const int chave = f.Q_Grid->FieldByName("SEQUENCIAL_CHEQUE_PRE").AsInteger();
+  t::Session s;
+  s.ExpectModal<TF_Cheque_Detalhe>([&](TF_Cheque_Detalhe& e) {
+    EXPECT_EQ(e.MainTable->FieldByName("SEQUENCIAL_CHEQUE_PRE").AsInteger(), chave);
+    EXPECT_TRUE(e.DBEdit_Valor->ReadOnly());
+    EXPECT_TRUE(e.DBEdit_VencimentoOriginal->ReadOnly());
+    EXPECT_FALSE(e.DBEdit_Vencimento->ReadOnly());
+    EXPECT_FALSE(e.DBEdit_Cliente->Enabled());
+    EXPECT_FALSE(e.b_banco->Enabled());
+    EXPECT_FALSE(e.B_CodigoBarra->Enabled());  // no reader in use
+    EXPECT_EQ(e.lbEmpenho->Caption(), "Empenho");
+    EXPECT_TRUE(e.Q_Baixa->Active());
+    t::Click(e.B_Sair);
+  });
+  t::Click(f.B_Altera);
+
+  s.ExpectModal<TF_Cheque_Detalhe>([&](TF_Cheque_Detalhe& e) {
+    TQuery& q = *e.MainTable;
+    EXPECT_EQ(q.State(), dsInsert);
+    EXPECT_FALSE(e.DBEdit_Banco->ReadOnly());  // typed without a reader
+    s.ExpectMessage(mtWarning, "É necessário selecionar um cliente!", Buttons({mbOK}));
+    t::Click(e.B_Grava);
+    EXPECT_FALSE(e.ModalRunEnded());
+    s.ExpectMessage(mtError, "Não é possível realizar esta operação com um cliente bloqueado !", Buttons({mbOK}));
+    t::EnterText(e.DBEdit_Cliente, "8");
+    t::ClickInto(e.DBEdit_Portador);
+    EXPECT_TRUE(e.DBEdit_Cliente->Focused());
+    t::EnterText(e.DBEdit_Cliente, "7");
+    t::ClickInto(e.DBEdit_Agente);
+    EXPECT_EQ(q.FieldByName("CLIENTE").AsString(), "Açougue Boi Gordo");
+    // Changing the agent clears the customer.
+    t::EnterText(e.DBEdit_Agente, "100");
+    t::ClickInto(e.DBEdit_Portador);
+    EXPECT_EQ(q.FieldByName("RAZAO_SOCIAL_REPRESENTANTE").AsString(), "Agente Centro");
+    EXPECT_TRUE(q.FieldByName("CODIGO_CLIENTE").IsNull());
+    EXPECT_TRUE(e.DBEdit_Cliente->Focused());
+    q.Cancel();
+    q.CancelUpdates();
+    t::Click(e.B_Sair);
+  });
+  f.B_NovoClick(f.B_Novo);
+  s.Verify();
+}
+
+TEST_F(Cheque, TheCreditDetailShowsOneChequeReadOnly) {
+  t::Session s;
+  s.ExpectModal<TF_Cheque_Detalhe>([&](TF_Cheque_Detalhe& e) {
+    EXPECT_EQ(e.MainTable->FieldByName("SEQUENCIAL_CHEQUE_PRE").AsInteger(), 3);
+    EXPECT_EQ(e.MainTable->FieldByName("CODIGO_AGENCIA").AsString(), "12--3");
+    for (TDBEdit* campo : {e.DBEdit_Portador, e.DBEdit_Valor, e.DBEdit_Cliente}) EXPECT_TRUE(campo->ReadOnly());
+    EXPECT_FALSE(e.Grava1->Visible());
+    t::Click(e.B_Sair);
+  });
+  TF_Cheque::MostraCheque(nullptr, Variant(3), Variant(1));
+  s.Verify();
+  EXPECT_EQ(F_Cheque, nullptr);
+}
+
+TEST_F(Cheque, AnInstructionCodeMustSuitACheque) {
+  db_.database->RunScript(*db_.session, R"(
+INSERT INTO ZELOR_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, CAMPO_MODIFICACAO) VALUES (1, 'Prorrogar', 'V');
+INSERT INTO ZELOR_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, CAMPO_MODIFICACAO) VALUES (2, 'Abater', 'A');
+INSERT INTO ZELOR_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, CAMPO_MODIFICACAO) VALUES (3, 'Sem campo', NULL);
+)", "instrucoes");
+  struct Caso {
+    Variant codigo;
+    bool aceita;
+  } casos[] = {{Variant(1), true}, {Variant(2), false}, {Variant(3), false}, {Variant(9), true}, {Variant(), true}};
+  for (const Caso& c : casos) {
+    t::Session s;
+    if (!c.aceita) s.ExpectMessage(mtError, "Instrução inválida para cheques !", Buttons({mbOK}));
+    EXPECT_EQ(ValidaInstrucaoCheque(c.codigo), c.aceita) << VarToStr(c.codigo);
+    s.Verify();
+  }
+}
+
 // The reader on a pseudo-terminal: the station's settings row names the slave.
 class LeitorCheque : public Cheque {
  protected:
@@ -407,6 +486,13 @@ TEST_F(LeitorCheque, TheListTakesAPacketOnlyWhileItIsTheActiveForm) {
   Escreve("\x02<001000100001000000000000111111:\x03");
   ASSERT_TRUE(Espera([&] { return !f.Edit8->Text().empty(); }));
   EXPECT_EQ(Chaves(), (std::set<int>{1}));
+  // Another form active: the packet is not the list's.
+  std::unique_ptr<TForm> outra(new TForm(nullptr));
+  outra->Show();
+  ASSERT_NE(Screen->ActiveForm(), &f);
+  Escreve("\x02<999999:\x03");
+  Drena();
+  EXPECT_EQ(f.Edit8->Text(), "001000100001000000000000111111");
 }
 
 }  // namespace
