@@ -180,6 +180,7 @@ TEST_F(Cheque, CriteriaAreBoundAndEverySearchStartsFromTheDesignedText) {
     }
     t::Click(f.B_Pesquisa);
     EXPECT_EQ(Chaves(), c.chaves) << (c.agencia ? c.agencia : c.linha);
+    EXPECT_EQ(f.B_Altera->Enabled(), !c.chaves.empty());
     EXPECT_EQ(f.Q_Grid->SQL().Text().find(c.agencia ? c.agencia : c.linha), std::string::npos);
   }
 
@@ -305,6 +306,21 @@ TEST_F(Cheque, TheEditorLocksAnExistingChequeAndChecksTheCustomerOfANewOne) {
   });
   f.B_NovoClick(f.B_Novo);
   s.Verify();
+}
+
+TEST_F(Cheque, DeletingAskedAndCommittedThenTheListReopens) {
+  TF_Cheque& f = Abre();
+  ASSERT_TRUE(f.Q_Grid->Locate("SEQUENCIAL_CHEQUE_PRE", Variant(2)));
+  t::Session s;
+  s.ExpectMessage(mtConfirmation, "Deseja excluir registro?", Buttons({mbYes, mbNo})).Answer(mrNo);
+  s.ExpectMessage(mtConfirmation, "Deseja excluir registro?", Buttons({mbYes, mbNo})).Answer(mrYes);
+  t::Click(f.B_Exclui);
+  EXPECT_EQ(Chaves(), (std::set<int>{1, 2}));
+  ASSERT_TRUE(f.Q_Grid->Locate("SEQUENCIAL_CHEQUE_PRE", Variant(2)));
+  t::Click(f.B_Exclui);
+  s.Verify();
+  EXPECT_EQ(Chaves(), (std::set<int>{1}));
+  EXPECT_EQ(db_.Connect()->Scalar("SELECT COUNT(*) FROM ZELOR_FIN.CHEQUE_PRE WHERE SEQUENCIAL_CHEQUE_PRE = 2").integer, 0);
 }
 
 TEST_F(Cheque, TheCreditDetailShowsOneChequeReadOnly) {
