@@ -301,10 +301,10 @@ void TF_Cheque::B_PesquisaClick(TObject*) {
   Q_Grid->Open();
 }
 
-void TF_Cheque::AplicaCriterio(TQuery& Query, const std::string& SqlDesenhado) {
+void TF_Cheque::AplicaCriterio(TQuery& Query) {
   if (CriterioExtra.empty()) return;
-  if (Query.SQL().Text() != SqlDesenhado) Query.SQL().SetText(SqlDesenhado);
-  SubstituiTextoSQL(Query, "--#CRITERIO_EXTRA#", CriterioExtra);
+  if (Query.SQL().Text().find("--#CRITERIO_EXTRA#") != std::string::npos)
+    SubstituiTextoSQL(Query, "--#CRITERIO_EXTRA#", CriterioExtra);
   switch (ComboBox1->ItemIndex()) {
     case kChave:
       if (Edit1->Value() > 0) Query.ParamByName("CHAVE").SetAsFloat(Edit1->Value());
@@ -323,11 +323,13 @@ void TF_Cheque::AplicaCriterio(TQuery& Query, const std::string& SqlDesenhado) {
   }
 }
 
-void TF_Cheque::Q_GridBeforeOpen(TDataSet&) { AplicaCriterio(*Q_Grid, sql_anterior); }
+void TF_Cheque::Q_GridBeforeOpen(TDataSet&) { AplicaCriterio(*Q_Grid); }
 
-void TF_Cheque::Q_ChequeBeforeOpen(TDataSet&) {
-  if (CriterioExtra.empty() && Q_Cheque->SQL().Text() != sql_cheque) Q_Cheque->SQL().SetText(sql_cheque);
-  AplicaCriterio(*Q_Cheque, sql_cheque);
+void TF_Cheque::Q_ChequeBeforeOpen(TDataSet&) { AplicaCriterio(*Q_Cheque); }
+
+void TF_Cheque::ReiniciaCheque() {
+  Q_Cheque->Close();
+  Q_Cheque->SQL().SetText(sql_cheque);
 }
 
 void TF_Cheque::DS_GridStateChange(TObject*) {
@@ -373,7 +375,7 @@ void TF_Cheque::MostraCheque(TComponent* Owner, const Variant& Chave, const Vari
 }
 
 void TF_Cheque::AbreChequeDaLinha() {
-  Q_Cheque->Close();
+  ReiniciaCheque();
   Q_Cheque->ParamByName("sequencial_cheque_pre").SetValue(Q_Grid->FieldByName("SEQUENCIAL_CHEQUE_PRE").Value());
   Q_Cheque->ParamByName("empresa").SetValue(Q_Grid->FieldByName("CODIGO_EMPRESA").Value());
   Q_Cheque->Open();
@@ -404,7 +406,7 @@ void TF_Cheque::B_ExcluiClick(TObject* Sender) {
 }
 
 void TF_Cheque::B_NovoClick(TObject*) {
-  Q_Cheque->Close();
+  ReiniciaCheque();
   Q_Cheque->Open();
   LiberaPorta();
   F_Cheque_Detalhe->NovoRegistro(Q_Cheque);

@@ -84,7 +84,9 @@ class TF_Cheque : public TF_EntryGrid2 {
 
  private:
   // The current criterion's parameters on a query whose text holds it.
-  void AplicaCriterio(TQuery& Query, const std::string& SqlDesenhado);
+  void AplicaCriterio(TQuery& Query);
+  // The editing query back to its designed text; the next open puts the criterion in.
+  void ReiniciaCheque();
   void AbreChequeDaLinha();
   void LiberaPorta();
   int utiliza_leitor_cheque = 0;

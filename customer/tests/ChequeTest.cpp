@@ -191,6 +191,17 @@ TEST_F(Cheque, CriteriaAreBoundAndEverySearchStartsFromTheDesignedText) {
   f.edCheque->SetText("100004");
   t::Click(f.B_Pesquisa);
   EXPECT_EQ(Chaves(), (std::set<int>{4}));
+  // The editing query takes the same criterion, bound, each time it opens.
+  for (int vez = 0; vez < 2; ++vez) {
+    t::Session s;
+    s.ExpectModal<TF_Cheque_Detalhe>([&](TF_Cheque_Detalhe& e) {
+      EXPECT_EQ(e.MainTable->FieldByName("NUMERO_CHEQUE").AsInteger(), 100004);
+      EXPECT_NE(e.MainTable->SQL().Text().find(":NUMERO_CONTA"), std::string::npos);
+      t::Click(e.B_Sair);
+    });
+    t::Click(f.B_Altera);
+    s.Verify();
+  }
 }
 
 TEST_F(Cheque, ABankThatIsNotANumberFailsAsAConversionAndTheScreenStaysUsable) {
