@@ -434,12 +434,12 @@ TEST_F(LeitorCheque, PacketsFillANewChequeWhateverHowTheyArrive) {
   } casos[] = {
       {"example", {"\x02<00112345<6781234560>712345678909:\x03"}, "1", "1234", "123456", "567890"},
       {"three writes", {"\x02<3410", "0125<5505554443>33", "0000111111:\x03"}, "341", "0012", "555444", "011111"},
-      {"noise before STX", {"ru\xEDdo:\x03\x02<00112345<6781234560>712345678909:\x03"}, "1", "1234", "123456", "567890"},
+      {"noise before STX", {"ru\xED" "do:\x03\x02<00112345<6781234560>712345678909:\x03"}, "1", "1234", "123456", "567890"},
       {"two in one write", {"\x02<00112345<6781234560>712345678909:\x03\x02<34100125<5505554443>330000111111:\x03"},
        "341", "0012", "555444", "011111"},
   };
   for (const Caso& c : casos) {
-    NovoCheque([&](TF_Cheque_Detalhe& e, t::Session& s) {
+    NovoCheque([&](TF_Cheque_Detalhe& e, t::Session&) {
       ASSERT_TRUE(e.ComPort->Connected()) << c.nome;
       EXPECT_EQ(e.ComLed1->Hint, "Leitor Ativado");
       EXPECT_TRUE(e.DBEdit9->ReadOnly());
@@ -476,7 +476,7 @@ TEST_F(LeitorCheque, NoSerialReaderNoPortAndNoMessage) {
   for (const char* tipo : std::initializer_list<const char*>{"L", nullptr}) {
     db_.session->Exec("DELETE FROM ZELOR_PCP.PARAMETRO_BALANCA");
     if (tipo) Parametros(tipo);
-    NovoCheque([&](TF_Cheque_Detalhe& e, t::Session& s) {
+    NovoCheque([&](TF_Cheque_Detalhe& e, t::Session&) {
       EXPECT_FALSE(e.ComPort->Connected());
       EXPECT_EQ(e.Tipo_Leitor, tipo ? tipo : "");
       // "L" lets the read line be typed into a new cheque.
