@@ -334,6 +334,85 @@ TEST_F(Cheque, DeletingAskedAndCommittedThenTheListReopens) {
   EXPECT_EQ(db_.Connect()->Scalar("SELECT COUNT(*) FROM ZELOR_FIN.CHEQUE_PRE WHERE SEQUENCIAL_CHEQUE_PRE = 2").integer, 0);
 }
 
+TEST_F(Cheque, LeavingTheAccountOrTheCurrencyChecksThem) {
+  db_.database->RunScript(*db_.session, R"(
+INSERT INTO ZELOR_GER.EMPENHO (CODIGO_EMPENHO, CODIGO_GRUPO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO)
+VALUES (31, 1, 'Receita antiga', 0, 1);
+INSERT INTO ZELOR_GER.EMPENHO (CODIGO_EMPENHO, CODIGO_GRUPO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO)
+VALUES (32, 1, 'Receita sem financeiro', 1, 0);
+)", "empenhos");
+  struct Caso {
+    TDBEdit* TF_Cheque_Detalhe::*campo;
+    const char* texto;
+    TMsgDlgType tipo;
+    const char* mensagem;  // nullptr: the exit passes
+  } casos[] = {
+      {&TF_Cheque_Detalhe::DBEdit_Empenho, "31", mtWarning, "Empenho Desativado!!"},
+      {&TF_Cheque_Detalhe::DBEdit_Empenho, "99", mtWarning, "Empenho Desativado!!"},
+      {&TF_Cheque_Detalhe::DBEdit_Empenho, "32", mtWarning, "Empenho não ativado para Financeiro!!"},
+      {&TF_Cheque_Detalhe::DBEdit_Empenho, "30", mtWarning, nullptr},
+      {&TF_Cheque_Detalhe::DBEdit_Indice, "", mtWarning, "Moeda Inválida!"},
+      {&TF_Cheque_Detalhe::DBEdit_Indice, "9", mtWarning, "Moeda inválida!"},  // not a configured currency
+      {&TF_Cheque_Detalhe::DBEdit_Indice, "1", mtWarning, nullptr},
+  };
+  TF_Cheque& f = Abre();
+  t::Session s;
+  s.ExpectModal<TF_Cheque_Detalhe>([&](TF_Cheque_Detalhe& e) {
+    for (const Caso& c : casos) {
+      TDBEdit* campo = e.*(c.campo);
+      if (c.mensagem) s.ExpectMessage(c.tipo, c.mensagem, Buttons({mbOK}));
+      t::EnterText(campo, c.texto);
+      t::ClickInto(e.DBEdit_Portador);
+      EXPECT_EQ(campo->Focused(), c.mensagem != nullptr) << c.texto;
+    }
+    EXPECT_EQ(e.MainTable->FieldByName("EMPENHO").AsString(), "Receita de vendas");
+    EXPECT_EQ(e.MainTable->FieldByName("DESCRICAO_INDICE").AsString(), "Real");
+    e.MainTable->Cancel();
+    e.MainTable->CancelUpdates();
+    t::Click(e.B_Sair);
+  });
+  f.B_NovoClick(f.B_Novo);
+  s.Verify();
+}
+
+TEST_F(Cheque, AnInstructionIsAddedToTheChequeAndARefusedCodeKeepsTheFocus) {
+  db_.database->RunScript(*db_.session, R"(
+INSERT INTO ZELOR_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, CAMPO_MODIFICACAO) VALUES (1, 'Prorrogar', 'V');
+INSERT INTO ZELOR_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, CAMPO_MODIFICACAO) VALUES (2, 'Abater', 'A');
+)", "instrucoes");
+  TF_Cheque& f = Abre();
+  ASSERT_TRUE(f.Q_Grid->Locate("SEQUENCIAL_CHEQUE_PRE", Variant(1)));
+  t::Session s;
+  s.ExpectModal<TF_Cheque_Detalhe>([&](TF_Cheque_Detalhe& e) {
+    t::ChooseTab(e.PageControl1, e.TabInstrucao);
+    s.ExpectModal<TF_Cheque_Detalhe_Instrucao>([&](TF_Cheque_Detalhe_Instrucao& i) {
+      EXPECT_FALSE(i.DBEdit_Data->Enabled());
+      s.ExpectMessage(mtError, "Instrução inválida para cheques !", Buttons({mbOK}));
+      t::EnterText(i.DBEdit1, "2");
+      t::ClickInto(i.DBEdit_Complemento);
+      EXPECT_TRUE(i.DBEdit1->Focused());
+      t::EnterText(i.DBEdit1, "1");
+      t::ClickInto(i.DBMemo_Observacao);
+      EXPECT_EQ(i.DBEdit_Descricao->Text(), "Prorrogar");
+      EXPECT_FALSE(i.DBEdit_Complemento->Enabled());  // no complement asked: "."
+      t::Type("Cliente pediu");
+      t::Click(i.B_Grava);
+    });
+    t::Click(e.b_add_instrucao);
+    EXPECT_EQ(e.Q_Instrucao->RecordCount(), 1);
+    EXPECT_EQ(e.MainTable->State(), dsEdit);
+    e.MainTable->Cancel();
+    t::Click(e.B_Sair);
+  });
+  t::Click(f.B_Altera);
+  s.Verify();
+  EXPECT_EQ(db_.Connect()
+                ->Scalar("SELECT COMPLEMENTO || '/' || OBSERVACAO FROM ZELOR_FIN.INSTRUCAO_CHEQUE "
+                         "WHERE SEQUENCIAL_CHEQUE_PRE = 1 AND CODIGO_INSTRUCAO_COBRANCA = 1")
+                .text,
+            "./Cliente pediu");
+}
+
 TEST_F(Cheque, TheCreditDetailShowsOneChequeReadOnly) {
   t::Session s;
   s.ExpectModal<TF_Cheque_Detalhe>([&](TF_Cheque_Detalhe& e) {
