@@ -177,6 +177,32 @@ TEST_F(SolicitacaoLimite, DadosClienteFilesAPendingRequestWithItsOriginAndFreesT
   }
 }
 
+TEST_F(SolicitacaoLimite, ANewRequestFromTheListIsManualAndPending) {
+  auto& f = Lista();
+  f.Show();
+  t::Session s;
+  s.ExpectModal<TF_Solicita_Alteracao_Limite_Credito_Detalhe>([&](TF_Solicita_Alteracao_Limite_Credito_Detalhe& e) {
+    EXPECT_TRUE(e.DBE_Codigo->Enabled());
+    EXPECT_EQ(e.lbInfoSituacao->Caption(), "Pendente");
+    EXPECT_EQ(e.lbInfoSituacao->Font().Color, clRed);
+    t::EnterText(e.DBE_Codigo, "1");
+    t::ClickInto(e.DBE_ValorSolicitado);
+    EXPECT_EQ(e.DBE_RazaoSocial->Text(), "Carnes Matriz Ltda");
+    EXPECT_EQ(e.lbCGC->Caption(), "CNPJ ");
+    t::EnterText(e.DBE_ValorSolicitado, "9000");
+    t::EnterText(e.DBE_Motivo, "Abertura de loja");
+    t::Click(e.B_Grava);
+  });
+  t::Click(f.B_Novo);
+  s.Verify();
+  EXPECT_EQ(db_.Connect()
+                ->Scalar("SELECT ORIGEM || '/' || SITUACAO || '/' || VALOR_SOLICITADO FROM ZELOR_FIN.LIMITE_SOLICITACAO "
+                         "WHERE MOTIVO = 'Abertura de loja'")
+                .text,
+            "MA/P/9000");
+  EXPECT_EQ(Ids().size(), 3u);  // the list searched again: today's two and the new one
+}
+
 TEST_F(SolicitacaoLimite, AnApprovedRequestCannotBeChangedAndOnlyValueAndReasonAreWritten) {
   auto& f = Lista();
   f.Show();
