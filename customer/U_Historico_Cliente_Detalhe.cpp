@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "customer/U_Cheque.h"
 #include "customer/U_Historico_Cliente.h"
 #include "customer/U_Historico_Cliente_Detalhe_Ocorrencia.h"
 #include "finance/U_Titulo_Receber_Novo.h"
@@ -450,6 +451,8 @@ void TF_Historico_Cliente_Detalhe::PageControl1Change(TObject*) {
 // The title of the current row in the receivable titles' editor, read-only.
 void TF_Historico_Cliente_Detalhe::b_detalheClick(TObject*) {
   if (!Q_Titulo->Active() || Q_Titulo->IsEmpty()) return;
+  if (Q_Titulo->FieldByName("TIPO").AsString() == "CHE")
+    return TF_Cheque::MostraCheque(this, Q_Titulo->FieldByName("CHAVE").Value(), Q_Titulo->FieldByName("CODIGO_EMPRESA").Value());
   if (Q_Titulo->FieldByName("TIPO").AsString() != "TIT") return;
   std::unique_ptr<TF_Titulo_Receber_Novo> lista(ui::Create<TF_Titulo_Receber_Novo>(this, &F_Titulo_Receber_Novo));
   TQuery* q = lista->Q_Titulo_Receber;

@@ -1,8 +1,11 @@
 #include "framework/U_LeitorCheque.h"
 
 #include "framework/U_Library.h"
+#include "framework/U_LibraryDB.h"
+#include "platform/db/DBTables.h"
 #include "platform/devices/ComPort.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/Dialogs.h"
 
 namespace {
 
@@ -61,4 +64,43 @@ void ConfiguraPacoteCheque(TComDataPacket& Pacote) {
 TLeituraCheque DivideLeituraCheque(std::string_view Pacote) {
   std::string limpo = RemoveCaracteresInvalidos(Pacote);
   return {Copy(limpo, 1, 3), Copy(limpo, 4, 4), Copy(limpo, 12, 6), Copy(limpo, 24, 6), limpo};
+}
+
+const char* const kSqlParametroPerifericos = R"(SELECT P.TIPO_LEITOR, P.PORTA_LEITOR, P.BITS_SEGUNDOS_LEITOR, P.BITS_DADOS_LEITOR,
+       P.BITS_PARADA_LEITOR, P.PARIDADE_LEITOR, P.CONTROLE_FLUXO_LEITOR
+  FROM ZELOR_PCP.PARAMETRO_BALANCA P
+ WHERE P.CODIGO_EMPRESA = :codigo_empresa
+   AND P.ESTACAO = :estacao)";
+
+bool ConfiguraLeitorCheque(TComPort& Porta, TComDataPacket& Pacote, TQuery& Parametros, std::string& TipoLeitor) {
+  try {
+    if (Porta.Connected()) Porta.Close();
+    Parametros.Close();
+    Parametros.ParamByName("codigo_empresa").SetValue(EmpresaAtual());
+    Parametros.ParamByName("estacao").SetAsString(NomeMaquinaCliente());
+    Parametros.Open();
+    TipoLeitor.clear();
+    if (Parametros.IsEmpty()) return true;
+    TipoLeitor = Parametros.FieldByName("TIPO_LEITOR").AsString();
+    TParametrosLeitor p;
+    for (auto [campo, valor] : {std::pair{"TIPO_LEITOR", &p.TIPO_LEITOR}, {"PORTA_LEITOR", &p.PORTA_LEITOR},
+                                {"BITS_SEGUNDOS_LEITOR", &p.BITS_SEGUNDOS_LEITOR}, {"BITS_DADOS_LEITOR", &p.BITS_DADOS_LEITOR},
+                                {"BITS_PARADA_LEITOR", &p.BITS_PARADA_LEITOR}, {"PARIDADE_LEITOR", &p.PARIDADE_LEITOR},
+                                {"CONTROLE_FLUXO_LEITOR", &p.CONTROLE_FLUXO_LEITOR}})
+      *valor = Parametros.FieldByName(campo).Value();
+    if (!AplicaParametrosLeitor(Porta, p)) return true;
+    ConfiguraPacoteCheque(Pacote);
+    Pacote.SetComPort(&Porta);
+    Porta.Open();
+    return true;
+  } catch (const std::exception&) {
+    try {
+      if (Porta.Connected()) Porta.Close();
+    } catch (const std::exception&) {
+    }
+    MessageDlg("Problemas ao abrir conexão com o leitor de CodBar!\rVerifique as suas configurações no cadastro de "
+               "parâmetros ou no botão \"Leitor\" desta Tela!",
+               mtError, Buttons({mbOK}));
+    return false;
+  }
 }

@@ -9,6 +9,7 @@
 
 class TComPort;
 class TComDataPacket;
+class TQuery;
 
 // The reader frames each cheque between STX "<" and ":" ETX.
 inline constexpr std::string_view kInicioPacoteCheque = "\x02<";
@@ -33,3 +34,13 @@ struct TLeituraCheque {
 // Cleans the packet text and takes the fields by position (1-3, 4-7, 12-17,
 // 24-29); a short text gives short or empty pieces, nothing is checked.
 TLeituraCheque DivideLeituraCheque(std::string_view Pacote);
+
+// The settings row of a company and station; binds :codigo_empresa, :estacao.
+extern const char* const kSqlParametroPerifericos;
+
+// The reader of the current company and station, set up afresh: the port is
+// closed, the settings row read through `Parametros` (kSqlParametroPerifericos)
+// and, for a serial reader, the port set, framed and opened. `TipoLeitor` gets
+// the row's TIPO_LEITOR (empty without a row). A failure shows the reader's
+// message, leaves the port closed and returns false.
+bool ConfiguraLeitorCheque(TComPort& Porta, TComDataPacket& Pacote, TQuery& Parametros, std::string& TipoLeitor);

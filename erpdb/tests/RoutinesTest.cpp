@@ -278,7 +278,6 @@ TEST(Routines, UnkeptAnswersAreErrorsNamingTheRoutine) {
   auto db = erpdb::CreateTestDatabase();
   auto& s = *db.session;
   for (const char* sql : {"SELECT ZELOR_FIN.VALOR_INDICE(2, TRUNC(SYSDATE)) FROM DUAL",
-                          "SELECT ZELOR_AGR.PKG_CPR.CONVERTE_VALOR_UNIDADE(1, 10, SYSDATE) FROM DUAL",
                           "BEGIN ZELOR_FIN.PKG_CLIENTE.BLOQUEIO_INADIMPLENCIA; END;"}) {
     SCOPED_TRACE(sql);
     const std::string error = ErrorOf(s, sql);
@@ -287,6 +286,7 @@ TEST(Routines, UnkeptAnswersAreErrorsNamingTheRoutine) {
     EXPECT_NE(error.find(routine), std::string::npos) << error;
   }
   EXPECT_TRUE(s.Scalar("SELECT ZELOR_FIN.VALOR_INDICE(:I, :D) FROM DUAL").IsNull());
+  EXPECT_TRUE(s.Scalar("SELECT ZELOR_AGR.PKG_CPR.CONVERTE_VALOR_UNIDADE(NULL, 10, SYSDATE) FROM DUAL").IsNull());
   EXPECT_TRUE(s.Scalar("SELECT ZELOR_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(NULL) FROM DUAL").IsNull());
   EXPECT_EQ(ErrorOf(s, "BEGIN ZELOR_FIN.PKG_CLIENTE_ACUMULO_DEBITO.CALCULA_MAIOR_EXPOSICAO(:CLIENTE, :DATA_BASE); COMMIT; END;"),
             "");

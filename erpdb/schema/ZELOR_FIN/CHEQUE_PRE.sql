@@ -1,7 +1,8 @@
 CREATE TABLE ZELOR_FIN.CHEQUE_PRE (
   SEQUENCIAL_CHEQUE_PRE       NUMBER(10) NOT NULL,
   ACRESCIMO                   NUMBER(15,2),
-  CODIGO_AGENCIA              NUMBER(10),
+  -- agency code as printed on the cheque (text; read from the cheque's line)
+  CODIGO_AGENCIA              VARCHAR2(10),
   CODIGO_BANCO                NUMBER(10),
   CODIGO_BARRA                VARCHAR2(30),
   CODIGO_CLIENTE              NUMBER(10),
@@ -15,7 +16,8 @@ CREATE TABLE ZELOR_FIN.CHEQUE_PRE (
   CODIGO_REPRESENTANTE_BAIXA  NUMBER(10),
   CODIGO_TIPO_BAIXA           NUMBER(10),
   CPF                         VARCHAR2(20),
-  CUSTODIA                    VARCHAR2(100),
+  -- 1 = sent to custody, 0 = not
+  CUSTODIA                    NUMBER(1),
   DATA                        DATE,
   DATA_BAIXA                  DATE,
   DATA_CRIACAO                DATE,
@@ -35,7 +37,8 @@ CREATE TABLE ZELOR_FIN.CHEQUE_PRE (
   VALOR_BAIXADO               NUMBER(15,2),
   -- due date: compared with the server's day and with the settlement date
   VENCIMENTO                  DATE,
-  VENCIMENTO_ORIGINAL         VARCHAR2(100),
+  VENCIMENTO_ORIGINAL         DATE,
   CONSTRAINT FIN0110_0001 PRIMARY KEY (SEQUENCIAL_CHEQUE_PRE)
 );
+CREATE INDEX ZELOR_FIN.FIN0110_0102 ON ZELOR_FIN.CHEQUE_PRE (CODIGO_EMPRESA, DATA_BAIXA, VENCIMENTO);
 CREATE INDEX ZELOR_FIN.FIN0110_0101 ON ZELOR_FIN.CHEQUE_PRE (CODIGO_CLIENTE, DATA_BAIXA);

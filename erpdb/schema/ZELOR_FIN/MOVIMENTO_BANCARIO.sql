@@ -3,6 +3,9 @@ CREATE TABLE ZELOR_FIN.MOVIMENTO_BANCARIO (
   DATA                           DATE,
   DOCUMENTO                      VARCHAR2(100),
   VALOR                          NUMBER(15,2),
+  -- account the movement went through, and the species of its document
+  SEQUENCIAL_CONTA_CORRENTE      NUMBER(10),
+  CODIGO_ESPECIE                 VARCHAR2(10),
   CONSTRAINT FIN0176_0001 PRIMARY KEY (SEQUENCIAL_MOVIMENTO_BANCARIO)
 );
 CREATE INDEX ZELOR_FIN.FIN0176_0101 ON ZELOR_FIN.MOVIMENTO_BANCARIO (VALOR);

@@ -1,4 +1,17 @@
+-- A receipt by post-dated cheque (of invoices): gross, two additions, two discounts, net.
 CREATE TABLE ZELOR_FIN.RECEBIMENTO_CHEQUE_FATURA (
-  ID_RECEBIMENTO_CHEQUE_FATURA  NUMBER(10) NOT NULL,
+  ID_RECEBIMENTO_CHEQUE_FATURA   NUMBER(10) NOT NULL,
+  SEQUENCIAL_CHEQUE_PRE          NUMBER(10),
+  DATA                           DATE,
+  VALOR                          NUMBER(15,2),
+  ACRESCIMO                      NUMBER(15,2),
+  JUROS                          NUMBER(15,2),
+  DESCONTO                       NUMBER(15,2),
+  ABATIMENTO                     NUMBER(15,2),
+  VALOR_LIQUIDO                  NUMBER(15,2),
+  USUARIO                        VARCHAR2(30),
+  DATA_CRIACAO                   DATE,
+  OBSERVACAO                     VARCHAR2(2000),
   CONSTRAINT FIN0190_0001 PRIMARY KEY (ID_RECEBIMENTO_CHEQUE_FATURA)
 );
+CREATE INDEX ZELOR_FIN.FIN0190_0101 ON ZELOR_FIN.RECEBIMENTO_CHEQUE_FATURA (SEQUENCIAL_CHEQUE_PRE);

@@ -14,5 +14,7 @@ CREATE TABLE ZELOR_VEN.CATEGORIA_PEDIDO (
   EMPENHO_RECEBER_FE_FRETE       VARCHAR2(100),
   GERA_CONSISTENCIA_ENTRADA      NUMBER(1),
   OPERACAO                       CHAR(1),
+  -- credit tolerance of the category, in percent of the customer's limit
+  TOLERANCIA                     NUMBER(7,2),
   CONSTRAINT VEN0001_0001 PRIMARY KEY (SEQUENCIAL_CATEGORIA_PEDIDO)
 );
