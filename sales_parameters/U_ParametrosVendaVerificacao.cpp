@@ -382,6 +382,7 @@ void TF_ParametrosVenda::MainTableBeforePost(TDataSet&) {
          "existem clientes cadastrados mais de uma vez! Verifique!");
   {
     const std::string inativo = " encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ";
+    const std::string inativa = " encontra-se inativada no Sistema. Verificar o Cadastro de Entidades! ";
     struct Parte {
       const char* coluna;
       const char* tabela;
@@ -391,9 +392,9 @@ void TF_ParametrosVenda::MainTableBeforePost(TDataSet&) {
     };
     const Parte partes[] = {
         {"SEQUENCIAL_TRANSPORTADORA", "ZELOR_VEN.transportadora", "id_entidade", "Sequencial_Transportadora",
-         "Atenção! Essa Transportadora (Guia Parametros Gerais)" + inativo},
+         "Atenção! Essa Transportadora (Guia Parametros Gerais)" + inativa},
         {"TRANSPORTADORA_TRANSFERENCIA", "ZELOR_VEN.transportadora", "id_entidade", "Sequencial_Transportadora",
-         "Atenção! Essa Transportadora (Guia Parametros Gerais / Transferencia)" + inativo},
+         "Atenção! Essa Transportadora (Guia Parametros Gerais / Transferencia)" + inativa},
         {"FORNECEDOR_TITULO_FRETE", "ZELOR_mat.FORNECEDOR", "ID_ENTIDADE", "CODIGO_FORNECEDOR",
          "Atenção! Esse Fornecedor Nota/Título" + inativo},
         {"FORNECEDOR_IMPORT_FRETE", "ZELOR_mat.FORNECEDOR", "ID_ENTIDADE", "CODIGO_FORNECEDOR",
