@@ -31,8 +31,15 @@ namespace {
 constexpr int kEmpresas = 1000;
 
 // Nobody at the screen: the editor is saved as it opened, the list closed.
+// A box means the save was refused.
 class Grava : public ui::DefaultInteraction {
  public:
+  int caixas = 0;
+  int MessageDlg(const std::string&, TMsgDlgType, TMsgDlgButtons) override {
+    ++caixas;
+    return mrNo;
+  }
+  void ShowMessage(const std::string&) override { ++caixas; }
   int ShowModal(TCustomForm& form) override {
     if (auto* e = dynamic_cast<TF_ParametrosVendaDetalhe*>(&form)) e->B_Grava->Click();
     if (!form.ModalRunEnded()) form.Close();
@@ -73,6 +80,13 @@ struct Data {
            "AND E.CODIGO_EMPRESA > 2");
     s.Exec("INSERT INTO ZELOR_FIS.FILIAL (CODIGO_EMPRESA, CODIGO_EMPRESA_FILIAL, ATIVA) "
            "SELECT 1, CODIGO_EMPRESA, 1 FROM ZELOR_FIS.EMPRESA WHERE CODIGO_EMPRESA > 2");
+    // Company 1's save runs the job statements: the reminder, a shared job and its exposure job.
+    s.Exec("INSERT INTO ZELOR_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, ATIVA) "
+           "SELECT 10, 10, 'Emitente', '10', 1 FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM ZELOR_VEN.ENTIDADE "
+           "WHERE ID_ENTIDADE = 10)");
+    s.Exec("UPDATE ZELOR_VEN.PARAMETROS SET NOTIFICAR_TITULO_VENCENDO = 1, CANCELAR_AUT_PEDIDOS = 1, "
+           "HR_EXECUCAO_JOB_CANCEL_PEDIDO = 0.25, PROCESSA_MAIOR_EXPOSICAO = 1, HR_EXECUCAO_MAIOR_EXPOSICAO = 0.125 "
+           "WHERE CODIGO_EMPRESA = 1");
     host.SetHandle(db.session.get());
     Tarvolib::Load();
     app = std::make_unique<ui::UseApplication>(Tarvolib::LibApplication());
@@ -139,8 +153,14 @@ void BM_EditorAlteraEGrava(benchmark::State& state) {
     F_ParametrosVendaDetalhe->AlteraRegistro(F_ParametrosVenda->MainTable);
     delete F_ParametrosVendaDetalhe;
     F_ParametrosVendaDetalhe = nullptr;
+    if (grava.caixas) {
+      state.SkipWithError("the save was refused");
+      break;
+    }
   }
   SetInteraction(nullptr);
+  auto jobs = Shared().db.session->Scalar("SELECT COUNT(*) FROM DBA_JOBS");
+  state.counters["jobs"] = oracle::ValueToNumber(jobs);
 }
 
 BENCHMARK(BM_ListaParametros)->Unit(benchmark::kMillisecond);
