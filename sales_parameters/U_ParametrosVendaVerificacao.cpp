@@ -7,6 +7,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "sales_parameters/U_Global_Library.h"
@@ -129,7 +130,8 @@ void TF_ParametrosVenda::MainTableBeforePost(TDataSet&) {
     C("ROTINA_BLOQUEIO_INADIMPLENCIA").SetAsString("ZELOR_FIN.PKG_CLIENTE.BLOQUEIO_INADIMPLENCIA");
   for (auto [coluna, texto] : {std::pair{"SERIE_NFE_ENT_PRODUTOR_RURAL", "Entrada"},
                                std::pair{"SERIE_NFE_SAI_PRODUTOR_RURAL", "Saída"}})
-    if (!C(coluna).AsString().empty() && (N(coluna) < 920 || N(coluna) > 969))
+    if (double serie = 0; !C(coluna).AsString().empty() &&
+                          (!TryStrToFloat(Trim(C(coluna).AsString()), serie) || serie < 920 || serie > 969))
       Erro(std::string("Série de NF-e ") + texto +
            " Produtor Rural fora do intervalo permitido (920 a 969)! Por favor, verifique!");
   if (ehUm("PROCESSA_BLOQUEIO_INATIVIDADE")) {

@@ -66,7 +66,8 @@ class Gravacao : public teste::Banco {
   // Opens the company's record, changes it, saves. True when the save went
   // through; after a refusal the editor is left without saving.
   bool Salva(int empresa, const std::function<void()>& muda,
-             const std::function<void(ui::testing::Session&)>& espera = nullptr) {
+             const std::function<void(ui::testing::Session&)>& espera = nullptr,
+             const std::function<void(TF_ParametrosVendaDetalhe&)>& depois = nullptr) {
     ui::testing::Session s;
     bool gravou = false;
     EXPECT_TRUE(F_ParametrosVenda->MainTable->Locate("CODIGO_EMPRESA", Variant(empresa)));
@@ -75,6 +76,7 @@ class Gravacao : public teste::Banco {
       if (espera) espera(s);
       Click(f.B_Grava);
       gravou = f.ModalRunEnded();
+      if (depois) depois(f);
       if (!gravou) {
         s.ExpectMessage(mtConfirmation, "Dados alterados. Deseja gravar o registro?", Buttons({mbYes, mbNo, mbCancel}))
             .Answer(mrNo);
@@ -293,6 +295,122 @@ TEST_F(Gravacao, EdgeValuesThatPassAndWhatTheSaveDerives) {
         s.ExpectMessage(mtWarning, "Você não possui Permissão para Alterar o Tipo Cadastro!", Buttons({mbOK}));
       }));
   EXPECT_EQ(Coluna("ID_TIPO_CADASTRO", 1), "1");
+}
+
+TEST_F(Gravacao, HiddenKeysAreDerivedFromTheTypedCodes) {
+  Exec("INSERT INTO ZELOR_FIN.SITUACAO_CLIENTE (SEQUENCIAL_SITUACAO_CLIENTE, CODIGO_SITUACAO, DESCRICAO) VALUES (40, 4, 'Bloqueado')");
+  Exec("INSERT INTO ZELOR_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE, DESCRICAO) VALUES (41, 5, 'Guia')");
+  Exec("INSERT INTO ZELOR_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CONTA, DESCRICAO, CODIGO_EMPRESA) VALUES (42, '777', 'ICMS', 1)");
+  Exec("INSERT INTO ZELOR_FIN.ESPECIE_COMISSAO (SEQUENCIAL_ESPECIE_COMISSAO, CODIGO_ESPECIE, NOME) VALUES (43, 6, 'Estorno')");
+  Exec("INSERT INTO ZELOR_FRO.CATEGORIA_VIAGEM (ID_CATEGORIA_VIAGEM, CODIGO, DESCRICAO) VALUES (44, 7, 'Longa')");
+  Exec("INSERT INTO ZELOR_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, ATIVA) VALUES (45, 450, 'Emitente', '3', 1)");
+  Exec("INSERT INTO ZELOR_VEN.TRANSPORTADORA (CODIGO_TRANSPORTADORA, SEQUENCIAL_TRANSPORTADORA, ID_ENTIDADE, RAZAO_SOCIAL, "
+       "GERAR_CONHECIMENTO_TRANSPORTE) VALUES (6, 6, 45, 'Emitente', 1)");
+  Exec("UPDATE ZELOR_VEN.PARAMETROS SET SITUACAO_CLIENTE_INATIVO = 40 WHERE CODIGO_EMPRESA = 1");
+  F_ParametrosVenda->btnLocalizaClick(nullptr);
+  ASSERT_TRUE(Salva(1, [&] {
+    Campo("CODIGO_SITUACAO").SetAsInteger(4);
+    Campo("CODIGO_SITUACAO_INATIVO").Clear();
+    Campo("CODIGO_ESPECIE").SetAsInteger(5);
+    Campo("EMPRESA_LOCAL_ICMSST_ANT").SetAsInteger(1);
+    Campo("CONTA").SetAsInteger(777);
+    Campo("CODIGO_ESPECIE_ANT").SetAsInteger(5);
+    Campo("OBJETO_CUSTO_ICMSST_ANT").SetAsInteger(1);
+    Campo("CODIGO_ESPECIE_CREDITO").SetAsInteger(6);
+    Campo("CODIGO_CATEGORIA_VIAGEM").SetAsInteger(7);
+    Campo("CODIGO_EMITENTE").SetAsInteger(450);
+  }));
+  const std::pair<const char*, const char*> esperado[] = {
+      {"SITUACAO_CLIENTE_AUTO_BLOQUEIO", "40"}, {"SITUACAO_CLIENTE_INATIVO", ""},     {"ESPECIE_TITULO_ICMS", "41"},
+      {"ESPECIE_TITULO_ICMSST_ANT", "41"},      {"CONTA_CONTABIL_ICMSST_ANT", "42"},  {"ESPECIE_COMISSAO_CANCELAMENTO", "43"},
+      {"ID_CATEGORIA_VIAGEM", "44"},            {"EMITENTE_ID_ENTIDADE", "45"},       {"VALIDA_LINHA_PROD_PEDIDO_WEB", "0"},
+      {"LIMITE_QUEBRA_PESO", "0"},
+  };
+  for (const auto& [coluna, valor] : esperado) EXPECT_EQ(Coluna(coluna, 1), valor) << coluna;
+  // An issuer that does not issue transport documents is not found.
+  Exec("UPDATE ZELOR_VEN.TRANSPORTADORA SET GERAR_CONHECIMENTO_TRANSPORTE = 0 WHERE CODIGO_TRANSPORTADORA = 6");
+  EXPECT_FALSE(Salva(1, [&] { Campo("PERCENTUAL_LIMITE_TROCA").SetAsFloat(3); }, [](ui::testing::Session& s) {
+    s.ExpectMessage(mtWarning, "ATENÇÃO! Emitente não localizado, por favor verifique!", Buttons({mbOK}));
+  }));
+}
+
+// The commitment and entry-category rules hold only under the unified chart of accounts.
+TEST_F(Gravacao, CommitmentAndEntryCategoryChecksRunOnlyUnderTheUnifiedChart) {
+  Exec("INSERT INTO ZELOR_GER.EMPENHO (CODIGO_EMPENHO, ATIVO, TIPO_EMPENHO_FINANCEIRO) VALUES (11, 1, 1)");
+  Exec("INSERT INTO ZELOR_GER.EMPENHO (CODIGO_EMPENHO, ATIVO, TIPO_EMPENHO_FINANCEIRO) VALUES (12, 1, 0)");
+  Exec("INSERT INTO ZELOR_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, ATIVA) VALUES (13, 0)");
+  auto errado = [&] {
+    Campo("EMPENHO_FRETE").SetAsInteger(12);
+    Campo("CATEGORIA_ENTRADA").SetAsInteger(13);
+  };
+  EXPECT_TRUE(Salva(1, errado));
+  Exec("UPDATE ZELOR.CONFIG_ZELOR SET PLANO_CONTAS_UNIFICADO = 1");
+  struct Caso {
+    std::function<void()> muda;
+    std::string texto;
+  };
+  const Caso casos[] = {
+      {[&] { Campo("EMPENHO_ICMS").SetAsInteger(99); },
+       "Conta Contábil ICMS inválida ou não visível no Módulo Financeiro! É necessário configurá-la no cadastro de "
+       "Plano de Contas! "},
+      {[&] { Campo("CATEGORIA_FRETE_VENDA").SetAsInteger(14); }, "Categoria de Entrada de venda não está ativa! "},
+      {[&] { Campo("CATEGORIA_ENTRADA").SetAsInteger(13); }, "Categoria de Entrada não está ativa! "},
+      {[&] {
+         Campo("EMPENHO_ICMS").SetAsInteger(11);
+         Campo("CATEGORIA_ENTRADA").Clear();
+       },
+       "Conta Contábil Frete inválida ou não visível no Módulo Financeiro! É necessário configurá-la no cadastro de "
+       "Plano de Contas! "},
+  };
+  for (const Caso& c : casos)
+    EXPECT_FALSE(Salva(
+        1,
+        [&] {
+          Campo("PERCENTUAL_LIMITE_TROCA").SetAsFloat(9);
+          c.muda();
+        },
+        [&](ui::testing::Session& s) {
+      s.ExpectMessage(mtError, c.texto, Buttons({mbOK}));
+    })) << c.texto;
+  EXPECT_TRUE(Salva(1, [&] {
+    Campo("EMPENHO_ICMS").SetAsInteger(11);
+    Campo("CATEGORIA_ENTRADA").Clear();
+    Campo("EMPENHO_FRETE").Clear();
+  }));
+}
+
+TEST_F(Gravacao, QuotaDaysRefusalShowsTheInvoicingTab) {
+  EXPECT_FALSE(Salva(
+      1, [&] { Campo("COTA_FATURAMENTO_ATE").SetAsInteger(1); },
+      [](ui::testing::Session& s) {
+        s.ExpectMessage(mtWarning,
+                        "ATENÇÃO! A Quantidade de Dias de Limitar Cota de Faturamento deverá ser maior que zero. Por "
+                        "favor verifique.",
+                        Buttons({mbOK}));
+      },
+      [](TF_ParametrosVendaDetalhe& f) { EXPECT_EQ(f.PageControl1->ActivePage(), f.tsFaturamento); }));
+}
+
+// The other companies that use a kind, each part of the union under its letter.
+TEST_F(Gravacao, OtherCompaniesUsingAKindAreFoundByItsLetter) {
+  Exec("UPDATE ZELOR_VEN.PARAMETROS SET NOTIFICAR_TITULO_VENCENDO = 1, CANCELAR_AUT_PEDIDOS = 1, "
+       "HR_EXECUCAO_JOB_CANCEL_PEDIDO = 1/24, ATIVA_POLITICA_PONTUALIDADE = 1, HR_EXECUCAO_JOB_PONTUALIDADE = 2/24, "
+       "PROCESSA_BLOQUEIO_INATIVIDADE = 1, HORA_BLOQUEIO_INATIVIDADE = 3/24, PROCESSA_BLOQUEIO_AUTOMATICO = 1, "
+       "HORA_BLOQUEIO_INADIMPLENCIA = 4/24, PROCESSA_MAIOR_ACUMULO = 1, HR_EXECUCAO_MAIOR_ACUMULO = 5/24 "
+       "WHERE CODIGO_EMPRESA IN (1, 2)");
+  TFDQuery& q = *F_ParametrosVenda->Q_ValidaJob;
+  const std::pair<char, const char*> casos[] = {{'N', ""},      {'P', "01:00"}, {'T', "02:00"},
+                                                {'I', "03:00"}, {'D', "04:00"}, {'M', "05:00"}};
+  for (const auto& [letra, hora] : casos) {
+    SCOPED_TRACE(letra);
+    q.Close();
+    q.ParamByName("CODIGO_EMPRESA").SetAsFloat(1);
+    q.ParamByName("TIPO").SetAsString(std::string(1, letra));
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 1);  // company 2; company 3 has the kind off
+    EXPECT_EQ(q.FieldByName("DESC_HR_EXECUCAO_CANCEL_PED").AsString(), hora);
+    if (letra == 'N') EXPECT_EQ(q.FieldByName("HORARIO_JOB").AsFloat(), 1);
+  }
 }
 
 TEST_F(Gravacao, SafeTraceOffResetsTheCustomersOnlyWhenNoOtherCompanyIntegrates) {
