@@ -409,7 +409,9 @@ TEST_F(Gravacao, OtherCompaniesUsingAKindAreFoundByItsLetter) {
     q.Open();
     ASSERT_EQ(q.RecordCount(), 1);  // company 2; company 3 has the kind off
     EXPECT_EQ(q.FieldByName("DESC_HR_EXECUCAO_CANCEL_PED").AsString(), hora);
-    if (letra == 'N') EXPECT_EQ(q.FieldByName("HORARIO_JOB").AsFloat(), 1);
+    if (letra == 'N') {
+      EXPECT_EQ(q.FieldByName("HORARIO_JOB").AsFloat(), 1);
+    }
   }
 }
 
@@ -511,6 +513,27 @@ TEST_F(Gravacao, ReminderIsOneJobWhoseHourEveryCompanyShares) {
   EXPECT_EQ(Jobs(), "200001");
   ASSERT_TRUE(Salva(2, desliga));
   EXPECT_EQ(Jobs(), "");
+}
+
+// The typed hour as the save reads it: characters 1-2 and 4-5, 0 when either is no number.
+TEST_F(Gravacao, HourTextsAsTheJobsReadThem) {
+  const std::pair<const char*, const char*> casos[] = {{"24:00", "24:00"}, {"12:60", "13:00"}, {"00:01", "00:01"}};
+  for (const auto& [texto, hora] : casos) {
+    SCOPED_TRACE(texto);
+    ASSERT_TRUE(Salva(1, [&] { Liga("CANCELAR_AUT_PEDIDOS", "DESC_HR_EXECUCAO_CANCEL_PED", texto); }));
+    EXPECT_EQ(Coluna("ZELOR.CONVERTE_NUMERO_EM_HORAS(HR_EXECUCAO_JOB_CANCEL_PEDIDO)", 1), hora);
+    EXPECT_EQ(Jobs().find(' '), std::string::npos);  // one job, re-timed
+  }
+  for (const char* texto : {"6:30", "__:__", "ab:cd", ""}) {
+    SCOPED_TRACE(texto);
+    EXPECT_FALSE(Salva(1, [&] { Liga("CANCELAR_AUT_PEDIDOS", "DESC_HR_EXECUCAO_CANCEL_PED", texto); },
+                       [](ui::testing::Session& s) {
+                         s.ExpectMessage(mtWarning,
+                                         "É necessário informar o horário para o cancelamento dos pedidos! Verifique a "
+                                         "Aba Pedido.",
+                                         Buttons({mbOK}));
+                       }));
+  }
 }
 
 // Switched off, the exposure routine must stop running: its job goes and none is made.
