@@ -493,6 +493,41 @@ TEST_F(Gravacao, SharedJobIsCreatedJoinedRetimedAndDroppedByTheLastCompany) {
   EXPECT_EQ(Jobs(), "500 502");
 }
 
+// A new record takes the existing job's number; its other hour, confirmed,
+// goes to the other companies, but the job keeps its time.
+TEST_F(Gravacao, NewRecordJoinsTheSharedJobWithoutRetimingIt) {
+  ASSERT_TRUE(Salva(2, [&] { Liga("CANCELAR_AUT_PEDIDOS", "DESC_HR_EXECUCAO_CANCEL_PED", "06:00"); }));
+  ASSERT_EQ(Jobs(), "1");
+  Exec("DELETE FROM ZELOR_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 3");
+  F_ParametrosVenda->btnLocalizaClick(nullptr);
+  Tarvolib::SetEmpresa(3);
+  ui::testing::Session s;
+  s.ExpectModal<TF_ParametrosVendaDetalhe>([&](TF_ParametrosVendaDetalhe& f) {
+    ui::testing::ChooseTab(f.PageControl1, f.tsCreditoCobranca);
+    ui::testing::ChooseTab(f.pgcCredito, f.pgcCredito->Pages(1));
+    ui::testing::EnterText(f.edtHrExec, "06:00");
+    ui::testing::ClickInto(f.DBLookupComboBox1);
+    Campo("CODIGO_BAIXA_CANCELAMENTO_NOTA").SetAsInteger(1);
+    Campo("CODIGO_INSTRUCAO_CANCELAMENTO").SetAsInteger(1);
+    Campo("SERIE_NFE_ENT_PRODUTOR_RURAL").SetAsString("920");
+    Campo("SERIE_NFE_SAI_PRODUTOR_RURAL").SetAsString("920");
+    Liga("CANCELAR_AUT_PEDIDOS", "DESC_HR_EXECUCAO_CANCEL_PED", "07:00");
+    s.ExpectMessage(mtConfirmation,
+                    "Atenção! Já existe um outro JOB cadastrado no horário: 06:00  , desejá realmente alterar o horário "
+                    "do JOB?",
+                    Buttons({mbYes, mbNo}))
+        .Answer(mrYes);
+    Click(f.B_Grava);
+    EXPECT_TRUE(f.ModalRunEnded());
+  });
+  Click(F_ParametrosVenda->btnNovo);
+  s.Verify();
+  EXPECT_EQ(Jobs(), "1");
+  EXPECT_EQ(Job(1, "TO_CHAR(NEXT_DATE, 'DD/MM/YYYY HH24:MI:SS')"), Amanha("06:00"));
+  EXPECT_EQ(Coluna("NUMERO_JOB_CANCEL_PEDIDO", 3), "1");
+  EXPECT_EQ(Coluna("ZELOR.CONVERTE_NUMERO_EM_HORAS(HR_EXECUCAO_JOB_CANCEL_PEDIDO)", 2), "07:00");
+}
+
 TEST_F(Gravacao, ReminderIsOneJobWhoseHourEveryCompanyShares) {
   Exec("UPDATE ZELOR_VEN.PARAMETROS SET ID_AUTO_TEXTO = 3");
   F_ParametrosVenda->btnLocalizaClick(nullptr);
