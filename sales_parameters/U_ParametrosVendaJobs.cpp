@@ -238,7 +238,7 @@ void TF_ParametrosVenda::JobCompartilhado(const TipoJob& Tipo) {
   const bool ligado = !chave.IsNull() && chave.AsFloat() == 1;
   const bool inserindo = t.State() == dsInsert;
   const double empresa = t.FieldByName("CODIGO_EMPRESA").AsFloat();
-  // 1, 2
+  // The hour as typed, then its refusal.
   if (ligado) {
     const double doTexto = ConverteHorasEmNumero(t.FieldByName(Tipo.TextoHora).AsString());
     if (Arredonda4(doTexto) != Arredonda4(hora.AsFloat())) hora.SetAsFloat(doTexto);
@@ -261,7 +261,7 @@ void TF_ParametrosVenda::JobCompartilhado(const TipoJob& Tipo) {
       Abort();
     }
   }
-  // 3, 4
+  // Another hour in use by other companies: asked.
   const Variant lido = hora.OldValue();
   double anterior = !inserindo && !lido.IsNull() ? lido.AsFloat() : 0;
   AbreValidaJob(*Q_ValidaJob, empresa, Tipo.Letra);
@@ -273,7 +273,7 @@ void TF_ParametrosVenda::JobCompartilhado(const TipoJob& Tipo) {
     anterior = 0;
   }
   const bool mudou = !inserindo && Arredonda4(hora.AsFloat()) != Arredonda4(anterior);
-  // 5
+  // The job of the kind, found through any company's number.
   double emMaos = 0;
   {
     ConsultaSessao c;
@@ -283,7 +283,7 @@ void TF_ParametrosVenda::JobCompartilhado(const TipoJob& Tipo) {
     if (!q.IsEmpty()) emMaos = q.FieldByName("JOB").AsFloat();
   }
   bool existe = emMaos != 0;
-  // 6: the others take the number in hand, before any re-timing drops it.
+  // The others take the hour and the number in hand, before a re-timing drops it.
   if (existe && ligado && (inserindo || mudou)) {
     TFDQuery& copia = *(this->*(Tipo.Copia));
     copia.ParamByName("CODIGO_EMPRESA").SetAsFloat(empresa);
@@ -291,13 +291,13 @@ void TF_ParametrosVenda::JobCompartilhado(const TipoJob& Tipo) {
     copia.ParamByName(Tipo.Numero).SetAsFloat(emMaos);
     copia.ExecSQL();
   }
-  // 7
+  // A re-timing: the old job goes.
   if (!inserindo && mudou && emMaos != 0 && ligado) {
     RemoveJob(kRemoveNotificacao, emMaos);
     numero.Clear();
     existe = false;
   }
-  // 8, 9
+  // The number this record keeps; the job made when absent.
   const double novo = NovoNumeroJob();
   if (ligado) numero.SetAsFloat(existe ? emMaos : novo);
   if (numero.AsFloat() != 0 && ligado) {
@@ -326,7 +326,7 @@ void TF_ParametrosVenda::JobCompartilhado(const TipoJob& Tipo) {
     }
     return;
   }
-  // 10, 11
+  // Off: the last company using the kind removes its job.
   if (!ligado && numero.AsFloat() != 0 && Q_ValidaJob->IsEmpty()) RemoveJob(kRemoveNotificacao, numero.AsFloat());
   if (!ligado) numero.Clear();
 }

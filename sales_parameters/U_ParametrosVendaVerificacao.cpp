@@ -121,7 +121,7 @@ void TF_ParametrosVenda::MainTableBeforePost(TDataSet&) {
   const int planoUnificado = Editor() ? Editor()->plano_contas_unificado : 0;
   auto ehUm = [&](const char* nome) { return !nulo(nome) && N(nome) == 1; };
 
-  // Phase 1
+  // Early defaults and checks.
   if (ehUm("LIMITA_DATA_ROMANEIO") && (nulo("DIAS_DATA_ROMANEIO") || N("DIAS_DATA_ROMANEIO") <= 0))
     Erro("Verifique! a Quantidade de Dias para Limitar a Data do Romaneio deve ser maior que 0");
   if (nulo("HR_EXECUCAO_MAIOR_ACUMULO")) C("HR_EXECUCAO_MAIOR_ACUMULO").SetAsFloat(0);
@@ -158,7 +158,7 @@ void TF_ParametrosVenda::MainTableBeforePost(TDataSet&) {
       Abort();
     }
 
-  // Phase 2
+  // Keys derived from the typed codes.
   if (TFDQuery* empresas = Editor() ? Editor()->Q_Empresa : nullptr; empresas && empresas->Active()) {
     // The box's list may stand on another company: the name is the record's own.
     empresas->Locate("CODIGO_EMPRESA", C("CODIGO_EMPRESA").Value());
@@ -192,7 +192,7 @@ void TF_ParametrosVenda::MainTableBeforePost(TDataSet&) {
   deriva("ESPECIE_TITULO_MEIA_NOTA", "CODIGO_ESPECIE_MEIA_NOTA", "ZELOR_FIN.ESPECIE_TITULO",
          "SEQUENCIAL_ESPECIE_TITULO", "CODIGO_ESPECIE");
 
-  // Phase 3
+  // Returns, advance ICMS-ST and accounts.
   if (ehUm("ABATIMENTO_TITULO_DEVOLUCAO") && nulo("CODIGO_BAIXA_DEVOLUCAO"))
     Erro("Se utiliza Abatimento de Título na Devolução, é necessário informar o Tipo de Baixa!", "DBEdit23");
   const bool semEmpresaSt = nulo("EMPRESA_LOCAL_ICMSST_ANT") || N("EMPRESA_LOCAL_ICMSST_ANT") <= 0;
@@ -256,7 +256,7 @@ void TF_ParametrosVenda::MainTableBeforePost(TDataSet&) {
       Editor()->VerificaNumeroTabela(ehUm("TABELA_PRECO_DESCENTRALIZADA"), N("CODIGO_EMPRESA")))
     Abort();
 
-  // Phase 4
+  // Stock, expenses and parties.
   if (ehUm("UTILIZA_REMESSA_ARMAZENAGEM") && nulo("TIPO_MOV_ARMAZENAGEM"))
     Erro("A opção Utiliza Remessa Armazenagem está preenchida! Informe o campo Tipo Mov. Estoque corretamente ! ");
   if (ehUm("GERA_ESTOQUE_IMPORTACAO_NOTA")) {
@@ -416,7 +416,7 @@ void TF_ParametrosVenda::MainTableBeforePost(TDataSet&) {
     }
   }
 
-  // Phase 5
+  // Jobs and Safe Trace.
   JobLembreteVencimento();
   JobCompartilhado(kJobCancelamento);
   if (!nulo("INTEGRA_SAFE_TRACE") && N("INTEGRA_SAFE_TRACE") != 0) {
@@ -452,7 +452,7 @@ void TF_ParametrosVenda::MainTableBeforePost(TDataSet&) {
     JobCompartilhado(*tipo);
   JobMaiorExposicao();
 
-  // Phase 6
+  // Invoicing, orders and integrations.
   if (!nulo("BUSCA_ESPECIE_COBRANCA_VENDA") && N("BUSCA_ESPECIE_COBRANCA_VENDA") != 0) {
     if (C("ID_ESPECIE_COBRANCA_PADRAO").AsString().empty())
       Aviso("Atenção! O parâmetro Buscar Espécie de Cobrança da Última Venda Faturada está marcado, portando é "
