@@ -17,6 +17,7 @@
 #include "erpdb/SchemaFiles.h"
 #include "platform/db/DBTables.h"
 #include "platform/oracle/Runtime.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Interaction.h"
@@ -31,10 +32,28 @@ namespace {
 constexpr int kEmpresas = 1000;
 
 // Nobody at the screen: the editor is saved as it opened, the list closed.
+// A box means the save was refused.
 class Grava : public ui::DefaultInteraction {
  public:
+  int caixas = 0;
+  std::string ultima;
+  int MessageDlg(const std::string& texto, TMsgDlgType, TMsgDlgButtons) override {
+    ++caixas;
+    ultima = texto;
+    return mrNo;
+  }
+  void ShowMessage(const std::string& texto) override {
+    ++caixas;
+    ultima = texto;
+  }
   int ShowModal(TCustomForm& form) override {
-    if (auto* e = dynamic_cast<TF_ParametrosVendaDetalhe*>(&form)) e->B_Grava->Click();
+    if (auto* e = dynamic_cast<TF_ParametrosVendaDetalhe*>(&form)) {
+      try {
+        e->B_Grava->Click();
+      } catch (const EAbort&) {
+        ++caixas;  // ended silently after its box
+      }
+    }
     if (!form.ModalRunEnded()) form.Close();
     if (Application) Application->ModalStep();
     return form.ModalResult();
@@ -73,6 +92,15 @@ struct Data {
            "AND E.CODIGO_EMPRESA > 2");
     s.Exec("INSERT INTO ZELOR_FIS.FILIAL (CODIGO_EMPRESA, CODIGO_EMPRESA_FILIAL, ATIVA) "
            "SELECT 1, CODIGO_EMPRESA, 1 FROM ZELOR_FIS.EMPRESA WHERE CODIGO_EMPRESA > 2");
+    // The user's employee record lets it see every company.
+    s.Exec("INSERT INTO ZELOR_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, ID_ENTIDADE, NOME, USERNAME) "
+           "SELECT 900, MAX(EMITENTE_ID_ENTIDADE), 'Vendas', 'VENDAS' FROM ZELOR_VEN.PARAMETROS");
+    s.Exec("INSERT INTO ZELOR_RH.FUNCIONARIO_EMPRESA (SEQUENCIAL_FUNCIONARIO_EMPRESA, CODIGO_FUNCIONARIO, CODIGO_EMPRESA) "
+           "SELECT CODIGO_EMPRESA, 900, CODIGO_EMPRESA FROM ZELOR_FIS.EMPRESA");
+    // Company 1's save runs the job statements: the reminder, a shared job and its exposure job.
+    s.Exec("UPDATE ZELOR_VEN.PARAMETROS SET NOTIFICAR_TITULO_VENCENDO = 1, CANCELAR_AUT_PEDIDOS = 1, "
+           "HR_EXECUCAO_JOB_CANCEL_PEDIDO = 0.25, PROCESSA_MAIOR_EXPOSICAO = 1, HR_EXECUCAO_MAIOR_EXPOSICAO = 0.125 "
+           "WHERE CODIGO_EMPRESA = 1");
     host.SetHandle(db.session.get());
     Tarvolib::Load();
     app = std::make_unique<ui::UseApplication>(Tarvolib::LibApplication());
@@ -139,8 +167,14 @@ void BM_EditorAlteraEGrava(benchmark::State& state) {
     F_ParametrosVendaDetalhe->AlteraRegistro(F_ParametrosVenda->MainTable);
     delete F_ParametrosVendaDetalhe;
     F_ParametrosVendaDetalhe = nullptr;
+    if (grava.caixas) {
+      state.SkipWithError(("the save was refused: " + grava.ultima).c_str());
+      break;
+    }
   }
   SetInteraction(nullptr);
+  auto jobs = Shared().db.session->Scalar("SELECT COUNT(*) FROM DBA_JOBS");
+  state.counters["jobs"] = oracle::ValueToNumber(jobs);
 }
 
 BENCHMARK(BM_ListaParametros)->Unit(benchmark::kMillisecond);

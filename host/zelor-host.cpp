@@ -21,6 +21,7 @@
 #include "erpdb/demo/DemoDatabase.h"
 #include "host/CancelOnInterrupt.h"
 #include "host/DatabaseFile.h"
+#include "host/JobsCommand.h"
 #include "host/PrintCommand.h"
 #include "host/ScreenCommand.h"
 #include "host/ServiceCommand.h"
@@ -324,6 +325,11 @@ int RunScreen(const Options& o) {
 }
 
 // The library's services run in this process, on the session adopted as DBSync does.
+int RunJobs(const Options& o) {
+  HostSession host = OpenHostSession(o);
+  return host::JobsCommand(o.command, *host.session);
+}
+
 int RunService(const Options& o) {
   HostSession host = OpenHostSession(o);
   TApplication hostApp(nullptr);
@@ -345,6 +351,7 @@ const Command kCommands[] = {
     {"backup", RunBackup, kBackupHelp},
     {"service", RunService, host::kServiceHelp},
     {"sales-parameters", RunSalesParameters, host::kSalesParametersHelp},
+    {"jobs", RunJobs, host::kJobsHelp},
     {"serve", RunServe, host::kServeHelp},
     {"screen", RunScreen, host::kScreenHelp},
 };

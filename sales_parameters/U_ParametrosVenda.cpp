@@ -90,6 +90,7 @@ TF_ParametrosVenda::TF_ParametrosVenda(TComponent* owner) : TCF_EntryGridXE(owne
   Q_AtualizaParametroInatividade = NovaConsulta(this, "Q_AtualizaParametroInatividade");
   Q_AtualizaParametroMaiorAcumulo = NovaConsulta(this, "Q_AtualizaParametroMaiorAcumulo");
   Q_AtualizaParametroInadimplencia = NovaConsulta(this, "Q_AtualizaParametroInadimplencia");
+  PreparaJobs();
 
   OnShow = ui::Bind(this, &TF_ParametrosVenda::FormShow);
 }
@@ -152,9 +153,6 @@ void TF_ParametrosVenda::MainTableAfterOpen(TDataSet&) {
 void TF_ParametrosVenda::MainTableAfterInsert(TDataSet&) {
   for (const auto& v : ParametrosVenda::ValoresNovoRegistro()) MainTable->FieldByName(v.Campo).SetValue(v.Valor);
 }
-
-// The save-time checks and the database jobs come with their own work.
-void TF_ParametrosVenda::MainTableBeforePost(TDataSet&) {}
 
 void TF_ParametrosVenda::MainTableAfterPost(TDataSet&) {
   AtualizaBotoes();

@@ -37,7 +37,32 @@ class TF_ParametrosVenda : public TCF_EntryGridXE {
   void Q_ObservacaoBloqueioDevolucaoBeforeOpen(TDataSet& DataSet);
   bool Fn_CalculoFaturamentoMetodoM();
   double ConverteVariantEmValor(const Variant& Valor);
+
+  // Save-time checks and the database jobs a save drives.
+  struct TipoJob {
+    const char* Chave;        // the switch column
+    const char* Hora;         // the hour as a fraction of a day
+    const char* TextoHora;    // its "HH:MM" twin
+    const char* Numero;       // the job number
+    char Letra;               // the kind in Q_ValidaJob
+    const char* SemHora;      // the refusal of a missing hour, or nullptr
+    const char* FimPergunta;  // the end of the question about another job's hour
+    TFDQuery* TF_ParametrosVenda::*Copia;
+  };
+  static const TipoJob kJobCancelamento, kJobPontualidade, kJobInatividade, kJobInadimplencia, kJobMaiorAcumulo;
+  bool VerificaTrechoConsumidorFinal(const std::string& Texto);
+  void JobLembreteVencimento();
+  void JobCompartilhado(const TipoJob& Tipo);
+  void JobMaiorExposicao();
+  void AtualizaJobMaiorExposicao();
+
+ private:
+  void PreparaJobs();
+  void TravaFilaJobs();
 };
+
+// Whether the cost object is an active one allowed for the accounting account.
+bool ObjetoCustoPermitido(const Variant& Conta, const Variant& Objeto);
 
 extern TF_ParametrosVenda* F_ParametrosVenda;
 

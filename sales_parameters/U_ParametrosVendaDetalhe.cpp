@@ -393,6 +393,7 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent* owner) : TCF_De
   MenuItem8->SetVisible(false);
   MenuItem9->OnClick = ui::Bind(this, &TF_ParametrosVendaDetalhe::MenuItem9Click);
 
+  PreparaVerificacao();
   Passos();
   OnCreate = ui::Bind(this, &TF_ParametrosVendaDetalhe::FormCreate);
   OnShow = ui::Bind(this, &TF_ParametrosVendaDetalhe::FormShow);

@@ -250,6 +250,15 @@ class TF_ParametrosVendaDetalhe : public TCF_DetailGridXE {
   // The approval-tier user choice of the credit-analysis tab; empty until that tab sets it.
   std::function<void()> SelecionaUsuarioAlcada;
 
+  // What the save-time checks read of the editor (U_ParametrosVendaDetalheVerificacao.cpp).
+  TFDQuery* Q_Permissao_Agente;
+  TFDQuery* Q_ClientesSafeTrace;
+  TDataSource* DS_ClientesSafeTrace;
+  // The Orders tab's price-table numbering check; empty until that tab sets it.
+  std::function<bool(bool Descentralizada, double codigo_empresa)> VerificaNumeroTabela;
+  void PreparaVerificacao();
+  void RodaPasso(const std::string& Nome);
+
   void VerificaTipoNF();
   void HabilitaCamposDevolucao();
   void HabilitaCotaEspeciePreferencial();

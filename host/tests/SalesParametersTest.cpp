@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "erpdb/Erpdb.h"
 #include "platform/db/DBTables.h"
@@ -134,6 +135,70 @@ TEST(SalesParametersHost, ScriptedEditorSessionOnTheDemoDatabase) {
   EXPECT_EQ(status, 1) << out;
   EXPECT_NE(out.find("library error"), std::string::npos) << out;
   setenv("ZELOR_ROLE_PASSWORDS", (dir + "/roles").c_str(), 1);
+}
+
+// Several hosts saving companies at once: the shared cancellation job is
+// created once and every company holds its number; each company's own
+// exposure job gets a number of its own. Then the queue as `jobs` lists it.
+TEST(SalesParametersHost, ConcurrentSavesDrawDistinctJobNumbersAndOneSharedJob) {
+  const std::string dir = Pasta();
+  const std::string dbPath = dir + "/concorrencia.db";
+  std::filesystem::remove(dbPath);
+  std::filesystem::remove(dbPath + ".seq");
+  setenv("ZELOR_DB_PASSWORD", "demo-vendas", 1);
+  int status = 0;
+  std::string out = Host("--db " + dbPath + " --create-demo sync", status);
+  ASSERT_EQ(status, 0) << out;
+  const int empresas[] = {1, 2, 4, 5, 6, 9};  // the list's rows, in order
+  {
+    auto banco = erpdb::OpenDatabase(dbPath);
+    auto s = banco->Connect("DEMO", "demo-vendas");
+    for (int e : {4, 5, 6, 9})
+      s->Exec("INSERT INTO ZELOR_RH.FUNCIONARIO_EMPRESA (SEQUENCIAL_FUNCIONARIO_EMPRESA, CODIGO_FUNCIONARIO, "
+              "CODIGO_EMPRESA) SELECT " + std::to_string(900 + e) + ", CODIGO_FUNCIONARIO, " + std::to_string(e) +
+              " FROM ZELOR_RH.FUNCIONARIO_EMPRESA WHERE CODIGO_EMPRESA = 1");
+    s->Exec("UPDATE ZELOR_VEN.PARAMETROS SET CODIGO_BAIXA_CANCELAMENTO_NOTA = NVL(CODIGO_BAIXA_CANCELAMENTO_NOTA, 71), "
+            "CODIGO_INSTRUCAO_CANCELAMENTO = NVL(CODIGO_INSTRUCAO_CANCELAMENTO, 71), "
+            "HR_EXECUCAO_MAIOR_ACUMULO = NVL(HR_EXECUCAO_MAIOR_ACUMULO, 0.25), "
+            "IMPRIME_ETQ_CLIENTE_EXPEDICAO = NVL(IMPRIME_ETQ_CLIENTE_EXPEDICAO, 'N'), "
+            "CANCELAR_AUT_PEDIDOS = 1, HR_EXECUCAO_JOB_CANCEL_PEDIDO = 0.25, NUMERO_JOB_CANCEL_PEDIDO = NULL, "
+            "PROCESSA_MAIOR_EXPOSICAO = 1, HR_EXECUCAO_MAIOR_EXPOSICAO = 0.125, NUMERO_JOB_MAIOR_EXPOSICAO = NULL");
+    s->Commit();
+  }
+  std::vector<std::unique_ptr<FILE, int (*)(FILE*)>> hosts;
+  for (size_t i = 0; i < std::size(empresas); ++i) {
+    const std::string script = dir + "/salva" + std::to_string(i) + ".txt";
+    std::ofstream(script) << "pick cxGridParametrosDBTV " << i + 1 << "\nclick btnAltera\nclick B_Grava\nclick btnSair\n";
+    const std::string cmd = std::string(ZELOR_HOST_PATH) + " --db " + dbPath + " --company " +
+                            std::to_string(empresas[i]) + " sales-parameters --script " + script + " 2>&1";
+    hosts.emplace_back(popen(cmd.c_str(), "r"), pclose);
+    ASSERT_TRUE(hosts.back());
+  }
+  for (auto& h : hosts) {
+    std::string saida;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), h.get())) > 0) saida.append(buf.data(), n);
+    const int st = pclose(h.release());
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << saida;
+    EXPECT_EQ(saida.find("box"), std::string::npos) << saida;
+  }
+  auto banco = erpdb::OpenDatabase(dbPath);
+  auto s = banco->Connect("DEMO", "demo-vendas");
+  auto texto = [&](const std::string& sql) { return oracle::ValueToText(s->Scalar(sql)); };
+  const std::string n = std::to_string(std::size(empresas));
+  EXPECT_EQ(texto("SELECT COUNT(DISTINCT NUMERO_JOB_MAIOR_EXPOSICAO) FROM ZELOR_VEN.PARAMETROS"), n);
+  EXPECT_EQ(texto("SELECT COUNT(*) FROM DBA_JOBS WHERE WHAT LIKE '%calcula_maior_exposicao%'"), n);
+  EXPECT_EQ(texto("SELECT COUNT(*) FROM DBA_JOBS WHERE WHAT LIKE '%CANCELAR_PEDIDOS_PENDENTES%'"), "1");
+  EXPECT_EQ(texto("SELECT COUNT(*) FROM ZELOR_VEN.PARAMETROS P, DBA_JOBS J WHERE J.JOB = P.NUMERO_JOB_CANCEL_PEDIDO"),
+            n);
+  out = Host("--db " + dbPath + " jobs", status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(out.rfind("JOB\tNEXT_DATE\tINTERVAL\tWHAT\n", 0), 0u) << out;
+  EXPECT_NE(out.find("\ttrunc(SYSDATE) + 1 +  0.25\t begin      ZELOR_VEN.PKG_PEDIDO.CANCELAR_PEDIDOS_PENDENTES;"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find(std::to_string(std::size(empresas) + 1) + " jobs"), std::string::npos) << out;
 }
 
 }  // namespace

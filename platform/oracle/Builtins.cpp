@@ -1,5 +1,6 @@
 // Routines of the database itself: the job queue (DBMS_JOB), kept in
 // SYS.DBA_JOBS. Jobs are stored, never run.
+#include <cctype>
 #include <cmath>
 
 #include "platform/oracle/Runtime.h"
@@ -138,6 +139,38 @@ void RegisterBuiltins(Registry& r) {
                   return Value();
                 });
   }
+
+  // Resolves a routine name (SCHEMA.PACKAGE.ROUTINE or SCHEMA.ROUTINE) the
+  // session may execute; ORA-06564 when there is none.
+  for (std::string prefix : {"DBMS_UTILITY.", "SYS.DBMS_UTILITY."})
+    r.Procedure(prefix + "NAME_RESOLVE",
+                {{"NAME", OraType::Varchar2}, {"CONTEXT", OraType::Number},
+                 {"SCHEMA", OraType::Varchar2, ParamMode::Out}, {"PART1", OraType::Varchar2, ParamMode::Out},
+                 {"PART2", OraType::Varchar2, ParamMode::Out}, {"DBLINK", OraType::Varchar2, ParamMode::Out},
+                 {"PART1_TYPE", OraType::Number, ParamMode::Out}, {"OBJECT_NUMBER", OraType::Number, ParamMode::Out}},
+                [](Session& session, Args& a) {
+                  SessionImpl& s = Impl(session);
+                  std::string name = a.IsNull(0) ? std::string() : a.Text(0);
+                  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                  const Routine* routine = s.Db().Routines().Find(name);
+                  if (!routine || routine->isTable || !s.MayExecute(routine->name))
+                    ThrowOra(-6564, "object " + name + " does not exist");
+                  std::vector<std::string> parts;
+                  for (size_t start = 0;;) {
+                    const size_t dot = name.find('.', start);
+                    parts.push_back(name.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+                    if (dot == std::string::npos) break;
+                    start = dot + 1;
+                  }
+                  const bool packaged = parts.size() == 3;
+                  a[2] = Value::Str(parts.size() > 1 ? parts[0] : std::string());
+                  a[3] = Value::Str(packaged ? parts[1] : parts.back());
+                  a[4] = packaged ? Value::Str(parts[2]) : Value::Null();
+                  a[5] = Value::Null();
+                  a[6] = Value::Int(packaged ? 9 : (routine->isFunction ? 8 : 7));
+                  a[7] = Value::Int(0);
+                  return Value();
+                });
 }
 
 }  // namespace oracle

@@ -19,8 +19,9 @@ class Editor : public teste::Banco {
   void SetUp() override {
     Banco::SetUp();
     Exec("INSERT INTO ZELOR_VEN.PARAMETROS (CODIGO_EMPRESA, DADOS_ADICIONAIS_DANFE, HR_EXECUCAO_MAIOR_ACUMULO, "
-         "IMPRIME_ETQ_CLIENTE_EXPEDICAO, IDENTIFICACAO_AMBIENTE_NFE, UTILIZA_NFE) "
-         "VALUES (1, 'Texto antigo', 0.25, 'N', 1, 1)");
+         "IMPRIME_ETQ_CLIENTE_EXPEDICAO, IDENTIFICACAO_AMBIENTE_NFE, UTILIZA_NFE, CODIGO_BAIXA_CANCELAMENTO_NOTA, "
+         "CODIGO_INSTRUCAO_CANCELAMENTO) "
+         "VALUES (1, 'Texto antigo', 0.25, 'N', 1, 1, 1, 1)");
     Conecta("2");
     ui::Create<TF_ParametrosVenda>(Application, &F_ParametrosVenda);
     F_ParametrosVenda->Show();
@@ -34,6 +35,14 @@ class Editor : public teste::Banco {
     return Texto1("SELECT " + coluna + " FROM ZELOR_VEN.PARAMETROS WHERE CODIGO_EMPRESA = " + std::to_string(empresa));
   }
   TField& Campo(const char* nome) { return F_ParametrosVenda->MainTable->FieldByName(nome); }
+  // Every record needs the invoice cancellation's settlement kind and
+  // instruction, and a new one starts with rural-producer series out of range.
+  void CamposObrigatorios() {
+    Campo("CODIGO_BAIXA_CANCELAMENTO_NOTA").SetAsInteger(1);
+    Campo("CODIGO_INSTRUCAO_CANCELAMENTO").SetAsInteger(1);
+    Campo("SERIE_NFE_ENT_PRODUTOR_RURAL").SetAsString("920");
+    Campo("SERIE_NFE_SAI_PRODUTOR_RURAL").SetAsString("969");
+  }
   ui::UseApplication app{Tarvolib::LibApplication()};
 };
 
@@ -58,6 +67,7 @@ TEST_F(Editor, NewRecordStartsOnTheFirstTabWithItsDefaultsAndIsSavedForTheCompan
     ui::testing::ChooseTab(f.pgcCredito, f.pgcCredito->Pages(1));
     EnterText(f.edtHrExec, "06:00");
     ui::testing::ClickInto(f.DBLookupComboBox1);
+    CamposObrigatorios();
     f.mmDados->Lines()->SetText("Linha 1\nLinha 2");
     Click(f.B_Grava);
     EXPECT_TRUE(f.ModalRunEnded());
@@ -102,6 +112,7 @@ TEST_F(Editor, AFailingInsertCommitsNothing) {
     ui::testing::ChooseTab(f.pgcCredito, f.pgcCredito->Pages(1));
     EnterText(f.edtHrExec, "06:00");
     ui::testing::ClickInto(f.DBLookupComboBox1);
+    CamposObrigatorios();
     f.mmDados->Lines()->SetText("Texto novo");
     s.ExpectErrorBox("").TextMatches([](const std::string& t) { return t.find("ORA-00001") != std::string::npos; });
     Click(f.B_Grava);

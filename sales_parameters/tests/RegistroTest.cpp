@@ -153,6 +153,9 @@ TEST_F(Registro, SaveWritesEveryBaseColumnAndNoDescription) {
   t.FieldByName("PERMISSAO_ESTACAO_EXPEDICAO_1").SetAsInteger(7);
   t.FieldByName("RAZAO_SOCIAL").SetAsString("não é gravado");
   t.FieldByName("DESC_HR_EXECUCAO_MAC").SetAsString("99:99");
+  // Made-up values: the save-time checks would refuse or re-derive them, and
+  // this is about which columns the row writes.
+  t.BeforePost = nullptr;
   t.Post();  // the list applies the row and commits
   t.CommitUpdates();
   EXPECT_EQ(Texto1("SELECT RAZAO_SOCIAL FROM ZELOR_FIS.EMPRESA WHERE CODIGO_EMPRESA = 2"), "Frigorífico Dois");

@@ -773,6 +773,39 @@ TEST_F(Dictionary, JobsAreStoredInDbaJobs) {
   EXPECT_THROW(s->Exec("BEGIN DBMS_JOB.REMOVE(200001); END;"), EDBEngineError);
 }
 
+TEST_F(Dictionary, NameResolveFindsRoutinesOnly) {
+  db->Routines().Procedure("ZELOR.PKG_T.LIMPA", {}, [](Session&, Args&) { return Value(); });
+  db->Routines().Procedure("ZELOR.SOLTA", {}, [](Session&, Args&) { return Value(); });
+  const char* bloco =
+      "BEGIN DBMS_UTILITY.NAME_RESOLVE(:N, 1, :S, :P1, :P2, :L, :T, :O); END;";
+  struct Caso {
+    const char* nome;
+    const char* esquema;
+    const char* parte1;
+    const char* parte2;
+    int tipo;
+  };
+  for (const Caso& c : {Caso{"zelor.pkg_t.limpa", "ZELOR", "PKG_T", "LIMPA", 9}, Caso{"ZELOR.SOLTA", "ZELOR", "SOLTA", "", 7}}) {
+    auto st = s->Prepare(bloco);
+    st->Bind("N", Value::Str(c.nome));
+    st->Execute();
+    EXPECT_EQ(ValueToText(st->OutValue("S")), c.esquema) << c.nome;
+    EXPECT_EQ(ValueToText(st->OutValue("P1")), c.parte1) << c.nome;
+    EXPECT_EQ(ValueToText(st->OutValue("P2")), c.parte2) << c.nome;
+    EXPECT_EQ(ValueToNumber(st->OutValue("T")), c.tipo) << c.nome;
+  }
+  for (const char* nome : {"ZELOR.PKG_T.NADA", "ZELOR.CLAUSULA_IN", ""}) {
+    auto st = s->Prepare(bloco);
+    st->Bind("N", Value::Str(nome));
+    try {
+      st->Execute();
+      ADD_FAILURE() << nome;
+    } catch (const EDBEngineError& e) {
+      EXPECT_EQ(e.ErrorCode(), 6564) << nome;
+    }
+  }
+}
+
 TEST_F(Dictionary, SessionTablesArePrivateAndPackageStatePerSession) {
   auto other = db->Connect("maria", "m");
   s->Exec("INSERT INTO ZELOR.CLAUSULA_IN (CHAVE, NUMERO) VALUES (0, 5)");
