@@ -202,27 +202,19 @@ void TF_Entidade2::FormDestroy(TObject* Sender) {
 }
 
 void TF_Entidade2::Parametros() {
-  const bool todas = ckTodas->Checked();
   bool alguma = false;
+  for (TCheckBox* c : caixas_) alguma = alguma || c->Checked();
+  // Any role box ticked lists those roles only; none lists every role.
   for (int i = 0; i < 9; ++i) {
-    const bool marcada = caixas_[i]->Checked();
-    alguma = alguma || marcada;
     const int id = Q_Tipo_Entidade->Active() && !Q_Tipo_Entidade->IsEmpty()
                        ? Q_Tipo_Entidade->FieldByName(kPapeis[i].coluna).AsInteger()
                        : 0;
-    qryEntidades->ParamByName("tipo" + std::to_string(i + 1)).SetAsInteger(marcada || todas ? id : 0);
+    qryEntidades->ParamByName("tipo" + std::to_string(i + 1)).SetAsInteger(!alguma || caixas_[i]->Checked() ? id : 0);
   }
   qryEntidades->ParamByName("ativa").SetAsInteger(cxRGAtivas->ItemIndex() == 0 ? 1 : 0);
   atualizando_ = true;
   ckTodas->SetChecked(!alguma);
   atualizando_ = false;
-  if (!alguma)
-    for (int i = 0; i < 9; ++i) {
-      const int id = Q_Tipo_Entidade->Active() && !Q_Tipo_Entidade->IsEmpty()
-                         ? Q_Tipo_Entidade->FieldByName(kPapeis[i].coluna).AsInteger()
-                         : 0;
-      qryEntidades->ParamByName("tipo" + std::to_string(i + 1)).SetAsInteger(id);
-    }
 }
 
 void TF_Entidade2::Atualiza_Grid() {

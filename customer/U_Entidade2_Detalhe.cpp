@@ -883,6 +883,12 @@ void TF_Entidade2_Detalhe::AplicaInativa(bool inativa) {
   B_Bloquear->SetCaption(inativa ? "&Ativar" : "&Inativar");
   pnInativada->SetVisible(inativa);
   HabilitaControles(this, !inativa);
+  // Enabling gives every edit back its writing; the read-only ones of this form get theirs again.
+  if (!inativa) {
+    dbeDescricaoPais->SetReadOnly(true);
+    dbeCodigoEntidade->SetReadOnly(!dbeCodigoEntidade->Enabled());
+    if (situacao == "A") AplicaDireitoCPF_CNPJ();
+  }
   grdEmail->SetEnabled(!inativa);
   grdTelefones->SetEnabled(!inativa);
   for (TControl* c : {static_cast<TControl*>(B_Sair), static_cast<TControl*>(B_Historico),
@@ -923,11 +929,11 @@ void TF_Entidade2_Detalhe::FormShow(TObject* Sender) {
   ReabreTelefones();
   IniciaTransacao();
   if (situacao == "A") AplicaDireitoCPF_CNPJ();
+  AplicaInativa(qryEntidade->Active() && qryEntidade->FieldByName("ATIVA").AsInteger() == 0);
   dbcDocumentoTemporario->SetVisible(ConfigLida("UTILIZA_CONTROLE_CNPJ_TEMP") != 0);
   ReabreEmail();
   Q_TipoEmail->Close();
   Q_TipoEmail->Open();
-  AplicaInativa(qryEntidade->Active() && qryEntidade->FieldByName("ATIVA").AsInteger() == 0);
   if (FlagAnaliseCreditoDetalhes) DetalhesAnaliseCredito();
 }
 

@@ -1,0 +1,473 @@
+// The party editor, the party list and the pre-registrations driven as a user
+// would, against the stand-in database, with the role screens of roles/.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "customer/U_ConsultaPreCadastroEntidade.h"
+#include "customer/U_Entidade2.h"
+#include "customer/U_Entidade2_Detalhe.h"
+#include "customer/U_PreCadastroEntidadeMotivoCancelamento.h"
+#include "erpdb/Erpdb.h"
+#include "framework/tests/DataBase.h"
+#include "framework/U_Login_Confirmacao.h"
+#include "platform/oracle/Runtime.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/ui/testing/Testing.h"
+#include "roles/U_Entidade2_Fornecedor.h"
+#include "roles/U_Entidade2_Papel.h"
+
+namespace {
+
+using ui::testing::Click;
+
+class Entidade : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegistraTelasPapeis();
+    db_ = erpdb::CreateTestDatabase();
+    base_ = AdotaDataBase(db_.session.get());
+    Exec(R"(
+INSERT INTO ZELOR.CONFIG_ZELOR (ID_CONFIG_ZELOR, CODIGO_PAIS_EMPRESA, UTILIZA_WEBSERVICE_CEP, UTILIZA_TELEMARKETING) VALUES (1, 55, 0, 0);
+INSERT INTO ZELOR_FIS.PAIS (ID_PAIS, CODIGO_PAIS, DESCRICAO) VALUES (1, 55, 'Brasil');
+INSERT INTO ZELOR_FIN.CIDADE (ID_CIDADE, CODIGO, DESCRICAO, UF) VALUES (1, 1, 'Campo Grande', 'MS');
+INSERT INTO ZELOR_FIN.CEP (CEP, LOGRADOURO, CODIGO_CIDADE) VALUES ('79000-000', 'Rua das Flores', 1);
+INSERT INTO ZELOR_FIN.SITUACAO_CLIENTE (SEQUENCIAL_SITUACAO_CLIENTE, CODIGO_SITUACAO, DESCRICAO) VALUES (1, 1, 'Ativo');
+INSERT INTO ZELOR_VEN.SETUP_ENTIDADE (ID_SETUP_ENTIDADE, USERNAME) VALUES (1, USER);
+DROP SEQUENCE ZELOR_VEN.SQ_ENTIDADE;
+CREATE SEQUENCE ZELOR_VEN.SQ_ENTIDADE START WITH 1000;
+)");
+    const int codigos[] = {1, 2, 3, 4, 5, 6, 7, 9, 10};
+    for (int c : codigos) {
+      Exec("INSERT INTO ZELOR_VEN.TIPO_ENTIDADE (ID_TIPO_ENTIDADE, CODIGO_TIPO_ENTIDADE, DESCRICAO) VALUES (" +
+           std::to_string(100 + c) + ", " + std::to_string(c) + ", 'Papel " + std::to_string(c) + "')");
+      Exec("INSERT INTO ZELOR_VEN.ITEM_SETUP_ENTIDADE (ID_SETUP_ENTIDADE, ID_TIPO_ENTIDADE, PERMISSAO_CADASTRO, "
+           "ALTERA_CPF_CNPJ) VALUES (1, " + std::to_string(100 + c) + ", '1', 1)");
+    }
+    Parte(1, "Frigorífico Sul Ltda", "11222333000181");
+    Exec("COMMIT");
+  }
+  void TearDown() override {
+    editor_.reset();
+    base_.reset();
+  }
+  void Exec(const std::string& sql) { db_.database->RunScript(*db_.session, sql, "fixture"); }
+  int Conta(const std::string& sql) {
+    const oracle::Value v = db_.session->Scalar(sql);
+    return static_cast<int>(v.kind == oracle::Value::Kind::Integer ? v.integer : static_cast<int64_t>(v.number));
+  }
+  void Parte(int id, const std::string& nome, const std::string& doc) {
+    Exec("INSERT INTO ZELOR_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, TIPO_ENTIDADE, CPF_CNPJ, RG_INSCRICAO, "
+         "ENDERECO, NUMERO, BAIRRO, CIDADE, UF, CEP, ATIVA, DOCUMENTO_TEMPORARIO) VALUES (" + std::to_string(id) + ", " +
+         std::to_string(id) + ", '" + nome + "', 'J', '" + doc +
+         "', '123', 'Rua das Flores', '10', 'Centro', 'Campo Grande', 'MS', '79000-000', 1, 0)");
+  }
+  void Relaciona(int id, int codigo) {
+    Exec("INSERT INTO ZELOR_VEN.RELACIONAMENTO_ENTIDADE (ID_RELACIONAMENTO_ENTIDADE, ID_ENTIDADE, ID_TIPO_ENTIDADE) "
+         "VALUES (ZELOR_VEN.SQ_RELACIONAMENTO_ENTIDADE.NEXTVAL, " + std::to_string(id) + ", " +
+         std::to_string(100 + codigo) + ")");
+  }
+  TF_Entidade2_Detalhe& Editor(int id, bool novo) {
+    editor_.reset(ui::Create<TF_Entidade2_Detalhe>(nullptr, &F_Entidade2_Detalhe));
+    editor_->PreparaDetalhe(id, novo);
+    editor_->situacao = novo ? "N" : "A";
+    return *editor_;
+  }
+  bool EmTransacao() { return base_->InTransaction(); }
+
+  erpdb::TestDatabase db_;
+  std::unique_ptr<TDatabase> base_;
+  std::unique_ptr<TF_Entidade2_Detalhe> editor_;
+};
+
+TEST_F(Entidade, NovaEntidadeRecebeUmPapelEFicaGravadaNumSoCommit) {
+  TF_Entidade2_Detalhe& e = Editor(0, true);
+  const int id = e.qryEntidade->FieldByName("ID_ENTIDADE").AsInteger();
+  EXPECT_EQ(e.qryEntidade->FieldByName("CODIGO_ENTIDADE").AsInteger(), id);
+  for (int p = 0; p < TF_Entidade2_Detalhe::QtdePapeis; ++p)
+    EXPECT_FALSE(e.CaixaPapel(static_cast<TF_Entidade2_Detalhe::TPapel>(p))->Checked());
+  ui::testing::Session s;
+  s.ExpectModal<TF_Entidade2_Detalhe>([&](TF_Entidade2_Detalhe& f) {
+    auto poe = [&](const char* c, const char* v) { f.qryEntidade->FieldByName(c).SetAsString(v); };
+    poe("NOME", "Transportes Novo Ltda");
+    poe("CPF_CNPJ", "45723174000110");
+    poe("RG_INSCRICAO", "283115947");
+    poe("CEP", "79000-000");
+    poe("ENDERECO", "Av. Central");
+    poe("NUMERO", "5");
+    poe("BAIRRO", "Centro");
+    poe("CIDADE", "Campo Grande");
+    poe("UF", "MS");
+    s.ExpectModal<TF_Entidade2_Fornecedor>([&](TF_Entidade2_Fornecedor& r) {
+      // The party row is already written, inside the editor's transaction.
+      EXPECT_TRUE(EmTransacao());
+      EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_VEN.ENTIDADE WHERE ID_ENTIDADE = " + std::to_string(id)), 1);
+      Click(r.B_Grava);
+    });
+    Click(f.rbFornecedor);
+    Click(f.bbEditTipoEntidade);
+    EXPECT_TRUE(f.cbFornecedor->Checked());
+    EXPECT_FALSE(EmTransacao()) << "the dispatch commits once the party has a role";
+    Click(f.B_Sair);
+  });
+  e.ShowModal();
+  s.Verify();
+  auto outra = db_.Connect();
+  EXPECT_EQ(outra->Scalar("SELECT COUNT(*) FROM ZELOR_MAT.FORNECEDOR WHERE ID_ENTIDADE = " + std::to_string(id)).integer, 1);
+  EXPECT_EQ(outra->Scalar("SELECT COUNT(*) FROM ZELOR_VEN.RELACIONAMENTO_ENTIDADE WHERE ID_TIPO_ENTIDADE = 103 AND "
+                          "ID_ENTIDADE = " + std::to_string(id)).integer,
+            1);
+}
+
+TEST_F(Entidade, FecharNovaEntidadeSemPapelPedeUmPapelENaoDeixaSair) {
+  TF_Entidade2_Detalhe& e = Editor(0, true);
+  ui::testing::Session s;
+  s.ExpectModal<TF_Entidade2_Detalhe>([&](TF_Entidade2_Detalhe& f) {
+    // Still being inserted: the save question comes first; No closes and drops the row.
+    s.ExpectBox("Mensagem", "Deseja gravar os dados?", MB_YESNOCANCEL | MB_ICONQUESTION).Answer(IDNO);
+    Click(f.B_Sair);
+  });
+  e.ShowModal();
+  s.Verify();
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_VEN.ENTIDADE"), 1);
+}
+
+TEST_F(Entidade, CopiaDoMestreParaOsPapeisIgnoraOPapelQueFalha) {
+  Exec(R"(
+INSERT INTO ZELOR_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, CGC, SEQUENCIAL_SITUACAO_CLIENTE, ESPECIE_PAGAMENTO, TIPO_TROCA, ORIGEM) VALUES (1, 1, 'Antigo', '11222333000181', 1, 1, 1, 'C');
+INSERT INTO ZELOR_VEN.TRANSPORTADORA (CODIGO_TRANSPORTADORA, SEQUENCIAL_TRANSPORTADORA, ID_ENTIDADE, RAZAO_SOCIAL) VALUES (1, 1, 1, 'Antigo');
+INSERT INTO ZELOR_VEN.TRANSPORTADORA (CODIGO_TRANSPORTADORA, SEQUENCIAL_TRANSPORTADORA, ID_ENTIDADE, RAZAO_SOCIAL) VALUES (2, 2, 1, 'Outra Transportadora');
+CREATE UNIQUE INDEX ZELOR_VEN.TESTE_NOME_UNICO ON ZELOR_VEN.TRANSPORTADORA (RAZAO_SOCIAL);
+)");
+  Relaciona(1, 1);
+  Relaciona(1, 4);
+  Exec("COMMIT");
+  TF_Entidade2_Detalhe& e = Editor(1, false);
+  ASSERT_TRUE(e.cbCliente->Checked());
+  ASSERT_TRUE(e.cbTransportadora->Checked());
+  e.qryEntidade->Edit();
+  // The carrier's copy breaks its unique name; the customer's and the party's go through.
+  e.qryEntidade->FieldByName("NOME").SetAsString("Outra Transportadora");
+  e.qryEntidade->FieldByName("FANTASIA").SetAsString("Sul");
+  ASSERT_TRUE(e.GravaEntidade());
+  EXPECT_EQ(db_.session->Scalar("SELECT NOME FROM ZELOR_VEN.ENTIDADE WHERE ID_ENTIDADE = 1").text, "Outra Transportadora");
+  EXPECT_EQ(db_.session->Scalar("SELECT RAZAO_SOCIAL || '/' || NOME_FANTAZIA || '/' || CODIGO_CIDADE FROM ZELOR_FIN.CLIENTE").text,
+            "Outra Transportadora/Sul/1");
+  EXPECT_EQ(db_.session->Scalar("SELECT RAZAO_SOCIAL FROM ZELOR_VEN.TRANSPORTADORA WHERE CODIGO_TRANSPORTADORA = 1").text,
+            "Antigo");
+  EXPECT_TRUE(EmTransacao());
+  base_->Rollback();
+  EXPECT_EQ(db_.session->Scalar("SELECT NOME FROM ZELOR_VEN.ENTIDADE WHERE ID_ENTIDADE = 1").text, "Frigorífico Sul Ltda");
+}
+
+struct CasoCheque {
+  const char* campo;
+  const char* valor;
+  const char* mensagem;
+  const char* documento = nullptr;
+};
+
+TEST_F(Entidade, ChecagensAntesDeGravarRecusamComAMensagemEMantemAEdicao) {
+  const CasoCheque casos[] = {
+      {"CEP", "", "O Campo CEP não pode ser nulo! "},
+      {"ENDERECO", ". R .", "O campo endereço deve conter mais que três caracteres, diferentes de pontos e espaços! "},
+      {"NUMERO", "", "O Campo Número não pode ser nulo! "},
+      {"BAIRRO", " ", "O Campo Bairro não pode ser nulo! "},
+      {"CIDADE", "", "O Campo Cidade não pode ser nulo! "},
+      {"E_MAIL", "sem-arroba", "Atenção! Este email é inválido! Por favor verifique!"},
+      {"TIPO_ENTIDADE", "F", "Para Pessoa Física, é necessário preencher o campo RG! Por favor, verifique! ",
+       "52998224725"},
+      {"TIPO_ENTIDADE", "F", "CPF inválido !", "52998224726"},
+  };
+  for (const CasoCheque& c : casos) {
+    TF_Entidade2_Detalhe& e = Editor(1, false);
+    e.qryEntidade->Edit();
+    e.qryEntidade->FieldByName(c.campo).SetAsString(c.valor);
+    if (c.documento) e.qryEntidade->FieldByName("CPF_CNPJ").SetAsString(c.documento);
+    ui::testing::Session s;
+    s.ExpectMessage(mtError, c.mensagem, Buttons({mbOK}));
+    EXPECT_THROW(e.qryEntidade->Post(), EAbort) << c.campo;
+    s.Verify();
+    EXPECT_EQ(e.qryEntidade->State(), dsEdit) << c.campo;
+    base_->Rollback();
+  }
+  // Three characters left once dots and blanks go: accepted.
+  TF_Entidade2_Detalhe& e = Editor(1, false);
+  e.qryEntidade->Edit();
+  e.qryEntidade->FieldByName("ENDERECO").SetAsString(". R u a");
+  e.qryEntidade->Post();
+  EXPECT_EQ(e.qryEntidade->State(), dsBrowse);
+}
+
+TEST_F(Entidade, DespachanteRecusaSemInscricaoEstadualEPapelIncompativel) {
+  Exec("UPDATE ZELOR_VEN.ENTIDADE SET RG_INSCRICAO = NULL WHERE ID_ENTIDADE = 1");
+  Exec("COMMIT");
+  {
+    TF_Entidade2_Detalhe& e = Editor(1, false);
+    ui::testing::Session s;
+    s.ExpectModal<TF_Entidade2_Detalhe>([&](TF_Entidade2_Detalhe& f) {
+      s.ExpectBox("Atenção", "Inscrição Estadual não informado!", MB_ICONWARNING);
+      Click(f.rbCliente);
+      Click(f.bbEditTipoEntidade);
+      Click(f.B_Sair);
+    });
+    e.ShowModal();
+    s.Verify();
+  }
+  // A contract worker not dismissed cannot become an employee.
+  Exec("UPDATE ZELOR_VEN.ENTIDADE SET RG_INSCRICAO = '123' WHERE ID_ENTIDADE = 1");
+  Exec("INSERT INTO ZELOR_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, ID_ENTIDADE, NOME, TIPO, SITUACAO) VALUES (7, 1, 'X', 'TR', 'A')");
+  Relaciona(1, 10);
+  Exec("COMMIT");
+  TF_Entidade2_Detalhe& e = Editor(1, false);
+  ui::testing::Session s;
+  s.ExpectModal<TF_Entidade2_Detalhe>([&](TF_Entidade2_Detalhe& f) {
+    s.ExpectMessage(mtInformation, "A Entidade 1 já está cadastrada como \"Terceiro\"!", Buttons({mbOK}));
+    Click(f.rbFuncionario);
+    Click(f.bbEditTipoEntidade);
+    Click(f.B_Sair);
+  });
+  e.ShowModal();
+  s.Verify();
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_RH.FUNCIONARIO WHERE TIPO = 'PR'"), 0);
+}
+
+TEST_F(Entidade, ExclusaoDePapelQueFalhaNoMeioDeixaAsDuasLinhas) {
+  Exec("INSERT INTO ZELOR_MAT.FORNECEDOR (CODIGO_FORNECEDOR, ID_ENTIDADE, RAZAO_SOCIAL) VALUES (1, 1, 'F')");
+  Relaciona(1, 3);
+  // Something else still refers to the relationship row, so its delete fails.
+  Exec(R"(
+CREATE TABLE ZELOR_VEN.TESTE_REFERENCIA (ID NUMBER(10) REFERENCES ZELOR_VEN.RELACIONAMENTO_ENTIDADE (ID_RELACIONAMENTO_ENTIDADE));
+INSERT INTO ZELOR_VEN.TESTE_REFERENCIA (ID) SELECT ID_RELACIONAMENTO_ENTIDADE FROM ZELOR_VEN.RELACIONAMENTO_ENTIDADE;
+COMMIT;
+)");
+  TF_Entidade2_Detalhe& e = Editor(1, false);
+  ui::testing::Session s;
+  s.ExpectModal<TF_Entidade2_Detalhe>([&](TF_Entidade2_Detalhe& f) {
+    Click(f.rbFornecedor);
+    ASSERT_TRUE(f.bbDelTipoEntidade->Enabled());
+    s.ExpectBox("Mensagem", "Deseja excluir os dados de fornecedor?", MB_YESNO | MB_ICONQUESTION).Answer(IDYES);
+    s.ExpectErrorBox("").TextMatches([](const std::string& t) { return t.find("ORA-02292") != std::string::npos; });
+    Click(f.bbDelTipoEntidade);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_MAT.FORNECEDOR"), 1);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_VEN.RELACIONAMENTO_ENTIDADE"), 1);
+    Click(f.B_Sair);
+  });
+  e.ShowModal();
+  s.Verify();
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_MAT.FORNECEDOR"), 1);
+}
+
+TEST_F(Entidade, DireitoDeAlterarCpfCnpjExigeTodosOsPapeis) {
+  Exec("INSERT INTO ZELOR_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, SEQUENCIAL_SITUACAO_CLIENTE, "
+       "ESPECIE_PAGAMENTO, TIPO_TROCA, ORIGEM) VALUES (1, 1, 'C', 1, 1, 1, 'C')");
+  Exec("INSERT INTO ZELOR_MAT.FORNECEDOR (CODIGO_FORNECEDOR, ID_ENTIDADE, RAZAO_SOCIAL) VALUES (1, 1, 'F')");
+  Relaciona(1, 1);
+  Relaciona(1, 3);
+  for (auto [fornecedor, somenteLeitura] : {std::pair{0, true}, std::pair{1, false}}) {
+    Exec("UPDATE ZELOR_VEN.ITEM_SETUP_ENTIDADE SET ALTERA_CPF_CNPJ = " + std::to_string(fornecedor) +
+         " WHERE ID_TIPO_ENTIDADE = 103");
+    Exec("COMMIT");
+    TF_Entidade2_Detalhe& e = Editor(1, false);
+    ui::testing::Session s;
+    s.ExpectModal<TF_Entidade2_Detalhe>([&](TF_Entidade2_Detalhe& f) {
+      EXPECT_EQ(f.dbeCPF_CNPJ->ReadOnly(), somenteLeitura) << fornecedor;
+      Click(f.B_Sair);
+    });
+    e.ShowModal();
+    s.Verify();
+  }
+}
+
+TEST_F(Entidade, InativacaoPedeLoginComDireito) {
+  db_.database->CreateUser("GERENTE", "senha1");
+  db_.database->CreateUser("SEMDIREITO", "senha2");
+  Exec(R"(
+INSERT INTO ZELOR_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ) VALUES (50, 50, 'Gerente', '50');
+INSERT INTO ZELOR_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, ID_ENTIDADE, NOME, USERNAME, PERMITE_BLOQUEAR_ENTIDADE) VALUES (50, 50, 'Gerente', 'GERENTE', 1);
+INSERT INTO ZELOR_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, ID_ENTIDADE, NOME, USERNAME, PERMITE_BLOQUEAR_ENTIDADE) VALUES (51, 50, 'Sem', 'SEMDIREITO', 0);
+COMMIT;
+)");
+  auto login = [&](ui::testing::Session& s, const char* usuario, const char* senha, bool certa = true) {
+    s.ExpectModal<TF_Login_Confirmacao>([=, &s](TF_Login_Confirmacao& d) {
+      if (!certa) s.ExpectMessage(mtError, "Senha e usuário não combinam !", Buttons({mbOK}));
+      ui::testing::EnterText(d.Usuario, usuario);
+      ui::testing::EnterText(d.Senha, senha);
+      Click(d.B_OK);
+      if (!certa) Click(d.B_Cancela);
+    });
+  };
+  TF_Entidade2_Detalhe& e = Editor(1, false);
+  ui::testing::Session s;
+  s.ExpectModal<TF_Entidade2_Detalhe>([&](TF_Entidade2_Detalhe& f) {
+    login(s, "GERENTE", "errada", false);
+    Click(f.B_Bloquear);
+    EXPECT_EQ(f.B_Bloquear->Caption(), "&Inativar");
+    login(s, "SEMDIREITO", "senha2");
+    s.ExpectMessage(mtError, "Atenção! Usuário sem permissão para Inativar Entidade! Verifique! ", Buttons({mbOK}));
+    Click(f.B_Bloquear);
+    EXPECT_EQ(Conta("SELECT ATIVA FROM ZELOR_VEN.ENTIDADE WHERE ID_ENTIDADE = 1"), 1);
+    login(s, "GERENTE", "senha1");
+    s.ExpectMessage(mtInformation, "Entidade Inativada com Sucesso!", Buttons({mbOK}));
+    Click(f.B_Bloquear);
+    EXPECT_EQ(f.B_Bloquear->Caption(), "&Ativar");
+    EXPECT_TRUE(f.pnInativada->Visible());
+    EXPECT_FALSE(f.dbeNome->Enabled() && !f.dbeNome->ReadOnly());
+    // The connected user is recorded, not the one who confirmed.
+    EXPECT_EQ(db_.session->Scalar("SELECT ATIVA || USUARIO_BLOQUEIO_DESBLOQUEIO FROM ZELOR_VEN.ENTIDADE WHERE ID_ENTIDADE = 1").text,
+              "0" + db_.session->Scalar("SELECT USER FROM DUAL").text);
+    s.ExpectBox("Mensagem", "Deseja gravar os dados?", MB_YESNOCANCEL | MB_ICONQUESTION).Answer(IDNO);
+    Click(f.B_Sair);
+  });
+  e.ShowModal();
+  s.Verify();
+}
+
+TEST_F(Entidade, TelefonesEFaturamento) {
+  TF_Entidade2_Detalhe& e = Editor(1, false);
+  e.qryEntidade->Edit();
+  struct Caso {
+    const char* campo;
+    const char* numero;
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      {"FONE", "6733221", "Campo Telefone, obrigatório ter no mínimo 8 dígitos!"},
+      {"FAX", "6733221", "Campo FAX, obrigatório ter no mínimo 8 dígitos!"},
+      {"CELULAR", "99999999", "Número de Celular Inválido!"},
+      {"FONE", "11111112", nullptr},
+  };
+  for (const Caso& c : casos) {
+    e.qryEntidade->FieldByName("FONE").Clear();
+    e.qryEntidade->FieldByName("FAX").Clear();
+    e.qryEntidade->FieldByName("CELULAR").Clear();
+    e.qryEntidade->FieldByName(c.campo).SetAsString(c.numero);
+    ui::testing::Session s;
+    if (c.mensagem) {
+      s.ExpectMessage(mtWarning, c.mensagem, Buttons({mbOK}));
+      EXPECT_THROW(e.qryEntidade->Post(), EAbort) << c.numero;
+      s.Verify();
+    } else {
+      e.qryEntidade->Post();
+      e.qryEntidade->Edit();
+    }
+  }
+}
+
+TEST_F(Entidade, ListaPesquisaComValorLigadoOrdenaEFiltraPorPapel) {
+  Parte(2, "Mercado O''Neil", "45723174000110");
+  Parte(3, "ACOUGUE CENTRAL", "04252011000110");
+  Relaciona(1, 1);
+  Relaciona(2, 3);
+  Exec(R"(
+INSERT INTO ZELOR.MENU (ID_MENU, FORM) VALUES (1, 'f_entidade2');
+INSERT INTO ZELOR.SECURITY (ID_SECURITY, ID_MENU, USERNAME, ACTION) VALUES (1, 1, USER, 'LOAD,DELETE');
+INSERT INTO ZELOR_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, SEQUENCIAL_SITUACAO_CLIENTE, ESPECIE_PAGAMENTO, TIPO_TROCA) VALUES (1, 1, 'C', 1, 1, 1);
+UPDATE ZELOR_VEN.TIPO_ENTIDADE SET ATIVADO = 1;
+COMMIT;
+)");
+  std::unique_ptr<TF_Entidade2> lista(ui::Create<TF_Entidade2>(nullptr, &F_Entidade2));
+  lista->Show();
+  auto ids = [&] {
+    std::string r;
+    for (lista->qryEntidades->First(); !lista->qryEntidades->Eof(); lista->qryEntidades->Next())
+      r += lista->qryEntidades->FieldByName("ID_ENTIDADE").AsString() + " ";
+    return r;
+  };
+  EXPECT_EQ(ids(), "1 2 3 ");
+  EXPECT_FALSE(lista->B_Novo->Enabled());
+  EXPECT_TRUE(lista->B_Exclui->Enabled());
+  // Only suppliers: party 3 has no role at all, so it stays listed.
+  ui::testing::Check(lista->CheckBox3, true);
+  EXPECT_FALSE(lista->ckTodas->Checked());
+  EXPECT_EQ(ids(), "2 3 ");
+  ui::testing::Check(lista->CheckBox3, false);
+  EXPECT_TRUE(lista->ckTodas->Checked());
+  // A quote in the search text is a value, never SQL.
+  // The column is compared as stored: the upper-cased text misses a mixed-case name.
+  ui::testing::EnterText(lista->Word_Search, "o'neil");
+  Click(lista->B_Pesquisa);
+  EXPECT_EQ(ids(), "");
+  lista->RadioIdentico->SetChecked(true);
+  ui::testing::EnterText(lista->Word_Search, "O'Neil");
+  Click(lista->B_Pesquisa);
+  EXPECT_EQ(ids(), "2 ");
+  lista->ComboBox2->SetItemIndex(1);
+  lista->RadioMaiuscula->SetChecked(true);
+  ui::testing::EnterText(lista->Word_Search, "acou");
+  Click(lista->B_Pesquisa);
+  EXPECT_EQ(ids(), "3 ");
+  // A role box keeps the search condition.
+  ui::testing::Check(lista->CheckBox2, true);
+  EXPECT_EQ(ids(), "3 ");
+  ui::testing::Check(lista->CheckBox2, false);
+  ui::testing::EnterText(lista->Word_Search, "");
+  Click(lista->B_Pesquisa);
+  ui::testing::ClickTitle(lista->ListaEntidades, 1);
+  ui::testing::ClickTitle(lista->ListaEntidades, 1);
+  EXPECT_EQ(ids(), "3 1 2 ");
+  const std::string sql = lista->qryEntidades->SQL().Text();
+  EXPECT_EQ(sql.find("\nORDER BY"), sql.rfind("\nORDER BY"));
+  EXPECT_NE(sql.find("\nORDER BY"), std::string::npos);
+  // Party 1 is referred to by its customer row.
+  ASSERT_TRUE(lista->qryEntidades->Locate("ID_ENTIDADE", Variant(1)));
+  ui::testing::Session s;
+  s.ExpectBox("Mensagem", "Deseja excluir a entidade \"Frigorífico Sul Ltda\" (código 1)?", MB_YESNO | MB_ICONQUESTION)
+      .Answer(IDYES);
+  s.ExpectBox("Mensagem",
+              "A entidade \"Frigorífico Sul Ltda\" não pode ser excluída porque está relacionada a outras informações no "
+              "sistema.",
+              MB_ICONERROR);
+  Click(lista->B_Exclui);
+  s.Verify();
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_VEN.ENTIDADE WHERE ID_ENTIDADE = 1"), 1);
+}
+
+TEST_F(Entidade, PreCadastroCanceladoComMotivoDeDezCaracteresEUmEfetivado) {
+  Exec(R"(
+INSERT INTO ZELOR_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ) VALUES (60, 60, 'Eu', '60');
+INSERT INTO ZELOR_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, ID_ENTIDADE, NOME, USERNAME, PERMITE_EFETIVAR_PRE_CAD_ENTID) VALUES (60, 60, 'Eu', USER, 0);
+INSERT INTO ZELOR_VEN.ENTIDADE_PRE_CADASTRO (ID_ENTIDADE_PRE_CADASTRO, RAZAO_SOCIAL, TIPO_ENTIDADE, CPF_CNPJ, CEP, ENDERECO, ENDERECO_NUMERO, ENDERECO_BAIRRO, CIDADE, UF, SITUACAO, USUARIO_CRIACAO, SEQUENCIAL_REGIAO_VENDA) VALUES (1, 'Casa de Carnes', 'J', '45723174000110', '79000-000', 'Rua A', '1', 'Centro', 'Campo Grande', 'MS', 'P', USER, NULL);
+INSERT INTO ZELOR_VEN.ENTIDADE_PRE_CADASTRO (ID_ENTIDADE_PRE_CADASTRO, RAZAO_SOCIAL, SITUACAO, USUARIO_CRIACAO) VALUES (2, 'Outro Usuário', 'P', 'OUTRO');
+INSERT INTO ZELOR_VEN.ENTIDADE_PRE_CADASTRO (ID_ENTIDADE_PRE_CADASTRO, RAZAO_SOCIAL, SITUACAO, USUARIO_CRIACAO) VALUES (3, 'Cancelar', 'P', USER);
+COMMIT;
+)");
+  std::unique_ptr<TF_ConsultaPreCadastroEntidade> tela(ui::Create<TF_ConsultaPreCadastroEntidade>(nullptr));
+  tela->Show();
+  Click(tela->B_Localiza);
+  EXPECT_EQ(tela->MainTable->RecordCount(), 2) << "another user's pre-registration stays hidden";
+  ASSERT_TRUE(tela->MainTable->Locate("ID_ENTIDADE_PRE_CADASTRO", Variant(3)));
+  ui::testing::Session s;
+  s.ExpectModal<TF_PreCadastroEntidadeMotivoCancelamento>([&](TF_PreCadastroEntidadeMotivoCancelamento& d) {
+    s.ExpectMessage(mtError,
+                    "ATENÇÃO! O Motivo de Cancelamento deve conter no mínimo 10 (dez) caracteres. Por favor verifique.",
+                    Buttons({mbOK}));
+    d.mmMotivoCancelamento->SetText("  DUPLICADO  ");
+    Click(d.B_Confirmar);
+    s.ExpectMessage(mtConfirmation, "Deseja Confirmar o cancelamento do Pré Cadastro de Cliente?",
+                    Buttons({mbOK, mbCancel}))
+        .Answer(mrOk);
+    d.mmMotivoCancelamento->SetText(" DUPLICADOS ");
+    Click(d.B_Confirmar);
+  });
+  Click(tela->B_Cancelar);
+  s.Verify();
+  EXPECT_EQ(db_.session->Scalar("SELECT SITUACAO || TRIM(MOTIVO_CANCELAMENTO) FROM ZELOR_VEN.ENTIDADE_PRE_CADASTRO "
+                                "WHERE ID_ENTIDADE_PRE_CADASTRO = 3").text,
+            "CDUPLICADOS");
+  ASSERT_TRUE(tela->MainTable->Locate("ID_ENTIDADE_PRE_CADASTRO", Variant(1)));
+  ui::testing::Session s2;
+  s2.ExpectModal<TF_Entidade2_Detalhe>([&](TF_Entidade2_Detalhe& f) {
+    EXPECT_EQ(f.qryEntidade->FieldByName("NOME").AsString(), "Casa de Carnes");
+    EXPECT_TRUE(f.cbCliente->Checked());
+    Click(f.B_Sair);
+  });
+  Click(tela->B_Efetivar);
+  s2.Verify();
+  EXPECT_FALSE(db_.session->Scalar("SELECT ID_ENTIDADE FROM ZELOR_VEN.ENTIDADE_PRE_CADASTRO WHERE "
+                                   "ID_ENTIDADE_PRE_CADASTRO = 1").IsNull());
+  EXPECT_EQ(tela->MainTable->RecordCount(), 0);
+}
+
+}  // namespace
