@@ -1,7 +1,6 @@
--- One row per e-mail type; "FA" is the billing type.
+-- A code list whose entries no stored table holds: the columns the screens
+-- read, typed, and no rows.
 CREATE VIEW ZELOR_VEN.V_TIPO_EMAIL AS
-SELECT 'FA' CODIGO, 'Faturamento' DESCRICAO FROM DUAL
-UNION ALL
-SELECT 'FI', 'Financeiro' FROM DUAL
-UNION ALL
-SELECT 'CO', 'Comercial' FROM DUAL;
+SELECT TO_CHAR(NULL) CODIGO,
+       TO_CHAR(NULL) DESCRICAO
+  FROM DUAL WHERE 1 = 0;
