@@ -470,4 +470,241 @@ COMMIT;
   EXPECT_EQ(tela->MainTable->RecordCount(), 0);
 }
 
+TEST_F(Entidade, DocumentoInvalidoOuRepetidoERegraDoTemporario) {
+  struct Caso {
+    const char* tipo;
+    const char* documento;
+    int temporarios;  // UTILIZA_CONTROLE_CNPJ_TEMP
+    TMsgDlgType aviso;
+    const char* mensagem;
+    bool aceito;
+    int temporario;  // DOCUMENTO_TEMPORARIO afterwards
+  };
+  const Caso casos[] = {
+      {"F", "11111111111", 0, mtError, "CPF inválido !", false, 1},
+      {"F", "52998224726", 0, mtError, "CPF inválido !", false, 0},
+      {"F", "52998224726", 1, mtError, "CPF inválido !", true, 1},
+      {"J", "11222333000182", 0, mtInformation, "CNPJ inválido! ", false, 0},
+      {"J", "11222333000182", 1, mtInformation, "CNPJ inválido! ", true, 1},
+      {"J", "11222333000181", 0, mtCustom, nullptr, true, 0},
+  };
+  for (const Caso& c : casos) {
+    Exec("UPDATE ZELOR.CONFIG_ZELOR SET UTILIZA_CONTROLE_CNPJ_TEMP = " + std::to_string(c.temporarios));
+    Exec("COMMIT");
+    TF_Entidade2_Detalhe& e = Editor(1, false);
+    e.qryEntidade->Edit();
+    e.qryEntidade->FieldByName("TIPO_ENTIDADE").SetAsString(c.tipo);
+    e.qryEntidade->FieldByName("NUMERO_RG").SetAsString("123456");
+    e.qryEntidade->FieldByName("CPF_CNPJ").SetAsString(c.documento);
+    ui::testing::Session s;
+    if (c.mensagem) s.ExpectMessage(c.aviso, c.mensagem, Buttons({mbOK}));
+    if (c.aceito)
+      e.qryEntidade->Post();
+    else
+      EXPECT_THROW(e.qryEntidade->Post(), EAbort) << c.documento;
+    s.Verify();
+    EXPECT_EQ(e.qryEntidade->FieldByName("DOCUMENTO_TEMPORARIO").AsInteger(), c.temporario) << c.documento;
+    if (c.temporario == 1) {
+      // A temporary document passes every later check of the party.
+      if (e.qryEntidade->State() == dsBrowse) e.qryEntidade->Edit();
+      e.qryEntidade->Post();
+    }
+    base_->Rollback();
+  }
+}
+
+TEST_F(Entidade, SaidaDoDocumentoRecusaOJaCadastrado) {
+  Parte(2, "Inativa", "45723174000110");
+  Parte(3, "Ativa", "04252011000110");
+  Exec("UPDATE ZELOR_VEN.ENTIDADE SET ATIVA = 0 WHERE ID_ENTIDADE = 2");
+  Exec("COMMIT");
+  for (auto [documento, mensagem] :
+       {std::pair{"45723174000110", "Este CNPJ/CPF já está cadastrado e a Entidade encontra-se Inativa, por favor verifique! "},
+        std::pair{"04252011000110", "Este Documento já existe! "}}) {
+    TF_Entidade2_Detalhe& e = Editor(1, false);
+    e.qryEntidade->Edit();
+    e.qryEntidade->FieldByName("CPF_CNPJ").SetAsString(documento);
+    ui::testing::Session s;
+    s.ExpectMessage(mtError, mensagem, Buttons({mbOK}));
+    EXPECT_THROW(e.dbeCPF_CNPJExit(&e), EAbort);
+    s.Verify();
+    // The save button's own check names the other party.
+    s.ExpectBox("Mensagem", std::string("A entidade \"") + (documento[0] == '4' ? "Inativa\" (código 2)" : "Ativa\" (código 3)") +
+                                " já possui o CPF/CNPJ \"" + documento + "\".",
+                MB_ICONWARNING);
+    e.B_GravaClick(e.B_Grava);
+    s.Verify();
+    EXPECT_EQ(e.qryEntidade->State(), dsEdit);
+    base_->Rollback();
+  }
+}
+
+TEST_F(Entidade, CepLocalAvisaOsNaoCadastradosEPreencheCidade) {
+  TF_Entidade2_Detalhe& e = Editor(1, false);
+  e.qryEntidade->Edit();
+  e.qryEntidade->FieldByName("CEP").SetAsString("79999-999");
+  e.qryEntidade->FieldByName("CIDADE").SetAsString("Digitada");
+  {
+    ui::testing::Session s;
+    s.ExpectBox("Mensagem", "O CEP 79999-999 não está cadastrado.", MB_ICONWARNING);
+    s.ExpectMessage(mtWarning, "CEP Inválido!!", Buttons({mbOK}));
+    e.dbeCEPExit(&e);
+    s.Verify();
+  }
+  EXPECT_EQ(e.qryEntidade->FieldByName("ENDERECO").AsString(), "Rua das Flores");
+  // Saving refuses a postal code the registry does not hold.
+  {
+    ui::testing::Session s;
+    s.ExpectMessage(mtWarning, "CEP não encontrado!", Buttons({mbOK}));
+    EXPECT_FALSE(e.GravaEntidade());
+    s.Verify();
+  }
+  e.qryEntidade->FieldByName("CEP").SetAsString("79000-000");
+  e.qryEntidade->FieldByName("ENDERECO").SetAsString("Rua Digitada");
+  e.dbeCEPExit(&e);
+  EXPECT_EQ(e.qryEntidade->FieldByName("ENDERECO").AsString(), "Rua Digitada");
+  EXPECT_EQ(e.qryEntidade->FieldByName("CIDADE").AsString(), "Campo Grande");
+  EXPECT_EQ(e.qryEntidade->FieldByName("UF").AsString(), "MS");
+}
+
+TEST_F(Entidade, EmailDeFaturamentoDoClienteNovo) {
+  Exec("INSERT INTO ZELOR_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, SEQUENCIAL_SITUACAO_CLIENTE, "
+       "ESPECIE_PAGAMENTO, TIPO_TROCA, ORIGEM) VALUES (1, 1, 'C', 1, 1, 1, 'C')");
+  Relaciona(1, 1);
+  Exec("UPDATE ZELOR.CONFIG_ZELOR SET ENTIDADE_INICIO_VALIDA_EMAIL = TRUNC(SYSDATE) - 1");
+  Exec("COMMIT");
+  for (auto [dias, exige] : {std::pair{-5, false}, std::pair{0, true}}) {
+    Exec("UPDATE ZELOR_VEN.ENTIDADE SET DATA_CADASTRO = TRUNC(SYSDATE) + " + std::to_string(dias));
+    Exec("COMMIT");
+    TF_Entidade2_Detalhe& e = Editor(1, false);
+    ui::testing::Session s;
+    s.ExpectModal<TF_Entidade2_Detalhe>([&](TF_Entidade2_Detalhe& f) {
+      if (exige) {
+        s.ExpectMessage(mtError,
+                        "É necessário informar ao menos um Email do tipo Faturamento na Aba Email para esta Entidade!",
+                        Buttons({mbOK}));
+        Click(f.B_Sair);
+        EXPECT_FALSE(f.ModalRunEnded());
+        ui::testing::ChooseTab(f.PageControl1, f.tsEmail);
+        Click(f.btnAdicionaEmail);
+        // Two addresses in a billing e-mail are refused; one goes.
+        f.Q_Email->FieldByName("EMAIL").SetAsString("a@frigo.example; b@frigo.example");
+        s.ExpectMessage(mtError, "Atenção!\r\nSomente é possível adicionar um email por vez. Por favor, verifique!",
+                        Buttons({mbOK}));
+        EXPECT_THROW(f.Q_Email->Post(), EAbort);
+        f.Q_Email->FieldByName("EMAIL").SetAsString("nfe@frigo.example");
+      }
+      Click(f.B_Sair);
+    });
+    e.ShowModal();
+    s.Verify();
+  }
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_VEN.ENTIDADE_EMAIL WHERE TIPO_MAIL = 'FA' AND EMAIL = 'nfe@frigo.example'"), 1);
+}
+
+TEST_F(Entidade, MesmoEnderecoCanceladoNaoAbreOCliente) {
+  Parte(2, "Vizinho", "45723174000110");
+  Exec("INSERT INTO ZELOR_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, CEP, ENDERECO, NUMERO, "
+       "SEQUENCIAL_SITUACAO_CLIENTE, ESPECIE_PAGAMENTO, TIPO_TROCA) VALUES (2, 2, 'Vizinho', '79000-000', "
+       "'Rua das Flores', '10', 1, 1, 1)");
+  Exec("UPDATE ZELOR.CONFIG_ZELOR SET VALIDAR_ENDERECO_CLIENTE = 1");
+  Exec("COMMIT");
+  TF_Entidade2_Detalhe& e = Editor(1, false);
+  ui::testing::Session s;
+  s.ExpectModal<TF_Entidade2_Detalhe>([&](TF_Entidade2_Detalhe& f) {
+    s.ExpectModal("TF_Entidade2_Cliente_EnderecoR", [&](TCustomForm& aviso) {
+      Click(dynamic_cast<TControl*>(aviso.FindComponent("B_Cancelar")));
+    });
+    Click(f.rbCliente);
+    Click(f.bbEditTipoEntidade);
+    EXPECT_FALSE(f.rbCliente->Checked());
+    EXPECT_FALSE(f.cbCliente->Checked());
+    Click(f.B_Sair);
+  });
+  e.ShowModal();
+  s.Verify();
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_FIN.CLIENTE WHERE ID_ENTIDADE = 1"), 0);
+}
+
+TEST_F(Entidade, ExclusaoDePapelFicaPendenteAteOCommit) {
+  Exec("INSERT INTO ZELOR_MAT.FORNECEDOR (CODIGO_FORNECEDOR, ID_ENTIDADE, RAZAO_SOCIAL) VALUES (1, 1, 'F')");
+  Relaciona(1, 3);
+  Exec("COMMIT");
+  TF_Entidade2_Detalhe& e = Editor(1, false);
+  e.rbFornecedor->SetChecked(true);
+  ui::testing::Session s;
+  s.ExpectBox("Mensagem", "Deseja excluir os dados de fornecedor?", MB_YESNO | MB_ICONQUESTION).Answer(IDYES);
+  e.bbDelTipoEntidadeClick(&e);
+  s.Verify();
+  EXPECT_FALSE(e.cbFornecedor->Checked());
+  EXPECT_EQ(db_.Connect()->Scalar("SELECT COUNT(*) FROM ZELOR_MAT.FORNECEDOR").integer, 1);
+  base_->Rollback();
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_VEN.RELACIONAMENTO_ENTIDADE"), 1);
+}
+
+TEST_F(Entidade, PartePapeisSemCodigoSoConheceOTerceiro) {
+  TF_Entidade2_Detalhe& e = Editor(1, false);
+  EXPECT_EQ(e.IdPapel(TF_Entidade2_Detalhe::pFornecedor), 103);
+  Exec("DELETE FROM ZELOR_VEN.ITEM_SETUP_ENTIDADE WHERE ID_TIPO_ENTIDADE = 106");
+  Exec("DELETE FROM ZELOR_VEN.TIPO_ENTIDADE WHERE CODIGO_TIPO_ENTIDADE = 6");
+  Exec("COMMIT");
+  TF_Entidade2_Detalhe& f = Editor(1, false);
+  EXPECT_EQ(f.IdPapel(TF_Entidade2_Detalhe::pFornecedor), 0);
+  EXPECT_EQ(f.IdPapel(TF_Entidade2_Detalhe::pTerceiro), 110);
+}
+
+TEST_F(Entidade, EntidadeInativaSoEscolheOsPapeisQueTem) {
+  Exec("INSERT INTO ZELOR_MAT.FORNECEDOR (CODIGO_FORNECEDOR, ID_ENTIDADE, RAZAO_SOCIAL) VALUES (1, 1, 'F')");
+  Relaciona(1, 3);
+  Exec("UPDATE ZELOR_VEN.ENTIDADE SET ATIVA = 0");
+  Exec("COMMIT");
+  TF_Entidade2_Detalhe& e = Editor(1, false);
+  for (int p = 0; p < TF_Entidade2_Detalhe::QtdePapeis; ++p) {
+    const auto papel = static_cast<TF_Entidade2_Detalhe::TPapel>(p);
+    EXPECT_EQ(e.RadioPapel(papel)->Enabled(), papel == TF_Entidade2_Detalhe::pFornecedor) << p;
+  }
+  e.rbFornecedor->SetChecked(true);
+  EXPECT_FALSE(e.bbDelTipoEntidade->Enabled());
+  EXPECT_TRUE(e.bbEditTipoEntidade->Enabled());
+}
+
+TEST_F(Entidade, DocumentoDoPecuaristaAcompanhaODaEntidade) {
+  Exec("INSERT INTO ZELOR_PEC.PECUARISTA (ID_PECUARISTA, ID_ENTIDADE, CPF_CNPJ) VALUES (1, 1, '11222333000181')");
+  Relaciona(1, 5);
+  Exec("COMMIT");
+  TF_Entidade2_Detalhe& e = Editor(1, false);
+  ASSERT_TRUE(e.cbPecuarista->Checked());
+  e.qryEntidade->Edit();
+  e.qryEntidade->FieldByName("CPF_CNPJ").SetAsString("45723174000110");
+  e.qryEntidade->Post();
+  EXPECT_EQ(db_.session->Scalar("SELECT CPF_CNPJ FROM ZELOR_PEC.PECUARISTA").text, "45723174000110");
+  base_->Rollback();
+  // A rancher row whose document differs from the party's keeps it.
+  Exec("UPDATE ZELOR_PEC.PECUARISTA SET CPF_CNPJ = '99'");
+  Exec("COMMIT");
+  TF_Entidade2_Detalhe& f = Editor(1, false);
+  f.qryEntidade->Edit();
+  f.qryEntidade->FieldByName("CPF_CNPJ").SetAsString("45723174000110");
+  f.qryEntidade->Post();
+  EXPECT_EQ(db_.session->Scalar("SELECT CPF_CNPJ FROM ZELOR_PEC.PECUARISTA").text, "99");
+}
+
+TEST_F(Entidade, PermissaoDeManutencaoDeAgentes) {
+  Exec("INSERT INTO ZELOR_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, ID_ENTIDADE, NOME, USERNAME, PERMITE_INCLUIR_AGENTE) "
+       "VALUES (9, 1, 'Eu', USER, 0)");
+  Exec("COMMIT");
+  TF_Entidade2_Detalhe& e = Editor(1, false);
+  {
+    ui::testing::Session s;
+    s.ExpectBox("Atenção",
+                "Usuário sem Permissão para efetuar manutenção dos Agentes de Vendas! Verificar com o Administrador do "
+                "Sistema as permissões no cadastro de Funcionário!",
+                MB_ICONWARNING);
+    EXPECT_FALSE(e.Verifica_Permissao_Manutencao_Agente());
+    s.Verify();
+  }
+  Exec("UPDATE ZELOR_RH.FUNCIONARIO SET PERMITE_INCLUIR_AGENTE = 1");
+  EXPECT_TRUE(e.Verifica_Permissao_Manutencao_Agente());
+}
+
 }  // namespace
