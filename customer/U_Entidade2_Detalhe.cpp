@@ -1,5 +1,6 @@
 #include "customer/U_Entidade2_Detalhe.h"
 
+#include <exception>
 #include <map>
 
 #include "customer/U_CepCadastro.h"
@@ -889,6 +890,8 @@ void TF_Entidade2_Detalhe::AplicaInativa(bool inativa) {
     dbeCodigoEntidade->SetReadOnly(!dbeCodigoEntidade->Enabled());
     if (situacao == "A") AplicaDireitoCPF_CNPJ();
   }
+  // The role buttons follow the picked role, not the switch of every control.
+  rbPapelClick(this);
   grdEmail->SetEnabled(!inativa);
   grdTelefones->SetEnabled(!inativa);
   for (TControl* c : {static_cast<TControl*>(B_Sair), static_cast<TControl*>(B_Historico),
@@ -1084,12 +1087,14 @@ void TF_Entidade2_Detalhe::AbreTela(const std::string& classe) {
 }
 
 void TF_Entidade2_Detalhe::bbEditTipoEntidadeClick(TObject*) {
+  // The closing step runs however the dispatch ends; a failed commit ends the
+  // action silently unless an error is already on its way out.
   struct Fecho {
     TF_Entidade2_Detalhe* f;
     ~Fecho() noexcept(false) {
       bool algum = false;
       for (TCheckBox* c : f->caixas_) algum = algum || c->Checked();
-      if (algum && !f->ConfirmaTransacao()) Abort();
+      if (algum && !f->ConfirmaTransacao() && std::uncaught_exceptions() == 0) Abort();
     }
   } fecho{this};
   if (!GravaEntidade()) return;

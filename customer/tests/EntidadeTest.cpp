@@ -5,9 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "customer/U_CepCadastro.h"
+#include "customer/U_CepCadastroDetalhe.h"
 #include "customer/U_ConsultaPreCadastroEntidade.h"
 #include "customer/U_Entidade2.h"
 #include "customer/U_Entidade2_Detalhe.h"
+#include "customer/U_Historico_Entidade.h"
 #include "customer/U_PreCadastroEntidadeMotivoCancelamento.h"
 #include "erpdb/Erpdb.h"
 #include "framework/tests/DataBase.h"
@@ -705,6 +708,91 @@ TEST_F(Entidade, PermissaoDeManutencaoDeAgentes) {
   }
   Exec("UPDATE ZELOR_RH.FUNCIONARIO SET PERMITE_INCLUIR_AGENTE = 1");
   EXPECT_TRUE(e.Verifica_Permissao_Manutencao_Agente());
+}
+
+TEST_F(Entidade, HistoricoDeAlteracoesPorDiaETabela) {
+  Exec(R"(
+INSERT INTO ZELOR_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, SEQUENCIAL_SITUACAO_CLIENTE, ESPECIE_PAGAMENTO, TIPO_TROCA) VALUES (7, 1, 'C', 1, 1, 1);
+INSERT INTO ZELOR.PARAMETRO_LOG (DATA_ALTERACAO, USUARIO, NOME_TABELA, CHAVE_TABELA, NOME_CAMPO, VALOR_ANTERIOR, VALOR_ATUAL) VALUES (SYSDATE, 'U', 'ZELOR_FIN.CLIENTE', '7', 'LIMITE', '1', '2');
+INSERT INTO ZELOR.PARAMETRO_LOG (DATA_ALTERACAO, USUARIO, NOME_TABELA, CHAVE_TABELA, NOME_CAMPO, VALOR_ANTERIOR, VALOR_ATUAL) VALUES (SYSDATE, 'U', 'ZELOR_VEN.ENTIDADE', '7', 'FONE', '1', '2');
+INSERT INTO ZELOR.PARAMETRO_LOG (DATA_ALTERACAO, USUARIO, NOME_TABELA, CHAVE_TABELA, NOME_CAMPO, VALOR_ANTERIOR, VALOR_ATUAL) VALUES (SYSDATE - 3, 'U', 'ZELOR_FIN.CLIENTE', '7', 'UF', 'SP', 'MS');
+INSERT INTO ZELOR.PARAMETRO_LOG (DATA_ALTERACAO, USUARIO, NOME_TABELA, CHAVE_TABELA, NOME_CAMPO, VALOR_ANTERIOR, VALOR_ATUAL) VALUES (SYSDATE, 'U', 'ZELOR_FIN.OUTRA', '7', 'X', '1', '2');
+COMMIT;
+)");
+  Editor(1, false);
+  TF_Historico_Entidade& h = *F_Historico_Entidade;
+  h.b_executaClick(&h);
+  EXPECT_EQ(h.Q_Historico->RecordCount(), 2) << "the day of the server, listed tables only";
+  EXPECT_EQ(h.Q_Historico->FieldByName("CODIGO_ENTIDADE").AsInteger(), 1);
+  h.cboTabela->SetItemIndex(h.cboTabela->Items()->IndexOf("ZELOR_VEN.ENTIDADE"));
+  h.b_executaClick(&h);
+  EXPECT_EQ(h.Q_Historico->RecordCount(), 1);
+  ui::testing::Session s;
+  s.ExpectMessage(mtInformation, "A data inicial não pode ser maior que a data final.", Buttons({mbOK}));
+  h.dtAlteracaoInicial->SetDate(h.dtAlteracaoFinal->Date() + 1);
+  h.b_executaClick(&h);
+  s.Verify();
+}
+
+TEST_F(Entidade, RegistroDeCepListaComCidadeEGravaNovo) {
+  TF_Entidade2_Detalhe& e = Editor(1, false);
+  ui::testing::Session s;
+  s.ExpectModal<TF_Entidade2_Detalhe>([&](TF_Entidade2_Detalhe& f) {
+    ASSERT_TRUE(f.btnCadastrarCep->Visible());
+    s.ExpectModal<TF_CepCadastro>([&](TF_CepCadastro& c) {
+      EXPECT_EQ(c.Q_Cep->RecordCount(), 1);
+      EXPECT_EQ(c.Q_Cep->FieldByName("CIDADE").AsString(), "Campo Grande");
+      s.ExpectModal<TF_CepCadastroDetalhe>([&](TF_CepCadastroDetalhe& d) {
+        ui::testing::EnterText(d.dbeCep, "79222-000");
+        ui::testing::EnterText(d.dbeLogradouro, "Rua Nova");
+        ui::testing::EnterText(d.dbeCodigoCidade, "1");
+        ui::testing::Tab();
+        EXPECT_EQ(d.edtCidade->Text(), "Campo Grande");
+        Click(d.B_Grava);
+      });
+      Click(c.B_Novo);
+      Click(c.B_Sair);
+    });
+    Click(f.btnCadastrarCep);
+    Click(f.B_Sair);
+  });
+  e.ShowModal();
+  s.Verify();
+  EXPECT_EQ(db_.Connect()->Scalar("SELECT LOGRADOURO FROM ZELOR_FIN.CEP WHERE CEP = '79222-000'").text, "Rua Nova");
+}
+
+TEST_F(Entidade, MotoristaDoCadastroDeVeiculos) {
+  Exec(R"(
+INSERT INTO ZELOR_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, ID_ENTIDADE, NOME, TIPO) VALUES (31, 1, 'Motorista', 'TR');
+UPDATE ZELOR_VEN.TIPO_ENTIDADE SET ATIVADO = 1;
+COMMIT;
+)");
+  Relaciona(1, 10);
+  Exec("COMMIT");
+  std::unique_ptr<TF_Entidade2> lista(ui::Create<TF_Entidade2>(nullptr, &F_Entidade2));
+  lista->Show();
+  TQuery veiculo;
+  veiculo.DatabaseName = "Data_Base";
+  veiculo.SQL().SetText("SELECT TO_NUMBER(NULL) CODIGO_FUNCIONARIO FROM DUAL");
+  veiculo.CachedUpdates = true;
+  veiculo.Open();
+  veiculo.Edit();
+  veiculo.FieldByName("CODIGO_FUNCIONARIO").SetAsInteger(99);
+  ui::testing::Session s;
+  s.ExpectMessage(mtWarning, "Motorista não Encontrado no Cadastro de Entidades!", Buttons({mbOK}));
+  lista->entidadeTerceiroPeloCadastroVeiculo("EDIT", &veiculo);
+  s.Verify();
+  EXPECT_EQ(veiculo.FieldByName("CODIGO_FUNCIONARIO").AsInteger(), 99) << "left untouched";
+  veiculo.FieldByName("CODIGO_FUNCIONARIO").SetAsInteger(31);
+  s.ExpectModal<TF_Entidade2_Detalhe>([&](TF_Entidade2_Detalhe& f) {
+    EXPECT_TRUE(f.rbTerceiro->Checked());
+    EXPECT_FALSE(f.rbCliente->Enabled());
+    EXPECT_FALSE(f.bbDelTipoEntidade->Enabled());
+    Click(f.B_Sair);
+  });
+  lista->entidadeTerceiroPeloCadastroVeiculo("EDIT", &veiculo);
+  s.Verify();
+  EXPECT_EQ(veiculo.FieldByName("CODIGO_FUNCIONARIO").AsInteger(), 31);
 }
 
 }  // namespace
