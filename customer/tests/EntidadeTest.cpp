@@ -2,6 +2,7 @@
 // would, against the stand-in database, with the role screens of roles/.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -195,12 +196,45 @@ TEST_F(Entidade, ChecagensAntesDeGravarRecusamComAMensagemEMantemAEdicao) {
     EXPECT_EQ(e.qryEntidade->State(), dsEdit) << c.campo;
     base_->Rollback();
   }
+  // Checks that a setting switches on; each setting is put back afterwards.
+  struct CasoConfig {
+    const char* liga;
+    const char* desliga;
+    const char* campo;
+    const char* valor;
+    const char* mensagem;
+  };
+  ::setenv("ZELOR_STATE_REGISTRATION_LIBRARY", DLLINSCE32_PATH, 1);
+  const CasoConfig porConfig[] = {
+      {"OBRIGATORIEDADE_TELEFONE = 1", "OBRIGATORIEDADE_TELEFONE = 0", "FONE", "",
+       "É necessário informar o Telefone, por favor verifique! "},
+      {"APROVACAO_LIMITE_CREDITO = 1", "APROVACAO_LIMITE_CREDITO = 0", "UF", "", "É necessário informar a Cidade !"},
+      {"VALIDAR_INSCRICAO_ESTADUAL = 1", "VALIDAR_INSCRICAO_ESTADUAL = 0", "RG_INSCRICAO", "123",
+       "A Inscrição Estadual não é válida !"},
+  };
+  for (const CasoConfig& c : porConfig) {
+    Exec(std::string("UPDATE ZELOR.CONFIG_ZELOR SET ") + c.liga);
+    Exec("COMMIT");
+    TF_Entidade2_Detalhe& e = Editor(1, false);
+    e.qryEntidade->Edit();
+    e.qryEntidade->FieldByName(c.campo).SetAsString(c.valor);
+    ui::testing::Session s;
+    s.ExpectMessage(mtError, c.mensagem, Buttons({mbOK}));
+    EXPECT_THROW(e.qryEntidade->Post(), EAbort) << c.liga;
+    s.Verify();
+    base_->Rollback();
+    Exec(std::string("UPDATE ZELOR.CONFIG_ZELOR SET ") + c.desliga);
+    Exec("COMMIT");
+  }
+  ::unsetenv("ZELOR_STATE_REGISTRATION_LIBRARY");
   // Three characters left once dots and blanks go: accepted.
   TF_Entidade2_Detalhe& e = Editor(1, false);
   e.qryEntidade->Edit();
   e.qryEntidade->FieldByName("ENDERECO").SetAsString(". R u a");
   e.qryEntidade->Post();
   EXPECT_EQ(e.qryEntidade->State(), dsBrowse);
+  // A party of a Brazilian company takes the country of code 55.
+  EXPECT_EQ(e.qryEntidade->FieldByName("ID_PAIS").AsInteger(), 1);
 }
 
 TEST_F(Entidade, DespachanteRecusaSemInscricaoEstadualEPapelIncompativel) {
