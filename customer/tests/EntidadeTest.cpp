@@ -829,4 +829,74 @@ COMMIT;
   EXPECT_EQ(veiculo.FieldByName("CODIGO_FUNCIONARIO").AsInteger(), 31);
 }
 
+TEST_F(Entidade, ListaDeTelefonesGravaNaTransacaoDoEditor) {
+  Exec("UPDATE ZELOR.CONFIG_ZELOR SET UTILIZA_TELEMARKETING = 1");
+  Exec("COMMIT");
+  TF_Entidade2_Detalhe& e = Editor(1, false);
+  TQuery* q = e.Q_Telefones;
+  q->Close();
+  q->ParamByName("ID_ENTIDADE").SetAsInteger(1);
+  q->Open();
+  struct Caso {
+    const char* tipo;
+    const char* numero;
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      {"Comercial", "3322110", "Campo Telefone, obrigatório ter no mínimo 8 dígitos!"},
+      {"Comercial", "99999999", "Número de Telefone Inválido!"},
+      {"Desconhecido", "33221100", "Tipo de Telefone inválido!"},
+      {"Comercial", "33221100", nullptr},
+  };
+  for (const Caso& c : casos) {
+    if (q->State() != dsInsert) q->Insert();
+    q->FieldByName("DESCRICAO_TIPO").SetAsString(c.tipo);
+    q->FieldByName("NUMERO_TELEFONE").SetAsString(c.numero);
+    ui::testing::Session s;
+    if (c.mensagem) {
+      s.ExpectMessage(std::string(c.mensagem).find("Tipo") == 0 ? mtError : mtWarning, c.mensagem, Buttons({mbOK}));
+      EXPECT_THROW(q->Post(), EAbort) << c.numero;
+    } else {
+      q->Post();
+    }
+    s.Verify();
+  }
+  EXPECT_EQ(db_.Connect()->Scalar("SELECT COUNT(*) FROM ZELOR_VEN.TELEFONE_ENTIDADE").integer, 0) << "not committed yet";
+  EXPECT_EQ(db_.session->Scalar("SELECT TIPO_TELEFONE || NUMERO_TELEFONE FROM ZELOR_VEN.TELEFONE_ENTIDADE").text,
+            "CO33221100");
+  base_->Rollback();
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_VEN.TELEFONE_ENTIDADE"), 0);
+}
+
+TEST_F(Entidade, PreCadastroPesquisaPeloAgenteEFalhaDeEfetivacao) {
+  Exec(R"(
+INSERT INTO ZELOR_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ) VALUES (60, 60, 'Eu', '60');
+INSERT INTO ZELOR_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, ID_ENTIDADE, NOME, USERNAME, PERMITE_EFETIVAR_PRE_CAD_ENTID) VALUES (60, 60, 'Eu', USER, 1);
+INSERT INTO ZELOR_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, RAZAO_SOCIAL, NOME_FANTASIA) VALUES (44, 'Agente Sul Ltda', 'Sul Vendas');
+INSERT INTO ZELOR_VEN.ENTIDADE_PRE_CADASTRO (ID_ENTIDADE_PRE_CADASTRO, RAZAO_SOCIAL, SITUACAO, USUARIO_CRIACAO, CODIGO_REPRESENTANTE) VALUES (1, 'Com Agente', 'P', 'OUTRO', 44);
+INSERT INTO ZELOR_VEN.ENTIDADE_PRE_CADASTRO (ID_ENTIDADE_PRE_CADASTRO, RAZAO_SOCIAL, SITUACAO, USUARIO_CRIACAO) VALUES (2, 'Sem Agente', 'P', 'OUTRO');
+COMMIT;
+)");
+  std::unique_ptr<TF_ConsultaPreCadastroEntidade> tela(ui::Create<TF_ConsultaPreCadastroEntidade>(nullptr));
+  tela->Show();
+  Click(tela->B_Localiza);
+  EXPECT_EQ(tela->MainTable->RecordCount(), 2) << "the user may approve every user's rows";
+  tela->cmbCampo->SetItemIndex(tela->cmbCampo->Items()->IndexOf("Agente"));
+  for (auto [texto, linhas] : {std::pair{"vendas", 1}, std::pair{"44-", 1}, std::pair{"-", 1}}) {
+    ui::testing::EnterText(tela->edtConteudo, texto);
+    Click(tela->B_Localiza);
+    EXPECT_EQ(tela->MainTable->RecordCount(), linhas) << texto;
+  }
+  // The row is no longer pending when the package runs: the failure is told and the list searched again.
+  Exec("UPDATE ZELOR_VEN.ENTIDADE_PRE_CADASTRO SET SITUACAO = 'C' WHERE ID_ENTIDADE_PRE_CADASTRO = 1");
+  Exec("COMMIT");
+  ui::testing::Session s;
+  s.ExpectMessage(mtError, "", Buttons({mbOK})).TextMatches([](const std::string& m) {
+    return m.rfind("Falha ao efetivar Pré Cadastro de Cliente.\n", 0) == 0 && m.find("não está pendente") != std::string::npos;
+  });
+  Click(tela->B_Efetivar);
+  s.Verify();
+  EXPECT_EQ(tela->MainTable->RecordCount(), 0);
+}
+
 }  // namespace
