@@ -8,6 +8,7 @@
 #include "framework/U_SEFAZ.h"
 #include "framework/tests/DataBase.h"
 #include "framework/tests/Servicos.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/ui/testing/Testing.h"
 
 namespace {
@@ -92,6 +93,71 @@ TEST_F(EntidadeSefaz, ConsultaRegistraCadaRespostaEPerguntaDeNovo) {
   e.ConsultarDadosSefaz("10020030000113", "MS", 1, 71, Consulta);
   EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_FIN.OCORRENCIA_CLIENTE WHERE CODIGO_CLIENTE = 71"), 1);
   EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_FIN.HISTORICO_BLOQUEIO_CLIENTE WHERE CODIGO_CLIENTE = 71"), 0);
+}
+
+TEST_F(EntidadeSefaz, ConsultaParcialOfereceAtualizarOsDados) {
+  db_.session->Exec("insert into ZELOR_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, TIPO_ENTIDADE, CPF_CNPJ, UF, "
+                    "RG_INSCRICAO, ENDERECO, NUMERO, BAIRRO, CIDADE, CEP) values (5, 5, 'Antigo', 'J', '30040050000163', "
+                    "'MS', '1', 'Rua', '1', 'B', 'C', '79020-001')");
+  db_.session->Exec("commit");
+  TF_Entidade2_Detalhe& e = *editor_;
+  e.PreparaDetalhe(5, false);
+  ui::testing::Session s;
+  s.ExpectMessage(mtConfirmation, "", Buttons({mbYes, mbNo}))
+      .TextMatches([](const std::string& m) {
+        return m.rfind("Atualizar Dados?\rNome: SUPERMERCADOS PANTANAL S/A\rFantasia: SUPERMERCADOS PANTANAL S/A\r"
+                       "I.E.: 131456789\rEndereço: AVENIDA AFONSO PENA",
+                       0) == 0;
+      })
+      .Answer(mrYes);
+  e.SpeedButton1Click(e.SpeedButton1);
+  s.Verify();
+  EXPECT_EQ(e.qryEntidade->FieldByName("NOME").AsString(), "SUPERMERCADOS PANTANAL S/A");
+  EXPECT_EQ(e.qryEntidade->FieldByName("CODIGO_CNAE").AsString(), "1011201");
+  EXPECT_EQ(e.qryEntidade->FieldByName("SIMPLES_NACIONAL").AsInteger(), 0);
+  EXPECT_FALSE(e.pnConsultaSefaz->Visible());
+  base_->Rollback();
+}
+
+TEST_F(EntidadeSefaz, CepPeloServico) {
+  auto& s0 = *db_.session;
+  s0.Exec("update ZELOR.CONFIG_ZELOR set UTILIZA_WEBSERVICE_CEP = 1");
+  s0.Exec("insert into ZELOR_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, TIPO_ENTIDADE, CPF_CNPJ, RG_INSCRICAO, "
+          "ENDERECO, NUMERO, BAIRRO, CIDADE, UF, CEP) values (5, 5, 'Parte', 'J', '45723174000110', '1', 'Rua Digitada', "
+          "'1', 'B', 'C', 'MS', '79002-000')");
+  s0.Exec("commit");
+  editor_.reset(ui::Create<TF_Entidade2_Detalhe>(nullptr, &F_Entidade2_Detalhe));
+  TF_Entidade2_Detalhe& e = *editor_;
+  e.PreparaDetalhe(5, false);
+  e.qryEntidade->Edit();
+  {
+    // A typed address: the question shows the service's; No keeps what was typed.
+    ui::testing::Session s;
+    s.ExpectMessage(mtConfirmation,
+                    "Atualizar o campos?\rEndereço: RUA DAS PALMEIRAS\rBairro: CENTRO\rCidade: CAMPO GRANDE-MS",
+                    Buttons({mbYes, mbNo}))
+        .Answer(mrNo);
+    e.dbeCEPExit(&e);
+    s.Verify();
+    EXPECT_EQ(e.qryEntidade->FieldByName("ENDERECO").AsString(), "Rua Digitada");
+  }
+  for (auto [cep, mensagem] : {std::pair{"79000-000", "CEP não encontrado!"}, std::pair{"79000-001", "Falha na Comunicação!"}}) {
+    e.qryEntidade->FieldByName("CEP").SetAsString(cep);
+    ui::testing::Session s;
+    s.ExpectMessage(mtError, mensagem, Buttons({mbOK}));
+    EXPECT_THROW(e.dbeCEPExit(&e), EAbort) << cep;
+    s.Verify();
+  }
+  // A code the service does not know: the save does nothing for a company...
+  e.qryEntidade->FieldByName("CEP").SetAsString("79000-000");
+  e.B_GravaClick(e.B_Grava);
+  EXPECT_EQ(e.qryEntidade->State(), dsEdit);
+  // ...and saves a party abroad.
+  e.qryEntidade->FieldByName("TIPO_ENTIDADE").SetAsString("E");
+  e.B_GravaClick(e.B_Grava);
+  EXPECT_EQ(e.qryEntidade->State(), dsBrowse);
+  EXPECT_EQ(db_.session->Scalar("SELECT TIPO_ENTIDADE FROM ZELOR_VEN.ENTIDADE WHERE ID_ENTIDADE = 5").text, "E");
+  base_->Rollback();
 }
 
 }  // namespace
