@@ -899,4 +899,41 @@ COMMIT;
   EXPECT_EQ(tela->MainTable->RecordCount(), 0);
 }
 
+TEST_F(Entidade, NovoGravaComitaEComecaOutraEntidade) {
+  Exec("INSERT INTO ZELOR_MAT.FORNECEDOR (CODIGO_FORNECEDOR, ID_ENTIDADE, RAZAO_SOCIAL) VALUES (1, 1, 'F')");
+  Relaciona(1, 3);
+  Exec("COMMIT");
+  TF_Entidade2_Detalhe& e = Editor(1, false);
+  e.qryEntidade->Edit();
+  e.qryEntidade->FieldByName("FANTASIA").SetAsString("Sul");
+  e.B_NovoClick(e.B_Novo);
+  EXPECT_EQ(db_.Connect()->Scalar("SELECT FANTASIA FROM ZELOR_VEN.ENTIDADE WHERE ID_ENTIDADE = 1").text, "Sul");
+  EXPECT_EQ(e.qryEntidade->State(), dsInsert);
+  EXPECT_EQ(e.situacao, "N");
+  EXPECT_GE(e.qryEntidade->FieldByName("ID_ENTIDADE").AsInteger(), 1000);
+  EXPECT_FALSE(e.cbFornecedor->Checked());
+  EXPECT_TRUE(EmTransacao()) << "the next party has its own transaction";
+}
+
+TEST_F(Entidade, ProprietarioDeVeiculoTerceiroPrecisaDaDataDeNascimento) {
+  Exec(R"(
+UPDATE ZELOR_VEN.ENTIDADE SET TIPO_ENTIDADE = 'F', CPF_CNPJ = '52998224725', NUMERO_RG = 123 WHERE ID_ENTIDADE = 1;
+INSERT INTO ZELOR_FRO.PROPRIETARIO (CNPJ_CPF) VALUES ('52998224725');
+INSERT INTO ZELOR_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, ID_ENTIDADE, NOME, TIPO) VALUES (40, 1, 'Dono', 'TR');
+COMMIT;
+)");
+  Relaciona(1, 10);
+  Exec("COMMIT");
+  TF_Entidade2_Detalhe& e = Editor(1, false);
+  ASSERT_TRUE(e.cbTerceiro->Checked());
+  e.qryEntidade->Edit();
+  e.qryEntidade->FieldByName("FANTASIA").SetAsString("Dono");
+  ui::testing::Session s;
+  s.ExpectMessage(mtError, "É Necessário Informar a Data de Nascimento! ", Buttons({mbOK}));
+  EXPECT_THROW(e.qryEntidade->Post(), EAbort);
+  s.Verify();
+  e.qryEntidade->FieldByName("DATA_NASCIMENTO").SetAsDateTime(32000);
+  e.qryEntidade->Post();
+}
+
 }  // namespace
