@@ -171,6 +171,10 @@ TF_Entidade2_Detalhe::TF_Entidade2_Detalhe(TComponent* owner) : TF_DetailGrid2(o
     B_Grava->SetEnabled(EmEdicao());
     HabilitaPapeis();
   };
+  // Typing into the party gives the save button back after the e-mail list took it.
+  DS_Entidade->OnDataChange = [this](TDataSource&, TField* campo) {
+    if (campo) B_Grava->SetEnabled(EmEdicao());
+  };
 
   Q_ConfigZelor = make<TQuery>("Q_ConfigZelor").Database("Data_Base").Sql(R"(SELECT NOMENCLATURA_REGISTRO_EXTERIOR, VALIDA_RUC_REGISTRO_EXTERIOR, CODIGO_PAIS_EMPRESA,
        EXTERIOR_NOMENCLATURA_FISICA, EXTERIOR_MASCARA_PESSOA_FISICA, EXTERIOR_MASCARA_PESSOA_JURID,

@@ -16,6 +16,7 @@
 #include "erpdb/Erpdb.h"
 #include "framework/tests/DataBase.h"
 #include "framework/U_Login_Confirmacao.h"
+#include "framework/U_SEFAZ.h"
 #include "platform/oracle/Runtime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/testing/Testing.h"
@@ -934,6 +935,34 @@ COMMIT;
   s.Verify();
   e.qryEntidade->FieldByName("DATA_NASCIMENTO").SetAsDateTime(32000);
   e.qryEntidade->Post();
+}
+
+TEST_F(Entidade, NovaEntidadeGravadaSemPapelNaoFecha) {
+  TF_Entidade2_Detalhe& e = Editor(0, true);
+  ui::testing::Session s;
+  s.ExpectModal<TF_Entidade2_Detalhe>([&](TF_Entidade2_Detalhe& f) {
+    // Leaving a new company's tax number offers the registry lookup; the user closes it.
+    s.ExpectModal<TF_SEFAZ>([](TF_SEFAZ& d) { ui::testing::CloseBox(&d); });
+    for (auto [edit, texto] : {std::pair{f.dbeNome, "Nova Parte"}, std::pair{f.dbeCPF_CNPJ, "45723174000110"},
+                               std::pair{f.dbeRG_IE, "283115947"}, std::pair{f.dbeEndereco, "Rua das Flores"},
+                               std::pair{f.dbeNumero, "7"}, std::pair{f.dbeBairro, "Centro"}})
+      ui::testing::EnterText(edit, texto);
+    ui::testing::EnterText(f.dbeCEP, "79000000");
+    ui::testing::Tab();
+    EXPECT_EQ(f.qryEntidade->FieldByName("CIDADE").AsString(), "Campo Grande");
+    ASSERT_TRUE(f.B_Grava->Enabled());
+    s.ExpectMessage(mtInformation, "É necessario relacionar o novo registro a um Tipo de Entidade!", Buttons({mbOK}));
+    Click(f.B_Grava);
+    EXPECT_FALSE(f.ModalRunEnded());
+    EXPECT_EQ(f.qryEntidade->State(), dsBrowse);
+    s.ExpectModal<TF_Entidade2_Fornecedor>([&](TF_Entidade2_Fornecedor& r) { Click(r.B_Grava); });
+    Click(f.rbFornecedor);
+    Click(f.bbEditTipoEntidade);
+    Click(f.B_Sair);
+  });
+  e.ShowModal();
+  s.Verify();
+  EXPECT_EQ(db_.Connect()->Scalar("SELECT COUNT(*) FROM ZELOR_VEN.ENTIDADE WHERE NOME = 'Nova Parte'").integer, 1);
 }
 
 }  // namespace
