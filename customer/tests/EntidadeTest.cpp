@@ -965,4 +965,34 @@ TEST_F(Entidade, NovaEntidadeGravadaSemPapelNaoFecha) {
   EXPECT_EQ(db_.Connect()->Scalar("SELECT COUNT(*) FROM ZELOR_VEN.ENTIDADE WHERE NOME = 'Nova Parte'").integer, 1);
 }
 
+TEST_F(Entidade, ListaAlteraVoltaALinhaSemRelerEPreCadastroPelaPermissao) {
+  Parte(2, "Segunda", "45723174000110");
+  Exec(R"(
+INSERT INTO ZELOR.MENU (ID_MENU, FORM) VALUES (1, 'F_ENTIDADE2');
+INSERT INTO ZELOR.SECURITY (ID_SECURITY, ID_MENU, USERNAME, ACTION) VALUES (1, 1, USER, 'ALL');
+INSERT INTO ZELOR_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, ID_ENTIDADE, NOME, USERNAME, PERMITE_EFETIVAR_PRE_CAD_ENTID) VALUES (9, 1, 'Eu', USER, 0);
+COMMIT;
+)");
+  std::unique_ptr<TF_Entidade2> lista(ui::Create<TF_Entidade2>(nullptr, &F_Entidade2));
+  lista->Show();
+  EXPECT_TRUE(lista->B_Novo->Enabled());
+  EXPECT_FALSE(lista->B_PreCadastro->Visible());
+  EXPECT_FALSE(lista->PreCadastros1->Enabled());
+  ASSERT_TRUE(lista->qryEntidades->Locate("ID_ENTIDADE", Variant(2)));
+  ui::testing::Session s;
+  s.ExpectModal<TF_Entidade2_Detalhe>([&](TF_Entidade2_Detalhe& f) {
+    EXPECT_EQ(f.situacao, "A");
+    f.qryEntidade->Edit();
+    f.qryEntidade->FieldByName("FANTASIA").SetAsString("Mudou");
+    Click(f.B_Grava);
+  });
+  Click(lista->B_Altera);
+  s.Verify();
+  EXPECT_EQ(lista->qryEntidades->FieldByName("ID_ENTIDADE").AsInteger(), 2);
+  EXPECT_EQ(lista->qryEntidades->FieldByName("FANTASIA").AsString(), "") << "the list is not read again";
+  EXPECT_EQ(db_.Connect()->Scalar("SELECT FANTASIA FROM ZELOR_VEN.ENTIDADE WHERE ID_ENTIDADE = 2").text, "Mudou");
+  // Without the pre-registration right neither the command nor the button opens the screen.
+  lista->B_PreCadastroClick(lista->B_PreCadastro);
+}
+
 }  // namespace
