@@ -1,10 +1,10 @@
--- Employees and contract workers (TIPO 'F' / 'T'); the row whose USERNAME is
+-- Employees and contract workers (TIPO 'PR' / 'TR'); the row whose USERNAME is
 -- a database user holds that user's rights in the screens.
 CREATE TABLE ZELOR_RH.FUNCIONARIO (
   CODIGO_FUNCIONARIO  NUMBER(10)     NOT NULL,
   ID_ENTIDADE         NUMBER(10)     NOT NULL,
   NOME                VARCHAR2(100)  NOT NULL,
-  TIPO                CHAR(1)        DEFAULT 'F' NOT NULL,
+  TIPO                VARCHAR2(2)    DEFAULT 'PR' NOT NULL,
   USERNAME            VARCHAR2(30),
   ALTERAR_PEDIDOS                 NUMBER(1),
   ALTERAR_REGIAO_VENDA            NUMBER(1),
@@ -143,6 +143,8 @@ CREATE TABLE ZELOR_RH.FUNCIONARIO (
   VISUALIZAR_REGIOES              NUMBER(1),
   VISUALIZAR_TITULO_PAGAR         VARCHAR2(100),
   ZONA_TITULO_ELEITOR             VARCHAR2(100),
+  PERMITE_EFETIVAR_PRE_CAD_ENTID  NUMBER(1),
+  FONE                            VARCHAR2(20),
   CONSTRAINT RH0001_0001 PRIMARY KEY (CODIGO_FUNCIONARIO),
   CONSTRAINT RH0001_0002 FOREIGN KEY (ID_ENTIDADE)
     REFERENCES ZELOR_VEN.ENTIDADE (ID_ENTIDADE)
