@@ -55,6 +55,7 @@ void TF_ParametrosVendaDetalhe::CriaAbaGeral() {
   DBEDT_DiasLimiteRomaneio = Edita(geral, "DBEDT_DiasLimiteRomaneio", "DIAS_DATA_ROMANEIO");
   DBEDT_DiasLimiteRomaneio->SetEnabled(false);
   DBCHK_LimitarDias->OnClick = ui::Bind(this, &TF_ParametrosVendaDetalhe::DBCHK_LimitarDiasClick);
+  DBCHK_LimitarDiasClick(this);  // the record is loaded already
   for (auto [nome, caption, campo] : std::initializer_list<std::tuple<const char*, const char*, const char*>>{
            {"DBCheckBox5", "Disponibilizar Pedidos de Troca no Romaneio", "PEDIDO_TROCA_ROMANEIO"},
            {"DBCheckBox7", "Verifica Peso Mínimo na Expedição", "UTILIZA_PESO_MINIMO"},

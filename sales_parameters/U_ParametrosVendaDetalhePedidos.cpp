@@ -497,6 +497,9 @@ void TF_ParametrosVendaDetalhe::CriaAbaPedidos() {
   btnExcluirExcecaoAgente = Botao(grbExcecaoAgentes, "btnExcluirExcecaoAgente");
   btnExcluirExcecaoAgente->OnClick = ui::Bind(this, &TF_ParametrosVendaDetalhe::btnExcluirExcecaoAgenteClick);
 
+  // The record is loaded already: these rules follow it from the start.
+  chkEspecieCobranca->OnClick(chkEspecieCobranca);
+  ckbContaCorrenteFlexUtiliza->OnClick(ckbContaCorrenteFlexUtiliza);
   DefinePasso("HabilitaUsuariosFormaExpedicao", [this] { HabilitaUsuariosFormaExpedicao(); });
   DefinePasso("chkCancelarAutPedidosClick", [this] { chkCancelarAutPedidosClick(this); });
   DefinePasso("HabilitaExcecoesDataEntrega", [this] { HabilitaExcecoesDataEntrega(); });
