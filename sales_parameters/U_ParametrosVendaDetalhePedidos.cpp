@@ -599,14 +599,21 @@ void TF_ParametrosVendaDetalhe::btn_ExcluirUsuarioExpedicaoClick(TObject*) {
 // ------------------------------------------------------------- delivery dates
 
 void TF_ParametrosVendaDetalhe::cxDBCheckBox1PropertiesEditValueChanged(TObject*) {
-  if (!Visible() || mudandoDataEntrega_) return;
+  // A user's change only: a record loaded or cancelled under the box runs nothing.
+  if (!Visible() || !ckbValidarDataEntregaPedido->Focused() || mudandoDataEntrega_) return;
   mudandoDataEntrega_ = true;
   struct Fim {
     bool& b;
     ~Fim() { b = false; }
   } fim{mudandoDataEntrega_};
   TFDQuery* t = F_ParametrosVenda->MainTable;
-  if (ckbValidarDataEntregaPedido->Checked()) {
+  // The record holds the box's state before the rule reads it.
+  const int ligado = ckbValidarDataEntregaPedido->Checked() ? 1 : 0;
+  if (Inteiro("VALIDAR_DATA_ENTREGA_PEDIDO") != ligado || Campo("VALIDAR_DATA_ENTREGA_PEDIDO").IsNull()) {
+    EditaRegistro();
+    Campo("VALIDAR_DATA_ENTREGA_PEDIDO").SetAsInteger(ligado);
+  }
+  if (ligado == 1) {
     Q_InserirDataEntregaGeral->ParamByName("CODIGO_EMPRESA").SetAsFloat(Campo("CODIGO_EMPRESA").AsFloat());
     Q_InserirDataEntregaGeral->ExecSQL();
     HabilitaExcecoesDataEntrega();
@@ -677,11 +684,8 @@ void TF_ParametrosVendaDetalhe::tabControlDataEntregaChange(TObject*) {
 }
 
 void TF_ParametrosVendaDetalhe::btnAdicionarExcecaoRegiaoVendaClick(TObject*) {
-  TFDQuery* t = F_ParametrosVenda->MainTable;
-  if (Editando(t)) {
-    t->Post();
-    t->Edit();
-  }
+  // The variant's rows need the record written, as the editor's save writes it.
+  if (Editando(F_ParametrosVenda->MainTable)) GravaEContinua();
   if (btnAdicionarExcecaoRegiaoVenda->Enabled()) {
     const bool regiao = Campo("TIPO_VALIDACAO_DATA_ENTREGA").AsString() == "R";
     F_PesquisaGlobalXE->query->Params().CreateParam(ftFloat, "CODIGO_EMPRESA").SetAsFloat(EmpresaDoRegistro());
