@@ -423,10 +423,12 @@ void TF_ParametrosVendaDetalhe::CriaAbaCredito() {
   usuario.OnValidate = [this](TObject*, Variant& valor, std::string&, bool&) {
     TFDQuery* q = Qr_Alcada_Limite_Credito_Usuario;
     if (ValidaUsuario != "N" || !Editando(q)) return;
-    const std::string texto = UpperCase(Trim(VarToStr(valor)));
+    const std::string texto = Trim(VarToStr(valor));
     if (!texto.empty()) ValidaUsuarioAlcada(texto);
-    if (Trim(q->FieldByName("USUARIO").AsString()).empty()) q->FieldByName("USUARIO").SetAsString(texto);
-    valor = Variant(texto.c_str());
+    // Database users are kept in upper case.
+    const std::string usuario = UpperCase(texto);
+    if (Trim(q->FieldByName("USUARIO").AsString()).empty()) q->FieldByName("USUARIO").SetAsString(usuario);
+    valor = Variant(usuario.c_str());
     q->Post();
   };
   View_UsuarioAutorizadosOPERACAO->Properties().OnCloseUp = [this](TObject*) {

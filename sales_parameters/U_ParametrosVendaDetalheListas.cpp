@@ -81,7 +81,8 @@ bool HoraValida(const std::string& texto) {
 }
 
 void GravaHora(TDBEdit* edit, TField& hora) {
-  const std::string texto = SubstituiTexto(edit->Text(), "_", "0");
+  // An unfilled place of the mask reads as a blank or as its "_".
+  const std::string texto = SubstituiTexto(SubstituiTexto(edit->Text(), "_", "0"), " ", "0");
   if (texto != edit->Text()) edit->SetText(texto);
   const double valor = ConverteHorasEmNumero(texto);
   if (hora.IsNull() || std::fabs(hora.AsFloat() - valor) > 1e-9) {

@@ -809,7 +809,7 @@ void TF_ParametrosVendaDetalhe::chkCancelarAutPedidosClick(TObject*) {
 
 void TF_ParametrosVendaDetalhe::edtHorarioCancelamentoPedidoExit(TObject*) {
   const std::string texto = edtHorarioCancelamentoPedido->Text();
-  if (!Trim(texto).empty() && !ListaDetalhe::HoraValida(texto)) {
+  if (!texto.empty() && !ListaDetalhe::HoraValida(texto)) {
     MessageDlg(kHoraInvalida, mtError, Buttons({mbOK}));
     Abort();
   }
