@@ -290,7 +290,6 @@ void TF_ParametrosVendaDetalhe::CriaAbaCredito() {
   RG_AlcadaParaAprovacao =
       radio("RG_AlcadaParaAprovacao", "Alçadas para Aprovação", "ALCADA_APROVAR_AVFINANCEIRA", {"Utiliza", "Não Utiliza"},
             {"1", "0"});
-  RG_AlcadaParaAprovacao->OnClick = [this](TObject*) { ExibeAlcadasAprovacao(RG_AlcadaParaAprovacao->ItemIndex() == 0); };
   RG_DesbloqueioManualInadimplentes =
       radio("RG_DesbloqueioManualInadimplentes", "Desbloqueio Manual Inadimplentes", "APROVAR_DESBLOQ_INADIMPLENTE",
             {"Não Aprovar", "Somente Vistar", "Necessita Aprovação"}, {"0", "1", "2"});
@@ -435,6 +434,7 @@ void TF_ParametrosVendaDetalhe::CriaAbaCredito() {
     if (Editando(Qr_Alcada_Limite_Credito_Usuario)) Qr_Alcada_Limite_Credito_Usuario->Post();
   };
   SelecionaUsuarioAlcada = [this] { SelecionaUsuarioAlcadaLista(); };
+  RG_AlcadaParaAprovacao->OnClick = [this](TObject*) { ExibeAlcadasAprovacao(RG_AlcadaParaAprovacao->ItemIndex() == 0); };
   pgcCredito->OnChange = ui::Bind(this, &TF_ParametrosVendaDetalhe::EvAtivaAnaliseCreditoChange);
 }
 
@@ -586,8 +586,12 @@ void TF_ParametrosVendaDetalhe::btnAdicionaAnaliseCreditoClick(TObject*) {
 
 void TF_ParametrosVendaDetalhe::EvExcluirAnaliseCredityoClick(TObject*) {
   if (!Q_AnaliseCredito->Active() || Q_AnaliseCredito->IsEmpty()) return;
+  // The base's delete works on its main table: the record's again afterwards, however it ends.
+  struct Volta {
+    TF_ParametrosVendaDetalhe* f;
+    ~Volta() { f->MainTable = F_ParametrosVenda->MainTable; }
+  } volta{this};
   ExcluiRegistro(Q_AnaliseCredito, true, 0);
-  MainTable = F_ParametrosVenda->MainTable;
 }
 
 void TF_ParametrosVendaDetalhe::CopiaRegrasAnaliseCredito(int Alcada, int Inativos, int Inadimplentes,

@@ -165,7 +165,7 @@ void TF_ParametrosVendaDetalhe::CriaAbaGeral() {
                         "  FROM ZELOR_VEN.PARAMETROS_OBS_CERTIFICADO O\n"
                         " WHERE O.CODIGO_EMPRESA = :CODIGO_EMPRESA",
                         "ZELOR_VEN.PARAMETROS_OBS_CERTIFICADO", "ID_PARAMETROS_OBS_CERTIFICADO",
-                        "ZELOR_VEN.SQ_PARAMETROS_OBS_CERTIFICADO");
+                        "ZELOR_VEN.SQ_PARAMETROS_OBS_CERTIFICADO", false);  // the dialog's save applies it
   b_AdicionaObs->OnClick = ui::Bind(this, &TF_ParametrosVendaDetalhe::b_AdicionaObsClick);
   b_ModificaObs->OnClick = ui::Bind(this, &TF_ParametrosVendaDetalhe::b_ModificaObsClick);
   b_ExcluiObs->OnClick = ui::Bind(this, &TF_ParametrosVendaDetalhe::b_ExcluiObsClick);
@@ -212,8 +212,9 @@ void TF_ParametrosVendaDetalhe::DBEdit9Exit(TObject*) {
     nome.Clear();
     return;
   }
+  const std::string daEmpresa = "CODIGO_EMPRESA = " + std::to_string(static_cast<long long>(EmpresaDoRegistro()));
   nome.SetValue(BuscaValorCampo("ZELOR_MAT.V_ALMOXARIFADO", "NOME", "CODIGO_ALMOXARIFADO",
-                                Campo("ALMOXARIFADO_PADRAO").Value(), "CODIGO_EMPRESA = " + std::to_string(static_cast<long long>(EmpresaDoRegistro()))));
+                                Campo("ALMOXARIFADO_PADRAO").Value(), daEmpresa));
   if (!nome.IsNull()) return;
   MessageDlg("Atenção! Almoxarifado não cadastrado ou inativo no sistema! ", mtError, Buttons({mbOK}));
   Campo("ALMOXARIFADO_PADRAO").Clear();

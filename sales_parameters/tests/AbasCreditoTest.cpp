@@ -233,3 +233,19 @@ TEST_F(Alcadas, CopyingTheRulesSavesFirstAsksAndGivesTheFourValuesToTheOtherComp
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Alcadas, DeletingAPermissionAsksAndLeavesTheEditorOnItsRecord) {
+  Exec("INSERT INTO ZELOR_VEN.PERMISSAO_ANALISE_CREDITO VALUES (900, 0, 1, 1, 'ANA')");
+  Edita([&](TF_ParametrosVendaDetalhe& f) {
+    Abre(f);
+    ASSERT_EQ(f.Q_AnaliseCredito->RecordCount(), 1);
+    sessao->ExpectMessage(mtConfirmation, "Deseja excluir registro?", Buttons({mbYes, mbNo})).Answer(mrYes);
+    Click(f.btnExcluiAnaliseCredito);
+    EXPECT_EQ(Conta("ZELOR_VEN.PERMISSAO_ANALISE_CREDITO"), "0");
+    EXPECT_EQ(f.MainTable, F_ParametrosVenda->MainTable);
+  });
+}
+
+}  // namespace
