@@ -132,12 +132,18 @@ void TF_ParametrosVendaDetalhe::CriaAbaPedidos() {
         .With([valores](TDBRadioGroup& r) { r.SetValues(valores); })
         .Get();
   };
+  TDBRadioGroup* filtroPedido = nullptr;
+  TDBRadioGroup* filtroCategoria = nullptr;
   radio("rgOrigem", "Validação Estoque Comercial", "MODO_ESTOQUE_COMERCIAL",
         {"Desativado", "Travar no Pedido", "Submeter Aprovação", "Utilizar Liberação"}, {"0", "1", "2", "3"}, tsPedido);
-  radio("cxRgFiltroPedido", "Filtrar Digitação de Pedidos por", "FILTRO_DIGITACAO_PEDIDO",
-        {"Região de Venda", "Equipe de Venda"}, {"R", "E"}, tsPedido);
-  radio("cxRgFiltroCategoriaPed", "Filtrar Categoria de Venda por", "FILTRO_CATEGORIA_PEDIDO",
-        {"Agente", "Cliente", "Ambas", "Prevalece a do Cliente"}, {"0", "1", "2", "3"}, tsPedido);
+  filtroPedido = radio("cxRgFiltroPedido", "Filtrar Digitação de Pedidos por", "FILTRO_DIGITACAO_PEDIDO",
+                       {"Região de Venda", "Equipe de Venda"}, {"R", "E"}, tsPedido);
+  filtroCategoria = radio("cxRgFiltroCategoriaPed", "Filtrar Categoria de Venda por", "FILTRO_CATEGORIA_PEDIDO",
+                          {"Agente", "Cliente", "Ambas", "Prevalece a do Cliente"}, {"0", "1", "2", "3"}, tsPedido);
+  tsPedido->OnShow = [filtroPedido, filtroCategoria](TObject*) {
+    filtroPedido->Font().Style = 0;
+    filtroCategoria->Font().Style = 0;
+  };
   radio("cxDBRadioGroup3", "Nome do cliente por", "TIPO_NOME_CLIENTE", {"Razão Social", "Nome Fantasia"}, {"R", "F"},
         tsPedido);
   radio("rdModeloImpressao", "Modelo Impressão (Desktop)", "MODELO_IMPRESSAO_PEDIDO", {"Modelo \"A\"", "Modelo \" B \""},

@@ -159,7 +159,15 @@ TEST_F(Alcadas, ATierPostSavesTheRecordFirst) {
     EXPECT_TRUE(Faixa(f, 60000, 70000));
     EXPECT_EQ(Texto1("SELECT PERCENTUAL_LIMITE_TROCA FROM ZELOR_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 1"), "4");
     EXPECT_EQ(F_ParametrosVenda->MainTable->State(), dsEdit);
+    // A record that cannot be saved stops the tier: company 2 has its record already.
+    Campo("CODIGO_EMPRESA").SetAsInteger(2);
+    EXPECT_ANY_THROW(Faixa(f, 80000, 90000));
+    f.Qr_Alcada_Limite_Credito->Cancel();
+    sessao->ExpectMessage(mtConfirmation, "Dados alterados. Deseja gravar o registro?", Buttons({mbYes, mbNo, mbCancel}))
+        .Answer(mrNo);
+    Click(f.B_Sair);
   });
+  EXPECT_EQ(Conta("ZELOR_VEN.ALCADA_LIMITE_CREDITO", "VALOR_INICIAL = 80000"), "0");
 }
 
 TEST_F(Alcadas, TierUsersMustBeEmployeesWithAnAccountOncePerTier) {
