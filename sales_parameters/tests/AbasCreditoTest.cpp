@@ -257,3 +257,41 @@ TEST_F(Alcadas, DeletingAPermissionAsksAndLeavesTheEditorOnItsRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Credito, SituationsNeverRefuseTheReminderAutoTextMustBeOfItsProcess) {
+  Exec("INSERT INTO ZELOR_FIN.SITUACAO_CLIENTE (SEQUENCIAL_SITUACAO_CLIENTE, CODIGO_SITUACAO, DESCRICAO) "
+       "VALUES (1, 5, 'Bloqueado')");
+  Exec("INSERT INTO ZELOR.PROCESSO_NOTIFICACAO (ID_PROCESSO_NOTIFICACAO, DESCRICAO) VALUES (1, 'Lembrete')");
+  Exec("INSERT INTO ZELOR.PROCESSO_NOTIFICACAO (ID_PROCESSO_NOTIFICACAO, DESCRICAO) VALUES (7, 'Campanha')");
+  Exec("INSERT INTO ZELOR.AUTO_TEXTO (ID_AUTO_TEXTO, NOME, ID_PROCESSO_NOTIFICACAO, ASSUNTO) VALUES (3, 'Hoje', 1, 'a')");
+  Exec("INSERT INTO ZELOR.AUTO_TEXTO (ID_AUTO_TEXTO, NOME, ID_PROCESSO_NOTIFICACAO, ASSUNTO) VALUES (4, 'SMS', 7, 'a')");
+  Exec("UPDATE ZELOR_VEN.PARAMETROS SET NOTIFICAR_TITULO_VENCENDO = 1, PROCESSA_AUTO_DESBLOQUEIO = 1 "
+       "WHERE CODIGO_EMPRESA = 1");
+  F_ParametrosVenda->btnLocalizaClick(nullptr);
+  Edita([&](TF_ParametrosVendaDetalhe& f) {
+    EXPECT_FALSE(f.DBEdit8->Enabled());
+    VaiPara(f.chkAlterarSituacaoDesbloqueio);
+    Click(f.chkAlterarSituacaoDesbloqueio);
+    Digita(f.DBEdit8, "9", f.DBEdit7);
+    EXPECT_TRUE(Campo("DESCRICAO_SITUACAO_DESBLOQUEIO").IsNull());
+    Digita(f.DBEdit8, "5", f.DBEdit7);
+    EXPECT_EQ(Campo("DESCRICAO_SITUACAO_DESBLOQUEIO").AsString(), "Bloqueado");
+    const char* naoLocalizado = "ATENÇÃO! Auto Texto não localizado. Por favor verifique.";
+    const struct {
+      const char* codigo;
+      bool recusa;
+      const char* nome;
+    } casos[] = {{"4", true, ""}, {"3", false, "Hoje"}, {"0", false, ""}};
+    for (const auto& c : casos) {
+      SCOPED_TRACE(c.codigo);
+      if (c.recusa) sessao->ExpectMessage(mtWarning, naoLocalizado, Buttons({mbOK}));
+      Digita(f.edtAutoTextoLembrete, c.codigo, f.edtHoraLembreteTitulo);
+      EXPECT_EQ(f.ActiveControl(), c.recusa ? static_cast<TWinControl*>(f.edtAutoTextoLembrete) : f.edtHoraLembreteTitulo);
+      EXPECT_EQ(Campo("DESC_AUTO_TEXTO_TITULO").AsString(), c.nome);
+    }
+  });
+}
+
+}  // namespace
