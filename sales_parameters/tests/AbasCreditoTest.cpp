@@ -1,6 +1,8 @@
 // The credit and collection tab: hour edits, enabling rules, the
 // collection users, and the credit analysis with its approval tiers, tier
 // users and the copy of the rules.
+#include "sales_parameters/U_ParametrosVendaDetalheParticipaCreditoCobranca.h"
+#include "sales_parameters/U_ParametrosVendaDetalheReprocessar.h"
 #include "sales_parameters/tests/AbasTest.h"
 
 namespace {
@@ -291,6 +293,33 @@ TEST_F(Credito, SituationsNeverRefuseTheReminderAutoTextMustBeOfItsProcess) {
       EXPECT_EQ(f.ActiveControl(), c.recusa ? static_cast<TWinControl*>(f.edtAutoTextoLembrete) : f.edtHoraLembreteTitulo);
       EXPECT_EQ(Campo("DESC_AUTO_TEXTO_TITULO").AsString(), c.nome);
     }
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// The largest-debt buttons act only with their box ticked and open their dialogs.
+TEST_F(Credito, LargestDebtButtonsOpenTheirDialogsWhileTheirBoxIsTicked) {
+  Edita([&](TF_ParametrosVendaDetalhe& f) {
+    EXPECT_FALSE(f.btn_Reprocessar->Enabled());
+    EXPECT_FALSE(f.btn_EmpresasMEC->Enabled());
+    VaiPara(f.chkAtivarAcumulo);
+    Click(f.chkAtivarAcumulo);
+    Click(f.chkAtivarAcumuloMEC);
+    sessao->ExpectModal<TF_ParametrosVendaDetalheReprocessarMaiorAcumulo>(
+        [](TF_ParametrosVendaDetalheReprocessarMaiorAcumulo& d) { Click(d.B_Sair); });
+    Click(f.btn_Reprocessar);
+    sessao->ExpectModal<TF_ParametrosVendaDetalheReprocessarMaiorExposicao>(
+        [](TF_ParametrosVendaDetalheReprocessarMaiorExposicao& d) { Click(d.B_Sair); });
+    Click(f.btn_ReprocessarMEC);
+    sessao->ExpectModal<TF_ParametrosVendaDetalheParticipaCreditoCobranca>(
+        [](TF_ParametrosVendaDetalheParticipaCreditoCobranca& d) {
+          EXPECT_TRUE(d.Q_EmpresaFilial->Active());
+          Click(d.B_Sair);
+        });
+    Click(f.btn_EmpresasMEC);
   });
 }
 

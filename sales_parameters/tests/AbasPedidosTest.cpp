@@ -310,3 +310,27 @@ TEST_F(Pedidos, AgentExceptionStartsWithZeroDaysAndIsWrittenBeforeTheSave) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window exception needs its company's record: a new record is saved first.
+TEST_F(Pedidos, AddingAWindowExceptionSavesANewRecordFirst) {
+  Tarvolib::SetEmpresa(2);
+  Edita(
+      [&](TF_ParametrosVendaDetalhe& f) {
+        VaiPara(f.dbchkAtivaHorario);
+        Click(f.dbchkAtivaHorario);
+        sessao->ExpectModal<TF_ParametrosVendaDetalheExcecoesHorario>([&](TF_ParametrosVendaDetalheExcecoesHorario& d) {
+          EXPECT_EQ(Conta("ZELOR_VEN.PARAMETROS", "CODIGO_EMPRESA = 2 AND ATIVA_HORARIO_PEDIDOS = 1"), "1");
+          EXPECT_EQ(f.Q_ExcecoesUsuarioPedidos->State(), dsInsert);
+          EXPECT_EQ(f.Q_ExcecoesUsuarioPedidos->FieldByName("CODIGO_EMPRESA").AsInteger(), 2);
+          f.Q_ExcecoesUsuarioPedidos->Cancel();
+          Click(d.B_Sair);
+        });
+        Click(f.btnAdicionarHorarioPedido);
+        EXPECT_EQ(F_ParametrosVenda->MainTable->State(), dsEdit);
+      },
+      true);
+}
+
+}  // namespace
