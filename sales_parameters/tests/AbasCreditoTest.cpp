@@ -242,9 +242,6 @@ TEST_F(Alcadas, CopyingTheRulesSavesFirstAsksAndGivesTheFourValuesToTheOtherComp
             "2/1");
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(Alcadas, DeletingAPermissionAsksAndLeavesTheEditorOnItsRecord) {
   Exec("INSERT INTO ZELOR_VEN.PERMISSAO_ANALISE_CREDITO VALUES (900, 0, 1, 1, 'ANA')");
@@ -258,9 +255,6 @@ TEST_F(Alcadas, DeletingAPermissionAsksAndLeavesTheEditorOnItsRecord) {
   });
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(Credito, SituationsNeverRefuseTheReminderAutoTextMustBeOfItsProcess) {
   Exec("INSERT INTO ZELOR_FIN.SITUACAO_CLIENTE (SEQUENCIAL_SITUACAO_CLIENTE, CODIGO_SITUACAO, DESCRICAO) "
@@ -296,9 +290,6 @@ TEST_F(Credito, SituationsNeverRefuseTheReminderAutoTextMustBeOfItsProcess) {
   });
 }
 
-}  // namespace
-
-namespace {
 
 // The largest-debt buttons act only with their box ticked and open their dialogs.
 TEST_F(Credito, LargestDebtButtonsOpenTheirDialogsWhileTheirBoxIsTicked) {

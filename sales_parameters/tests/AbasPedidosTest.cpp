@@ -309,9 +309,6 @@ TEST_F(Pedidos, AgentExceptionStartsWithZeroDaysAndIsWrittenBeforeTheSave) {
   });
 }
 
-}  // namespace
-
-namespace {
 
 // A window exception needs its company's record: a new record is saved first.
 TEST_F(Pedidos, AddingAWindowExceptionSavesANewRecordFirst) {
