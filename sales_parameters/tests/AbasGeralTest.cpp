@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "sales_parameters/U_ParametrosVendaDetalheCertificadoInspecao.h"
+#include "sales_parameters/U_ParametrosVendaDetalheFornecedorUF.h"
 #include "sales_parameters/tests/AbasTest.h"
 
 namespace {
@@ -249,6 +250,10 @@ TEST_F(Icms, AdvanceAccountAndSupplierExitChecks) {
     EXPECT_TRUE(Campo("FORNECEDOR_ICMS").IsNull());
     Digita(f.DBEdit12, "20", f.DBEdit17);
     EXPECT_EQ(Campo("RAZAO_SOCIAL_FORNECEDOR_ICMS").AsString(), "Fornecedor Ativo");
+    sessao->ExpectModal<TF_ParametrosVendaDetalheFornecedorUF>(
+        [](TF_ParametrosVendaDetalheFornecedorUF& d) { Click(d.B_Sair); });
+    VaiPara(f.b_configurarUF);
+    Click(f.b_configurarUF);
   });
 }
 
