@@ -180,7 +180,8 @@ void CreateSchema(oracle::Session& session) {
                              "ZELOR_PEC", "ZELOR_AGR", "ZELOR_PCP", "ZELOR_FRO", "ZELOR_COOP", "ZELOR_ACAD", "ZELOR_NFE",
                              "ZELOR_PDV"})
     database.Grant("ALL", std::string(schema) + ".*", "ZELOR_USER");
-  for (const char* view : {"SYS.USER$", "SYS.SYSAUTH$", "SYS.DBA_JOBS"}) database.Grant("SELECT", view, "ZELOR_USER");
+  for (const char* view : {"SYS.USER$", "SYS.SYSAUTH$", "SYS.DBA_JOBS", "SYS.DBA_USERS"})
+    database.Grant("SELECT", view, "ZELOR_USER");
 }
 
 std::string MasterFile(const std::string& path) { return path + ".master"; }

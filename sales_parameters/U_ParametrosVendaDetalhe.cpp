@@ -44,18 +44,11 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent* owner) : TCF_De
       SubPaginas.push_back(aba(pc, nome.c_str(), c));
     }
   };
-  auto marca = [this, ds](TWinControl* pai, const char* nome, const char* caption, const char* campo) {
-    return make<TDBCheckBox>(nome).Parent(pai).Caption(caption).DataSource(ds).DataField(campo)
-        .With([](TDBCheckBox& c) {
-          c.SetValueChecked("1");
-          c.SetValueUnchecked("0");
-        })
-        .Get();
+  auto marca = [this](TWinControl* pai, const char* nome, const char* caption, const char* campo) {
+    return Marca(pai, nome, caption, campo);
   };
-  auto edita = [this, ds](TWinControl* pai, const char* nome, const char* campo) {
-    return make<TDBEdit>(nome).Parent(pai).DataSource(ds).DataField(campo).Get();
-  };
-  auto botao = [this](TWinControl* pai, const char* nome) { return make<TSpeedButton>(nome).Parent(pai).Get(); };
+  auto edita = [this](TWinControl* pai, const char* nome, const char* campo) { return Edita(pai, nome, campo); };
+  auto botao = [this](TWinControl* pai, const char* nome) { return Botao(pai, nome); };
   auto grupo = [this](TWinControl* pai, const char* nome, const char* caption) {
     return make<TGroupBox>(nome).Parent(pai).Caption(caption).Get();
   };
@@ -395,6 +388,14 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent* owner) : TCF_De
 
   PreparaVerificacao();
   Passos();
+  CriaAbaGeral();
+  CriaAbaIcms();
+  CriaAbaPedidos();
+  CriaAbaCredito();
+  // the save's price-table step asks the Orders tab's own numbering check
+  VerificaNumeroTabela = [this](bool Descentralizada, double codigo_empresa) {
+    return ExisteInconsistenciaNumeroTabela(Descentralizada, codigo_empresa);
+  };
   OnCreate = ui::Bind(this, &TF_ParametrosVendaDetalhe::FormCreate);
   OnShow = ui::Bind(this, &TF_ParametrosVendaDetalhe::FormShow);
   OnCloseQuery = ui::Bind(this, &TF_ParametrosVendaDetalhe::FormCloseQuery);
@@ -413,6 +414,35 @@ TField& TF_ParametrosVendaDetalhe::Campo(const char* nome) const {
 }
 
 int TF_ParametrosVendaDetalhe::Inteiro(const char* nome) const { return Campo(nome).AsInteger(); }
+
+void TF_ParametrosVendaDetalhe::EditaRegistro() {
+  TFDQuery* t = F_ParametrosVenda->MainTable;
+  if (t->State() != dsEdit && t->State() != dsInsert) t->Edit();
+}
+
+// A detail row needs its parent: the record is saved and goes on being edited.
+void TF_ParametrosVendaDetalhe::GravaEContinua() {
+  Grava();
+  F_ParametrosVenda->MainTable->Edit();
+}
+
+TDBCheckBox* TF_ParametrosVendaDetalhe::Marca(TWinControl* pai, const char* nome, const char* caption,
+                                               const char* campo) {
+  return make<TDBCheckBox>(nome).Parent(pai).Caption(caption).DataSource(Registro()).DataField(campo)
+      .With([](TDBCheckBox& c) {
+        c.SetValueChecked("1");
+        c.SetValueUnchecked("0");
+      })
+      .Get();
+}
+
+TDBEdit* TF_ParametrosVendaDetalhe::Edita(TWinControl* pai, const char* nome, const char* campo) {
+  return make<TDBEdit>(nome).Parent(pai).DataSource(Registro()).DataField(campo).Get();
+}
+
+TSpeedButton* TF_ParametrosVendaDetalhe::Botao(TWinControl* pai, const char* nome, const char* caption) {
+  return make<TSpeedButton>(nome).Parent(pai).Caption(caption).Get();
+}
 
 void TF_ParametrosVendaDetalhe::Reabre(TFDQuery* q, bool comEmpresa) {
   if (q->SQL().Count() == 0) return;  // its tab has not given it a text yet

@@ -241,7 +241,8 @@ CREATE VIEW IF NOT EXISTS "SYS.ALL_TAB_COLUMNS" AS
          data_length AS DATA_LENGTH, data_precision AS DATA_PRECISION, data_scale AS DATA_SCALE,
          nullable AS NULLABLE, column_id AS COLUMN_ID FROM "ora$columns";
 CREATE VIEW IF NOT EXISTS "SYS.DBA_USERS" AS
-  SELECT name AS USERNAME, user_id AS USER_ID, 'OPEN' AS ACCOUNT_STATUS, created AS CREATED
+  SELECT name AS USERNAME, user_id AS USER_ID, 'OPEN' AS ACCOUNT_STATUS, 'USERS' AS DEFAULT_TABLESPACE,
+         created AS CREATED
     FROM "ora$users" WHERE kind = 1;
 )";
 
@@ -451,8 +452,11 @@ DatabaseImpl::DatabaseImpl(std::string path, bool temporary, DatabaseOptions opt
   catalog_.Put(DictionaryView("SYSAUTH$", {{"GRANTEE#", OraType::Number}, {"PRIVILEGE#", OraType::Number}}));
   catalog_.Put(DictionaryView("ALL_USERS", {{"USERNAME", OraType::Varchar2}, {"USER_ID", OraType::Number},
                                             {"CREATED", OraType::Date}}));
-  catalog_.Put(DictionaryView("DBA_USERS", {{"USERNAME", OraType::Varchar2}, {"USER_ID", OraType::Number},
-                                            {"ACCOUNT_STATUS", OraType::Varchar2}, {"CREATED", OraType::Date}}));
+  catalog_.Put(DictionaryView("DBA_USERS", {{"USERNAME", OraType::Varchar2},
+                                            {"USER_ID", OraType::Number},
+                                            {"ACCOUNT_STATUS", OraType::Varchar2},
+                                            {"DEFAULT_TABLESPACE", OraType::Varchar2},
+                                            {"CREATED", OraType::Date}}));
   catalog_.Put(DictionaryView("ALL_TAB_COLUMNS",
                               {{"OWNER", OraType::Varchar2}, {"TABLE_NAME", OraType::Varchar2},
                                {"COLUMN_NAME", OraType::Varchar2}, {"DATA_TYPE", OraType::Varchar2},

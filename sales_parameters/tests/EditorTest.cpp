@@ -65,6 +65,7 @@ TEST_F(Editor, NewRecordStartsOnTheFirstTabWithItsDefaultsAndIsSavedForTheCompan
     EXPECT_FALSE(f.ModalRunEnded());
     ui::testing::ChooseTab(f.PageControl1, f.tsCreditoCobranca);
     ui::testing::ChooseTab(f.pgcCredito, f.pgcCredito->Pages(1));
+    ui::testing::Check(f.chkAtivarAcumulo, true);  // the hour edit is off until then
     EnterText(f.edtHrExec, "06:00");
     ui::testing::ClickInto(f.DBLookupComboBox1);
     CamposObrigatorios();
@@ -110,6 +111,7 @@ TEST_F(Editor, AFailingInsertCommitsNothing) {
   s.ExpectModal<TF_ParametrosVendaDetalhe>([&](TF_ParametrosVendaDetalhe& f) {
     ui::testing::ChooseTab(f.PageControl1, f.tsCreditoCobranca);
     ui::testing::ChooseTab(f.pgcCredito, f.pgcCredito->Pages(1));
+    ui::testing::Check(f.chkAtivarAcumulo, true);  // the hour edit is off until then
     EnterText(f.edtHrExec, "06:00");
     ui::testing::ClickInto(f.DBLookupComboBox1);
     CamposObrigatorios();
