@@ -144,6 +144,9 @@ class InvoiceFolder : public print::IPrintSink {
       throw Exception("the invoice " + FormatFloat("0", d.documentNumber) + " could not be written to " + name_ + ": " +
                       e.what());
     }
+    // The page map carries them too; the person running the print sees them now.
+    if (d.outcome != print::Outcome::Abandoned)
+      for (const std::string& w : d.warnings) std::fprintf(stderr, "zelor-host: warning: %s\n", w.c_str());
   }
   const std::vector<print::FolderSink::Output>& Outputs() const { return folder_.Outputs(); }
 

@@ -95,6 +95,9 @@ struct Document {
   PrinterModel model = PrinterModel::Epson();
   Outcome outcome = Outcome::Open;
   std::vector<std::string> errors;  // error-event texts of refused positions
+  // What the layout could not place (rows cut at the form's end): the page
+  // map (RenderText) lists them after the last page.
+  std::vector<std::string> warnings;
 
   // Reached the printer (directly or from the preview window).
   bool Printed() const { return outcome == Outcome::Printed || outcome == Outcome::PrintedFromPreview; }

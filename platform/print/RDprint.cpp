@@ -126,6 +126,10 @@ void TRDprint::NovaPagina() {
   if (OpenReport* report = Current().get()) report->document.pages.emplace_back();
 }
 
+void TRDprint::Aviso(const std::string& texto) {
+  if (OpenReport* report = Current().get()) report->document.warnings.push_back(texto);
+}
+
 void TRDprint::Fechar() {
   if (!Current()) return;
   std::unique_ptr<OpenReport> report = std::move(Current());

@@ -73,6 +73,9 @@ class TRDprint : public TComponent {
   // expanded and at most one pitch).
   void ImpF(int linha, int coluna, const std::string& texto, int estilo);
   void NovaPagina();
+  // A warning carried with the open report (rows a layout cut at the form's
+  // end); ignored with no report open.
+  void Aviso(const std::string& texto);
   // Ends the report: prints it, or shows it in the preview window. When the
   // printer does not take it, the exception reaches the caller and the report
   // is closed all the same.

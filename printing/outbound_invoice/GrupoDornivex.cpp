@@ -227,8 +227,15 @@ void Produtor(NotaAtual& n, const FormaGrupo& f) {
   }
 }
 
-// The tax summary has as many rows as the note's natures and rates; rows past
-// the form's last line are not printed rather than spilt onto the next form.
+// Rows past the form's last line are not printed rather than spilt onto the
+// next form; the report says how many were cut.
+void AvisaCortadas(NotaAtual& n, const char* lista, int cortadas) {
+  if (cortadas > 0)
+    n.rd.Aviso("nota " + FormatFloat("000000", n.numero) + ": " + IntToStr(cortadas) + " " + lista +
+               " além da última linha do formulário, não impressa(s)");
+}
+
+// The tax summary has as many rows as the note's natures and rates.
 void Resumo(NotaAtual& n, const FormaGrupo& f) {
   TQuery& resumo = *n.tela.Q_Resumo;
   resumo.Close();
@@ -237,14 +244,19 @@ void Resumo(NotaAtual& n, const FormaGrupo& f) {
   Campos r(resumo);
   int linha = f.linhaResumo;
   const std::array<int, 5>& c = f.colunasResumo;
+  int cortadas = 0;
   for (resumo.First(); !resumo.Eof(); resumo.Next()) {
-    if (++linha > f.geometria.linhas) break;
+    if (++linha > f.geometria.linhas) {
+      ++cortadas;
+      continue;
+    }
     n.rd.Imp(linha, c[0], AlinhaDireita(r["CODIGO_NATUREZA_OPERACAO"].AsString(), 7));
     n.rd.Imp(linha, c[1], AlinhaDireita(FormatFloat("#,###,##0.00", r["BASE_CALCULO"].AsFloat()), 12));
     n.rd.Imp(linha, c[2], AlinhaEsquerda(r["OBSERVACAO"].AsString(), f.larguraObsResumo));
     n.rd.Imp(linha, c[3], AlinhaDireita(FormatFloat("#,###,##0.00", r["IMPOSTO_DEBITADO"].AsFloat()), 12));
     n.rd.Imp(linha, c[4], FormatFloat("##0.00", r["Aliquota"].AsFloat()));
   }
+  AvisaCortadas(n, "linha(s) do resumo de impostos", cortadas);
   resumo.Close();
 }
 
@@ -322,13 +334,18 @@ void Classificacoes(NotaAtual& n, const FormaGrupo& f, Consultas& consultas) {
   Campos c(*q);
   int linha = f.linhaCodigos + 1;
   size_t lugar = 0;
+  int cortadas = 0;
   for (q->First(); !q->Eof() && (f.maxCodigos == 0 || lugar < static_cast<size_t>(f.maxCodigos)); q->Next(), ++lugar) {
     const size_t porLinha = f.colunasCodigos.size();
     if (lugar > 0 && lugar % porLinha == 0) ++linha;
-    if (linha > f.geometria.linhas) break;  // never onto the next form
+    if (linha > f.geometria.linhas) {  // never onto the next form
+      ++cortadas;
+      continue;
+    }
     n.rd.Imp(linha, f.colunasCodigos[lugar % porLinha],
              c["Codigo_Classificacao"].AsString() + "-" + c["Classificacao_Fiscal"].AsString());
   }
+  AvisaCortadas(n, "classificação(ões) fiscal(is)", cortadas);
 }
 
 void Motorista(NotaAtual& n, const FormaGrupo& f, Consultas& consultas) {
