@@ -51,6 +51,20 @@ const char* const kItensNota = R"(SELECT I.CODIGO_PRODUTO, I.DESCRICAO, I.CODIGO
    AND I.SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida
  ORDER BY I.ORDEM)";
 
+// Lurdavia's body rows: products (ID_ITEM_SAIDA_PRODUTO not 0), discounts
+// (text rows) and ICMS group observations (OBSERVACAO set). The stand-in
+// keeps no product groups: CODIGO_GRUPO is empty.
+const char* const kItensLurdavia = R"(SELECT DECODE(I.CODIGO_PRODUTO, NULL, 0, NVL(I.ID_ITEM_SAIDA_PRODUTO, I.SEQUENCIAL_ITEM_NOTA))
+         ID_ITEM_SAIDA_PRODUTO,
+       I.OBSERVACAO_CORPO OBSERVACAO, TO_CHAR(NULL) CODIGO_GRUPO, I.CODIGO_PRODUTO,
+       I.DESCRICAO NOME_PRODUTO, I.QUANTIDADE, I.CODIGO_SITUACAO_TRIBUTARIA, I.CODIGO_UNIDADE_MEDIDA, I.PESO_LIQUIDO,
+       I.VALOR_UNITARIO, I.TOTAL_ITEM VALOR_TOTAL_PRODUTO, NVL(I.ALIQUOTA_ICMS, 0) ALIQUOTA_ICMS,
+       P.ALIQUOTA_IPI, P.VALOR_IPI, I.ORDEM SEQUENCIAL_ITEM_PEDIDO
+  FROM ZELOR_MAT.ITEM_NOTA_SAIDA I, ZELOR_VEN.ITEM_SAIDA_PRODUTO P
+ WHERE P.ID_ITEM_SAIDA_PRODUTO(+) = I.ID_ITEM_SAIDA_PRODUTO
+   AND I.SEQUENCIAL_NOTA_SAIDA = :SEQ_NOTA
+ ORDER BY I.ORDEM)";
+
 const char* const kObservacoesNota = R"(SELECT OBSERVACAO
   FROM ZELOR_MAT.OBSERVACAO_NOTA_SAIDA
  WHERE SEQUENCIAL_NOTA_SAIDA = :sequencial_nota_saida
@@ -101,7 +115,7 @@ TF_Nota_Faturada::TF_Nota_Faturada(TComponent* owner) : TForm(owner) {
    AND NS.SEQUENCIAL_NOTA_SAIDA = :Sequencial_nota_saida
    AND I.CODIGO_PRODUTO IS NOT NULL
  GROUP BY NS.CODIGO_NATUREZA_OPERACAO, I.ALIQUOTA_ICMS)");
-  Q_Item_Nota_Lurdavia = Consulta("Q_Item_Nota_Lurdavia", kItensNota);
+  Q_Item_Nota_Lurdavia = Consulta("Q_Item_Nota_Lurdavia", kItensLurdavia);
 
   // The screen's other components print the same way; their page is an
   // 11-inch continuous form of 66 lines at 6 lines per inch, 80 columns at

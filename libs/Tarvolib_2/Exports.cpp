@@ -7,6 +7,7 @@
 #include "framework/Tarvolib_2.h"
 #include "platform/ui/Forms.h"
 #include "printing/outbound_invoice/ImpressaoNotaSaidaDornivex.h"
+#include "printing/outbound_invoice/ImpressaoNotaSaidaLurdavia.h"
 #include "printing/outbound_invoice/ImpressaoNotaSaidaPelvoran.h"
 
 namespace {
@@ -83,6 +84,16 @@ void ex_impressao_nota_saida_dornivex_haldrune(TF_Nota_Faturada*& F_Nota_Faturad
 void ex_impressao_nota_saida_dornivex_qorvanel(TF_Nota_Faturada*& F_Nota_Faturada) {
   ui::UseApplication app(Tarvolib_2::LibApplication());
   impressao_nota_saida_dornivex_qorvanel(F_Nota_Faturada);
+}
+
+void ex_impressao_nota_saida_lurdavia(TF_Nota_Faturada*& F_Nota_Faturada) {
+  ui::UseApplication app(Tarvolib_2::LibApplication());
+  impressao_nota_saida_lurdavia(F_Nota_Faturada);
+}
+
+void ex_ImpressaoNotaSaidaLurdaviaNovo(TF_Nota_Faturada*& F_Nota_Faturada) {
+  ui::UseApplication app(Tarvolib_2::LibApplication());
+  ImpressaoNotaSaidaLurdaviaNovo(F_Nota_Faturada);
 }
 
 }  // extern "C"

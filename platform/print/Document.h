@@ -90,6 +90,8 @@ struct Document {
   // The number of the document printed (an invoice number); 0 when the
   // layout gave none. Output files are named by it.
   double documentNumber = 0;
+  // A run of several documents in one report: the last one's number (0: one document).
+  double lastDocumentNumber = 0;
   TAcentuacao accents = Transliterado;
   int codePage = 1252;
   PrinterModel model = PrinterModel::Epson();

@@ -34,13 +34,17 @@ bool Estrangeiro(const NotaAtual& n) { return n.Texto("tipo_pessoa") == "E"; }
 
 // Cut from the digits as they come, without padding; a number without
 // digits prints nothing rather than bare separators.
-std::string DocumentoCliente(const NotaAtual& n) {
-  if (Estrangeiro(n)) return "00.000.000/0000-00";
-  const std::string d = SomenteNumeros(n.Texto("CGC_CLIENTE"));
+std::string FormataDocumento(const std::string& numero, bool empresa) {
+  const std::string d = SomenteNumeros(numero);
   if (d.empty()) return "";
-  if (n.Texto("tipo_pessoa") == "J")
+  if (empresa)
     return Copy(d, 1, 2) + "." + Copy(d, 3, 3) + "." + Copy(d, 6, 3) + "/" + Copy(d, 9, 4) + "-" + Copy(d, 13, 2);
   return Copy(d, 1, 3) + "." + Copy(d, 4, 3) + "." + Copy(d, 7, 3) + "-" + Copy(d, 10, 2);
+}
+
+std::string DocumentoCliente(const NotaAtual& n) {
+  if (Estrangeiro(n)) return "00.000.000/0000-00";
+  return FormataDocumento(n.Texto("CGC_CLIENTE"), n.Texto("tipo_pessoa") == "J");
 }
 
 std::string InscricaoCliente(const NotaAtual& n) {

@@ -29,6 +29,9 @@ TextoNota Valor(const char* nome);
 TextoNota Fixo(const char* texto);
 
 bool Estrangeiro(const NotaAtual& n);
+// A tax number cut from its digits as a company's (00.000.000/0000-00) or a
+// person's (000.000.000-00), without padding; empty without digits.
+std::string FormataDocumento(const std::string& numero, bool empresa);
 // The customer's tax number as the form shows it; "00.000.000/0000-00" abroad.
 std::string DocumentoCliente(const NotaAtual& n);
 std::string InscricaoCliente(const NotaAtual& n);

@@ -30,52 +30,6 @@ void Executa(const char* sql) {
   q->ExecSQL();
 }
 
-// The number lock lasts until the marking commits; a note that is not marked
-// (preview, refused, failed) gives it back with nothing written. Going back to
-// the savepoint taken before the lock frees it and keeps whatever a host
-// transaction open before the run had pending.
-void LiberaNumeracao() {
-  if (SessaoBiblioteca()->HoldsTableLock()) Executa("ROLLBACK TO SAVEPOINT NUMERACAO_NOTA");
-}
-
-void TravaNumeracao(const std::string& tag) {
-  Executa("SAVEPOINT NUMERACAO_NOTA");
-  std::unique_ptr<TQuery> q = Consulta();
-  q->SQL().Add(tag.empty() ? std::string("Begin ") : "Begin " + tag);
-  q->SQL().Add("lock table zelor_mat.nota_saida_sequencia in exclusive mode; ");
-  q->SQL().Add("End; ");
-  q->ExecSQL();
-}
-
-// The company's next number, read under the lock.
-double ProximaNota(double empresa, const std::string& tag) {
-  std::unique_ptr<TQuery> q = Consulta();
-  q->SQL().Add(tag.empty() ? std::string("Select Max(sequencia_nota) + 1 proxima_nota ")
-                           : "Select " + tag + " Max(sequencia_nota) + 1 proxima_nota ");
-  q->SQL().Add("  from zelor_mat.nota_saida_sequencia ");
-  q->SQL().Add(" where codigo_empresa = :empresa ");
-  q->ParamByName("empresa").SetAsFloat(empresa);
-  q->Open();
-  TField& proxima = q->FieldByName("proxima_nota");
-  if (proxima.IsNull())
-    throw Exception("Não há numeração de notas fiscais para a empresa " + FormatFloat("0", empresa) + ".");
-  return proxima.AsFloat();
-}
-
-struct EstadoNota {
-  std::string situacao;
-  double numero = 0;
-};
-
-// The note as the database holds it now.
-EstadoNota LeEstado(double sequencial) {
-  std::unique_ptr<TQuery> q = Consulta();
-  q->SQL().Add("SELECT SITUACAO, NOTA_SAIDA FROM ZELOR_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = :sequencial");
-  q->ParamByName("sequencial").SetAsFloat(sequencial);
-  q->Open();
-  return {q->FieldByName("SITUACAO").AsString(), q->FieldByName("NOTA_SAIDA").AsFloat()};
-}
-
 // Printed or cancelled: the note keeps its number and nothing is written.
 bool Guardada(const std::string& situacao) { return situacao == "I" || situacao == "C"; }
 
@@ -148,6 +102,47 @@ struct RelatorioDaNota {
 };
 
 }  // namespace
+
+// The number lock lasts until the marking commits; a note that is not marked
+// (preview, refused, failed) gives it back with nothing written. Going back to
+// the savepoint taken before the lock frees it and keeps whatever a host
+// transaction open before the run had pending.
+void LiberaNumeracao() {
+  if (SessaoBiblioteca()->HoldsTableLock()) Executa("ROLLBACK TO SAVEPOINT NUMERACAO_NOTA");
+}
+
+void TravaNumeracao(const std::string& tag) {
+  Executa("SAVEPOINT NUMERACAO_NOTA");
+  std::unique_ptr<TQuery> q = Consulta();
+  q->SQL().Add(tag.empty() ? std::string("Begin ") : "Begin " + tag);
+  q->SQL().Add("lock table zelor_mat.nota_saida_sequencia in exclusive mode; ");
+  q->SQL().Add("End; ");
+  q->ExecSQL();
+}
+
+// The company's next number, read under the lock.
+double ProximaNota(double empresa, const std::string& tag) {
+  std::unique_ptr<TQuery> q = Consulta();
+  q->SQL().Add(tag.empty() ? std::string("Select Max(sequencia_nota) + 1 proxima_nota ")
+                           : "Select " + tag + " Max(sequencia_nota) + 1 proxima_nota ");
+  q->SQL().Add("  from zelor_mat.nota_saida_sequencia ");
+  q->SQL().Add(" where codigo_empresa = :empresa ");
+  q->ParamByName("empresa").SetAsFloat(empresa);
+  q->Open();
+  TField& proxima = q->FieldByName("proxima_nota");
+  if (proxima.IsNull())
+    throw Exception("Não há numeração de notas fiscais para a empresa " + FormatFloat("0", empresa) + ".");
+  return proxima.AsFloat();
+}
+
+// The note as the database holds it now.
+EstadoNota LeEstado(double sequencial) {
+  std::unique_ptr<TQuery> q = Consulta();
+  q->SQL().Add("SELECT SITUACAO, NOTA_SAIDA FROM ZELOR_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = :sequencial");
+  q->ParamByName("sequencial").SetAsFloat(sequencial);
+  q->Open();
+  return {q->FieldByName("SITUACAO").AsString(), q->FieldByName("NOTA_SAIDA").AsFloat()};
+}
 
 TField& Campos::operator[](const char* nome) {
   for (const auto& [n, campo] : achados_)

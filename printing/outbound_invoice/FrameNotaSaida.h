@@ -97,6 +97,19 @@ void ImprimeNotas(TF_Nota_Faturada& tela, const Layout& layout);
 // TRANSPORTE" with the total; the waiting line then prints after it.
 void VerificaTransporte(NotaAtual& n);
 
+// The numbering lock, taken after a savepoint: LiberaNumeracao goes back to it
+// (nothing written, the lock freed), a marking's commit ends it.
+void TravaNumeracao(const std::string& tag);
+void LiberaNumeracao();
+// The company's next number, read under the lock.
+double ProximaNota(double empresa, const std::string& tag);
+struct EstadoNota {
+  std::string situacao;
+  double numero = 0;
+};
+// The note as the database holds it now.
+EstadoNota LeEstado(double sequencial);
+
 // A receivable title's number as the marking leaves it: the invoice number
 // followed by the part of the old number from its first "-" on.
 std::string NumeroTituloNota(const std::string& numeroTitulo, double numeroNota);
