@@ -6,6 +6,7 @@
 #include "customer/U_Historico_Cliente.h"
 #include "framework/Tarvolib_2.h"
 #include "platform/ui/Forms.h"
+#include "printing/outbound_invoice/ImpressaoNotaSaidaBrostine.h"
 #include "printing/outbound_invoice/ImpressaoNotaSaidaDornivex.h"
 #include "printing/outbound_invoice/ImpressaoNotaSaidaLurdavia.h"
 #include "printing/outbound_invoice/ImpressaoNotaSaidaPelvoran.h"
@@ -94,6 +95,11 @@ void ex_impressao_nota_saida_lurdavia(TF_Nota_Faturada*& F_Nota_Faturada) {
 void ex_ImpressaoNotaSaidaLurdaviaNovo(TF_Nota_Faturada*& F_Nota_Faturada) {
   ui::UseApplication app(Tarvolib_2::LibApplication());
   ImpressaoNotaSaidaLurdaviaNovo(F_Nota_Faturada);
+}
+
+void ex_impressao_nota_saida_brostine(TF_Nota_Faturada*& F_Nota_Faturada) {
+  ui::UseApplication app(Tarvolib_2::LibApplication());
+  impressao_nota_saida_brostine(F_Nota_Faturada);
 }
 
 }  // extern "C"
