@@ -144,6 +144,34 @@ EstadoNota LeEstado(double sequencial) {
   return {q->FieldByName("SITUACAO").AsString(), q->FieldByName("NOTA_SAIDA").AsFloat()};
 }
 
+bool NumeraNota(TF_Nota_Faturada& tela, Campos& campos, const std::string& tag, bool pulaSeisZeros) {
+  if (Guardada(campos["SITUACAO"].AsString())) {
+    tela.NumeroNota = campos["NOTA_SAIDA"].AsFloat();
+    return true;
+  }
+  TravaNumeracao(tag);
+  // Under the lock: a run that printed this note meanwhile gave it its number.
+  const EstadoNota agora = LeEstado(campos["SEQUENCIAL_NOTA_SAIDA"].AsFloat());
+  if (Guardada(agora.situacao)) {
+    LiberaNumeracao();
+    tela.NumeroNota = agora.numero;
+    return true;
+  }
+  if (tela.NumeroInicial == 0) {
+    tela.NumeroNota = ProximaNota(campos["Codigo_Empresa"].AsFloat(), tag);
+    if (pulaSeisZeros) tela.NumeroNota = SemSeisZeros(tela.NumeroNota);
+  } else {
+    ConfereNumerosLivres(campos["codigo_empresa"].AsFloat(), campos["serie_categoria"].AsString(), tela.NumeroInicial,
+                         tela.NumeroNota, tela.NumeroNota);
+  }
+  return false;
+}
+
+double SemSeisZeros(double numero) {
+  const std::string texto = FormatFloat("0", numero);
+  return texto.size() > 6 && texto.compare(texto.size() - 6, 6, "000000") == 0 ? numero + 1 : numero;
+}
+
 TField& Campos::operator[](const char* nome) {
   for (const auto& [n, campo] : achados_)
     if (n == nome) return *campo;
@@ -212,25 +240,9 @@ void ImprimeNotas(TF_Nota_Faturada& tela, const Layout& layout) {
 
     NotaAtual atual{tela, rd, notas, campos, 0, 0, 1, 0, false, {}, &layout};
     const double numeroDaVez = tela.NumeroNota;
-    bool guardada = Guardada(campos["SITUACAO"].AsString());
+    bool guardada = false;
     try {
-      if (guardada) {
-        tela.NumeroNota = campos["NOTA_SAIDA"].AsFloat();
-      } else {
-        TravaNumeracao(layout.tagNumeracao);
-        // Under the lock: a run that printed this note meanwhile gave it its number.
-        const EstadoNota agora = LeEstado(campos["SEQUENCIAL_NOTA_SAIDA"].AsFloat());
-        if (Guardada(agora.situacao)) {
-          guardada = true;
-          LiberaNumeracao();
-          tela.NumeroNota = agora.numero;
-        } else if (tela.NumeroInicial == 0) {
-          tela.NumeroNota = ProximaNota(campos["Codigo_Empresa"].AsFloat(), layout.tagNumeracao);
-        } else {
-          ConfereNumerosLivres(campos["codigo_empresa"].AsFloat(), campos["serie_categoria"].AsString(),
-                               tela.NumeroInicial, tela.NumeroNota, tela.NumeroNota);
-        }
-      }
+      guardada = NumeraNota(tela, campos, layout.tagNumeracao);
       atual.numero = tela.NumeroNota;
       rd.DocumentNumber = atual.numero;
 

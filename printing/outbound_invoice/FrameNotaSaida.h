@@ -110,6 +110,16 @@ struct EstadoNota {
 // The note as the database holds it now.
 EstadoNota LeEstado(double sequencial);
 
+// Numbers the current note of the notes query as ImprimeNotas does: false
+// when it was numbered under the lock (held until a marking commits or
+// LiberaNumeracao); true when printed or cancelled already, its stored number
+// in NumeroNota and nothing to write. With `pulaSeisZeros` a drawn number
+// ending in six zeros is skipped.
+bool NumeraNota(TF_Nota_Faturada& tela, Campos& campos, const std::string& tag, bool pulaSeisZeros = false);
+// The number after it when its text is longer than six and ends in six zeros
+// (a printed six-digit number is never "000000").
+double SemSeisZeros(double numero);
+
 // A receivable title's number as the marking leaves it: the invoice number
 // followed by the part of the old number from its first "-" on.
 std::string NumeroTituloNota(const std::string& numeroTitulo, double numeroNota);

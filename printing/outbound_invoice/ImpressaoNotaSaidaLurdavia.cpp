@@ -179,26 +179,8 @@ class Execucao {
   // Numbered under the lock, composed, written, then marked: the marking's
   // commit ends the lock, and a note whose pages were not written is not marked.
   void Nota() {
-    bool marcar = false;
-    if (tela_.NumeroInicial == 0) {
-      if (n_["SITUACAO"].AsString() == "I") {
-        tela_.NumeroNota = n_["NOTA_SAIDA"].AsFloat();
-      } else {
-        TravaNumeracao("");
-        // Under the lock: another run may have printed it meanwhile.
-        const EstadoNota agora = LeEstado(n_["SEQUENCIAL_NOTA_SAIDA"].AsFloat());
-        if (agora.situacao == "I") {
-          LiberaNumeracao();
-          tela_.NumeroNota = agora.numero;
-        } else {
-          tela_.NumeroNota = ProximaNota(n_["CODIGO_EMPRESA"].AsFloat(), "");
-          const std::string texto = FormatFloat("0", tela_.NumeroNota);
-          if (texto.size() > 6 && StrToIntDef(texto.substr(texto.size() - 6), 1) == 0)
-            tela_.NumeroNota = tela_.NumeroNota + 1;
-          marcar = true;
-        }
-      }
-    }
+    // With the host's first number nothing is numbered or marked.
+    const bool marcar = tela_.NumeroInicial == 0 && !NumeraNota(tela_, n_, "", true);
     numero_ = tela_.NumeroNota;
     if (rd_.DocumentNumber == 0) rd_.DocumentNumber = numero_;
     else rd_.DocumentNumberFinal = numero_;
