@@ -7,6 +7,7 @@
 #include "framework/Tarvolib_2.h"
 #include "platform/ui/Forms.h"
 #include "printing/outbound_invoice/ImpressaoNotaSaidaBrostine.h"
+#include "printing/outbound_invoice/ImpressaoNotaSaidaCrandel.h"
 #include "printing/outbound_invoice/ImpressaoNotaSaidaDornivex.h"
 #include "printing/outbound_invoice/ImpressaoNotaSaidaLurdavia.h"
 #include "printing/outbound_invoice/ImpressaoNotaSaidaPelvoran.h"
@@ -100,6 +101,16 @@ void ex_ImpressaoNotaSaidaLurdaviaNovo(TF_Nota_Faturada*& F_Nota_Faturada) {
 void ex_impressao_nota_saida_brostine(TF_Nota_Faturada*& F_Nota_Faturada) {
   ui::UseApplication app(Tarvolib_2::LibApplication());
   impressao_nota_saida_brostine(F_Nota_Faturada);
+}
+
+void ex_impressao_nota_saida_crandel(TF_Nota_Faturada*& F_Nota_Faturada) {
+  ui::UseApplication app(Tarvolib_2::LibApplication());
+  impressao_nota_saida_crandel(F_Nota_Faturada);
+}
+
+void ex_impressao_nota_saida_crandelnorte(TF_Nota_Faturada*& F_Nota_Faturada) {
+  ui::UseApplication app(Tarvolib_2::LibApplication());
+  impressao_nota_saida_crandelnorte(F_Nota_Faturada);
 }
 
 }  // extern "C"

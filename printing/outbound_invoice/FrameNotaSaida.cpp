@@ -172,6 +172,18 @@ double SemSeisZeros(double numero) {
   return texto.size() > 6 && texto.compare(texto.size() - 6, 6, "000000") == 0 ? numero + 1 : numero;
 }
 
+TQuery& AbreNotas(TF_Nota_Faturada& tela) {
+  TQuery& notas = *tela.Q_Imprime_Nota;
+  notas.Close();
+  notas.SQL().Clear();
+  notas.SQL().SetText(tela.SQLImprimeNota);
+  notas.SQL().Add(" AND NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM ZELOR.CLAUSULA_IN WHERE CHAVE = 0)");
+  notas.SQL().Add(" ORDER BY NOTA_SAIDA.NOTA_SAIDA");
+  notas.Open();
+  notas.First();
+  return notas;
+}
+
 TField& Campos::operator[](const char* nome) {
   for (const auto& [n, campo] : achados_)
     if (n == nome) return *campo;
@@ -216,14 +228,7 @@ void ImprimeNotas(TF_Nota_Faturada& tela, const Layout& layout) {
   rd.FonteTamanhoPadrao = layout.geometria.fonte;
   rd.UsaGerenciadorImpr = layout.geometria.gerenciador;
 
-  TQuery& notas = *tela.Q_Imprime_Nota;
-  notas.Close();
-  notas.SQL().Clear();
-  notas.SQL().SetText(tela.SQLImprimeNota);
-  notas.SQL().Add(" AND NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM ZELOR.CLAUSULA_IN WHERE CHAVE = 0)");
-  notas.SQL().Add(" ORDER BY NOTA_SAIDA.NOTA_SAIDA");
-  notas.Open();
-  notas.First();
+  TQuery& notas = AbreNotas(tela);
   Campos campos(notas);
   if (tela.NumeroInicial > 0) ConfereNumeroInicial(tela, notas, campos);
 

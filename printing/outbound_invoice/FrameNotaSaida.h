@@ -110,6 +110,10 @@ struct EstadoNota {
 // The note as the database holds it now.
 EstadoNota LeEstado(double sequencial);
 
+// Q_Imprime_Nota on the host's SQLImprimeNota, the notes of the key list
+// (CHAVE 0) by number, open on the first.
+TQuery& AbreNotas(TF_Nota_Faturada& tela);
+
 // Numbers the current note of the notes query as ImprimeNotas does: false
 // when it was numbered under the lock (held until a marking commits or
 // LiberaNumeracao); true when printed or cancelled already, its stored number

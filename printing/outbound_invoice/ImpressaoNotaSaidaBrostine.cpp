@@ -65,13 +65,7 @@ class Brostine {
     rd_.TamanhoQteLPP = Seis;
     rd_.FonteTamanhoPadrao = S20cpp;
     rd_.UsaGerenciadorImpr = true;
-    notas_.Close();
-    notas_.SQL().Clear();
-    notas_.SQL().SetText(tela_.SQLImprimeNota);
-    notas_.SQL().Add(" AND NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM ZELOR.CLAUSULA_IN WHERE CHAVE = 0)");
-    notas_.SQL().Add(" ORDER BY NOTA_SAIDA.NOTA_SAIDA");
-    notas_.Open();
-    notas_.First();
+    AbreNotas(tela_);
     while (!notas_.Eof()) {
       rd_.Abrir();
       try {
