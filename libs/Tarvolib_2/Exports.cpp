@@ -6,6 +6,7 @@
 #include "customer/U_Historico_Cliente.h"
 #include "framework/Tarvolib_2.h"
 #include "platform/ui/Forms.h"
+#include "printing/outbound_invoice/ImpressaoNotaSaidaAvulsaServicoMoskedas.h"
 #include "printing/outbound_invoice/ImpressaoNotaSaidaBrostine.h"
 #include "printing/outbound_invoice/ImpressaoNotaSaidaCrandel.h"
 #include "printing/outbound_invoice/ImpressaoNotaSaidaDornivex.h"
@@ -111,6 +112,12 @@ void ex_impressao_nota_saida_crandel(TF_Nota_Faturada*& F_Nota_Faturada) {
 void ex_impressao_nota_saida_crandelnorte(TF_Nota_Faturada*& F_Nota_Faturada) {
   ui::UseApplication app(Tarvolib_2::LibApplication());
   impressao_nota_saida_crandelnorte(F_Nota_Faturada);
+}
+
+// The service invoice takes the manual-invoice screen and the component themselves.
+void ex_impressao_nota_saida_avulsa_servico_Moskedas(TF_Nota_Avulsa* F_Nota_Avulsa, TRDprint* RDprint) {
+  ui::UseApplication app(Tarvolib_2::LibApplication());
+  impressao_nota_saida_avulsa_servico_Moskedas(F_Nota_Avulsa, RDprint);
 }
 
 }  // extern "C"
