@@ -107,7 +107,8 @@ void FolderSink::Deliver(const Document& document) {
   o.preview = !document.Printed();
   o.documentNumber = document.documentNumber;
   char name[64];
-  if (document.documentNumber > 0 && document.lastDocumentNumber > document.documentNumber)
+  if (document.documentNumber > 0 && document.lastDocumentNumber > 0 &&
+      document.lastDocumentNumber != document.documentNumber)
     std::snprintf(name, sizeof name, "%06.0f-%06.0f", document.documentNumber, document.lastDocumentNumber);
   else if (document.documentNumber > 0) std::snprintf(name, sizeof name, "%06.0f", document.documentNumber);
   else std::snprintf(name, sizeof name, "%03d", document.number);

@@ -39,6 +39,9 @@ class Servico {
       notas_.Open();
       notas_.First();
       while (!notas_.Eof()) {
+        // The run's output is named by its first and last invoice numbers.
+        if (impressas.empty()) rd_.DocumentNumber = n_["NOTA_SAIDA"].AsFloat();
+        else rd_.DocumentNumberFinal = n_["NOTA_SAIDA"].AsFloat();
         Nota();
         impressas.push_back(n_["sequencial_nota_saida"].AsFloat());
         notas_.Next();
