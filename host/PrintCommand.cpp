@@ -163,6 +163,7 @@ class InvoiceFolder : public print::IPrintSink {
     if (d.outcome != print::Outcome::Abandoned)
       for (const std::string& w : d.warnings) std::fprintf(stderr, "zelor-host: warning: %s\n", w.c_str());
   }
+  void Pending(const print::Document& d, size_t firstPage) override { folder_.Pending(d, firstPage); }
   const std::vector<print::FolderSink::Output>& Outputs() const { return folder_.Outputs(); }
 
  private:
