@@ -85,13 +85,19 @@ namespace {
 bool Contagem(TQuery* q, const char* campo) { return q->Active() && q->FieldByName(campo).AsFloat() > 0; }
 }  // namespace
 
+void UsaTexto(TQuery& q, const std::string& texto) {
+  // The same text again: its parameters and prepared statement still serve.
+  if (q.SQL().Text() == texto) return;
+  q.SQL().Clear();
+  q.SQL().SetText(texto);
+}
+
 TQuery& AbreObservacoes(NotaAtual& n) {
   TF_Nota_Faturada& t = n.tela;
   TQuery& obs = *t.Q_Observacao;
   obs.Close();
-  obs.SQL().Clear();
   const bool marchant = Contagem(t.Q_VerificaMarchant, "quantidade") || Contagem(t.Q_ItemPedidoLote, "Quantidade");
-  obs.SQL().SetText((marchant ? t.Q_ObservacaoMarchant : t.Q_Observacao_MetodoC)->SQL().Text());
+  UsaTexto(obs, (marchant ? t.Q_ObservacaoMarchant : t.Q_Observacao_MetodoC)->SQL().Text());
   obs.ParamByName("sequencial_nota_saida").SetAsFloat(n.Valor("SEQUENCIAL_NOTA_SAIDA"));
   obs.Open();
   return obs;
@@ -100,8 +106,7 @@ TQuery& AbreObservacoes(NotaAtual& n) {
 TQuery& AbreItens(NotaAtual& n) {
   TQuery& itens = *n.tela.Q_Item_Nota;
   itens.Close();
-  itens.SQL().Clear();
-  itens.SQL().SetText(n.tela.Q_Item_Nota_Frig->SQL().Text());
+  UsaTexto(itens, n.tela.Q_Item_Nota_Frig->SQL().Text());
   itens.ParamByName("sequencial_nota_saida").SetAsFloat(n.Valor("SEQUENCIAL_NOTA_SAIDA"));
   itens.Open();
   return itens;

@@ -47,6 +47,8 @@ std::string Direita(const std::string& texto, int largura);
 // The body observation: one printed line per carriage return, line feeds dropped.
 std::vector<std::string> LinhasObservacao(const std::string& texto);
 
+// The query's text cleared and set to `texto`, unless it holds it already.
+void UsaTexto(TQuery& q, const std::string& texto);
 // Q_Observacao on the note, with the dealer text when the shipment has dealer notes or lots.
 TQuery& AbreObservacoes(NotaAtual& n);
 // Q_Item_Nota with the text of Q_Item_Nota_Frig, on the note.

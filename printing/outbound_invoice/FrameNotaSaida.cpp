@@ -111,54 +111,66 @@ void LiberaNumeracao() {
   if (SessaoBiblioteca()->HoldsTableLock()) Executa("ROLLBACK TO SAVEPOINT NUMERACAO_NOTA");
 }
 
-void TravaNumeracao(const std::string& tag) {
-  Executa("SAVEPOINT NUMERACAO_NOTA");
+namespace {
+std::unique_ptr<TQuery> Consulta(std::initializer_list<std::string> linhas) {
   std::unique_ptr<TQuery> q = Consulta();
-  q->SQL().Add(tag.empty() ? std::string("Begin ") : "Begin " + tag);
-  q->SQL().Add("lock table zelor_mat.nota_saida_sequencia in exclusive mode; ");
-  q->SQL().Add("End; ");
-  q->ExecSQL();
+  for (const std::string& l : linhas) q->SQL().Add(l);
+  return q;
+}
+}  // namespace
+
+Numeracao::Numeracao(const std::string& tag)
+    : savepoint_(Consulta({"SAVEPOINT NUMERACAO_NOTA"})),
+      trava_(Consulta({tag.empty() ? std::string("Begin ") : "Begin " + tag,
+                       "lock table zelor_mat.nota_saida_sequencia in exclusive mode; ", "End; "})),
+      proxima_(Consulta({tag.empty() ? std::string("Select Max(sequencia_nota) + 1 proxima_nota ")
+                                     : "Select " + tag + " Max(sequencia_nota) + 1 proxima_nota ",
+                         "  from zelor_mat.nota_saida_sequencia ", " where codigo_empresa = :empresa "})),
+      estado_(Consulta({"SELECT SITUACAO, NOTA_SAIDA FROM ZELOR_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = :sequencial"})) {}
+
+Numeracao::~Numeracao() = default;
+
+void Numeracao::Trava() {
+  savepoint_->ExecSQL();
+  trava_->ExecSQL();
 }
 
-// The company's next number, read under the lock.
-double ProximaNota(double empresa, const std::string& tag) {
-  std::unique_ptr<TQuery> q = Consulta();
-  q->SQL().Add(tag.empty() ? std::string("Select Max(sequencia_nota) + 1 proxima_nota ")
-                           : "Select " + tag + " Max(sequencia_nota) + 1 proxima_nota ");
-  q->SQL().Add("  from zelor_mat.nota_saida_sequencia ");
-  q->SQL().Add(" where codigo_empresa = :empresa ");
-  q->ParamByName("empresa").SetAsFloat(empresa);
-  q->Open();
-  TField& proxima = q->FieldByName("proxima_nota");
+double Numeracao::Proxima(double empresa) {
+  proxima_->Close();
+  proxima_->ParamByName("empresa").SetAsFloat(empresa);
+  proxima_->Open();
+  TField& proxima = proxima_->FieldByName("proxima_nota");
   if (proxima.IsNull())
     throw Exception("Não há numeração de notas fiscais para a empresa " + FormatFloat("0", empresa) + ".");
-  return proxima.AsFloat();
+  const double numero = proxima.AsFloat();
+  proxima_->Close();
+  return numero;
 }
 
-// The note as the database holds it now.
-EstadoNota LeEstado(double sequencial) {
-  std::unique_ptr<TQuery> q = Consulta();
-  q->SQL().Add("SELECT SITUACAO, NOTA_SAIDA FROM ZELOR_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = :sequencial");
-  q->ParamByName("sequencial").SetAsFloat(sequencial);
-  q->Open();
-  return {q->FieldByName("SITUACAO").AsString(), q->FieldByName("NOTA_SAIDA").AsFloat()};
+EstadoNota Numeracao::Estado(double sequencial) {
+  estado_->Close();
+  estado_->ParamByName("sequencial").SetAsFloat(sequencial);
+  estado_->Open();
+  EstadoNota e{estado_->FieldByName("SITUACAO").AsString(), estado_->FieldByName("NOTA_SAIDA").AsFloat()};
+  estado_->Close();
+  return e;
 }
 
-bool NumeraNota(TF_Nota_Faturada& tela, Campos& campos, const std::string& tag, bool pulaSeisZeros) {
+bool Numeracao::Numera(TF_Nota_Faturada& tela, Campos& campos, bool pulaSeisZeros) {
   if (Guardada(campos["SITUACAO"].AsString())) {
     tela.NumeroNota = campos["NOTA_SAIDA"].AsFloat();
     return true;
   }
-  TravaNumeracao(tag);
+  Trava();
   // Under the lock: a run that printed this note meanwhile gave it its number.
-  const EstadoNota agora = LeEstado(campos["SEQUENCIAL_NOTA_SAIDA"].AsFloat());
+  const EstadoNota agora = Estado(campos["SEQUENCIAL_NOTA_SAIDA"].AsFloat());
   if (Guardada(agora.situacao)) {
     LiberaNumeracao();
     tela.NumeroNota = agora.numero;
     return true;
   }
   if (tela.NumeroInicial == 0) {
-    tela.NumeroNota = ProximaNota(campos["Codigo_Empresa"].AsFloat(), tag);
+    tela.NumeroNota = Proxima(campos["Codigo_Empresa"].AsFloat());
     if (pulaSeisZeros) tela.NumeroNota = SemSeisZeros(tela.NumeroNota);
   } else {
     ConfereNumerosLivres(campos["codigo_empresa"].AsFloat(), campos["serie_categoria"].AsString(), tela.NumeroInicial,
@@ -230,6 +242,7 @@ void ImprimeNotas(TF_Nota_Faturada& tela, const Layout& layout) {
 
   TQuery& notas = AbreNotas(tela);
   Campos campos(notas);
+  Numeracao numeracao(layout.tagNumeracao);
   if (tela.NumeroInicial > 0) ConfereNumeroInicial(tela, notas, campos);
 
   while (!notas.Eof()) {
@@ -247,7 +260,7 @@ void ImprimeNotas(TF_Nota_Faturada& tela, const Layout& layout) {
     const double numeroDaVez = tela.NumeroNota;
     bool guardada = false;
     try {
-      guardada = NumeraNota(tela, campos, layout.tagNumeracao);
+      guardada = numeracao.Numera(tela, campos);
       atual.numero = tela.NumeroNota;
       rd.DocumentNumber = atual.numero;
 

@@ -268,8 +268,7 @@ class Brostine {
     n_.linha = 37;
     TQuery& obs = *tela_.Q_Observacao;
     obs.Close();
-    obs.SQL().Clear();
-    obs.SQL().SetText(tela_.Q_Observacao_MetodoC->SQL().Text());
+    UsaTexto(obs, tela_.Q_Observacao_MetodoC->SQL().Text());
     obs.ParamByName("SEQUENCIAL_NOTA_SAIDA").SetAsFloat(V("SEQUENCIAL_NOTA_SAIDA"));
     obs.Open();
     if (V("TOTAL_PRODUTOS") != V("BASE_ICMS"))

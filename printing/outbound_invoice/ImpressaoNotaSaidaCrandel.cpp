@@ -121,7 +121,7 @@ class Crandel {
  private:
   void Nota() {
     const double numeroDaVez = tela_.NumeroNota;
-    const bool guardada = NumeraNota(tela_, campos_, "", !f_.norte);
+    const bool guardada = numeracao_.Numera(tela_, campos_, !f_.norte);
     n_.numero = tela_.NumeroNota;
     if (rd_.DocumentNumber == 0) rd_.DocumentNumber = n_.numero;
     else rd_.DocumentNumberFinal = n_.numero;
@@ -202,10 +202,7 @@ class Crandel {
   void Itens() {
     TQuery& itens = *tela_.Q_Item_Nota;
     itens.Close();
-    if (metodoE_) {
-      itens.SQL().Clear();
-      itens.SQL().SetText(tela_.Q_Item_Nota_MetodoC->SQL().Text());
-    }
+    if (metodoE_) UsaTexto(itens, tela_.Q_Item_Nota_MetodoC->SQL().Text());
     itens.ParamByName("sequencial_nota_saida").SetAsFloat(V("SEQUENCIAL_NOTA_SAIDA"));
     itens.Open();
     Campos i(itens);
@@ -335,6 +332,7 @@ class Crandel {
   Campos campos_;
   NotaAtual n_;
   std::unique_ptr<TQuery> inscricao_, cobranca_;
+  Numeracao numeracao_{""};
   bool metodoE_ = false;
   double quantidadeUltima_ = 0;
 };

@@ -180,7 +180,7 @@ class Execucao {
   // commit ends the lock, and a note whose pages were not written is not marked.
   void Nota() {
     // With the host's first number nothing is numbered or marked.
-    const bool marcar = tela_.NumeroInicial == 0 && !NumeraNota(tela_, n_, "", true);
+    const bool marcar = tela_.NumeroInicial == 0 && !numeracao_.Numera(tela_, n_, true);
     numero_ = tela_.NumeroNota;
     if (rd_.DocumentNumber == 0) rd_.DocumentNumber = numero_;
     else rd_.DocumentNumberFinal = numero_;
@@ -381,6 +381,7 @@ class Execucao {
   TQuery& notas_;
   Campos n_;
   std::unique_ptr<TQuery> pessoa_, titulos_;
+  Numeracao numeracao_{""};
   std::string posto_;
   std::string documento_;
   double numero_ = 0;
