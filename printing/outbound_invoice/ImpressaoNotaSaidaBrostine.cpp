@@ -44,7 +44,7 @@ class Brostine {
         rd_(*tela.RDprint),
         notas_(*tela.Q_Imprime_Nota),
         campos_(notas_),
-        n_{tela, rd_, notas_, campos_},
+        n_{tela, rd_, notas_, campos_, 0, 0, 1, 0, false, {}, nullptr, 0, 0},
         contrato_(Consulta({"SELECT /*PRG#7592*/ ZELOR_PCP.NUMERO_CONTRATO(N.SEQUENCIAL_NOTA_SAIDA) NUMERO_CONTRATO ",
                             "  FROM ZELOR_MAT.NOTA_SAIDA N", " WHERE N.SEQUENCIAL_NOTA_SAIDA =:seq_nota_saida"})),
         observacaoPedido_(Consulta({" select /*PRG#7592*/ REPLACE(observacao_nota,CHR(13),'') observacao from "

@@ -79,7 +79,7 @@ class Crandel {
         rd_(f.norte ? *tela.RDprint : *tela.RDprint4),
         notas_(*tela.Q_Imprime_Nota),
         campos_(notas_),
-        n_{tela, rd_, notas_, campos_},
+        n_{tela, rd_, notas_, campos_, 0, 0, 1, 0, false, {}, nullptr, 0, 0},
         inscricao_(Consulta({"Select zelor.formata_rg_inscricao(:inscricao, :tipo_pessoa, :uf ) "
                              "INSCRICAO_ESTADUAL_CLIENTE From DUAL "})),
         cobranca_(Consulta({"Select 1 ", "  from zelor_ven.pedido p,", "       zelor_fin.especie_cobranca e",
