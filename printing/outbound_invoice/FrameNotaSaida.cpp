@@ -243,6 +243,8 @@ void ImprimeNotas(TF_Nota_Faturada& tela, const Layout& layout) {
   TQuery& notas = AbreNotas(tela);
   Campos campos(notas);
   Numeracao numeracao(layout.tagNumeracao);
+  // The company the user works in does not change during a run.
+  const Variant empresa = EmpresaAtual();
   if (tela.NumeroInicial > 0) ConfereNumeroInicial(tela, notas, campos);
 
   while (!notas.Eof()) {
@@ -274,7 +276,7 @@ void ImprimeNotas(TF_Nota_Faturada& tela, const Layout& layout) {
 
       TQuery& parametros = *tela.Q_Parametros;
       parametros.Close();
-      parametros.ParamByName("CODIGO_EMPRESA").SetValue(EmpresaAtual());
+      parametros.ParamByName("CODIGO_EMPRESA").SetValue(empresa);
       parametros.Open();
       TQuery& frete = *tela.Q_Frete;
       frete.Close();

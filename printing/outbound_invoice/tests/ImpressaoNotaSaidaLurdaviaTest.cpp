@@ -151,7 +151,9 @@ TEST_F(LurdaviaTest, LongNotesCarryTheirTotalOverPages) {
       continue;
     }
     EXPECT_EQ(Na(d, 0, 41, 24), "******") << c.nome;
-    if (c.produtos > 0) EXPECT_EQ(Na(d, 1, 19, 32).substr(0, 21), "DE TRANSPORTE .....  ") << c.nome;
+    if (c.produtos > 0) {
+      EXPECT_EQ(Na(d, 1, 19, 32).substr(0, 21), "DE TRANSPORTE .....  ") << c.nome;
+    }
     EXPECT_EQ(Na(d, 1, 3, 130), Na(d, 0, 3, 130)) << c.nome;
   }
   const print::Document& vinteEUm = *Impressos()[1];
