@@ -76,7 +76,12 @@ void FolderSink::Pending(const Document& document, size_t firstPage) {
     if (fd < 0) throw Exception("the pending printer file " + path + " cannot be created: " + SystemError());
     pending_ = {document.number, fd, path};
   }
-  Document pages = document;
+  // The new pages alone, with what their bytes depend on (not a copy of the whole report).
+  Document pages;
+  pages.geometry = document.geometry;
+  pages.model = document.model;
+  pages.accents = document.accents;
+  pages.codePage = document.codePage;
   pages.pages.assign(document.pages.begin() + static_cast<std::ptrdiff_t>(firstPage), document.pages.end());
   const std::string bytes = RenderRaw(pages);
   size_t done = 0;

@@ -89,6 +89,8 @@ class Crandel {
   void Roda() {
     const Variant calculo = LeConfiguracao("calculo_faturamento");
     metodoE_ = !calculo.IsNull() && calculo.AsString() == "METODO_E";
+    // The company the user works in does not change during a run.
+    empresa_ = EmpresaAtual();
     if (!f_.norte && !tela_.PrintDialog1->Execute()) return;
     rd_.TamanhoQteLinhas = 66;
     rd_.TamanhoQteColunas = f_.colunas;
@@ -236,7 +238,7 @@ class Crandel {
   void Totais() {
     TQuery& parametros = *tela_.Q_Parametros;
     parametros.Close();
-    parametros.ParamByName("CODIGO_EMPRESA").SetValue(EmpresaAtual());
+    parametros.ParamByName("CODIGO_EMPRESA").SetValue(empresa_);
     parametros.Open();
     TQuery& frete = *tela_.Q_Frete;
     frete.Close();
@@ -334,6 +336,7 @@ class Crandel {
   std::unique_ptr<TQuery> inscricao_, cobranca_;
   Numeracao numeracao_{""};
   bool metodoE_ = false;
+  Variant empresa_;
   double quantidadeUltima_ = 0;
 };
 

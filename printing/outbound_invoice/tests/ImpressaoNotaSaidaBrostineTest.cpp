@@ -109,7 +109,9 @@ TEST_F(BrostineTest, LongNotesArePagedAndNumberedByThePagesPrinted) {
   EXPECT_EQ(Na(textos, 1, 56, 2), "Folha 02 / 02");
   for (size_t p = 0; p < textos.pages.size(); ++p)
     for (const print::TextRun& r : textos.pages[p].runs)
-      if (r.column == 1 && r.line > 18 && r.line < 42) EXPECT_LE(r.line, 36) << "page " << p + 1 << ": " << r.text;
+      if (r.column == 1 && r.line > 18 && r.line < 42) {
+        EXPECT_LE(r.line, 36) << "page " << p + 1 << ": " << r.text;
+      }
 }
 
 TEST_F(BrostineTest, ObservationsAndCustomersAbroad) {
