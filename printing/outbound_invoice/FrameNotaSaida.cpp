@@ -197,10 +197,10 @@ TQuery& AbreNotas(TF_Nota_Faturada& tela) {
 }
 
 TField& Campos::operator[](const char* nome) {
-  for (const auto& [n, campo] : achados_)
-    if (n == nome) return *campo;
+  auto achado = achados_.find(nome);
+  if (achado != achados_.end()) return *achado->second;
   TField& campo = dataSet_.FieldByName(nome);
-  achados_.emplace_back(nome, &campo);
+  achados_.emplace(nome, &campo);
   return campo;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -30,7 +31,8 @@ class Campos {
 
  private:
   TDataSet& dataSet_;
-  std::vector<std::pair<const char*, TField*>> achados_;
+  // By the name's address: layouts name fields by literals.
+  std::unordered_map<const char*, TField*> achados_;
 };
 
 struct Layout;
