@@ -111,11 +111,11 @@ void CopiaBase(const std::string& modelo, const std::string& trabalho) {
     if (std::filesystem::exists(modelo + suffix)) std::filesystem::copy_file(modelo + suffix, trabalho + suffix);
 }
 
-// The user at the set-up dialog: prints.
+// The user at the set-up dialog and the printer dialog: prints.
 class Confirma : public ui::DefaultInteraction {
  public:
   Confirma() { quiet = true; }
-  bool ExecuteDialog(DialogRequest& r) override { return r.kind == "TRDprint.Setup"; }
+  bool ExecuteDialog(DialogRequest& r) override { return r.kind == "TRDprint.Setup" || r.kind == "print"; }
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "host/PrintExports.h"
+#include "host/TF_Nota_Avulsa.h"
 #include "host/TF_Nota_Faturada.h"
 #include "platform/oracle/Engine.h"
 #include "platform/print/Printer.h"
@@ -21,12 +22,20 @@ namespace host {
 
 const char* const kPrintHelp =
     "  print EXPORT KEY... [--out DIR] [--preview] [--cancel-setup] [--first N]\n"
-    "        [--current KEY]\n"
+    "        [--current KEY] [--cancel-print-dialog]\n"
     "      Runs a print export of the library on the notes whose keys\n"
     "      (NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA) are given, as the host's \"Notas\n"
     "      Faturadas\" screen does. Only outbound invoice exports run here, e.g.\n"
     "      ex_ImpressaoNotaSaidaPelvoran; the demo notes are 1 and 2, and 801 to\n"
-    "      806 of the Dornivex group (803 of company 4, 804 of 60 body lines).\n"
+    "      806 of the Dornivex group (803 of company 4, 804 of 60 body lines),\n"
+    "      821 (Lurdavia), 822 and 823 (Brostine), 824 and 825 (Crandel).\n"
+    "      ex_impressao_nota_saida_avulsa_servico_Moskedas prints manual service\n"
+    "      notes (demo 826 and 827) as the \"Nota Fiscal de Saida Manual\" screen\n"
+    "      does: their keys under CHAVE 3, the screen and its component.\n"
+    "      The Lurdavia and Crandel layouts print a run as one report, named\n"
+    "      by its first and last invoice numbers (004521-004523.prn); while it\n"
+    "      runs, the pages of the invoices already marked are kept in\n"
+    "      DIR/pendente-NNN.prn, which goes once the report is written.\n"
     "      Each invoice printed becomes DIR/NNNNNN.prn (the printer's bytes),\n"
     "      .txt (the page as text) and .pdf, named by its number (004521.prn);\n"
     "      a preview NNNNNN-preview.txt/.pdf. A name already taken gets a\n"
@@ -37,6 +46,7 @@ const char* const kPrintHelp =
     "      --preview       answer the set-up dialog with the preview switch on:\n"
     "                      the pages are shown, nothing is numbered or marked\n"
     "      --cancel-setup  cancel the set-up dialog (nothing is printed)\n"
+    "      --cancel-print-dialog  cancel the screen's printer dialog (PrintDialog1)\n"
     "      --current KEY   the note the user stands on in the host's list (default\n"
     "                      the first listed; it need not be printed). For\n"
     "                      ex_impressao_nota_saida_dornivex, a note of company 4\n"
@@ -63,8 +73,10 @@ struct PrintOptions {
   std::string out = "zelor-print";
   bool preview = false;
   bool cancelSetup = false;
+  bool cancelPrintDialog = false;
   double first = 0;
   double current = 0;
+  bool service = false;  // the manual-invoice screen's service invoices
 };
 
 // A whole number from 1 to the largest the numbering column holds: digits only.
@@ -88,6 +100,7 @@ PrintOptions ParsePrint(const std::vector<std::string>& args) {
     if (a == "--out") o.out = value();
     else if (a == "--preview") o.preview = true;
     else if (a == "--cancel-setup") o.cancelSetup = true;
+    else if (a == "--cancel-print-dialog") o.cancelPrintDialog = true;
     else if (a == "--first") {
       const std::string v = value();
       if (!WholeNumber(v, o.first))
@@ -107,9 +120,10 @@ PrintOptions ParsePrint(const std::vector<std::string>& args) {
     throw Exception("print: " + o.exportName +
                     " is not a print export of the library; print runs print exports such as "
                     "ex_ImpressaoNotaSaidaPelvoran (see zelor-host print --help)");
-  if (e->kind != PrintKind::OutboundInvoice)
+  if (e->kind != PrintKind::OutboundInvoice && e->kind != PrintKind::OutboundServiceInvoice)
     throw Exception(std::string("print: ") + e->name + " prints a " + KindName(e->kind) +
                     "; zelor-host print runs the outbound invoice exports only");
+  o.service = e->kind == PrintKind::OutboundServiceInvoice;
   if (o.keys.empty()) throw Exception("print: give the keys (SEQUENCIAL_NOTA_SAIDA) of the notes to print, e.g. 1 2");
   return o;
 }
@@ -126,6 +140,7 @@ class PrintInteraction : public ui::DefaultInteraction {
       return true;
     }
     if (request.kind == "TRDprint.Preview") return false;
+    if (request.kind == "print") return !o_.cancelPrintDialog;
     return ui::DefaultInteraction::ExecuteDialog(request);
   }
 
@@ -144,7 +159,11 @@ class InvoiceFolder : public print::IPrintSink {
       throw Exception("the invoice " + FormatFloat("0", d.documentNumber) + " could not be written to " + name_ + ": " +
                       e.what());
     }
+    // The page map carries them too; the person running the print sees them now.
+    if (d.outcome != print::Outcome::Abandoned)
+      for (const std::string& w : d.warnings) std::fprintf(stderr, "zelor-host: warning: %s\n", w.c_str());
   }
+  void Pending(const print::Document& d, size_t firstPage) override { folder_.Pending(d, firstPage); }
   const std::vector<print::FolderSink::Output>& Outputs() const { return folder_.Outputs(); }
 
  private:
@@ -207,10 +226,11 @@ void CheckKeys(oracle::Session& session, const std::vector<double>& keys) {
                     "keys of NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA; the demo notes are 1 and 2)");
 }
 
-void FillKeyList(oracle::Session& session, const std::vector<double>& keys) {
-  session.Exec("DELETE FROM ZELOR.CLAUSULA_IN WHERE CHAVE = 0");
+void FillKeyList(oracle::Session& session, const std::vector<double>& keys, int chave = 0) {
+  session.Exec("DELETE FROM ZELOR.CLAUSULA_IN WHERE CHAVE = :CHAVE", {{"CHAVE", oracle::Value::Int(chave)}});
   for (double key : keys)
-    session.Exec("INSERT INTO ZELOR.CLAUSULA_IN (CHAVE, NUMERO) VALUES (0, :NUMERO)", {{"NUMERO", oracle::Value::Num(key)}});
+    session.Exec("INSERT INTO ZELOR.CLAUSULA_IN (CHAVE, NUMERO) VALUES (:CHAVE, :NUMERO)",
+                 {{"CHAVE", oracle::Value::Int(chave)}, {"NUMERO", oracle::Value::Num(key)}});
 }
 
 void ListOutputs(const InvoiceFolder& folder) {
@@ -246,6 +266,7 @@ void CheckPrintArguments(const std::vector<std::string>& args) {
 namespace {
 
 using NotePrintFunction = void(TF_Nota_Faturada*&);
+using ServicePrintFunction = void(TF_Nota_Avulsa*, TRDprint*);
 
 // The host's invoiced-notes screen as it stands when the host calls a print
 // export: the keys in the key list, its queries ready, the note the user
@@ -291,13 +312,20 @@ int PrintCommand(const std::vector<std::string>& args, oracle::Session& session,
 
   std::unique_ptr<TF_Nota_Faturada> screen = NoteScreen(session, o.keys, o.first, o.current);
   TF_Nota_Faturada* F_Nota_Faturada = screen.get();
+  std::unique_ptr<TF_Nota_Avulsa> manual;
+  if (o.service) {
+    FillKeyList(session, o.keys, 3);
+    manual = std::make_unique<TF_Nota_Avulsa>(nullptr);
+    manual->UsaSessao(&session);
+  }
   // Whatever ends the run, a report the library left open is discarded.
   struct CloseReport {
     TRDprint* rd;
     ~CloseReport() { rd->Discard(); }
   } closeReport{screen->RDprint};
   try {
-    reinterpret_cast<NotePrintFunction*>(print)(F_Nota_Faturada);
+    if (manual) reinterpret_cast<ServicePrintFunction*>(print)(manual.get(), manual->RDprint);
+    else reinterpret_cast<NotePrintFunction*>(print)(F_Nota_Faturada);
   } catch (const EAbort&) {
     ListOutputs(*folder);
     if (const double plant = HandOverCompany(session, o, *screen)) {

@@ -6,7 +6,11 @@
 #include "customer/U_Historico_Cliente.h"
 #include "framework/Tarvolib_2.h"
 #include "platform/ui/Forms.h"
+#include "printing/outbound_invoice/ImpressaoNotaSaidaAvulsaServicoMoskedas.h"
+#include "printing/outbound_invoice/ImpressaoNotaSaidaBrostine.h"
+#include "printing/outbound_invoice/ImpressaoNotaSaidaCrandel.h"
 #include "printing/outbound_invoice/ImpressaoNotaSaidaDornivex.h"
+#include "printing/outbound_invoice/ImpressaoNotaSaidaLurdavia.h"
 #include "printing/outbound_invoice/ImpressaoNotaSaidaPelvoran.h"
 
 namespace {
@@ -83,6 +87,37 @@ void ex_impressao_nota_saida_dornivex_haldrune(TF_Nota_Faturada*& F_Nota_Faturad
 void ex_impressao_nota_saida_dornivex_qorvanel(TF_Nota_Faturada*& F_Nota_Faturada) {
   ui::UseApplication app(Tarvolib_2::LibApplication());
   impressao_nota_saida_dornivex_qorvanel(F_Nota_Faturada);
+}
+
+void ex_impressao_nota_saida_lurdavia(TF_Nota_Faturada*& F_Nota_Faturada) {
+  ui::UseApplication app(Tarvolib_2::LibApplication());
+  impressao_nota_saida_lurdavia(F_Nota_Faturada);
+}
+
+void ex_ImpressaoNotaSaidaLurdaviaNovo(TF_Nota_Faturada*& F_Nota_Faturada) {
+  ui::UseApplication app(Tarvolib_2::LibApplication());
+  ImpressaoNotaSaidaLurdaviaNovo(F_Nota_Faturada);
+}
+
+void ex_impressao_nota_saida_brostine(TF_Nota_Faturada*& F_Nota_Faturada) {
+  ui::UseApplication app(Tarvolib_2::LibApplication());
+  impressao_nota_saida_brostine(F_Nota_Faturada);
+}
+
+void ex_impressao_nota_saida_crandel(TF_Nota_Faturada*& F_Nota_Faturada) {
+  ui::UseApplication app(Tarvolib_2::LibApplication());
+  impressao_nota_saida_crandel(F_Nota_Faturada);
+}
+
+void ex_impressao_nota_saida_crandelnorte(TF_Nota_Faturada*& F_Nota_Faturada) {
+  ui::UseApplication app(Tarvolib_2::LibApplication());
+  impressao_nota_saida_crandelnorte(F_Nota_Faturada);
+}
+
+// The service invoice takes the manual-invoice screen and the component themselves.
+void ex_impressao_nota_saida_avulsa_servico_Moskedas(TF_Nota_Avulsa* F_Nota_Avulsa, TRDprint* RDprint) {
+  ui::UseApplication app(Tarvolib_2::LibApplication());
+  impressao_nota_saida_avulsa_servico_Moskedas(F_Nota_Avulsa, RDprint);
 }
 
 }  // extern "C"

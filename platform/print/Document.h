@@ -90,11 +90,16 @@ struct Document {
   // The number of the document printed (an invoice number); 0 when the
   // layout gave none. Output files are named by it.
   double documentNumber = 0;
+  // A run of several documents in one report: the last one's number (0: one document).
+  double lastDocumentNumber = 0;
   TAcentuacao accents = Transliterado;
   int codePage = 1252;
   PrinterModel model = PrinterModel::Epson();
   Outcome outcome = Outcome::Open;
   std::vector<std::string> errors;  // error-event texts of refused positions
+  // What the layout could not place (rows cut at the form's end): the page
+  // map (RenderText) lists them after the last page.
+  std::vector<std::string> warnings;
 
   // Reached the printer (directly or from the preview window).
   bool Printed() const { return outcome == Outcome::Printed || outcome == Outcome::PrintedFromPreview; }

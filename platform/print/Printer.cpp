@@ -1,6 +1,10 @@
 #include "platform/print/Printer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -50,6 +54,47 @@ const TextRun* CaptureSink::RunAt(const Document& d, int page, int line, int col
 
 FolderSink::FolderSink(std::string folder, PdfOptions pdf) : folder_(std::move(folder)), pdf_(pdf) {}
 
+FolderSink::~FolderSink() {
+  if (pending_.fd >= 0) ::close(pending_.fd);
+}
+
+void FolderSink::ClosePending() {
+  if (pending_.fd < 0) return;
+  ::close(pending_.fd);
+  std::remove(pending_.path.c_str());
+  pending_ = {};
+}
+
+void FolderSink::Pending(const Document& document, size_t firstPage) {
+  if (pending_.fd >= 0 && pending_.report != document.number) ClosePending();
+  if (pending_.fd < 0) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder_, ec);
+    const std::string path = folder_ + "/pendente-" + Numbered(document.number) + ".prn";
+    // A new file only: an existing name, a symlink included, is never written through.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, OutputFileMode());
+    if (fd < 0) throw Exception("the pending printer file " + path + " cannot be created: " + SystemError());
+    pending_ = {document.number, fd, path};
+  }
+  // The new pages alone, with what their bytes depend on (not a copy of the whole report).
+  Document pages;
+  pages.geometry = document.geometry;
+  pages.model = document.model;
+  pages.accents = document.accents;
+  pages.codePage = document.codePage;
+  pages.pages.assign(document.pages.begin() + static_cast<std::ptrdiff_t>(firstPage), document.pages.end());
+  const std::string bytes = RenderRaw(pages);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(pending_.fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw Exception("the pending printer file " + pending_.path + " cannot be written: " + SystemError());
+    done += static_cast<size_t>(n);
+  }
+  if (::fdatasync(pending_.fd) != 0)
+    throw Exception("the pending printer file " + pending_.path + " cannot be written: " + SystemError());
+}
+
 void FolderSink::DeliverPdf(const std::string&, const std::string& pdf) {
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
@@ -59,12 +104,18 @@ void FolderSink::DeliverPdf(const std::string&, const std::string& pdf) {
 }
 
 void FolderSink::Deliver(const Document& document) {
-  if (document.outcome == Outcome::Abandoned || document.outcome == Outcome::Open) return;
+  if (document.outcome == Outcome::Abandoned || document.outcome == Outcome::Open) {
+    if (pending_.report == document.number) ClosePending();
+    return;
+  }
   Output o;
   o.preview = !document.Printed();
   o.documentNumber = document.documentNumber;
   char name[64];
-  if (document.documentNumber > 0) std::snprintf(name, sizeof name, "%06.0f", document.documentNumber);
+  if (document.documentNumber > 0 && document.lastDocumentNumber > 0 &&
+      document.lastDocumentNumber != document.documentNumber)
+    std::snprintf(name, sizeof name, "%06.0f-%06.0f", document.documentNumber, document.lastDocumentNumber);
+  else if (document.documentNumber > 0) std::snprintf(name, sizeof name, "%06.0f", document.documentNumber);
   else std::snprintf(name, sizeof name, "%03d", document.number);
   std::string base = folder_ + "/" + name;
   std::vector<std::pair<std::string, std::string>> files;
@@ -84,6 +135,8 @@ void FolderSink::Deliver(const Document& document) {
       throw;
     }
   }
+  // Written whole: the pending pages are in the files now.
+  if (pending_.report == document.number) ClosePending();
   outputs_.push_back(o);
 }
 

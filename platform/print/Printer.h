@@ -18,6 +18,13 @@ class IPrintSink {
  public:
   virtual ~IPrintSink() = default;
   virtual void Deliver(const Document& document) = 0;
+  // Pages of a report still open, from `firstPage` on, to be kept durably
+  // until the report is delivered (TRDprint::GravaPaginas). Raises when they
+  // cannot be kept.
+  virtual void Pending(const Document& document, size_t firstPage) {
+    (void)document;
+    (void)firstPage;
+  }
   // A report already drawn as PDF (the banded reports).
   virtual void DeliverPdf(const std::string& title, const std::string& pdf) {
     (void)title;
@@ -34,7 +41,12 @@ class CaptureSink : public IPrintSink {
  public:
   void Deliver(const Document& document) override { documents_.push_back(document); }
   void DeliverPdf(const std::string& title, const std::string& pdf) override { pdfs_.push_back({title, pdf}); }
+  void Pending(const Document& document, size_t firstPage) override {
+    pendingPages_ += document.pages.size() - firstPage;
+  }
   const std::vector<Document>& Documents() const { return documents_; }
+  // Pages kept pending so far, over all reports.
+  size_t PendingPages() const { return pendingPages_; }
   struct PdfJob {
     std::string title, bytes;
   };
@@ -52,6 +64,7 @@ class CaptureSink : public IPrintSink {
  private:
   std::vector<Document> documents_;
   std::vector<PdfJob> pdfs_;
+  size_t pendingPages_ = 0;
 };
 
 // Hands each report to a callback.
@@ -73,11 +86,16 @@ class CallbackSink : public IPrintSink {
 // leave nothing. A name already taken gets a suffix ("004521-2"): no file is
 // ever replaced. The printer bytes are also handed to the spooler or port the
 // component names, where one is configured (SendRawDocument). Any failure
-// raises, so a report that was delivered has its files.
+// raises, so a report that was delivered has its files. A report's pending
+// pages are appended, synced, to "pendente-NNN.prn" (each write starting with
+// the printer's initialisation); the file goes once the report is delivered
+// and stays after a crash, holding what was recorded as printed.
 class FolderSink : public IPrintSink {
  public:
   explicit FolderSink(std::string folder, PdfOptions pdf = {});
+  ~FolderSink() override;
   void Deliver(const Document& document) override;
+  void Pending(const Document& document, size_t firstPage) override;
   void DeliverPdf(const std::string& title, const std::string& pdf) override;
 
   struct Output {
@@ -95,6 +113,13 @@ class FolderSink : public IPrintSink {
   std::string folder_;
   PdfOptions pdf_;
   std::vector<Output> outputs_;
+  struct PendingFile {
+    int report = 0;
+    int fd = -1;
+    std::string path;
+  };
+  PendingFile pending_;
+  void ClosePending();
 };
 
 }  // namespace print

@@ -15,6 +15,7 @@ struct OpenReport {
   print::Document document;
   TRDprint* owner = nullptr;
   int seq = 0;
+  size_t written = 0;  // pages handed to the pending output
 };
 
 std::unique_ptr<OpenReport>& Current() {
@@ -80,6 +81,7 @@ void TRDprint::Abrir() {
   d.opened = d.geometry = CurrentGeometry();
   d.pages.emplace_back();
   DocumentNumber = 0;
+  DocumentNumberFinal = 0;
   Current() = std::move(report);
 }
 
@@ -126,6 +128,35 @@ void TRDprint::NovaPagina() {
   if (OpenReport* report = Current().get()) report->document.pages.emplace_back();
 }
 
+void TRDprint::Aviso(const std::string& texto) {
+  if (OpenReport* report = Current().get()) report->document.warnings.push_back(texto);
+}
+
+void TRDprint::GravaPaginas() {
+  OpenReport* report = Current().get();
+  if (!report || report->written == report->document.pages.size()) return;
+  if (std::shared_ptr<print::IPrintSink> sink = print::Printer()) {
+    print::Document& d = report->document;
+    d.geometry = report->owner->CurrentGeometry();
+    d.model = report->owner->Model;
+    d.accents = report->owner->AccentMode;
+    d.codePage = report->owner->CodePage;
+    sink->Pending(d, report->written);
+  }
+  report->written = report->document.pages.size();
+}
+
+void TRDprint::FecharGravadas() {
+  OpenReport* report = Current().get();
+  if (!report) return;
+  if (report->written == 0) {
+    AbandonOpen();
+    return;
+  }
+  report->document.pages.resize(report->written);
+  Fechar();
+}
+
 void TRDprint::Fechar() {
   if (!Current()) return;
   std::unique_ptr<OpenReport> report = std::move(Current());
@@ -139,6 +170,7 @@ void TRDprint::Fechar() {
   d.previewButton = opener.OpcoesPreview.BotaoImprimir;
   d.copies = opener.Copias;
   d.documentNumber = opener.DocumentNumber;
+  d.lastDocumentNumber = opener.DocumentNumberFinal;
   d.accents = opener.AccentMode;
   d.codePage = opener.CodePage;
   d.model = opener.Model;

@@ -53,6 +53,9 @@ class TRDprint : public TComponent {
   // The number of the document the open report holds (an invoice number),
   // for naming its output; 0: none.
   double DocumentNumber = 0;
+  // A report of several documents: the number of the last (the output is
+  // named by the first and the last); 0: one document.
+  double DocumentNumberFinal = 0;
 
   // Receives "Erro #09 - (POSIÇÃO INVÁLIDA) Linha %d, Coluna %d" for text refused at a bad position.
   std::function<void(TObject* Sender, const std::string& Mensagem)> OnErro;
@@ -73,10 +76,21 @@ class TRDprint : public TComponent {
   // expanded and at most one pitch).
   void ImpF(int linha, int coluna, const std::string& texto, int estilo);
   void NovaPagina();
+  // A warning carried with the open report (rows a layout cut at the form's
+  // end); ignored with no report open.
+  void Aviso(const std::string& texto);
   // Ends the report: prints it, or shows it in the preview window. When the
   // printer does not take it, the exception reaches the caller and the report
   // is closed all the same.
   void Fechar();
+  // A run of several documents in one report: the pages so far are finished
+  // and go to the printer's pending output now (Pending in Printer.h), so
+  // what was recorded as printed survives a later failure. Raises when they
+  // cannot be written; they then count as not written.
+  void GravaPaginas();
+  // Ends the report with the pages GravaPaginas wrote, dropping any after
+  // them (a document the run failed on); with none written it is dropped.
+  void FecharGravadas();
   // Drops the open report unprinted (a document the run gave up on); nothing
   // when none is open.
   void Discard();

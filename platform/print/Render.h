@@ -10,7 +10,8 @@ namespace print {
 // Every page as a character grid, one line per printer line (trailing blanks
 // cut), pages separated by a form feed. UTF-8; control characters in a text
 // show as blanks. Lines written beyond the page length are kept (the page
-// grows), as are texts that run past the last column.
+// grows), as are texts that run past the last column. The document's
+// warnings follow the last page, after a form feed, one "AVISO: " line each.
 std::string RenderText(const Document& document);
 
 struct PdfOptions {

@@ -89,6 +89,10 @@ std::string RenderText(const Document& document) {
       out.resize(static_cast<size_t>(w - out.data()));
     }
   }
+  if (!document.warnings.empty()) {
+    out.push_back('\f');
+    for (const std::string& aviso : document.warnings) out += "AVISO: " + aviso + "\n";
+  }
   return out;
 }
 

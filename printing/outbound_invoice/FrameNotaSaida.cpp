@@ -30,52 +30,6 @@ void Executa(const char* sql) {
   q->ExecSQL();
 }
 
-// The number lock lasts until the marking commits; a note that is not marked
-// (preview, refused, failed) gives it back with nothing written. Going back to
-// the savepoint taken before the lock frees it and keeps whatever a host
-// transaction open before the run had pending.
-void LiberaNumeracao() {
-  if (SessaoBiblioteca()->HoldsTableLock()) Executa("ROLLBACK TO SAVEPOINT NUMERACAO_NOTA");
-}
-
-void TravaNumeracao(const std::string& tag) {
-  Executa("SAVEPOINT NUMERACAO_NOTA");
-  std::unique_ptr<TQuery> q = Consulta();
-  q->SQL().Add(tag.empty() ? std::string("Begin ") : "Begin " + tag);
-  q->SQL().Add("lock table zelor_mat.nota_saida_sequencia in exclusive mode; ");
-  q->SQL().Add("End; ");
-  q->ExecSQL();
-}
-
-// The company's next number, read under the lock.
-double ProximaNota(double empresa, const std::string& tag) {
-  std::unique_ptr<TQuery> q = Consulta();
-  q->SQL().Add(tag.empty() ? std::string("Select Max(sequencia_nota) + 1 proxima_nota ")
-                           : "Select " + tag + " Max(sequencia_nota) + 1 proxima_nota ");
-  q->SQL().Add("  from zelor_mat.nota_saida_sequencia ");
-  q->SQL().Add(" where codigo_empresa = :empresa ");
-  q->ParamByName("empresa").SetAsFloat(empresa);
-  q->Open();
-  TField& proxima = q->FieldByName("proxima_nota");
-  if (proxima.IsNull())
-    throw Exception("Não há numeração de notas fiscais para a empresa " + FormatFloat("0", empresa) + ".");
-  return proxima.AsFloat();
-}
-
-struct EstadoNota {
-  std::string situacao;
-  double numero = 0;
-};
-
-// The note as the database holds it now.
-EstadoNota LeEstado(double sequencial) {
-  std::unique_ptr<TQuery> q = Consulta();
-  q->SQL().Add("SELECT SITUACAO, NOTA_SAIDA FROM ZELOR_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = :sequencial");
-  q->ParamByName("sequencial").SetAsFloat(sequencial);
-  q->Open();
-  return {q->FieldByName("SITUACAO").AsString(), q->FieldByName("NOTA_SAIDA").AsFloat()};
-}
-
 // Printed or cancelled: the note keeps its number and nothing is written.
 bool Guardada(const std::string& situacao) { return situacao == "I" || situacao == "C"; }
 
@@ -149,11 +103,104 @@ struct RelatorioDaNota {
 
 }  // namespace
 
+// The number lock lasts until the marking commits; a note that is not marked
+// (preview, refused, failed) gives it back with nothing written. Going back to
+// the savepoint taken before the lock frees it and keeps whatever a host
+// transaction open before the run had pending.
+void LiberaNumeracao() {
+  if (SessaoBiblioteca()->HoldsTableLock()) Executa("ROLLBACK TO SAVEPOINT NUMERACAO_NOTA");
+}
+
+namespace {
+std::unique_ptr<TQuery> Consulta(std::initializer_list<std::string> linhas) {
+  std::unique_ptr<TQuery> q = Consulta();
+  for (const std::string& l : linhas) q->SQL().Add(l);
+  return q;
+}
+}  // namespace
+
+Numeracao::Numeracao(const std::string& tag)
+    : savepoint_(Consulta({"SAVEPOINT NUMERACAO_NOTA"})),
+      trava_(Consulta({tag.empty() ? std::string("Begin ") : "Begin " + tag,
+                       "lock table zelor_mat.nota_saida_sequencia in exclusive mode; ", "End; "})),
+      proxima_(Consulta({tag.empty() ? std::string("Select Max(sequencia_nota) + 1 proxima_nota ")
+                                     : "Select " + tag + " Max(sequencia_nota) + 1 proxima_nota ",
+                         "  from zelor_mat.nota_saida_sequencia ", " where codigo_empresa = :empresa "})),
+      estado_(Consulta({"SELECT SITUACAO, NOTA_SAIDA FROM ZELOR_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = :sequencial"})) {}
+
+Numeracao::~Numeracao() = default;
+
+void Numeracao::Trava() {
+  savepoint_->ExecSQL();
+  trava_->ExecSQL();
+}
+
+double Numeracao::Proxima(double empresa) {
+  proxima_->Close();
+  proxima_->ParamByName("empresa").SetAsFloat(empresa);
+  proxima_->Open();
+  TField& proxima = proxima_->FieldByName("proxima_nota");
+  if (proxima.IsNull())
+    throw Exception("Não há numeração de notas fiscais para a empresa " + FormatFloat("0", empresa) + ".");
+  const double numero = proxima.AsFloat();
+  proxima_->Close();
+  return numero;
+}
+
+EstadoNota Numeracao::Estado(double sequencial) {
+  estado_->Close();
+  estado_->ParamByName("sequencial").SetAsFloat(sequencial);
+  estado_->Open();
+  EstadoNota e{estado_->FieldByName("SITUACAO").AsString(), estado_->FieldByName("NOTA_SAIDA").AsFloat()};
+  estado_->Close();
+  return e;
+}
+
+bool Numeracao::Numera(TF_Nota_Faturada& tela, Campos& campos, bool pulaSeisZeros) {
+  if (Guardada(campos["SITUACAO"].AsString())) {
+    tela.NumeroNota = campos["NOTA_SAIDA"].AsFloat();
+    return true;
+  }
+  Trava();
+  // Under the lock: a run that printed this note meanwhile gave it its number.
+  const EstadoNota agora = Estado(campos["SEQUENCIAL_NOTA_SAIDA"].AsFloat());
+  if (Guardada(agora.situacao)) {
+    LiberaNumeracao();
+    tela.NumeroNota = agora.numero;
+    return true;
+  }
+  if (tela.NumeroInicial == 0) {
+    tela.NumeroNota = Proxima(campos["Codigo_Empresa"].AsFloat());
+    if (pulaSeisZeros) tela.NumeroNota = SemSeisZeros(tela.NumeroNota);
+  } else {
+    ConfereNumerosLivres(campos["codigo_empresa"].AsFloat(), campos["serie_categoria"].AsString(), tela.NumeroInicial,
+                         tela.NumeroNota, tela.NumeroNota);
+  }
+  return false;
+}
+
+double SemSeisZeros(double numero) {
+  const std::string texto = FormatFloat("0", numero);
+  return texto.size() > 6 && texto.compare(texto.size() - 6, 6, "000000") == 0 ? numero + 1 : numero;
+}
+
+TQuery& AbreNotas(TF_Nota_Faturada& tela) {
+  TQuery& notas = *tela.Q_Imprime_Nota;
+  notas.Close();
+  notas.SQL().Clear();
+  notas.SQL().SetText(tela.SQLImprimeNota);
+  notas.SQL().Add(" AND NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM ZELOR.CLAUSULA_IN WHERE CHAVE = 0)");
+  notas.SQL().Add(" ORDER BY NOTA_SAIDA.NOTA_SAIDA");
+  notas.Open();
+  notas.First();
+  return notas;
+}
+
 TField& Campos::operator[](const char* nome) {
-  for (const auto& [n, campo] : achados_)
-    if (n == nome) return *campo;
+  auto achado = achados_.find(nome);
+  if (achado != achados_.end()) return *achado->second;
   TField& campo = dataSet_.FieldByName(nome);
-  achados_.emplace_back(nome, &campo);
+  achados_.emplace(nome, &campo);
   return campo;
 }
 
@@ -193,15 +240,11 @@ void ImprimeNotas(TF_Nota_Faturada& tela, const Layout& layout) {
   rd.FonteTamanhoPadrao = layout.geometria.fonte;
   rd.UsaGerenciadorImpr = layout.geometria.gerenciador;
 
-  TQuery& notas = *tela.Q_Imprime_Nota;
-  notas.Close();
-  notas.SQL().Clear();
-  notas.SQL().SetText(tela.SQLImprimeNota);
-  notas.SQL().Add(" AND NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM ZELOR.CLAUSULA_IN WHERE CHAVE = 0)");
-  notas.SQL().Add(" ORDER BY NOTA_SAIDA.NOTA_SAIDA");
-  notas.Open();
-  notas.First();
+  TQuery& notas = AbreNotas(tela);
   Campos campos(notas);
+  Numeracao numeracao(layout.tagNumeracao);
+  // The company the user works in does not change during a run.
+  const Variant empresa = EmpresaAtual();
   if (tela.NumeroInicial > 0) ConfereNumeroInicial(tela, notas, campos);
 
   while (!notas.Eof()) {
@@ -217,25 +260,9 @@ void ImprimeNotas(TF_Nota_Faturada& tela, const Layout& layout) {
 
     NotaAtual atual{tela, rd, notas, campos, 0, 0, 1, 0, false, {}, &layout};
     const double numeroDaVez = tela.NumeroNota;
-    bool guardada = Guardada(campos["SITUACAO"].AsString());
+    bool guardada = false;
     try {
-      if (guardada) {
-        tela.NumeroNota = campos["NOTA_SAIDA"].AsFloat();
-      } else {
-        TravaNumeracao(layout.tagNumeracao);
-        // Under the lock: a run that printed this note meanwhile gave it its number.
-        const EstadoNota agora = LeEstado(campos["SEQUENCIAL_NOTA_SAIDA"].AsFloat());
-        if (Guardada(agora.situacao)) {
-          guardada = true;
-          LiberaNumeracao();
-          tela.NumeroNota = agora.numero;
-        } else if (tela.NumeroInicial == 0) {
-          tela.NumeroNota = ProximaNota(campos["Codigo_Empresa"].AsFloat(), layout.tagNumeracao);
-        } else {
-          ConfereNumerosLivres(campos["codigo_empresa"].AsFloat(), campos["serie_categoria"].AsString(),
-                               tela.NumeroInicial, tela.NumeroNota, tela.NumeroNota);
-        }
-      }
+      guardada = numeracao.Numera(tela, campos);
       atual.numero = tela.NumeroNota;
       rd.DocumentNumber = atual.numero;
 
@@ -249,7 +276,7 @@ void ImprimeNotas(TF_Nota_Faturada& tela, const Layout& layout) {
 
       TQuery& parametros = *tela.Q_Parametros;
       parametros.Close();
-      parametros.ParamByName("CODIGO_EMPRESA").SetValue(EmpresaAtual());
+      parametros.ParamByName("CODIGO_EMPRESA").SetValue(empresa);
       parametros.Open();
       TQuery& frete = *tela.Q_Frete;
       frete.Close();

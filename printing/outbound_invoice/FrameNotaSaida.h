@@ -4,7 +4,9 @@
 // with its set-up dialog, numbering under the lock, the layout's own parts,
 // the row limit, marking and closing. A layout gives its geometry and parts.
 #include <functional>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -29,7 +31,8 @@ class Campos {
 
  private:
   TDataSet& dataSet_;
-  std::vector<std::pair<const char*, TField*>> achados_;
+  // By the name's address: layouts name fields by literals.
+  std::unordered_map<const char*, TField*> achados_;
 };
 
 struct Layout;
@@ -96,6 +99,42 @@ void ImprimeNotas(TF_Nota_Faturada& tela, const Layout& layout);
 // total, the crossed-out boxes, a new page with the header and "DE
 // TRANSPORTE" with the total; the waiting line then prints after it.
 void VerificaTransporte(NotaAtual& n);
+
+// The numbering lock is taken after a savepoint: LiberaNumeracao goes back
+// to it (nothing written, the lock freed), a marking's commit ends it.
+void LiberaNumeracao();
+struct EstadoNota {
+  std::string situacao;
+  double numero = 0;
+};
+
+// A run's numbering statements, prepared once (the tag marks the lock and
+// the next-number query of layouts that have one).
+class Numeracao {
+ public:
+  explicit Numeracao(const std::string& tag);
+  ~Numeracao();
+  // Numbers the current note of the notes query as ImprimeNotas does: false
+  // when it was numbered under the lock (held until a marking commits or
+  // LiberaNumeracao); true when printed or cancelled already, its stored
+  // number in NumeroNota and nothing to write. With `pulaSeisZeros` a drawn
+  // number ending in six zeros is skipped.
+  bool Numera(TF_Nota_Faturada& tela, Campos& campos, bool pulaSeisZeros = false);
+
+ private:
+  void Trava();
+  double Proxima(double empresa);    // the company's next number, read under the lock
+  EstadoNota Estado(double sequencial);  // the note as the database holds it now
+  std::unique_ptr<TQuery> savepoint_, trava_, proxima_, estado_;
+};
+
+// Q_Imprime_Nota on the host's SQLImprimeNota, the notes of the key list
+// (CHAVE 0) by number, open on the first.
+TQuery& AbreNotas(TF_Nota_Faturada& tela);
+
+// The number after it when its text is longer than six and ends in six zeros
+// (a printed six-digit number is never "000000").
+double SemSeisZeros(double numero);
 
 // A receivable title's number as the marking leaves it: the invoice number
 // followed by the part of the old number from its first "-" on.

@@ -227,38 +227,12 @@ void Produtor(NotaAtual& n, const FormaGrupo& f) {
   }
 }
 
-// The tax summary has as many rows as the note's natures and rates; rows past
-// the form's last line are not printed rather than spilt onto the next form.
-void Resumo(NotaAtual& n, const FormaGrupo& f) {
-  TQuery& resumo = *n.tela.Q_Resumo;
-  resumo.Close();
-  resumo.ParamByName("Sequencial_nota_saida").SetAsFloat(n.Valor("SEQUENCIAL_NOTA_SAIDA"));
-  resumo.Open();
-  Campos r(resumo);
-  int linha = f.linhaResumo;
-  const std::array<int, 5>& c = f.colunasResumo;
-  for (resumo.First(); !resumo.Eof(); resumo.Next()) {
-    if (++linha > f.geometria.linhas) break;
-    n.rd.Imp(linha, c[0], AlinhaDireita(r["CODIGO_NATUREZA_OPERACAO"].AsString(), 7));
-    n.rd.Imp(linha, c[1], AlinhaDireita(FormatFloat("#,###,##0.00", r["BASE_CALCULO"].AsFloat()), 12));
-    n.rd.Imp(linha, c[2], AlinhaEsquerda(r["OBSERVACAO"].AsString(), f.larguraObsResumo));
-    n.rd.Imp(linha, c[3], AlinhaDireita(FormatFloat("#,###,##0.00", r["IMPOSTO_DEBITADO"].AsFloat()), 12));
-    n.rd.Imp(linha, c[4], FormatFloat("##0.00", r["Aliquota"].AsFloat()));
-  }
-  resumo.Close();
-}
-
 // The form's own statements, prepared once a run and opened for each note.
 struct Consultas {
   std::unique_ptr<TQuery> config, codigos, motorista;
   explicit Consultas(const FormaGrupo& f)
       : config(Consulta({Tag(f, "C.tabela_pauta"), "FROM zelor.config_zelor C"})),
-        codigos(Consulta({Tag(f, "DISTINCT CF.Codigo_Classificacao Codigo_Classificacao,"),
-                          "CF.CODIGO_NCM Classificacao_Fiscal", "FROM Zelor_Fis.Classificacao_Fiscal CF,",
-                          "ZELOR_VEN.PRODUTO P,", "ZELOR_VEN.ITEM_SAIDA_PRODUTO NS",
-                          "WHERE CF.Id_Classificacao_Fiscal          = P.Id_Classificacao_Fiscal",
-                          "AND P.Sequencial_Produto                = NS.Sequencial_Produto",
-                          "AND NS.SEQUENCIAL_NOTA_SAIDA            = :SEQ_NOTA"})),
+        codigos(ConsultaClassificacoes(f.tag)),
         motorista(Consulta({Tag(f, "R.SEQUENCIAL_ROMANEIO,"), "R.CODIGO_MOTORISTA, F.NOME NOME_MOTORISTA",
                             "FROM ZELOR_VEN.ROMANEIO R,", "ZELOR_RH.FUNCIONARIO F",
                             "WHERE R.CODIGO_MOTORISTA     = F.CODIGO_FUNCIONARIO",
@@ -310,25 +284,13 @@ void SuframaOuResumo(NotaAtual& n, const FormaGrupo& f, Consultas& c) {
     return;
   }
   if (n.Texto("UF_CLIENTE").empty()) return;
-  if (n.tela.Q_Parametros->FieldByName("PERCENTUAL_BASE").AsFloat() == 0) Resumo(n, f);
+  if (n.tela.Q_Parametros->FieldByName("PERCENTUAL_BASE").AsFloat() == 0)
+    ImprimeResumo(n, {f.linhaResumo, f.colunasResumo, f.larguraObsResumo, f.geometria.linhas});
   if (f.pauta) PautaFiscal(n, f, c);
 }
 
 void Classificacoes(NotaAtual& n, const FormaGrupo& f, Consultas& consultas) {
-  TQuery* q = consultas.codigos.get();
-  q->Close();
-  q->ParamByName("SEQ_NOTA").SetAsFloat(n.Valor("SEQUENCIAL_NOTA_SAIDA"));
-  q->Open();
-  Campos c(*q);
-  int linha = f.linhaCodigos + 1;
-  size_t lugar = 0;
-  for (q->First(); !q->Eof() && (f.maxCodigos == 0 || lugar < static_cast<size_t>(f.maxCodigos)); q->Next(), ++lugar) {
-    const size_t porLinha = f.colunasCodigos.size();
-    if (lugar > 0 && lugar % porLinha == 0) ++linha;
-    if (linha > f.geometria.linhas) break;  // never onto the next form
-    n.rd.Imp(linha, f.colunasCodigos[lugar % porLinha],
-             c["Codigo_Classificacao"].AsString() + "-" + c["Classificacao_Fiscal"].AsString());
-  }
+  ImprimeClassificacoes(n, *consultas.codigos, f.linhaCodigos + 1, f.colunasCodigos, f.maxCodigos, f.geometria.linhas);
 }
 
 void Motorista(NotaAtual& n, const FormaGrupo& f, Consultas& consultas) {

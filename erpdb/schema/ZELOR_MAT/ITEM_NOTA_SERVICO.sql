@@ -1,9 +1,10 @@
+-- Service items of a manual note; their descriptions run to several printed lines.
 CREATE TABLE ZELOR_MAT.ITEM_NOTA_SERVICO (
   SEQUENCIAL_ITEM_NOTA_SERVICO  NUMBER(10) NOT NULL,
   CODIGO_PRODUTO                NUMBER(10),
   CODIGO_SITUACAO_TRIBUTARIA    NUMBER(10),
   CODIGO_UNIDADE_MEDIDA         CHAR(1),
-  DESCRICAO                     VARCHAR2(100),
+  DESCRICAO                     VARCHAR2(400),
   ICMS                          VARCHAR2(100),
   INSS                          VARCHAR2(100),
   IPI                           VARCHAR2(100),

@@ -22,6 +22,7 @@ class Usuario : public IInteraction {
  public:
   bool preview = false;
   bool cancelaSetup = false;
+  bool cancelaImpressora = false;  // the host's printer dialog
   int setups = 0;
   std::vector<std::string> mensagens;
   std::vector<TMsgDlgType> tipos;
@@ -47,6 +48,7 @@ class Usuario : public IInteraction {
       request.values["Preview"] = preview ? "1" : "0";
       return true;
     }
+    if (request.kind == "print") return !cancelaImpressora;
     return false;  // the preview window is closed without printing
   }
   int ShowModal(TCustomForm&) override { return mrCancel; }

@@ -1,6 +1,8 @@
 // The group's forms, checked at the cells their position tables name.
 #include <gtest/gtest.h>
 
+#include "platform/print/Render.h"
+#include "printing/outbound_invoice/GrupoDornivex.h"
 #include "printing/outbound_invoice/ImpressaoNotaSaidaDornivex.h"
 #include "printing/outbound_invoice/tests/Fixture.h"
 
@@ -200,6 +202,34 @@ TEST_F(DornivexTest, MerrowinFootOfTwentyRowsEndsOnLine91) {
   EXPECT_EQ(Em(d, 90, 9), "   1038");  // the nineteenth product
   EXPECT_EQ(Em(d, 91, 9), "<nada>");   // the discount row leaves its line empty
   EXPECT_EQ(Em(d, 70, 75), "501/004001");
+}
+
+// A tax summary or code list running past the form's last line is cut there,
+// and the report says how much was cut.
+TEST_F(DornivexTest, RowsCutAtTheFormsEndAreWarnedInTheReport) {
+  InsereNota(S(), {.seq = 1, .empresa = 4});
+  Produtos(1, 13);
+  S().Exec("UPDATE ZELOR_MAT.ITEM_NOTA_SAIDA SET ALIQUOTA_ICMS = 7 WHERE ORDEM = 1");
+  nota_saida::FormaGrupo forma = nota_saida::FormaMerrowin();
+  forma.linhaResumo = 95;  // two rows: 96 prints, 97 is past the form
+  forma.colunasResumo = {1, 10, 23, 40, 48};
+  forma.linhaCodigos = 94;  // 13 codes four a line: 95 and 96 print, 97 and 98 do not
+  forma.maxCodigos = 0;
+  forma.pauta = false;
+  GravaChaves(S(), {1});
+  tela_->PreparaImpressao();
+  nota_saida::ImprimeGrupo(*tela_, forma);
+  const print::Document& d = Unico();
+  EXPECT_EQ(Em(d, 96, 1), "   5101");
+  EXPECT_EQ(Em(d, 96, 102), "8-2013008");
+  EXPECT_EQ(d.warnings, (std::vector<std::string>{
+                            "nota 004001: 1 linha(s) do resumo de impostos além da última linha do formulário, "
+                            "não impressa(s)",
+                            "nota 004001: 5 classificação(ões) fiscal(is) além da última linha do formulário, "
+                            "não impressa(s)"}));
+  for (const print::TextRun& r : d.pages.front().runs) EXPECT_LE(r.line, 96) << r.text;
+  const std::string texto = print::RenderText(d);
+  EXPECT_NE(texto.find("\fAVISO: nota 004001: 1 linha(s) do resumo"), std::string::npos);
 }
 
 }  // namespace

@@ -112,3 +112,54 @@ TEST(PrintCommand, TheGroupsDemoRunsPrintTheirForms) {
 }
 
 }  // namespace
+
+namespace {
+
+// The client layouts' demo runs through the host: a run report named by its
+// first and last numbers, the pending file gone once it is written, the
+// printer dialog and the manual-invoice screen answered as the host does.
+TEST(PrintCommand, ClientLayoutRunsThroughTheHost) {
+  const std::string pasta = ::testing::TempDir() + "print-clientes-" + std::to_string(getpid());
+  std::filesystem::remove_all(pasta);
+  // Names the pending file of the run's report could take, all taken.
+  for (int n = 1; n <= 20; ++n) {
+    char nome[32];
+    std::snprintf(nome, sizeof nome, "/bloqueada/pendente-%03d.prn", n);
+    std::filesystem::create_directories(pasta + nome);
+  }
+  const std::string host = std::string("ZELOR_DB_PASSWORD=demo-test ") + ZELOR_HOST_PATH + " --lib " + TARVOLIB_2_PATH +
+                           " --db " + pasta + "/demo.db ";
+  int status = -1;
+  // The pending printer file cannot be made: the note is neither marked nor numbered.
+  std::string saida = Roda(host + "--create-demo print ex_impressao_nota_saida_lurdavia 821 --out " + pasta + "/bloqueada",
+                           status);
+  EXPECT_NE(status, 0) << saida;
+  EXPECT_NE(saida.find("pending printer file"), std::string::npos) << saida;
+  saida = Roda(host + "print ex_impressao_nota_saida_lurdavia 821 --out " + pasta + "/lurdavia", status);
+  ASSERT_EQ(status, 0) << saida;
+  const auto lurdavia = print_test::DecodeRaw(Le(pasta + "/lurdavia/004521.prn"), print::Geometry{68, 137, Oito, S17cpp});
+  ASSERT_EQ(lurdavia.size(), 2u) << saida;
+  EXPECT_EQ(lurdavia[0].Lines()[2].substr(129, 4), "4521");
+  EXPECT_EQ(lurdavia[1].Lines()[18].substr(31, 13), "DE TRANSPORTE");
+  EXPECT_FALSE(std::filesystem::exists(pasta + "/lurdavia/pendente-001.prn"));
+
+  // Crandel: two notes of two companies in one report, named by both numbers.
+  saida = Roda(host + "print ex_impressao_nota_saida_crandel 824 825 --out " + pasta + "/crandel", status);
+  ASSERT_EQ(status, 0) << saida;
+  const auto crandel = print_test::DecodeRaw(Le(pasta + "/crandel/004522-000881.prn"), print::Geometry{66, 96, Seis, S12cpp});
+  ASSERT_EQ(crandel.size(), 2u) << saida;
+  EXPECT_EQ(crandel[1].Lines()[61].substr(85, 6), "000881");
+
+  // Brostine after a cancelled printer dialog: nothing printed.
+  saida = Roda(host + "print ex_impressao_nota_saida_brostine 822 --cancel-print-dialog --out " + pasta + "/brostine", status);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(saida.find("nothing was printed"), std::string::npos) << saida;
+
+  // The service invoices: the manual-invoice screen's run under their own numbers.
+  saida = Roda(host + "print ex_impressao_nota_saida_avulsa_servico_Moskedas 826 827 --out " + pasta + "/servico", status);
+  ASSERT_EQ(status, 0) << saida;
+  EXPECT_TRUE(std::filesystem::exists(pasta + "/servico/000026-000027.prn")) << saida;
+  std::filesystem::remove_all(pasta);
+}
+
+}  // namespace
