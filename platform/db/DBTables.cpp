@@ -59,6 +59,7 @@ void Connection::Attach(oracle::Session* session) {
   Detach();
   session_ = session;
   if (!session_) return;
+  catalogSeen_ = session_->CatalogGeneration();
   // The host's session may already tell someone else: keep that listener.
   std::weak_ptr<Connection*> weak = token_;
   auto previous = session_->OnTransactionEnd;
@@ -148,8 +149,13 @@ void Connection::UnregisterDataSet(SqlDataSet* ds) {
 }
 
 void Connection::TransactionEnded(bool committed) {
-  // DDL commits, and a statement kept across it would run its old translation.
-  for (Connection* c : AllConnections()) c->NewEpoch();
+  // DDL commits, and a statement kept across it would run its old
+  // translation; a plain commit or rollback keeps the prepared statements.
+  const uint64_t generation = session_ ? session_->CatalogGeneration() : 0;
+  if (generation != catalogSeen_) {
+    catalogSeen_ = generation;
+    for (Connection* c : AllConnections()) c->NewEpoch();
+  }
   for (SqlDataSet* ds : std::vector<SqlDataSet*>(dataSets_)) ds->TransactionEnded(committed);
 }
 

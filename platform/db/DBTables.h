@@ -39,7 +39,7 @@ class Connection {
   void UnregisterDataSet(SqlDataSet* ds);
   const std::vector<SqlDataSet*>& ConnectedDataSets() const { return dataSets_; }
   // Changes whenever statements prepared on this connection may be stale:
-  // another session, a commit or rollback (DDL commits), a close.
+  // another session, a change of the catalog (DDL), a close.
   uint64_t Epoch() const { return epoch_; }
 
  protected:
@@ -68,6 +68,7 @@ class Connection {
   std::vector<SqlDataSet*> dataSets_;
   std::vector<SqlDataSet*> holders_;  // data sets keeping a statement of this session
   uint64_t epoch_ = 0;
+  uint64_t catalogSeen_ = 0;  // the session's catalog generation the kept statements were made for
 };
 
 // A data set whose rows come from a SQL statement: the SQL lines, the

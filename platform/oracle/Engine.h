@@ -130,6 +130,9 @@ class Session {
   virtual double Now() const = 0;
   // True while LOCK TABLE holds until the next commit or rollback.
   virtual bool HoldsTableLock() const = 0;
+  // Changes whenever the database's tables, views or routines do (DDL), so a
+  // client can tell when the statements it keeps prepared may be stale.
+  virtual uint64_t CatalogGeneration() const = 0;
   virtual Database& GetDatabase() = 0;
 
   // Stored-procedure call of the data layer: a registered procedure or

@@ -244,6 +244,7 @@ class SessionImpl : public Session, public std::enable_shared_from_this<SessionI
   NlsSettings& Nls() override;
   double Now() const override;
   bool HoldsTableLock() const override { return lockHeld_; }
+  uint64_t CatalogGeneration() const override { return db_->catalogGeneration.load(); }
   Database& GetDatabase() override { return *db_; }
   Value CallProcedure(std::string_view name, std::vector<ProcArgument>& args) override;
   std::vector<std::string> PrimaryKey(std::string_view table) override;
