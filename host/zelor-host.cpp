@@ -317,6 +317,13 @@ int RunScreen(const Options& o) {
   } catch (const Exception& e) {
     throw UsageError(e.Message());
   }
+  if (!args.form.empty()) {
+    HostSession host = OpenHostSession(o);
+    TApplication hostApp(nullptr);
+    ui::UseApplication useHost(&hostApp);
+    WriteSessionRows(*host.session, o);
+    return host::ScreenFormCommand(args, *host.session);
+  }
   return WithLibrary(o, [&](LibraryRun& run) { return host::ScreenCommand(args, run.exportNamed); });
 }
 
