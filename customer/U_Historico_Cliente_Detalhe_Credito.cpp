@@ -117,7 +117,7 @@ const char* const kDesbloqueioAprovacao = R"(BEGIN
 END;)";
 
 Variant ChaveSituacao(const std::string& codigo) {
-  if (Trim(codigo).empty()) return Variant();
+  if (Trim(codigo).empty()) return Variant(Null);
   return BuscaValorCampo("ZELOR_FIN.SITUACAO_CLIENTE", "SEQUENCIAL_SITUACAO_CLIENTE", "CODIGO_SITUACAO", "",
                          Variant(codigo));
 }
@@ -552,11 +552,13 @@ void TF_Historico_Cliente_Detalhe::ReescreveSituacao(const std::string& codigo, 
   Q_Bloqueio->ParamByName("CODIGO_CLIENTE").SetValue(MainTable->FieldByName("CODIGO_CLIENTE").Value());
   Q_Bloqueio->Open();
   if (Q_Cliente->State() == dsBrowse) Q_Cliente->Edit();
-  Q_Cliente->FieldByName("CODIGO_SITUACAO").SetAsString(codigo);
-  const Variant descricao = Trim(codigo).empty() ? Variant()
-                                                  : BuscaValorCampo("ZELOR_FIN.SITUACAO_CLIENTE", "DESCRICAO",
-                                                                    "CODIGO_SITUACAO", "", Variant(codigo));
-  Q_Cliente->FieldByName("DESCRICAO_SITUACAO").SetAsString(descricao.IsNull() ? "" : descricao.AsString());
+  // A code no situation has would leave the customer without one: it keeps
+  // the situation it has.
+  if (!ChaveSituacao(codigo).IsNull()) {
+    Q_Cliente->FieldByName("CODIGO_SITUACAO").SetAsString(codigo);
+    Q_Cliente->FieldByName("DESCRICAO_SITUACAO")
+        .SetValue(BuscaValorCampo("ZELOR_FIN.SITUACAO_CLIENTE", "DESCRICAO", "CODIGO_SITUACAO", "", Variant(codigo)));
+  }
   if (zeraLimite) Q_Cliente->FieldByName("LIMITE_CREDITO").SetAsFloat(0);
   GravaCliente();
   Verifica_Bloqueio();
@@ -616,7 +618,7 @@ void TF_Historico_Cliente_Detalhe::b_bloquearClick(TObject*) {
     if (d->ShowModal() != mrOk) return;
     const int rede = ChecagemRede();
     bloco.SQL().SetText(kDesbloqueioAprovacao);
-    comum(d->Edt_Motivo->Text(), d->Chave(), "D", d->Edt_Situacao->Text(), rede, d->edtObservacao->Text(), 1, Variant());
+    comum(d->Edt_Motivo->Text(), d->Chave(), "D", d->Edt_Situacao->Text(), rede, d->edtObservacao->Text(), 1, Variant(Null));
     bloco.ParamByName("codigo_cliente_limite").SetValue(Trim(matriz).empty() ? codigo : Q_Cliente->FieldByName("CODIGO_CLIENTE_MATRIZ").Value());
     bloco.ParamByName("cgc_matriz").SetAsString(Q_Cliente->FieldByName("CGC_MATRIZ").AsString());
     bloco.ParamByName("data").SetAsDateTime(DataServidor());
@@ -652,7 +654,7 @@ void TF_Historico_Cliente_Detalhe::b_bloquearClick(TObject*) {
   const std::string tipo = bloqueado ? "D" : "B";
   const int rede = tipo == "D" ? ChecagemRede() : 0;
   std::string motivo = d->edit_motivo->Text();
-  Variant vistar;
+  Variant vistar(Null);
   if (analise && ultimoMotivo == 2 && inadimplente == 1) {
     motivo = "Cliente Bloqueado";
     vistar = Variant(1);

@@ -49,7 +49,7 @@ void CamposBloqueio::CopiaMotivo() {
 
 void CamposBloqueio::MostraDescricao() {
   const std::string codigo = Trim(situacao->Text());
-  const Variant d = codigo.empty() ? Variant()
+  const Variant d = codigo.empty() ? Variant(Null)
                                    : BuscaValorCampo("ZELOR_FIN.SITUACAO_CLIENTE", "DESCRICAO", "CODIGO_SITUACAO", "",
                                                      Variant(codigo));
   descricao->SetCaption(d.IsNull() ? "" : d.AsString());

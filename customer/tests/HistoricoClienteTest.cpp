@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -13,7 +14,10 @@
 
 #include "customer/U_Historico_Cliente.h"
 #include "customer/U_Historico_Cliente_Detalhe.h"
+#include "customer/U_Historico_Cliente_Detalhe_Motivo.h"
 #include "customer/U_Historico_Cliente_Detalhe_Ocorrencia.h"
+#include "customer/U_Motivo_Bloqueio_Cliente.h"
+#include "platform/rtl/DateUtils.h"
 #include "framework/U_Library.h"
 #include "erpdb/Erpdb.h"
 #include "finance/U_Titulo_Receber_Novo.h"
@@ -83,6 +87,7 @@ INSERT INTO ZELOR_FIN.REGIAO_REPRESENTANTE (CODIGO_REPRESENTANTE, SEQUENCIAL_REG
            "VALUES (1, 1, 4, TRUNC(SYSDATE), 40)");
     s.Exec("INSERT INTO ZELOR_FIN.CHEQUE_PRE (SEQUENCIAL_CHEQUE_PRE, CODIGO_EMPRESA, CODIGO_CLIENTE, VENCIMENTO, VALOR) "
            "VALUES (2, 1, 4, TRUNC(SYSDATE) + 5, 60)");
+    s.Exec("begin zelor.pkg_zelor.set_empresa(1); end;");
     s.Exec("commit");
     ui::Create<TF_PesquisaGlobal>(nullptr, &F_PesquisaGlobal);
   }
@@ -137,6 +142,33 @@ INSERT INTO ZELOR_FIN.REGIAO_REPRESENTANTE (CODIGO_REPRESENTANTE, SEQUENCIAL_REG
     TQuery* q = tela_->Q_Cliente;
     for (q->First(); !q->Eof(); q->Next()) r.insert(q->FieldByName("CODIGO_CLIENTE").AsInteger());
     return r;
+  }
+  // Opens the credit detail of a customer of the list and runs `f` on it.
+  void NoDetalhe(int codigo, const std::function<void(TF_Historico_Cliente_Detalhe&)>& f) {
+    if (!tela_) {
+      VeTodasRegioes(true);
+      Click(Abre().btnLocalizar);
+    }
+    ui::testing::Session s;
+    s.ExpectModal<TF_Historico_Cliente_Detalhe>([&](TF_Historico_Cliente_Detalhe& d) {
+      f(d);
+      if (!d.ModalRunEnded()) Click(d.B_Sair);
+    });
+    ASSERT_TRUE(tela_->Q_Cliente->Locate("CODIGO_CLIENTE", Variant(codigo)));
+    Click(tela_->B_Novo);
+    s.Verify();
+  }
+  // One value of a statement on the test database.
+  Variant Le(const std::string& sql) {
+    TQuery q(nullptr);
+    q.DatabaseName = "Data_Base";
+    q.SQL().SetText(sql);
+    q.Open();
+    return q.IsEmpty() ? Variant() : q.Fields()[0].Value();
+  }
+  void Direitos(int ajustar, int bloquear) {
+    db_.session->Exec("UPDATE ZELOR_RH.FUNCIONARIO SET AJUSTAR_LIMITE_CLIENTE = :A, PERMITE_BLOQ_MANUAL_CLIENTE = :B",
+                      {{"A", oracle::Value::Int(ajustar)}, {"B", oracle::Value::Int(bloquear)}});
   }
   std::string Motivo(int codigo) {
     tela_->Q_Cliente->Locate("CODIGO_CLIENTE", Variant(codigo));
@@ -510,6 +542,250 @@ INSERT INTO ZELOR_FIN.OCORRENCIA_CLIENTE (SEQUENCIAL_OCORRENCIA_CLIENTE, CODIGO_
                 .integer,
             1);
   std::filesystem::remove(anexo);
+}
+
+}  // namespace
+
+namespace {
+
+// Blocking by hand: no history proposes a block with reason 1 and the current
+// situation; the package's binds land in the history; the button then unblocks.
+TEST_F(HistoricoCliente, BlockAndUnblockThroughTheReasonDialog) {
+  Cliente(6, "Sem Histórico", 10, 1);
+  db_.session->Exec("INSERT INTO ZELOR_FIN.SITUACAO_CLIENTE (SEQUENCIAL_SITUACAO_CLIENTE, CODIGO_SITUACAO, DESCRICAO) "
+                    "VALUES (2, 9, 'Bloqueado')");
+  Direitos(0, 1);
+  NoDetalhe(6, [&](TF_Historico_Cliente_Detalhe& f) {
+    EXPECT_EQ(f.b_bloquear->Caption(), "&Bloquear");
+    EXPECT_TRUE(f.b_bloquear->Enabled());
+    EXPECT_FALSE(f.b_altera->Enabled());
+    ChooseTab(f.PageControl1, f.TabCredito);
+    ui::testing::Session s;
+    s.ExpectModal<TF_Motivo_Bloqueio_Cliente>([&](TF_Motivo_Bloqueio_Cliente& d) {
+      EXPECT_EQ(d.cbBloqueioCliente->Text(), "Aguardando Aprovação");
+      EXPECT_EQ(d.edit_motivo->Text(), "AGUARDANDO APROVAÇÃO");
+      EXPECT_EQ(d.edit_situacao->Text(), "1");
+      EXPECT_EQ(d.L_situacao->Caption(), "Ativo");
+      EXPECT_FALSE(d.cxCheckBox1->Visible());
+      ChooseItem(d.cbBloqueioCliente, "Inadimplente");
+      EnterText(d.edit_situacao, "9");
+      EnterText(d.edtObservacao, "  sem pagar  ");
+      Click(d.B_OK);
+    });
+    Click(f.b_bloquear);
+    s.Verify();
+    EXPECT_EQ(VarToStr(Le("SELECT TIPO || '/' || TIPO_MOTIVO || '/' || SEQUENCIAL_SITUACAO_ANTERIOR || '/' || OBSERVACAO "
+                          "FROM ZELOR_FIN.HISTORICO_BLOQUEIO_CLIENTE WHERE CODIGO_CLIENTE = 6")),
+              "B/2/1/sem pagar");
+    EXPECT_EQ(VarToStr(Le("SELECT SEQUENCIAL_SITUACAO_CLIENTE FROM ZELOR_FIN.CLIENTE WHERE CODIGO_CLIENTE = 6")), "2");
+    EXPECT_EQ(f.b_bloquear->Caption(), "Des&bloquear");
+    EXPECT_EQ(f.Q_Bloqueio->RecordCount(), 1);
+    EXPECT_EQ(f.Q_Bloqueio->FieldByName("SITUACAO_ANTERIOR").AsString(), "1 - Ativo");
+
+    // Cancelled: nothing written. Then the unblock proposes the previous situation.
+    s.ExpectModal<TF_Motivo_Bloqueio_Cliente>([&](TF_Motivo_Bloqueio_Cliente& d) { Click(d.B_Cancela); });
+    Click(f.b_bloquear);
+    EXPECT_EQ(VarToStr(Le("SELECT COUNT(*) FROM ZELOR_FIN.HISTORICO_BLOQUEIO_CLIENTE WHERE CODIGO_CLIENTE = 6")), "1");
+    s.ExpectModal<TF_Motivo_Bloqueio_Cliente>([&](TF_Motivo_Bloqueio_Cliente& d) {
+      EXPECT_EQ(d.v_tipo, "D");
+      EXPECT_EQ(d.cbBloqueioCliente->Text(), "Liberado");
+      EXPECT_EQ(d.edit_situacao->Text(), "1");
+      Click(d.B_OK);
+    });
+    Click(f.b_bloquear);
+    s.Verify();
+    EXPECT_EQ(f.b_bloquear->Caption(), "&Bloquear");
+    EXPECT_EQ(f.Q_Cliente->FieldByName("DESCRICAO_SITUACAO").AsString(), "Ativo");
+  });
+  EXPECT_EQ(VarToStr(Le("SELECT SEQUENCIAL_SITUACAO_CLIENTE FROM ZELOR_FIN.CLIENTE WHERE CODIGO_CLIENTE = 6")), "1");
+}
+
+// With credit-analysis control and the last block for default, the unblock
+// waits for a limit: the network goes without limits and the request is held
+// under the head's code; with approval level 1 the reason is fixed instead.
+TEST_F(HistoricoCliente, UnblockOfADefaulterThroughApproval) {
+  db_.session->Exec("UPDATE ZELOR_FIN.CLIENTE SET CGC_MATRIZ = '01' WHERE CODIGO_CLIENTE IN (4, 3)");
+  db_.session->Exec("INSERT INTO ZELOR_VEN.PARAMETROS (CODIGO_EMPRESA, ATIVAR_CONTROLE_ANALI_CREDITO, "
+                    "APROVAR_DESBLOQ_INADIMPLENTE) VALUES (1, 1, 2)");
+  Direitos(0, 1);
+  NoDetalhe(4, [&](TF_Historico_Cliente_Detalhe& f) {
+    ChooseTab(f.PageControl1, f.TabCredito);
+    ui::testing::Session s;
+    s.ExpectModal<TF_Historico_Cliente_Detalhe_Desbloqueio_Manual>([&](TF_Historico_Cliente_Detalhe_Desbloqueio_Manual& d) {
+      EXPECT_EQ(d.Edt_Motivo->Text(), "AGUARDANDO APROVAÇÃO");
+      EXPECT_FALSE(d.CbBloqueioCliente->Enabled());
+      EXPECT_DOUBLE_EQ(d.Edt_LimiteSolicitado->Value(), 5000);  // the head's limit
+      EXPECT_FALSE(d.Lbl_LimiteAguardandoAprovacao->Visible());
+      EXPECT_EQ(d.Lbl_LimiteAguardandoAprovacao->Caption(), "Aguardando Aprovação (Rede de Lojas)");
+      d.Edt_LimiteSolicitado->SetValue(0);
+      s.ExpectMessage(mtWarning, "Atenção! O Campo Limite Solicitado deve ser maior que 0 (Zero).", Buttons({mbOK}));
+      Click(d.B_OK);
+      EXPECT_FALSE(d.ModalRunEnded());
+      d.Edt_LimiteSolicitado->SetValue(3000);
+      Click(d.B_OK);
+    });
+    Click(f.b_bloquear);
+    s.Verify();
+    EXPECT_DOUBLE_EQ(f.Q_Cliente->FieldByName("LIMITE_CREDITO").AsFloat(), 0);
+  });
+  EXPECT_EQ(VarToStr(Le("SELECT SUM(LIMITE_CREDITO) FROM ZELOR_FIN.CLIENTE WHERE CODIGO_CLIENTE IN (1, 3, 4)")), "0");
+  EXPECT_EQ(VarToStr(Le("SELECT SUM(LIMITE_CREDITO) FROM ZELOR_FIN.CLIENTE WHERE CODIGO_CLIENTE = 2")), "5000");
+  EXPECT_EQ(VarToStr(Le("SELECT CODIGO_CLIENTE || '/' || VALOR_SOLICITADO || '/' || MOTIVO FROM ZELOR_FIN.LIMITE_SOLICITACAO "
+                        "WHERE ORIGEM = 'DM' AND SITUACAO = 'P'")),
+            "1/3000/Cliente ");
+  EXPECT_EQ(VarToStr(Le("SELECT TIPO || '/' || TIPO_MOTIVO FROM ZELOR_FIN.HISTORICO_BLOQUEIO_CLIENTE "
+                        "WHERE CODIGO_CLIENTE = 4 AND USUARIO IS NOT NULL")),
+            "D/1");
+
+  // The next approval updates the pending request instead of adding one.
+  db_.session->Exec("INSERT INTO ZELOR_FIN.HISTORICO_BLOQUEIO_CLIENTE (ID_HISTORICO_BLOQUEIO, CODIGO_CLIENTE, DATA, TIPO, "
+                    "TIPO_MOTIVO) VALUES (90, 3, SYSDATE + 1, 'B', 2)");
+  NoDetalhe(3, [&](TF_Historico_Cliente_Detalhe& f) {
+    ChooseTab(f.PageControl1, f.TabCredito);
+    ui::testing::Session s;
+    s.ExpectModal<TF_Historico_Cliente_Detalhe_Desbloqueio_Manual>([&](TF_Historico_Cliente_Detalhe_Desbloqueio_Manual& d) {
+      EXPECT_DOUBLE_EQ(d.Edt_LimiteSolicitado->Value(), 3000);  // the pending request
+      EXPECT_TRUE(d.Lbl_LimiteAguardandoAprovacao->Visible());
+      EXPECT_FALSE(d.Edt_LimiteSolicitado->Enabled());
+      Click(d.B_OK);
+    });
+    Click(f.b_bloquear);
+    s.Verify();
+  });
+  EXPECT_EQ(VarToStr(Le("SELECT COUNT(*) FROM ZELOR_FIN.LIMITE_SOLICITACAO WHERE ORIGEM = 'DM'")), "1");
+
+  // Approval level 1: the reason dialog, but the package gets the fixed reason.
+  db_.session->Exec("UPDATE ZELOR_VEN.PARAMETROS SET APROVAR_DESBLOQ_INADIMPLENTE = 1");
+  db_.session->Exec("INSERT INTO ZELOR_FIN.HISTORICO_BLOQUEIO_CLIENTE (ID_HISTORICO_BLOQUEIO, CODIGO_CLIENTE, DATA, TIPO, "
+                    "TIPO_MOTIVO) VALUES (91, 3, SYSDATE + 2, 'B', 2)");
+  NoDetalhe(3, [&](TF_Historico_Cliente_Detalhe& f) {
+    ChooseTab(f.PageControl1, f.TabCredito);
+    ui::testing::Session s;
+    s.ExpectModal<TF_Motivo_Bloqueio_Cliente>([&](TF_Motivo_Bloqueio_Cliente& d) {
+      EnterText(d.edit_motivo, "QUALQUER COISA");
+      Click(d.B_OK);
+    });
+    Click(f.b_bloquear);
+    s.Verify();
+  });
+  EXPECT_EQ(VarToStr(Le("SELECT MOTIVO FROM ZELOR_FIN.HISTORICO_BLOQUEIO_CLIENTE "
+                        "WHERE CODIGO_CLIENTE = 3 AND USUARIO IS NOT NULL AND TIPO_MOTIVO = 0")),
+            "Cliente Bloqueado");
+}
+
+// The credit terms: the reason and evaluation date a limit change asks for,
+// the evaluation-period question, the 100% check and the network rule.
+TEST_F(HistoricoCliente, CreditTermsAskForAReasonAndAnEvaluationDate) {
+  db_.session->Exec("INSERT INTO ZELOR_FIN.PARAMETROS (CODIGO_EMPRESA, SOLICITA_MOTIVO_ALT_LIMITE_CRE, "
+                    "PRAZO_AVALIACAO_CREDITO) VALUES (1, 1, 30)");
+  Direitos(1, 0);
+  NoDetalhe(3, [&](TF_Historico_Cliente_Detalhe& f) {
+    EXPECT_TRUE(f.b_altera->Enabled());
+    EXPECT_FALSE(f.b_gravar->Enabled());
+    EXPECT_FALSE(f.b_bloquear->Enabled());
+    ChooseTab(f.PageControl1, f.TabCredito);
+    EXPECT_TRUE(f.txtMotivo->Visible());
+    EXPECT_FALSE(f.DBEdit1->Enabled());
+    Click(f.b_altera);
+    EXPECT_TRUE(f.DBEdit1->Enabled());
+    EXPECT_TRUE(f.dbLimiteCrdCliente->Enabled());
+    EnterText(f.dbLimiteCrdCliente, "6000");
+    ui::testing::Session s;
+    s.ExpectModal<TF_Historico_Cliente_Detalhe_Motivo>([&](TF_Historico_Cliente_Detalhe_Motivo& m) {
+      EXPECT_DOUBLE_EQ(m.edtPrazoAvaliacao->Date().Val, DateOf(Date()).Val + 30);
+      EnterText(m.edtMotivo, "curto1234");  // nine characters
+      s.ExpectMessage(mtWarning,
+                      "Atenção! O Motivo alteração limite de crédito deverá possuir no mínimo 10 caracteres. "
+                      "Por favor verifique.",
+                      Buttons({mbOK}));
+      Click(m.B_Confirmar);
+      EnterText(m.edtMotivo, "revisão anual");
+      m.edtPrazoAvaliacao->SetDate(TDateTime(DateOf(Date()).Val - 1));
+      s.ExpectMessage(mtWarning,
+                      "Atenção! A Data de avaliação não poderá ser menor que a data atual. Por favor verifique.",
+                      Buttons({mbOK}));
+      Click(m.B_Confirmar);
+      m.edtPrazoAvaliacao->SetDate(DateOf(Date()));  // today is accepted
+      Click(m.B_Confirmar);
+    });
+    Click(f.b_gravar);
+    s.Verify();
+    EXPECT_FALSE(f.b_gravar->Enabled());
+  });
+  EXPECT_EQ(VarToStr(Le("SELECT LIMITE_CREDITO || '/' || MOTIVO_ALT_LIMITE_CREDITO || '/' || "
+                        "(TRUNC(PRAZO_AVALIACAO_DIAS) - TRUNC(SYSDATE)) || '/' || IGNORAR_LIMITE_CREDITO_MATRIZ || '/' || "
+                        "CASE WHEN USUARIO_ALT_LIMITE_CREDITO = USER THEN 'U' END FROM ZELOR_FIN.CLIENTE "
+                        "WHERE CODIGO_CLIENTE = 3")),
+            "6000/revisão anual/0/0/U");
+
+  // On the evaluation date itself no question; the day before, one: No keeps the limit.
+  struct Caso {
+    int diasAteAvaliacao;
+    bool pergunta;
+  };
+  for (const Caso& c : {Caso{0, false}, Caso{1, true}}) {
+    SCOPED_TRACE(c.diasAteAvaliacao);
+    db_.session->Exec("UPDATE ZELOR_FIN.CLIENTE SET PRAZO_AVALIACAO_DIAS = TRUNC(SYSDATE) + :D WHERE CODIGO_CLIENTE = 3",
+                      {{"D", oracle::Value::Int(c.diasAteAvaliacao)}});
+    NoDetalhe(3, [&](TF_Historico_Cliente_Detalhe& f) {
+      ChooseTab(f.PageControl1, f.TabCredito);
+      Click(f.b_altera);
+      EnterText(f.dbLimiteCrdCliente, "7000");
+      ui::testing::Session s;
+      if (c.pergunta) {
+        s.ExpectMessage(mtConfirmation,
+                        "Atenção! O limite de crédito encontra-se ainda em período de avaliação! Deseja realmente "
+                        "alterar o limite?",
+                        Buttons({mbYes, mbNo}))
+            .Answer(mrNo);
+      } else {
+        s.ExpectModal<TF_Historico_Cliente_Detalhe_Motivo>([&](TF_Historico_Cliente_Detalhe_Motivo& m) { Click(m.B_Sair); });
+      }
+      Click(f.b_gravar);
+      s.Verify();
+      EXPECT_DOUBLE_EQ(f.Q_Cliente->FieldByName("LIMITE_CREDITO").AsFloat(), c.pergunta ? 6000 : 7000);
+    });
+    EXPECT_EQ(VarToStr(Le("SELECT LIMITE_CREDITO FROM ZELOR_FIN.CLIENTE WHERE CODIGO_CLIENTE = 3")), "6000");
+  }
+
+  // Only the late-payment percentage changed: saved without a reason; above 100% refused.
+  NoDetalhe(3, [&](TF_Historico_Cliente_Detalhe& f) {
+    ChooseTab(f.PageControl1, f.TabCredito);
+    Click(f.b_altera);
+    EnterText(f.DBEdit2, "150");
+    ui::testing::Session s;
+    s.ExpectMessage(mtWarning, "O valor digitado não pode ser maior que 100%", Buttons({mbOK}));
+    ui::testing::Tab();
+    s.Verify();
+    EnterText(f.DBEdit2, "2,5");
+    Click(f.b_gravar);
+  });
+  EXPECT_EQ(VarToStr(Le("SELECT PERCENTUAL_MORA_DIARIA FROM ZELOR_FIN.CLIENTE WHERE CODIGO_CLIENTE = 3")), "2,5");
+}
+
+// With credit-analysis control the limit is never typed; a frozen limit
+// keeps limit and situation closed for a user without the right.
+TEST_F(HistoricoCliente, AnalysisControlAndFrozenLimitsCloseTheLimit) {
+  db_.session->Exec("INSERT INTO ZELOR_VEN.PARAMETROS (CODIGO_EMPRESA, ATIVAR_CONTROLE_ANALI_CREDITO) VALUES (1, 1)");
+  Direitos(1, 0);
+  NoDetalhe(3, [&](TF_Historico_Cliente_Detalhe& f) {
+    ChooseTab(f.PageControl1, f.TabCredito);
+    Click(f.b_altera);
+    EXPECT_FALSE(f.dbLimiteCrdCliente->Enabled());
+    EXPECT_TRUE(f.edtSituacaoCliente->Enabled());
+    EXPECT_TRUE(f.DBEdit1->Enabled());
+    EXPECT_TRUE(f.SpdB_SolicitarCredito->Enabled());
+  });
+  db_.session->Exec("UPDATE ZELOR_VEN.PARAMETROS SET ATIVAR_CONTROLE_ANALI_CREDITO = 0");
+  db_.session->Exec("INSERT INTO ZELOR_FIN.HISTORICO_PONTUALIDADE_CLIENTE (ID_HISTORICO_PONTUALIDADE_CLIENTE, CODIGO_CLIENTE, "
+                    "DATA, SITUACAO) VALUES (1, 3, SYSDATE, 'C')");
+  NoDetalhe(3, [&](TF_Historico_Cliente_Detalhe& f) {
+    ChooseTab(f.PageControl1, f.TabCredito);
+    Click(f.b_altera);
+    EXPECT_FALSE(f.dbLimiteCrdCliente->Enabled());
+    EXPECT_FALSE(f.edtSituacaoCliente->Enabled());
+    EXPECT_FALSE(f.b_descongelar->Enabled());
+  });
 }
 
 }  // namespace
