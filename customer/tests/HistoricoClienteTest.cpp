@@ -14,7 +14,9 @@
 
 #include "customer/U_Historico_Cliente.h"
 #include "customer/U_Historico_Cliente_Detalhe.h"
+#include "customer/U_Grafico_Produto.h"
 #include "customer/U_Historico_Cliente_Detalhe_Motivo.h"
+#include "platform/ui/cxGrid.h"
 #include "customer/U_Historico_Cliente_Detalhe_Ocorrencia.h"
 #include "customer/U_Motivo_Bloqueio_Cliente.h"
 #include "platform/rtl/DateUtils.h"
@@ -785,6 +787,135 @@ TEST_F(HistoricoCliente, AnalysisControlAndFrozenLimitsCloseTheLimit) {
     EXPECT_FALSE(f.dbLimiteCrdCliente->Enabled());
     EXPECT_FALSE(f.edtSituacaoCliente->Enabled());
     EXPECT_FALSE(f.b_descongelar->Enabled());
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// The tabs that only show data, on a small fixture for customer 4: billing
+// with its return invoice, products, CISP alerts, the credit-change history,
+// partners and agents; the title grid's colours; the monitoring block's fields.
+TEST_F(HistoricoCliente, DataTabsColoursAndMonitoringBlocks) {
+  db_.database->RunScript(*db_.session, R"(
+INSERT INTO ZELOR_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, OPERACAO) VALUES (1, 'Venda', 'V');
+INSERT INTO ZELOR_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, OPERACAO) VALUES (2, 'Bonificação', 'B');
+INSERT INTO ZELOR_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, CODIGO_UNIDADE_MEDIDA) VALUES (1, 101, 'Picanha', 3);
+INSERT INTO ZELOR_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, CODIGO_UNIDADE_MEDIDA) VALUES (2, 102, 'Costela', 3);
+INSERT INTO ZELOR_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE, DATA_EMISSAO, DATA_FATURAMENTO,
+  SEQUENCIAL_CATEGORIA_PEDIDO, SITUACAO) VALUES (1, 5001, 1, 4, TRUNC(SYSDATE) - 10, TRUNC(SYSDATE) - 9, 1, 'F');
+INSERT INTO ZELOR_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE, DATA_EMISSAO, DATA_FATURAMENTO,
+  SEQUENCIAL_CATEGORIA_PEDIDO, SITUACAO) VALUES (2, 5002, 1, 4, TRUNC(SYSDATE) - 5, TRUNC(SYSDATE) - 4, 2, 'F');
+INSERT INTO ZELOR_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, QUANTIDADE) VALUES (1, 1, 1, 30);
+INSERT INTO ZELOR_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, QUANTIDADE) VALUES (2, 1, 2, 10);
+INSERT INTO ZELOR_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, QUANTIDADE) VALUES (3, 2, 2, 5);
+INSERT INTO ZELOR_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SITUACAO, SEQUENCIAL_PEDIDO, ID_CATEGORIA_NOTA,
+  CODIGO_CLIENTE, CODIGO_NATUREZA_OPERACAO, DATA_EMISSAO, VALOR_TOTAL, QUANTIDADE_VOLUMES, PESO_BRUTO)
+VALUES (1, 1, 7001, 'A', 1, 1, 4, '5101', TRUNC(SYSDATE) - 9, 1234.5, 12, 410.25);
+INSERT INTO ZELOR_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SITUACAO, SEQUENCIAL_PEDIDO, ID_CATEGORIA_NOTA,
+  CODIGO_CLIENTE, CODIGO_NATUREZA_OPERACAO, DATA_EMISSAO, VALOR_TOTAL)
+VALUES (2, 1, 7002, 'A', 2, 1, 4, '5910', TRUNC(SYSDATE) - 4, 99);
+INSERT INTO ZELOR_VEN.DEVOLUCAO_CLIENTE (ID_DEVOLUCAO_CLIENTE, NUMERO_NOTA_ENTRADA, SITUACAO) VALUES (1, 880, 'A');
+INSERT INTO ZELOR_VEN.DEVOLUCAO_CLIENTE (ID_DEVOLUCAO_CLIENTE, NUMERO_NOTA_ENTRADA, SITUACAO) VALUES (2, 990, 'C');
+INSERT INTO ZELOR_VEN.DEVOLUCAO_CLIENTE_NOTA (ID_DEVOLUCAO_CLIENTE_NOTA, ID_DEVOLUCAO_CLIENTE, SEQUENCIAL_NOTA_SAIDA) VALUES (1, 1, 1);
+INSERT INTO ZELOR_VEN.DEVOLUCAO_CLIENTE_NOTA (ID_DEVOLUCAO_CLIENTE_NOTA, ID_DEVOLUCAO_CLIENTE, SEQUENCIAL_NOTA_SAIDA) VALUES (2, 2, 1);
+INSERT INTO ZELOR_FIN.CISP_ALERTA (ID_CISP_ALERTA, CODIGO_ALERTA, DESCRICAO) VALUES (1, 31, 'Protesto');
+INSERT INTO ZELOR_FIN.CISP_ALERTA_INFORMACAO (ID_CISP_ALERTA_INFORMACAO, ID_CISP_ALERTA, CODIGO_CLIENTE, ASSOCIADO, DATA_GERACAO,
+  SITUACAO, TIPO) VALUES (1, 1, 4, 'Associado A', TRUNC(SYSDATE) - 3, 'I', 'E');
+INSERT INTO ZELOR_FIN.CISP_ALERTA_INFORMACAO (ID_CISP_ALERTA_INFORMACAO, ID_CISP_ALERTA, CODIGO_CLIENTE, ASSOCIADO, DATA_GERACAO,
+  SITUACAO, TIPO) VALUES (2, 1, 4, 'Associado B', TRUNC(SYSDATE) - 2, 'E', 'S');
+INSERT INTO ZELOR_FIN.HISTORICO_LIMITE_CREDITO (ID_HISTORICO_LIMITE_CREDITO, COD_CLIENTE, DATA, USUARIO, HISTORICO, MOTIVO)
+VALUES (1, 4, SYSDATE - 400, 'ANA', 'Limite de 1000 para 3000', 'antigo');
+INSERT INTO ZELOR_FIN.HISTORICO_LIMITE_CREDITO (ID_HISTORICO_LIMITE_CREDITO, COD_CLIENTE, DATA, USUARIO, HISTORICO, MOTIVO)
+VALUES (2, 4, TRUNC(SYSDATE) + 0.9, 'ANA', 'Limite de 3000 para 5000', 'compras maiores');
+INSERT INTO ZELOR_FIN.CLIENTE_PROPRIETARIO (ID_CLIENTE_PROPRIETARIO, CODIGO_CLIENTE, NOME, CPF, PERCENTUAL, DATA_ENTRADA)
+VALUES ('1', 4, 'João Sócio', '11122233344', 60, DATE '2020-01-02');
+UPDATE ZELOR_FIN.REPRESENTANTE SET ID_ENTIDADE = 900 WHERE CODIGO_REPRESENTANTE = 100;
+INSERT INTO ZELOR_FIN.SERASA_MONITORAMENTO (ID_SERASA_MONITORAMENTO, DATA_REFERENCIA, TIPO_PROCESSAMENTO) VALUES (1, TRUNC(SYSDATE) - 1, 'D');
+INSERT INTO ZELOR_FIN.BLOCO_SERASA_MONITORAMENTO (ID_BLOCO_SERASA_MONITORAMENTO, DESCRICAO_BLOCO_SERASA, VISUALIZA) VALUES (7, 'Pefin', 1);
+INSERT INTO ZELOR_FIN.BLOCO_SERASA_MONITORAMENTO (ID_BLOCO_SERASA_MONITORAMENTO, DESCRICAO_BLOCO_SERASA, VISUALIZA) VALUES (8, 'Oculto', 0);
+INSERT INTO ZELOR_FIN.SERASA_MONITORAMENTO_ITEM (ID_SERASA_MONITORAMENTO_ITEM, ID_SERASA_MONITORAMENTO, ID_BLOCO_SERASA_MONITORAMENTO,
+  CODIGO_CLIENTE, INFORMACAO_BLOCO) VALUES (1, 1, 7, 4, 'PF25122026000123');
+INSERT INTO ZELOR_FIN.SERASA_MONITORAMENTO_ITEM (ID_SERASA_MONITORAMENTO_ITEM, ID_SERASA_MONITORAMENTO, ID_BLOCO_SERASA_MONITORAMENTO,
+  CODIGO_CLIENTE, INFORMACAO_BLOCO) VALUES (2, 1, 8, 4, 'XX');
+INSERT INTO ZELOR_FIN.LAYOUT_SERASA_MONITORA (ID_LAYOUT_SERASA_MONITORA, ID_BLOCO_SERASA_MONITORAMENTO) VALUES (1, 7);
+INSERT INTO ZELOR_FIN.LAYOUT_SERASA_MONITORA_ITEM (ID_LAYOUT_SERASA_MONITORA_ITEM, ID_LAYOUT_SERASA_MONITORA, CAMPO, TIPO,
+  POSICAO_INICIAL, TAMANHO, FORMATO, DESCRICAO) VALUES (1, 1, 'DATA', 'D', 3, 8, 'DDMMAAAA', 'Data Ocorrência');
+INSERT INTO ZELOR_FIN.LAYOUT_SERASA_MONITORA_ITEM (ID_LAYOUT_SERASA_MONITORA_ITEM, ID_LAYOUT_SERASA_MONITORA, CAMPO, TIPO,
+  POSICAO_INICIAL, TAMANHO, FORMATO, DESCRICAO) VALUES (2, 1, 'TIPO', 'A', 1, 2, NULL, NULL);
+)", "abas");
+  NoDetalhe(4, [&](TF_Historico_Cliente_Detalhe& f) {
+    EXPECT_FALSE(f.bt_Grafico->Enabled());
+    ChooseTab(f.PageControl1, f.TabFaturamento);
+    EXPECT_TRUE(f.bt_Grafico->Enabled());
+    ASSERT_EQ(f.Q_Pedido->RecordCount(), 1);  // sales orders only
+    EXPECT_EQ(f.Q_Pedido->FieldByName("NOTA_DEVOLUCAO").AsString(), "880");  // the cancelled return is not one
+    EXPECT_EQ(f.Q_Pedido->FieldByName("VALOR_TOTAL").DisplayText(), "1.234,50");
+    EXPECT_EQ(f.Q_Pedido->FieldByName("SITUACAO").AsString(), "FATURADO");
+    EXPECT_TRUE(f.B_Detalhes_Itens_Notas->Enabled());
+
+    ChooseTab(f.PageControl1, f.TabProdutos);
+    ASSERT_EQ(f.Q_Produtos->RecordCount(), 2);
+    EXPECT_EQ(f.Q_Produtos->FieldByName("DESCRICAO").AsString(), "Costela");  // fewest first
+    EXPECT_DOUBLE_EQ(f.Q_Produtos->FieldByName("QUANTIDADE").AsFloat(), 15);
+    EXPECT_EQ(f.Q_Produtos->FieldByName("DESCRICAO_GRAFICO").AsString(), "Costela - 102 - 3");
+    ui::testing::Session s;
+    s.ExpectModal<TF_Grafico_Produto>([&](TF_Grafico_Produto& g) {
+      EXPECT_EQ(g.DBChart1->Title, "Cliente: Frigo -- Sul /* x */ - Periodo: " + f.DateEdit1->Text() + " a " +
+                                       f.DateEdit2->Text());
+      ASSERT_EQ(g.Series1->Points().size(), 2u);
+      EXPECT_EQ(g.Series1->Points()[1].label, "Picanha - 101 - 3");
+      EXPECT_DOUBLE_EQ(g.Series1->Points()[1].y, 30);
+      Click(g.B_Sair);
+    });
+    Click(f.bt_Grafico);
+    s.Verify();
+
+    ChooseTab(f.PageControl1, f.TabCisp);
+    EXPECT_EQ(f.Q_Cisp_Alerta->RecordCount(), 2);
+    EXPECT_EQ(f.DBGrid_Cisp->DrawCell(2, 0).FontColor, clRed);  // an exclusion
+    EXPECT_EQ(f.DBGrid_Cisp->DrawCell(1, 0).FontColor, clBlack);
+    Check(f.cbCispInclusao, false);
+    EXPECT_EQ(f.Q_Cisp_Alerta->RecordCount(), 1);
+    EXPECT_EQ(f.Q_Cisp_Alerta->FieldByName("DESC_TIPO").AsString(), "SÓCIO");
+
+    ChooseTab(f.PageControl1, f.TabHistoricoAlteracao);
+    EXPECT_EQ(f.Q_Historico_Alteracao->RecordCount(), 1);  // the last 365 days, today's whole day included
+    EXPECT_FALSE(f.DBGrid_Historico_Alteracao->Columns()[3]->Visible());
+    f.edtDataIniHistorico->SetText("");
+    s.ExpectMessage(mtError, "A Data não pode estar vazia!", Buttons({mbOK}));
+    Click(f.B_FiltrarHistorico);
+    s.Verify();
+
+    ChooseTab(f.PageControl1, f.TabSocios);
+    EXPECT_EQ(f.Q_Proprietario->FieldByName("PERCENTUAL").DisplayText(), "60,00");
+    ChooseTab(f.PageControl1, f.TabAgentes);
+    EXPECT_EQ(f.Q_Representante->FieldByName("NOME").AsString(), "Usuário");
+
+    // Titles: overdue and open in the warm colours, the returned cheque in red.
+    ChooseTab(f.PageControl1, f.TabTitulos);
+    auto linha = [&](const char* tipo, int chave) {
+      EXPECT_TRUE(f.Q_Titulo->Locate("TIPO;CHAVE", {Variant(tipo), Variant(chave)}));
+      return f.Q_Titulo->RecNo();
+    };
+    const int vencido = linha("TIT", 1), futuro = linha("TIT", 3);
+    f.Q_Titulo->First();
+    EXPECT_EQ(f.DBGrid_Titulo->DrawCell(vencido, 5).BrushColor, 0x4A4AFF);
+    EXPECT_EQ(f.DBGrid_Titulo->DrawCell(vencido, 6).BrushColor, 0x8080FF);
+    EXPECT_EQ(f.DBGrid_Titulo->DrawCell(futuro, 5).BrushColor, 0xB9B975);
+    EXPECT_EQ(f.DBGrid_Titulo->DrawCell(futuro, 2).FontColor, clBlack);
+
+    // Monitoring: only the shown block kind; its fields cut by the layout.
+    ChooseTab(f.PageControl1, f.tsGerenciamentoCarteira);
+    ASSERT_EQ(f.Q_CarteiraSerasa->RecordCount(), 1);
+    EXPECT_EQ(f.Q_CarteiraSerasa->FieldByName("GRUPO").AsString(), "7 - Pefin");
+    ASSERT_EQ(f.cxGridCamposView->ColumnCount(), 2);
+    // In the order of their first characters.
+    EXPECT_EQ(f.cxGridCamposView->Columns(0)->Caption(), "TIPO");
+    EXPECT_EQ(f.cxGridCamposView->Columns(1)->Caption(), "Data Ocorrência");
+    EXPECT_EQ(VarToStr(f.cxGridCamposView->DataController().Values(0, 0)), "PF");
+    EXPECT_EQ(VarToStr(f.cxGridCamposView->DataController().Values(0, 1)), "25/12/2026");
   });
 }
 
