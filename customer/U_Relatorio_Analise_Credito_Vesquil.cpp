@@ -292,6 +292,9 @@ void TF_Relatorio_Analise_Credito_Vesquil::Imprime(bool imprimir) {
   }
   Q_Titulo->Open();
   Q_Cheque->Open();
+  for (const char* c : {"VALOR_TITULO", "VALOR", "SALDO", "ACRESCIMO", "DESCONTO"}) Q_Titulo->FieldByName(c).DisplayFormat = ",0.00";
+  for (const char* c : {"VALOR", "VALOR_LIQUIDO", "DESCONTO", "ACRESCIMO"}) Q_Cheque->FieldByName(c).DisplayFormat = ",0.00";
+  for (const char* c : {"LIMITE_CREDITO", "LIMITE_PEDIDO"}) Q_Cliente->FieldByName(c).DisplayFormat = "###,###,##0.00";
   pagina->Monta(*this);
   if (imprimir) {
     for (int i = 0; i < std::max(1, PrintDialog1->Copies()); ++i) pagina->Print();

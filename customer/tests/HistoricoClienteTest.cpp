@@ -16,6 +16,8 @@
 #include "customer/U_Historico_Cliente_Detalhe.h"
 #include "customer/U_Grafico_Produto.h"
 #include "customer/U_Historico_Cliente_Detalhe_Motivo.h"
+#include "customer/U_Relatorio_Analise_Credito_Vesquil.h"
+#include "platform/print/Report.h"
 #include "platform/ui/cxGrid.h"
 #include "customer/U_Historico_Cliente_Detalhe_Ocorrencia.h"
 #include "customer/U_Motivo_Bloqueio_Cliente.h"
@@ -917,6 +919,80 @@ INSERT INTO ZELOR_FIN.LAYOUT_SERASA_MONITORA_ITEM (ID_LAYOUT_SERASA_MONITORA_ITE
     EXPECT_EQ(VarToStr(f.cxGridCamposView->DataController().Values(0, 0)), "PF");
     EXPECT_EQ(VarToStr(f.cxGridCamposView->DataController().Values(0, 1)), "25/12/2026");
   });
+}
+
+}  // namespace
+
+namespace {
+
+std::string Pagina(const print::report::LaidOut& l, size_t pagina) {
+  std::string out;
+  for (const print::report::Placed& p : l.pages.at(pagina))
+    if (p.kind == print::report::Placed::Text) out += std::string(print::report::BandName(p.band)) + ":" + p.text + "\n";
+  return out;
+}
+
+// The credit-analysis page of customer 4: a title with two receipts prints
+// its identity once and counts once in the totals, twice in the delay; the
+// cheques' open values split by due date; a period backwards is refused.
+TEST_F(HistoricoCliente, CreditAnalysisReportTotalsAndCaptions) {
+  db_.session->Exec("INSERT INTO ZELOR_FIN.RECEBIMENTO_TITULO (SEQUENCIAL_TITULO_RECEBER, DATA, VALOR_BRUTO, VALOR_LIQUIDO) "
+                    "VALUES (3, TRUNC(SYSDATE) - 5, 100, 100)");
+  db_.session->Exec("INSERT INTO ZELOR_FIN.RECEBIMENTO_TITULO (SEQUENCIAL_TITULO_RECEBER, DATA, VALOR_BRUTO, VALOR_LIQUIDO) "
+                    "VALUES (3, TRUNC(SYSDATE) - 2, 50, 50)");
+  std::unique_ptr<TF_Relatorio_Analise_Credito_Vesquil> d(
+      ui::Create<TF_Relatorio_Analise_Credito_Vesquil>(nullptr, &F_Relatorio_Analise_Credito_Vesquil));
+  d->Show();
+  ui::testing::Session s;
+  d->DateEdit1->SetDate(TDateTime(Date().Val - 90));
+  d->DateEdit2->SetDate(TDateTime(Date().Val - 91));
+  d->Edit_Cliente->SetText("04");
+  s.ExpectMessage(mtError, "Período inicial não pode ser maior que o final", Buttons({mbOK}));
+  Click(d->B_Visualiza);
+  s.Verify();
+
+  d->DateEdit2->SetDate(TDateTime(Date().Val + 30));
+  std::string pagina1;
+  s.ExpectDialog("TBandedReport.Preview").Inspect([&](const DialogRequest& r) {
+    pagina1 = Pagina(*std::any_cast<const print::report::LaidOut*>(r.subject), 0);
+  }).Cancel();
+  Click(d->B_Visualiza);
+  s.Verify();
+  EXPECT_NE(pagina1.find("Cliente: \nGroupHeader:4-Frigo -- Sul /* x */"), std::string::npos) << pagina1;
+  EXPECT_NE(pagina1.find("NADA CONSTA"), std::string::npos) << pagina1;  // no reason in its history
+  // Title 3 (300, two receipts): its number once, both liquidations.
+  size_t vezes = 0;
+  for (size_t p = 0; (p = pagina1.find("SubDetail:T3\n", p)) != std::string::npos; ++p) ++vezes;
+  EXPECT_EQ(vezes, 1u) << pagina1;
+  EXPECT_NE(pagina1.find("SubDetail:100,00"), std::string::npos) << pagina1;
+  EXPECT_NE(pagina1.find("SubDetail:50,00"), std::string::npos) << pagina1;
+  // Open: 1000 overdue, 250,50 due today and 150 of title 3 not yet due.
+  EXPECT_NE(pagina1.find("Títulos Vencidos:\nSubFooter:1.000,00"), std::string::npos) << pagina1;
+  EXPECT_NE(pagina1.find("Títulos a Vencer:\nSubFooter:400,50"), std::string::npos) << pagina1;
+  // Cheques: 40 due today and 60 in five days are both not yet due.
+  EXPECT_NE(pagina1.find("Cheques a Vencer:\nSubFooter:100,00"), std::string::npos) << pagina1;
+  EXPECT_NE(pagina1.find("Cheques Vencidos:\nSubFooter:0,00"), std::string::npos) << pagina1;
+  // Delays: title 4 paid 10 days late, title 3 (still open) paid 25 and 22 days before its due date.
+  EXPECT_NE(pagina1.find("c/atraso de 10 dias"), std::string::npos) << pagina1;
+  EXPECT_NE(pagina1.find("a vencer em - 25 dias"), std::string::npos) << pagina1;
+  EXPECT_NE(pagina1.find("Atraso médio de pagamento no período: \nGroupFooter: - "), std::string::npos) << pagina1;
+  // The first page's column header has the period but no captions.
+  EXPECT_NE(pagina1.find("ColumnHeader: Período da Consulta: - "), std::string::npos) << pagina1;
+  EXPECT_EQ(pagina1.find("ColumnHeader:Título"), std::string::npos) << pagina1;
+
+  // Titles enough for a second page: it repeats the titles' captions.
+  for (int i = 100; i < 180; ++i) Titulo(i, 4, "+ 5", 10, "NULL");
+  std::string pagina2;
+  s.ExpectDialog("TBandedReport.Preview").Inspect([&](const DialogRequest& r) {
+    const auto* l = std::any_cast<const print::report::LaidOut*>(r.subject);
+    ASSERT_GE(l->pages.size(), 2u);
+    pagina2 = Pagina(*l, 1);
+  }).Cancel();
+  Click(d->B_Visualiza);
+  s.Verify();
+  EXPECT_NE(pagina2.find("ColumnHeader:Título\nColumnHeader:Agente"), std::string::npos) << pagina2;
+  EXPECT_NE(pagina2.find("ColumnHeader:Pagto"), std::string::npos) << pagina2;
+  EXPECT_EQ(pagina2.find("ColumnHeader:N.Cheque"), std::string::npos) << pagina2;
 }
 
 }  // namespace
