@@ -183,6 +183,10 @@ SELECT C.CGC, C.CODIGO_CLIENTE
   CheckBox_Ocorrencia = make<TCheckBox>("CheckBox_Ocorrencia").Caption("Imprimir Ocorrências");
 }
 
+TF_Relatorio_Analise_Credito_Vesquil::~TF_Relatorio_Analise_Credito_Vesquil() {
+  if (F_Relatorio_Analise_Credito_Vesquil == this) F_Relatorio_Analise_Credito_Vesquil = nullptr;
+}
+
 void TF_Relatorio_Analise_Credito_Vesquil::FormShow(TObject* Sender) { TF_Print_Form::FormShow(Sender); }
 
 void TF_Relatorio_Analise_Credito_Vesquil::Edit_ClienteExit(TObject*) {

@@ -10,6 +10,7 @@
 class TF_Relatorio_Analise_Credito_Vesquil : public TF_Print_Form {
  public:
   explicit TF_Relatorio_Analise_Credito_Vesquil(TComponent* owner);
+  ~TF_Relatorio_Analise_Credito_Vesquil() override;
 
   TQuery* Q_Cliente;
   TQuery* Q_Representante;

@@ -1,5 +1,6 @@
 #include "host/ScreenForms.h"
 
+#include "customer/U_Relatorio_Analise_Credito_Vesquil.h"
 #include "finance/U_Titulo_Receber_Novo.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/Forms.h"
@@ -17,6 +18,8 @@ TCustomForm* Cria(TComponent* owner) {
 const std::vector<ScreenForm>& ScreenForms() {
   static const std::vector<ScreenForm> forms = {
       {"TF_Titulo_Receber_Novo", Cria<TF_Titulo_Receber_Novo, &F_Titulo_Receber_Novo>},
+      {"TF_Relatorio_Analise_Credito_Vesquil",
+       Cria<TF_Relatorio_Analise_Credito_Vesquil, &F_Relatorio_Analise_Credito_Vesquil>},
   };
   return forms;
 }
