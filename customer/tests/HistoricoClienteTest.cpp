@@ -14,7 +14,9 @@
 
 #include "customer/U_Historico_Cliente.h"
 #include "customer/U_Historico_Cliente_Detalhe.h"
+#include "customer/U_Grafico_Pedido.h"
 #include "customer/U_Grafico_Produto.h"
+#include "customer/U_Historico_Cliente_Detalhe_Notas.h"
 #include "customer/U_Historico_Cliente_Detalhe_Motivo.h"
 #include "customer/U_Relatorio_Analise_Credito_Vesquil.h"
 #include "platform/print/Report.h"
@@ -828,6 +830,10 @@ VALUES (1, 1, 7001, 'A', 1, 1, 4, '5101', TRUNC(SYSDATE) - 9, 1234.5, 12, 410.25
 INSERT INTO ZELOR_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SITUACAO, SEQUENCIAL_PEDIDO, ID_CATEGORIA_NOTA,
   CODIGO_CLIENTE, CODIGO_NATUREZA_OPERACAO, DATA_EMISSAO, VALOR_TOTAL)
 VALUES (2, 1, 7002, 'A', 2, 1, 4, '5910', TRUNC(SYSDATE) - 4, 99);
+INSERT INTO ZELOR_VEN.ITEM_SAIDA_PRODUTO (ID_ITEM_SAIDA_PRODUTO, SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_PRODUTO, QTD, PESO_UNITA,
+  VALOR_UNITA, TIPO_UNIDADE) VALUES (1, 1, 1, 10, 2.5, 100, 'U');
+INSERT INTO ZELOR_VEN.ITEM_SAIDA_PRODUTO (ID_ITEM_SAIDA_PRODUTO, SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_PRODUTO, QTD, PESO_UNITA,
+  VALOR_UNITA, TIPO_UNIDADE) VALUES (2, 1, 2, 4, 11, 30, 'K');
 INSERT INTO ZELOR_VEN.DEVOLUCAO_CLIENTE (ID_DEVOLUCAO_CLIENTE, NUMERO_NOTA_ENTRADA, SITUACAO) VALUES (1, 880, 'A');
 INSERT INTO ZELOR_VEN.DEVOLUCAO_CLIENTE (ID_DEVOLUCAO_CLIENTE, NUMERO_NOTA_ENTRADA, SITUACAO) VALUES (2, 990, 'C');
 INSERT INTO ZELOR_VEN.DEVOLUCAO_CLIENTE_NOTA (ID_DEVOLUCAO_CLIENTE_NOTA, ID_DEVOLUCAO_CLIENTE, SEQUENCIAL_NOTA_SAIDA) VALUES (1, 1, 1);
@@ -866,13 +872,31 @@ INSERT INTO ZELOR_FIN.LAYOUT_SERASA_MONITORA_ITEM (ID_LAYOUT_SERASA_MONITORA_ITE
     EXPECT_EQ(f.Q_Pedido->FieldByName("VALOR_TOTAL").DisplayText(), "1.234,50");
     EXPECT_EQ(f.Q_Pedido->FieldByName("SITUACAO").AsString(), "FATURADO");
     EXPECT_TRUE(f.B_Detalhes_Itens_Notas->Enabled());
+    ui::testing::Session s;
+    // The invoice's items: a unit item by quantity, a weighed one by weight.
+    s.ExpectModal<TF_Historico_Cliente_Detalhe_Notas>([&](TF_Historico_Cliente_Detalhe_Notas& n) {
+      EXPECT_EQ(n.Q_Itens_Nota->RecordCount(), 2);
+      EXPECT_EQ(n.lbTotalGeral->Caption(), "1.330,00");
+      Click(n.B_Sair);
+    });
+    ui::testing::DblClickRow(f.DBGrid_Pedido, 1);
+    s.Verify();
+    // The billing chart: a point a month, the value the month's invoices.
+    s.ExpectModal<TF_Grafico_Pedido>([&](TF_Grafico_Pedido& g) {
+      double total = 0;
+      for (const auto& p : g.Series1->Points()) total += p.y;
+      EXPECT_DOUBLE_EQ(total, 1333.5);
+      EXPECT_TRUE(g.DBChart1->LegendPercent);
+      Click(g.B_Sair);
+    });
+    Click(f.bt_Grafico);
+    s.Verify();
 
     ChooseTab(f.PageControl1, f.TabProdutos);
     ASSERT_EQ(f.Q_Produtos->RecordCount(), 2);
     EXPECT_EQ(f.Q_Produtos->FieldByName("DESCRICAO").AsString(), "Costela");  // fewest first
     EXPECT_DOUBLE_EQ(f.Q_Produtos->FieldByName("QUANTIDADE").AsFloat(), 15);
     EXPECT_EQ(f.Q_Produtos->FieldByName("DESCRICAO_GRAFICO").AsString(), "Costela - 102 - 3");
-    ui::testing::Session s;
     s.ExpectModal<TF_Grafico_Produto>([&](TF_Grafico_Produto& g) {
       EXPECT_EQ(g.DBChart1->Title, "Cliente: Frigo -- Sul /* x */ - Periodo: " + f.DateEdit1->Text() + " a " +
                                        f.DateEdit2->Text());
@@ -917,6 +941,18 @@ INSERT INTO ZELOR_FIN.LAYOUT_SERASA_MONITORA_ITEM (ID_LAYOUT_SERASA_MONITORA_ITE
     EXPECT_EQ(f.DBGrid_Titulo->DrawCell(vencido, 6).BrushColor, 0x8080FF);
     EXPECT_EQ(f.DBGrid_Titulo->DrawCell(futuro, 5).BrushColor, 0xB9B975);
     EXPECT_EQ(f.DBGrid_Titulo->DrawCell(futuro, 2).FontColor, clBlack);
+
+    // The credit analysis opens on the detail's period and customer.
+    s.ExpectModal<TF_Relatorio_Analise_Credito_Vesquil>([&](TF_Relatorio_Analise_Credito_Vesquil& a) {
+      EXPECT_EQ(a.Edit_Cliente->Text(), "04");
+      EXPECT_EQ(a.Label1->Caption(), "Frigo -- Sul /* x */");
+      EXPECT_EQ(a.DateEdit1->Text(), f.DateEdit1->Text());
+      EXPECT_FALSE(a.ConsiderarRede());
+      Click(a.B_Sair);
+    });
+    Click(f.b_analise);
+    s.Verify();
+    EXPECT_EQ(F_Relatorio_Analise_Credito_Vesquil, nullptr);
 
     // Monitoring: only the shown block kind; its fields cut by the layout.
     ChooseTab(f.PageControl1, f.tsGerenciamentoCarteira);
