@@ -1042,3 +1042,68 @@ TEST_F(HistoricoCliente, CreditAnalysisReportTotalsAndCaptions) {
 }
 
 }  // namespace
+
+namespace {
+
+// Blocks of single roles of the party; and the network question of an
+// unblock: No writes nothing.
+TEST_F(HistoricoCliente, EntityBlocksAndTheNetworkQuestion) {
+  db_.database->RunScript(*db_.session, R"(
+INSERT INTO ZELOR.CONFIG_ZELOR (ID_CONFIG_ZELOR, UTILIZA_BLOQUEIO_ENTIDADE, CONSIDERA_HISTORICO_ANTERIOR) VALUES (1, 1, 0);
+INSERT INTO ZELOR_VEN.TIPO_ENTIDADE (ID_TIPO_ENTIDADE, CODIGO_TIPO_ENTIDADE, DESCRICAO) VALUES (1, 1, 'Cliente');
+INSERT INTO ZELOR_VEN.TIPO_ENTIDADE (ID_TIPO_ENTIDADE, CODIGO_TIPO_ENTIDADE, DESCRICAO) VALUES (2, 2, 'Fornecedor');
+INSERT INTO ZELOR_VEN.RELACIONAMENTO_ENTIDADE (ID_RELACIONAMENTO_ENTIDADE, ID_ENTIDADE, ID_TIPO_ENTIDADE) VALUES (1, 4, 2);
+INSERT INTO ZELOR_VEN.RELACIONAMENTO_ENTIDADE (ID_RELACIONAMENTO_ENTIDADE, ID_ENTIDADE, ID_TIPO_ENTIDADE) VALUES (2, 4, 1);
+UPDATE ZELOR_FIN.CLIENTE SET CGC_MATRIZ = '01' WHERE CODIGO_CLIENTE IN (3, 4);
+UPDATE ZELOR_FIN.CLIENTE SET BLOQUEIO_AUTOMATICO = '1' WHERE CODIGO_CLIENTE = 3;
+INSERT INTO ZELOR_VEN.PARAMETROS (CODIGO_EMPRESA, DESBLOQUEIO_REDE, VALIDAR_EXISTENCIA_TITULOS_VEN) VALUES (1, 1, 1);
+INSERT INTO ZELOR_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO) VALUES (1, 'Carteira', 'CO');
+)", "entidades");
+  Titulo(50, 3, "-20", 500, "NULL");
+  db_.session->Exec("UPDATE ZELOR_FIN.TITULO_RECEBER SET ID_ESPECIE_COBRANCA = 1 WHERE SEQUENCIAL_TITULO_RECEBER = 50");
+  Direitos(0, 1);
+  NoDetalhe(4, [&](TF_Historico_Cliente_Detalhe& f) {
+    ASSERT_TRUE(f.TabBloqueioEntidade->TabVisible());
+    ChooseTab(f.PageControl1, f.TabBloqueioEntidade);
+    ui::testing::Session s;
+    s.ExpectModal<TF_Historico_Cliente_Detalhe_Bloqueio_Entidade>([&](TF_Historico_Cliente_Detalhe_Bloqueio_Entidade& d) {
+      ASSERT_EQ(d.cbTipoEntidade->Items()->Count(), 2);
+      EXPECT_EQ(d.cbTipoEntidade->Text(), "Cliente");  // by description
+      EXPECT_EQ(d.lbAcao->Caption(), "Bloquear");
+      EnterText(d.edMotivo, "Cadastro vencido");
+      Click(d.B_OK);
+    });
+    Click(f.b_bloquear_entidade);
+    s.Verify();
+    EXPECT_EQ(f.Q_Bloqueio_Entidade->RecordCount(), 1);
+    EXPECT_EQ(f.Q_Bloqueio_Entidade->FieldByName("TIPO_ENTIDADE").AsString(), "Cliente");
+    s.ExpectModal<TF_Historico_Cliente_Detalhe_Bloqueio_Entidade>([&](TF_Historico_Cliente_Detalhe_Bloqueio_Entidade& d) {
+      EXPECT_EQ(d.lbAcao->Caption(), "Desbloquear");
+      ChooseItem(d.cbTipoEntidade, "Fornecedor");
+      EXPECT_EQ(d.lbAcao->Caption(), "Bloquear");
+      Click(d.B_Cancela);
+    });
+    Click(f.b_bloquear_entidade);
+    s.Verify();
+    EXPECT_EQ(VarToStr(Le("SELECT COUNT(*) || '/' || MAX(TIPO) || '/' || MAX(ID_TIPO_ENTIDADE) "
+                          "FROM ZELOR_VEN.HISTORICO_BLOQUEIO_ENTIDADE")),
+              "1/B/1");
+
+    // The unblock of customer 4 meets its network's overdue title.
+    ChooseTab(f.PageControl1, f.TabCredito);
+    s.ExpectModal<TF_Motivo_Bloqueio_Cliente>([&](TF_Motivo_Bloqueio_Cliente& d) {
+      EXPECT_EQ(d.edit_situacao->Text(), "1");  // the current one: no previous-history rule
+      Click(d.B_OK);
+    });
+    s.ExpectBox("Confirme",
+                "Atenção: Existem títulos em atraso ou cheques devolvidos para clientes desta rede.\n\nConfirmar operação?",
+                MB_YESNO | MB_ICONQUESTION)
+        .Answer(IDNO);
+    Click(f.b_bloquear);
+    s.Verify();
+    EXPECT_EQ(f.b_bloquear->Caption(), "Des&bloquear");
+  });
+  EXPECT_EQ(VarToStr(Le("SELECT COUNT(*) FROM ZELOR_FIN.HISTORICO_BLOQUEIO_CLIENTE WHERE CODIGO_CLIENTE = 4")), "2");
+}
+
+}  // namespace
