@@ -13,7 +13,6 @@
 #include <random>
 #include <unistd.h>
 
-#include "Drain.h"
 #include "platform/db/DBValue.h"
 #include "customer/U_Historico_Cliente.h"
 #include "customer/U_Historico_Cliente_Detalhe.h"
@@ -33,7 +32,7 @@ constexpr int kCliente = 990001;
 class Usuario : public ui::DefaultInteraction {
  public:
   int ShowModal(TCustomForm& form) override {
-    if (auto* d = dynamic_cast<TF_Historico_Cliente_Detalhe*>(&form)) {
+    if (auto* d = dynamic_cast<TF_Historico_Cliente_Detalhe*>(&form); d && abreTitulos) {
       ui::testing::ChooseTab(d->PageControl1, d->TabTitulos);
       titulos = d->Q_Titulo->RecordCount();
     }
@@ -41,6 +40,7 @@ class Usuario : public ui::DefaultInteraction {
     return mrCancel;
   }
   int titulos = 0;
+  bool abreTitulos = true;
 };
 
 struct Fixture {
@@ -148,14 +148,20 @@ void BM_PesquisaListaDireta(benchmark::State& state) {
     TParam* param = t->Q_Cliente->Params().FindParam(bind);
     oracle::BindValue(st, i, param ? db::FromVariant(param->Value()) : oracle::Value());
   }
-  int64_t linhas = 0;
+  // Every value of every row read, as the data set reads them.
   for (auto _ : state) {
-    benchmark::DoNotOptimize(DrainDirect(st));
+    int64_t n = 0;
+    const int colunas = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW)
+      for (int c = 0; c < colunas; ++c)
+        if (sqlite3_column_type(st, c) == SQLITE_TEXT)
+          n += sqlite3_column_bytes(st, c) + (sqlite3_column_text(st, c) != nullptr);
+        else
+          n += sqlite3_column_double(st, c) != 0;
     sqlite3_reset(st);
-    ++linhas;
+    benchmark::DoNotOptimize(n);
   }
   sqlite3_finalize(st);
-  (void)linhas;
 }
 
 // The credit detail of the customer of 10,000 titles.
@@ -163,19 +169,22 @@ void BM_DetalheDezMilTitulos(benchmark::State& state) {
   Fixture& f = Shared();
   std::unique_ptr<TF_Historico_Cliente> t(ui::Create<TF_Historico_Cliente>(nullptr, &F_Historico_Cliente));
   t->Show();
-  t->edPesquisa->SetText(std::to_string(kCliente));
+  ui::testing::ChooseItem(t->ComboBox2, "Contendo");
+  ui::testing::EnterText(t->edPesquisa, "dez mil");
   ui::testing::Click(t->btnLocalizar);
   if (!t->Q_Cliente->Locate("CODIGO_CLIENTE", Variant(kCliente))) {
     state.SkipWithError("the customer of 10,000 titles is not listed");
     return;
   }
+  f.usuario.abreTitulos = state.range(0) != 0;
   for (auto _ : state) ui::testing::Click(t->B_Novo);
   state.counters["titles"] = f.usuario.titulos;
 }
 
 BENCHMARK(BM_PesquisaLista)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PesquisaListaDireta)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DetalheDezMilTitulos)->Unit(benchmark::kMillisecond)->Iterations(10);
+// 1: shown, filtered and "Títulos" loaded (the target); 0: without the titles tab.
+BENCHMARK(BM_DetalheDezMilTitulos)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 
