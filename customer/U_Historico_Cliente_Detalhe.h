@@ -21,7 +21,6 @@ class TcxGridDBTableView;
 class TF_Historico_Cliente_Detalhe : public TF_DetailGrid2 {
  public:
   explicit TF_Historico_Cliente_Detalhe(TComponent* owner);
-  ~TF_Historico_Cliente_Detalhe() override;
 
   TQuery* Q_Credito_Cliente;
   TQuery* qryMatrizFilial;
@@ -193,7 +192,8 @@ class TF_Historico_Cliente_Detalhe : public TF_DetailGrid2 {
   TSpeedButton* b_bloquear_entidade;
   TDBGrid* DBGrid_Bloqueio_Entidade;
 
-  // "Gerenciamento Carteira Serasa": the blocks and the fields of the focused one.
+  // "Gerenciamento Carteira Serasa": the blocks and the fields of the focused
+  // one, in a table of this form made again for each block.
   TTabSheet* tsGerenciamentoCarteira;
   TcxGrid* cxGridCarteira;
   TcxGridDBTableView* cxGridCarteiraView;

@@ -7,8 +7,6 @@
 #include "platform/db/DB.h"
 #include "platform/ui/cxGrid.h"
 
-TF_Historico_Cliente_Detalhe::~TF_Historico_Cliente_Detalhe() { RemoveCamposSerasa(); }
-
 void TF_Historico_Cliente_Detalhe::CriaSerasa() {
   Q_CarteiraSerasa = make<TQuery>("Q_CarteiraSerasa").Database("Data_Base").Sql(R"(SELECT DISTINCT S.ID_SERASA_MONITORAMENTO, S.DATA_REFERENCIA,
        DECODE(S.TIPO_PROCESSAMENTO, 'D', 'Diário', 'Semanal') DESC_PROCESSAMENTO, B.ID_BLOCO_SERASA_MONITORAMENTO,
@@ -108,7 +106,7 @@ void TF_Historico_Cliente_Detalhe::DecodificaBlocoSerasa() {
                       q->FieldByName("POSICAO_INICIAL").AsInteger(), q->FieldByName("TAMANHO").AsInteger(),
                       q->FieldByName("FORMATO").AsString(), q->FieldByName("DESCRICAO").AsString()});
   const std::vector<customer::CampoDecodificado> campos = customer::DecodificaBloco(texto, layout);
-  cdsCamposSerasa = new TClientDataSet(nullptr);
+  cdsCamposSerasa = new TClientDataSet(this);
   for (const auto& c : campos) cdsCamposSerasa->FieldDefs().Add(c.nome, ftString, std::max(c.tamanho, 1));
   cdsCamposSerasa->CreateDataSet();
   cdsCamposSerasa->Append();
@@ -123,7 +121,7 @@ void TF_Historico_Cliente_Detalhe::DecodificaBlocoSerasa() {
     cdsCamposSerasa->FieldByName(c.nome).SetAsString(c.valor);
   }
   cdsCamposSerasa->Post();
-  DS_CamposSerasa = new TDataSource(nullptr);
+  DS_CamposSerasa = new TDataSource(this);
   DS_CamposSerasa->SetDataSet(cdsCamposSerasa);
   cxGridCamposView->DataController().SetDataSource(DS_CamposSerasa);
 }
