@@ -441,6 +441,9 @@ void TF_Historico_Cliente_Detalhe::FormShow(TObject* Sender) {
     q->ParamByName("CODIGO_EMPRESA").SetAsFloat(v_DEFAULT_COMPANY);
     q->Open();
   }
+  // The rights first: opening the customer row already asks them.
+  Q_Permissao->Close();
+  Q_Permissao->Open();
   if (!MainTable || !MainTable->Active() || MainTable->IsEmpty()) return;
   AbreCliente();
   RegraPainelRede();
@@ -473,8 +476,6 @@ void TF_Historico_Cliente_Detalhe::FormShow(TObject* Sender) {
   b_detalhe->SetVisible(false);
   Verifica_Bloqueio();
 
-  Q_Permissao->Close();
-  Q_Permissao->Open();
   auto direito = [&](const char* campo) { return !Q_Permissao->IsEmpty() && Q_Permissao->FieldByName(campo).AsInteger() == 1; };
   b_altera->SetEnabled(direito("AJUSTAR_LIMITE_CLIENTE"));
   b_bloquear->SetEnabled(direito("PERMITE_BLOQ_MANUAL_CLIENTE"));

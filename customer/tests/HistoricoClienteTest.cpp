@@ -14,6 +14,7 @@
 
 #include "customer/U_Historico_Cliente.h"
 #include "customer/U_Historico_Cliente_Detalhe.h"
+#include "customer/U_Consulta_Titulo_Receber_Comentarios_Historico.h"
 #include "customer/U_Grafico_Pedido.h"
 #include "customer/U_Grafico_Produto.h"
 #include "customer/U_Historico_Cliente_Detalhe_Notas.h"
@@ -792,16 +793,33 @@ TEST_F(HistoricoCliente, AnalysisControlAndFrozenLimitsCloseTheLimit) {
     EXPECT_TRUE(f.DBEdit1->Enabled());
     EXPECT_TRUE(f.SpdB_SolicitarCredito->Enabled());
   });
-  db_.session->Exec("UPDATE ZELOR_VEN.PARAMETROS SET ATIVAR_CONTROLE_ANALI_CREDITO = 0");
+  db_.session->Exec("UPDATE ZELOR_VEN.PARAMETROS SET ATIVAR_CONTROLE_ANALI_CREDITO = 0, ATIVA_POLITICA_PONTUALIDADE = 1");
   db_.session->Exec("INSERT INTO ZELOR_FIN.HISTORICO_PONTUALIDADE_CLIENTE (ID_HISTORICO_PONTUALIDADE_CLIENTE, CODIGO_CLIENTE, "
                     "DATA, SITUACAO) VALUES (1, 3, SYSDATE, 'C')");
   NoDetalhe(3, [&](TF_Historico_Cliente_Detalhe& f) {
+    EXPECT_TRUE(f.TabHistoricoPontualidade->TabVisible());
     ChooseTab(f.PageControl1, f.TabCredito);
     Click(f.b_altera);
     EXPECT_FALSE(f.dbLimiteCrdCliente->Enabled());
     EXPECT_FALSE(f.edtSituacaoCliente->Enabled());
     EXPECT_FALSE(f.b_descongelar->Enabled());
   });
+  // With the right to adjust frozen limits: unfrozen from the punctuality history.
+  db_.session->Exec("UPDATE ZELOR_RH.FUNCIONARIO SET PERM_AJUSTAR_LIMITE_CONGELADO = 1");
+  NoDetalhe(3, [&](TF_Historico_Cliente_Detalhe& f) {
+    ChooseTab(f.PageControl1, f.TabCredito);
+    ChooseTab(f.PageControlCredito, f.TabHistoricoPontualidade);
+    ASSERT_TRUE(f.b_descongelar->Enabled());
+    EXPECT_EQ(f.Q_HistoricoPontualidade->FieldByName("LIMITE_CONGELADO").AsInteger(), 1);
+    ui::testing::Session s;
+    s.ExpectMessage(mtConfirmation, "Deseja descongelar o limite de crédito do Cliente?", Buttons({mbYes, mbNo}))
+        .Answer(mrYes);
+    Click(f.b_descongelar);
+    s.Verify();
+    EXPECT_FALSE(f.b_descongelar->Enabled());
+    EXPECT_EQ(f.Q_HistoricoPontualidade->RecordCount(), 2);
+  });
+  EXPECT_EQ(VarToStr(Le("SELECT ZELOR_FIN.PKG_HISTORICO_PONTUAL_CLIENTE.SITUACAO_PONTUALIDADE(3) FROM DUAL")), "D");
 }
 
 }  // namespace
@@ -850,6 +868,10 @@ VALUES (2, 4, TRUNC(SYSDATE) + 0.9, 'ANA', 'Limite de 3000 para 5000', 'compras 
 INSERT INTO ZELOR_FIN.CLIENTE_PROPRIETARIO (ID_CLIENTE_PROPRIETARIO, CODIGO_CLIENTE, NOME, CPF, PERCENTUAL, DATA_ENTRADA)
 VALUES ('1', 4, 'João Sócio', '11122233344', 60, DATE '2020-01-02');
 UPDATE ZELOR_FIN.REPRESENTANTE SET ID_ENTIDADE = 900 WHERE CODIGO_REPRESENTANTE = 100;
+INSERT INTO ZELOR_FIN.COMENTARIO_TITULO_RECEBER (ID_COMENTARIO_TITULO_RECEBER, SEQUENCIAL_TITULO_RECEBER, DATA_OCORRENCIA,
+  COMENTARIO, USUARIO) VALUES (1, 3, TRUNC(SYSDATE) - 3, 'Cliente avisado', 'ANA');
+INSERT INTO ZELOR_FIN.COMENTARIO_TITULO_RECEBER (ID_COMENTARIO_TITULO_RECEBER, SEQUENCIAL_TITULO_RECEBER, DATA_OCORRENCIA,
+  COMENTARIO, USUARIO) VALUES (2, 3, TRUNC(SYSDATE) - 1, 'Prometeu pagar na sexta', 'ANA');
 INSERT INTO ZELOR_FIN.SERASA_MONITORAMENTO (ID_SERASA_MONITORAMENTO, DATA_REFERENCIA, TIPO_PROCESSAMENTO) VALUES (1, TRUNC(SYSDATE) - 1, 'D');
 INSERT INTO ZELOR_FIN.BLOCO_SERASA_MONITORAMENTO (ID_BLOCO_SERASA_MONITORAMENTO, DESCRICAO_BLOCO_SERASA, VISUALIZA) VALUES (7, 'Pefin', 1);
 INSERT INTO ZELOR_FIN.BLOCO_SERASA_MONITORAMENTO (ID_BLOCO_SERASA_MONITORAMENTO, DESCRICAO_BLOCO_SERASA, VISUALIZA) VALUES (8, 'Oculto', 0);
@@ -936,6 +958,15 @@ INSERT INTO ZELOR_FIN.LAYOUT_SERASA_MONITORA_ITEM (ID_LAYOUT_SERASA_MONITORA_ITE
       return f.Q_Titulo->RecNo();
     };
     const int vencido = linha("TIT", 1), futuro = linha("TIT", 3);
+    // The collection comments of the current title, newest first.
+    s.ExpectModal<TF_Consulta_Titulo_Receber_Comentarios_Historico>(
+        [&](TF_Consulta_Titulo_Receber_Comentarios_Historico& c) {
+          ASSERT_EQ(c.Q_Comentario->RecordCount(), 2);
+          EXPECT_EQ(c.Q_Comentario->FieldByName("COMENTARIO").AsString(), "Prometeu pagar na sexta");
+          Click(c.B_OK);
+        });
+    Click(f.b_comentario);
+    s.Verify();
     f.Q_Titulo->First();
     EXPECT_EQ(f.DBGrid_Titulo->DrawCell(vencido, 5).BrushColor, 0x4A4AFF);
     EXPECT_EQ(f.DBGrid_Titulo->DrawCell(vencido, 6).BrushColor, 0x8080FF);
