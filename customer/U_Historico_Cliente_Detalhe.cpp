@@ -921,7 +921,6 @@ void TF_Historico_Cliente_Detalhe::CriaAbas() {
   DBGrid_Historico_Alteracao = grade("DBGrid_Historico_Alteracao", TabHistoricoAlteracao, DS_Historico_Alteracao);
   Colunas(DBGrid_Historico_Alteracao, {{"DATA", "Data"}, {"USUARIO", "Usuario"}, {"HISTORICO", "Histórico"},
                                        {"MOTIVO", "Motivo"}, {"PRAZO_AVALIACAO", "Prazo Avaliação"}});
-  OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
 }
 
 // The period's two dates into a query and open it.

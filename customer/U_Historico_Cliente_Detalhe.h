@@ -237,7 +237,7 @@ class TF_Historico_Cliente_Detalhe : public TF_DetailGrid2 {
                                    TGridDrawState State);
   void DBGrid_CispDrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumn* Column,
                                  TGridDrawState State);
-  void FormClose(TObject* Sender, TCloseAction& Action);
+  void FormClose(TObject* Sender, TCloseAction& Action) override;
 
   // Credit terms.
   void b_alteraClick(TObject* Sender);
