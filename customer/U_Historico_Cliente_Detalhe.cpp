@@ -471,7 +471,9 @@ void TF_Historico_Cliente_Detalhe::FormShow(TObject* Sender) {
   };
   DateEdit1->SetDate(limite("DATA_INICIO_HISTORICO_CLIENTE", "DIA_INICIO_HISTORICO_CLIENTE", -1));
   DateEdit2->SetDate(limite("DATA_FIM_HISTORICO_CLIENTE", "DIA_FIM_HISTORICO_CLIENTE", +1));
-  Label_CGC->SetCaption(MainTable->FieldByName("TIPO_PESSOA").AsString() == "F" ? "CPF" : "CNPJ");
+  const bool fisica = MainTable->FieldByName("TIPO_PESSOA").AsString() == "F";
+  Label_CGC->SetCaption(fisica ? "CPF" : "CNPJ");
+  lbTipoPessoa->SetCaption(fisica ? "Física" : "Jurídica");
   B_ExecutarClick(this);
   b_detalhe->SetVisible(false);
   Verifica_Bloqueio();
@@ -838,6 +840,15 @@ void TF_Historico_Cliente_Detalhe::CriaAbas() {
   DS_Cisp_Alerta = fonte("DS_Cisp_Alerta", Q_Cisp_Alerta);
   DS_Historico_Alteracao = fonte("DS_Historico_Alteracao", Q_Historico_Alteracao);
 
+  lbTipoPessoa = make<TLabel>("lbTipoPessoa").Parent(Panel_Cabecalho);
+  // The list row's address, as the list reads it.
+  for (auto [campo, titulo] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"ENDERECO", "Endereço"}, {"BAIRRO", "Bairro"}, {"E_MAIL", "E-mail"}, {"FONE", "Fone"}, {"FAX", "Fax"},
+           {"UF", "UF"}, {"CIDADE", "Cidade"}, {"CEP", "CEP"}, {"CAIXA_POSTAL", "Caixa Postal"}}) {
+    make<TLabel>(std::string("Label_") + campo).Parent(TabEndereco).Caption(titulo);
+    TDBEdit* e = make<TDBEdit>(std::string("DBEdit_") + campo).Parent(TabEndereco).DataSource(DS_Lista).DataField(campo);
+    e->SetReadOnly(true);
+  }
   bt_Grafico = BotaoBarra("bt_Grafico", "G&ráfico", "").OnClick(this, &TF_Historico_Cliente_Detalhe::bt_GraficoClick);
   bt_Grafico->SetEnabled(false);
   SpeedButton1 = BotaoBarra("SpeedButton1", "Detalhe &Cliente", "")

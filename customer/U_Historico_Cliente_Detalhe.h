@@ -134,6 +134,7 @@ class TF_Historico_Cliente_Detalhe : public TF_DetailGrid2 {
   TTabSheet* TabProdutos;
   TDBGrid* DBGrid_Produtos;
   TSpeedButton* b_comentario;
+  TLabel* lbTipoPessoa;
   TLabel* lbMaiorAcumulo;
   TDBGrid* DBGrid_DadosCredito;
   TTabSheet* TabAgentes;

@@ -401,6 +401,7 @@ TEST_F(HistoricoCliente, SearchReachesTitlesAndBlockHistoryThroughIndexes) {
 TEST_F(HistoricoCliente, CreditDetailOfACustomerAndOfItsNetwork) {
   // Customer 4 is a branch of customer 1.
   db_.session->Exec("UPDATE ZELOR_FIN.CLIENTE SET CGC_MATRIZ = '01' WHERE CODIGO_CLIENTE = 4");
+  db_.session->Exec("UPDATE ZELOR_FIN.CLIENTE SET E_MAIL = 'compras@boigordo.example' WHERE CODIGO_CLIENTE = 1");
   // A cheque returned for lack of funds: its latest movement is a return.
   db_.database->RunScript(*db_.session, R"(
 INSERT INTO ZELOR_FIN.MOTIVO_DEVOLUCAO (CODIGO_MOTIVO_DEVOLUCAO, DESCRICAO) VALUES (11, 'Insuficiência de fundos');
@@ -431,6 +432,8 @@ INSERT INTO ZELOR_FIN.MOVIMENTO_CHEQUE_PRE (ID_MOVIMENTO_CHEQUE_PRE, SEQUENCIAL_
     EXPECT_FALSE(f.lbLimiteRede->Visible());
     EXPECT_EQ(f.lbLimiteCliente->Caption(), "5.000,00");
     EXPECT_EQ(f.Label_CGC->Caption(), "CNPJ");
+    EXPECT_EQ(f.lbTipoPessoa->Caption(), "Jurídica");
+    EXPECT_EQ(static_cast<TDBEdit*>(f.FindComponent("DBEdit_E_MAIL"))->Text(), "compras@boigordo.example");
     EXPECT_DOUBLE_EQ(f.DateEdit1->Date().Val, Date().Val - 180);
     EXPECT_DOUBLE_EQ(f.DateEdit2->Date().Val, Date().Val + 180);
     Click(f.cbConsiderarRede);
