@@ -6,3 +6,14 @@ if(TARGET erpdb AND TARGET customer)
   target_link_libraries(customer_entidades_bench PRIVATE customer erpdb platform_oracle benchmark::benchmark
                         SQLite::SQLite3)
 endif()
+
+# Customer history on the scaled demo database (100,000 customers, 1,000,000
+# titles; ZELOR_BENCH_SCALE or ZELOR_BENCH_DB as for erpdb_scaled): the list's
+# search against its translated statement stepped on SQLite (target: <= 2x),
+# and the credit detail of a customer with 10,000 titles (target: <= 100 ms).
+if(TARGET customer AND TARGET erpdb)
+  find_package(SQLite3 REQUIRED)
+  add_executable(customer_bench ${CMAKE_CURRENT_LIST_DIR}/customer.cpp)
+  target_link_libraries(customer_bench PRIVATE customer erpdb platform_oracle platform_ui_testing benchmark::benchmark
+                                               SQLite::SQLite3)
+endif()

@@ -7,9 +7,16 @@
 #include <memory>
 #include <thread>
 
+#include "customer/GradeColunas.h"
 #include "customer/U_Cheque.h"
 #include "customer/U_Historico_Cliente.h"
+#include "customer/U_Consulta_Titulo_Receber_Comentarios_Historico.h"
+#include "customer/U_Grafico_Pedido.h"
+#include "customer/U_Grafico_Produto.h"
+#include "customer/U_Historico_Cliente_Detalhe_Notas.h"
 #include "customer/U_Historico_Cliente_Detalhe_Ocorrencia.h"
+#include "customer/U_Relatorio_Analise_Credito_Vesquil.h"
+#include "framework/C_EntryGrid2.h"
 #include "finance/U_Titulo_Receber_Novo.h"
 #include "framework/U_Library.h"
 #include "framework/U_LibraryDB.h"
@@ -124,6 +131,119 @@ const std::string kTitulo = "SELECT X.*, COUNT(*) OVER () QUANTIDADE_TITULO, SUM
                             Titulos(true) + "\nUNION ALL\n" + Titulos(false) + "\nUNION ALL\n" + Cheques(false) +
                             "\nUNION ALL\n" + Cheques(true) + ") X\n ORDER BY X.DATA_VENCIMENTO DESC";
 
+const std::string kClausula1 = "(SELECT NUMERO FROM ZELOR.CLAUSULA_IN WHERE CHAVE = 1)";
+const std::string kEmpresaPermitida = " IN (SELECT P.CODIGO_EMPRESA FROM ZELOR.EMPRESAS_PERMITIDAS P)";
+
+// Billed invoices of sales orders; the return's inbound invoice, else the
+// occurrence report's of an item of the order.
+const std::string kPedido = R"(SELECT P.SEQUENCIAL_PEDIDO, P.NUMERO_PEDIDO, N.SEQUENCIAL_NOTA_SAIDA, N.NOTA_SAIDA,
+       TRUNC(P.DATA_FATURAMENTO) DATA_FATURAMENTO, N.QUANTIDADE_VOLUMES, N.PESO_BRUTO, N.VALOR_TOTAL,
+       DECODE(P.SITUACAO, 'E', 'EMITIDO', 'A', 'APROVADO', 'C', 'CANCELADO', 'F', 'FATURADO') SITUACAO,
+       P.CODIGO_CLIENTE,
+       NVL((SELECT MAX(D.NUMERO_NOTA_ENTRADA) FROM ZELOR_VEN.DEVOLUCAO_CLIENTE_NOTA DN, ZELOR_VEN.DEVOLUCAO_CLIENTE D
+             WHERE DN.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA
+               AND D.ID_DEVOLUCAO_CLIENTE = DN.ID_DEVOLUCAO_CLIENTE AND NVL(D.SITUACAO, ' ') NOT IN ('C', 'R')),
+           (SELECT MAX(B.NOTA_ENTRADA) FROM ZELOR_VEN.BOLETIM_OCORRENCIA_DEV B, ZELOR_VEN.ITEM_PEDIDO I
+             WHERE I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO AND B.SEQUENCIAL_ITEM_PEDIDO = I.SEQUENCIAL_ITEM_PEDIDO))
+         NOTA_DEVOLUCAO
+  FROM ZELOR_MAT.NOTA_SAIDA N, ZELOR_VEN.PEDIDO P, ZELOR_VEN.CATEGORIA_PEDIDO CP
+ WHERE P.CODIGO_CLIENTE IN )" + kClausula1 + R"(
+   AND N.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO
+   AND NVL(N.SITUACAO, ' ') NOT IN ('C', 'R')
+   AND CP.SEQUENCIAL_CATEGORIA_PEDIDO = P.SEQUENCIAL_CATEGORIA_PEDIDO
+   AND CP.OPERACAO = 'V'
+   AND P.CODIGO_EMPRESA)" + kEmpresaCredito + R"(
+   AND N.DATA_EMISSAO BETWEEN :DATA_INI AND :DATA_FIM
+ ORDER BY P.DATA_FATURAMENTO DESC)";
+
+const std::string kProdutos = R"(SELECT PR.CODIGO_PRODUTO, PR.DESCRICAO, SUM(I.QUANTIDADE) QUANTIDADE,
+       SUBSTR(PR.DESCRICAO, 1, 20) || ' - ' || PR.CODIGO_PRODUTO || ' - ' || PR.CODIGO_UNIDADE_MEDIDA DESCRICAO_GRAFICO
+  FROM ZELOR_VEN.PEDIDO P, ZELOR_VEN.ITEM_PEDIDO I, ZELOR_VEN.PRODUTO PR
+ WHERE P.CODIGO_CLIENTE IN )" + kClausula1 + R"(
+   AND NVL(P.SITUACAO, ' ') <> 'C'
+   AND P.DATA_EMISSAO BETWEEN :DATA_INI AND :DATA_FIM
+   AND P.CODIGO_EMPRESA)" + kEmpresaPermitida + R"(
+   AND I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO
+   AND PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO
+ GROUP BY PR.CODIGO_PRODUTO, PR.DESCRICAO, PR.CODIGO_UNIDADE_MEDIDA
+ ORDER BY 3)";
+
+// The customers whose titles a credit figure of C looks at: the key list, or
+// for a network member the network head.
+const std::string kClientesDoNumero = "((C.CGC_MATRIZ IS NULL AND {X}.CODIGO_CLIENTE IN " + kClausula1 +
+                                      ")\n         OR {X}.CODIGO_CLIENTE IN (SELECT M.CODIGO_CLIENTE FROM ZELOR_FIN.CLIENTE M "
+                                      "WHERE M.CGC = C.CGC_MATRIZ))";
+
+std::string ClientesDoNumero(const std::string& alias) {
+  std::string s = kClientesDoNumero;
+  for (size_t p; (p = s.find("{X}")) != std::string::npos;) s.replace(p, 3, alias);
+  return s;
+}
+
+std::string DadosCredito() {
+  const std::string maior = "(SELECT MAX(T.VALOR) FROM ZELOR_FIN.TITULO_RECEBER T WHERE T.CODIGO_EMPRESA" +
+                            kEmpresaCredito + " AND " + ClientesDoNumero("T") + ")";
+  const std::string acumulo = "ZELOR_FIN.PKG_CLIENTE_ACUMULO_DEBITO.";
+  return R"(SELECT C.CODIGO_CLIENTE, E.DATA_CADASTRO, S.DESCRICAO SITUACAO_CLIENTE,
+       NVL(ZELOR_FIN.PKG_CLIENTE.LIMITE_CREDITO(C.CODIGO_CLIENTE), 0) LIMITE_CREDITO,
+       NVL(ZELOR_FIN.PKG_CLIENTE.VALOR_DEBITO(C.CODIGO_CLIENTE), 0) VALOR_DEBITO,
+       )" + acumulo + R"(VALOR_DEBITO_VENCIDO(C.CODIGO_CLIENTE) VENCIDO,
+       )" + acumulo + R"(VALOR_DEBITO_VINCENDO(C.CODIGO_CLIENTE) VINCENDO,
+       )" + acumulo + R"(VALOR_DEBITO_A_VENCER(C.CODIGO_CLIENTE) A_VENCER,
+       NVL(ZELOR_FIN.PKG_CLIENTE.LIMITE_CREDITO(C.CODIGO_CLIENTE), 0)
+         - NVL(ZELOR_FIN.PKG_CLIENTE.VALOR_DEBITO(C.CODIGO_CLIENTE), 0) LIMITE_DISPONIVEL,
+       )" + maior + R"( MAIOR_COMPRA,
+       (SELECT MAX(T.DATA_EMISSAO) FROM ZELOR_FIN.TITULO_RECEBER T WHERE T.CODIGO_EMPRESA)" + kEmpresaCredito +
+         " AND " + ClientesDoNumero("T") + " AND T.VALOR = " + maior + R"() DATA_MAIOR_COMPRA,
+       )" + acumulo + R"(VALOR_ULTIMA_COMPRA(C.CODIGO_CLIENTE) ULTIMA_COMPRA,
+       )" + acumulo + R"(DATA_ULTIMA_COMPRA(C.CODIGO_CLIENTE) DATA_ULTIMA_COMPRA,
+       DECODE(:processa_maior_exposicao, 1, )" + acumulo + "VALOR_MAIOR_EXPOSICAO(C.CODIGO_CLIENTE), " + acumulo +
+         R"(VALOR_MAIOR_ACUMULO(C.CODIGO_CLIENTE)) MAIOR_ACUMULO,
+       DECODE(:processa_maior_exposicao, 1, )" + acumulo + "DATA_MAIOR_EXPOSICAO(C.CODIGO_CLIENTE), " + acumulo +
+         R"(DATA_MAIOR_ACUMULO(C.CODIGO_CLIENTE)) DATA_MAIOR_ACUMULO,
+       GREATEST(NVL((SELECT MAX(TRUNC(T.DATA_BAIXA) - ZELOR_FIN.PKG_FINANCEIRO.VENCIMENTO_PRORROGADO(T.CODIGO_EMPRESA,
+                                                                                              T.DATA_VENCIMENTO))
+                       FROM ZELOR_FIN.TITULO_RECEBER T WHERE T.DATA_BAIXA IS NOT NULL AND )" + ClientesDoNumero("T") + R"(), 0),
+                NVL((SELECT MAX(TRUNC(H.DATA_BAIXA) - ZELOR_FIN.PKG_FINANCEIRO.VENCIMENTO_PRORROGADO(H.CODIGO_EMPRESA,
+                                                                                              H.VENCIMENTO))
+                       FROM ZELOR_FIN.CHEQUE_PRE H WHERE H.DATA_BAIXA IS NOT NULL AND )" + ClientesDoNumero("H") + R"(), 0))
+         ATRASO,
+       ZELOR_FIN.PKG_CLIENTE.MEDIA_DIAS_ATRASO(C.CODIGO_CLIENTE, 'A') MEDIA_DIAS_ATRASO,
+       )" + acumulo + R"(VALOR_MAIOR_ACUMULO(C.CODIGO_CLIENTE) MAIOR_ACUMULO_CISP,
+       )" + acumulo + R"(DATA_MAIOR_ACUMULO(C.CODIGO_CLIENTE) DATA_MAIOR_ACUMULO_CISP
+  FROM ZELOR_FIN.CLIENTE C, ZELOR_VEN.ENTIDADE E, ZELOR_FIN.SITUACAO_CLIENTE S
+ WHERE C.CODIGO_CLIENTE IN )" + kClausula1 + R"(
+   AND E.ID_ENTIDADE(+) = C.ID_ENTIDADE
+   AND S.SEQUENCIAL_SITUACAO_CLIENTE(+) = C.SEQUENCIAL_SITUACAO_CLIENTE
+ ORDER BY C.CODIGO_CLIENTE)";
+}
+
+const std::string kRepresentante = R"(SELECT CR.CODIGO_REPRESENTANTE, E.NOME
+  FROM ZELOR_FIN.CLIENTE_REPRESENTANTE CR, ZELOR_FIN.REPRESENTANTE R, ZELOR_VEN.ENTIDADE E
+ WHERE CR.CODIGO_CLIENTE = :CODIGO_CLIENTE
+   AND R.CODIGO_REPRESENTANTE = CR.CODIGO_REPRESENTANTE
+   AND E.ID_ENTIDADE(+) = R.ID_ENTIDADE
+ ORDER BY CR.CODIGO_REPRESENTANTE)";
+
+const std::string kProprietario = R"(SELECT P.NOME, P.CPF, P.PERCENTUAL, P.DATA_ENTRADA
+  FROM ZELOR_FIN.CLIENTE_PROPRIETARIO P
+ WHERE P.CODIGO_CLIENTE = :CODIGO_CLIENTE
+ ORDER BY P.NOME)";
+
+const std::string kCispAlerta = R"(SELECT I.ASSOCIADO, A.CODIGO_ALERTA, A.DESCRICAO, I.DATA_GERACAO, I.SITUACAO,
+       DECODE(I.SITUACAO, 'I', 'INCLUSÃO', 'EXCLUSÃO') DESC_SITUACAO, DECODE(I.TIPO, 'E', 'EMPRESA', 'SÓCIO') DESC_TIPO
+  FROM ZELOR_FIN.CISP_ALERTA_INFORMACAO I, ZELOR_FIN.CISP_ALERTA A
+ WHERE I.CODIGO_CLIENTE = :CODIGO_CLIENTE
+   AND A.ID_CISP_ALERTA = I.ID_CISP_ALERTA
+   AND ((:INCLUSAO = 1 AND I.SITUACAO = 'I') OR (:EXCLUSAO = 1 AND I.SITUACAO = 'E'))
+ ORDER BY I.ASSOCIADO, A.CODIGO_ALERTA, I.DATA_GERACAO DESC)";
+
+const std::string kHistoricoAlteracao = R"(SELECT H.DATA, H.USUARIO, H.HISTORICO, H.MOTIVO, H.PRAZO_AVALIACAO
+  FROM ZELOR_FIN.HISTORICO_LIMITE_CREDITO H
+ WHERE H.COD_CLIENTE = :CODIGO_CLIENTE
+   AND H.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL + 0.99999
+ ORDER BY H.DATA DESC)";
+
 const char* const kSefazExclusao =
     "Operação não Permitida! Não é possivel excluir uma ocorrência do Tipo Ocorrência Sefaz.";
 const char* const kTiposOcorrencia[] = {"TODOS", "E", "S", "P", "Z", "O"};
@@ -136,14 +256,7 @@ std::string DescricaoTipo(const std::string& tipo) {
   return "Outras";
 }
 
-// The grid's columns: field and title, in order.
-void Colunas(TDBGrid* grid, std::initializer_list<std::pair<const char*, const char*>> colunas) {
-  for (auto [campo, titulo] : colunas) {
-    TColumn* c = grid->Columns().Add();
-    c->SetFieldName(campo);
-    c->Title().Caption = titulo;
-  }
-}
+using customer::Colunas;
 
 std::string Valor(TQuery* q, const char* campo) {
   return FormatFloat("#,###,###,##0.00", q->FieldByName(campo).AsFloat());
@@ -302,6 +415,9 @@ VALUES
   DBGrid_Ocorrencia->OnDblClick = ui::Bind(this, &TF_Historico_Cliente_Detalhe::B_ModificaClick);
   F_Ocorrencia = ui::Create<TF_Historico_Cliente_Detalhe_Ocorrencia>(this);
   F_Ocorrencia->DS_Ocorrencia->SetDataSet(Q_Ocorrencia);
+  CriaAbas();
+  CriaCredito();
+  CriaSerasa();
 }
 
 void TF_Historico_Cliente_Detalhe::FormShow(TObject* Sender) {
@@ -321,7 +437,16 @@ void TF_Historico_Cliente_Detalhe::FormShow(TObject* Sender) {
   } catch (const std::exception&) {
     vUtilizaLimiteCreditoRpl = 0;
   }
+  for (TQuery* q : {Q_ParametrosVendas, Q_Parametros}) {
+    q->Close();
+    q->ParamByName("CODIGO_EMPRESA").SetAsFloat(v_DEFAULT_COMPANY);
+    q->Open();
+  }
+  // The rights first: opening the customer row already asks them.
+  Q_Permissao->Close();
+  Q_Permissao->Open();
   if (!MainTable || !MainTable->Active() || MainTable->IsEmpty()) return;
+  AbreCliente();
   RegraPainelRede();
   AtualizaCredito();
 
@@ -347,8 +472,37 @@ void TF_Historico_Cliente_Detalhe::FormShow(TObject* Sender) {
   };
   DateEdit1->SetDate(limite("DATA_INICIO_HISTORICO_CLIENTE", "DIA_INICIO_HISTORICO_CLIENTE", -1));
   DateEdit2->SetDate(limite("DATA_FIM_HISTORICO_CLIENTE", "DIA_FIM_HISTORICO_CLIENTE", +1));
-  Label_CGC->SetCaption(MainTable->FieldByName("TIPO_PESSOA").AsString() == "F" ? "CPF" : "CNPJ");
+  const bool fisica = MainTable->FieldByName("TIPO_PESSOA").AsString() == "F";
+  Label_CGC->SetCaption(fisica ? "CPF" : "CNPJ");
+  lbTipoPessoa->SetCaption(fisica ? "Física" : "Jurídica");
   B_ExecutarClick(this);
+  b_detalhe->SetVisible(false);
+  Verifica_Bloqueio();
+
+  auto direito = [&](const char* campo) { return !Q_Permissao->IsEmpty() && Q_Permissao->FieldByName(campo).AsInteger() == 1; };
+  b_altera->SetEnabled(direito("AJUSTAR_LIMITE_CLIENTE"));
+  b_bloquear->SetEnabled(direito("PERMITE_BLOQ_MANUAL_CLIENTE"));
+  EstadoInicialCredito();
+  TabBloqueioEntidade->SetTabVisible(v_utiliza_bloqueio_entidade == 1);
+  if (v_utiliza_bloqueio_entidade == 1) {
+    Q_Bloqueio_Entidade->Close();
+    Q_Bloqueio_Entidade->ParamByName("ID_ENTIDADE").SetValue(MainTable->FieldByName("ID_ENTIDADE").Value());
+    Q_Bloqueio_Entidade->Open();
+  }
+  cbCispInclusao->SetChecked(true);
+  cbCispExclusao->SetChecked(true);
+  cbCispClick(this);
+  edtDataIniHistorico->SetDate(TDateTime(hoje.Val - 365));
+  edtDataFimHistorico->SetDate(hoje);
+  AbreHistoricoAlteracao();
+  TabHistoricoPontualidade->SetTabVisible(ParametroVenda("ATIVA_POLITICA_PONTUALIDADE") == 1);
+  lbMaiorAcumulo->SetCaption(ParametroVenda("PROCESSA_MAIOR_EXPOSICAO") == 1 ? "Maior Exposição" : "Maior Acúmulo");
+}
+
+int TF_Historico_Cliente_Detalhe::ParametroVenda(const char* campo) const {
+  if (!Q_ParametrosVendas->Active() || Q_ParametrosVendas->IsEmpty()) return 0;
+  TField& f = Q_ParametrosVendas->FieldByName(campo);
+  return f.IsNull() ? 0 : f.AsInteger();
 }
 
 void TF_Historico_Cliente_Detalhe::RegraPainelRede() {
@@ -430,27 +584,37 @@ void TF_Historico_Cliente_Detalhe::B_ExecutarClick(TObject*) {
     seDiaInicial->SetFocus();
     Abort();
   }
-  LimpaClausulaIn(1);
-  if (cbConsiderarRede->Checked()) {
-    for (qryMatrizFilial->First(); !qryMatrizFilial->Eof(); qryMatrizFilial->Next())
-      GravaClausulaIn(1, qryMatrizFilial->FieldByName("CODIGO_CLIENTE").Value());
-  } else {
-    GravaClausulaIn(1, MainTable->FieldByName("CODIGO_CLIENTE").Value());
-  }
+  RefazClausula();
   Atualiza_Ocorrencia();
-  Q_Titulo_Estat->Close();
-  Q_Titulo->Close();
+  for (TQuery* q : {Q_Pedido, Q_Titulo, Q_Produtos, Q_Titulo_Estat}) q->Close();
   CarregaAba(true);
+  if (PageControl1->ActivePage() == tsGerenciamentoCarteira) {
+    AbreCarteiraSerasa();
+    cxGridCamposView->DataController().SetDataSource(nullptr);
+  }
 }
 
 void TF_Historico_Cliente_Detalhe::PageControl1Change(TObject*) {
-  b_detalhe->SetVisible(PageControl1->ActivePage() == TabTitulos);
+  TTabSheet* aba = PageControl1->ActivePage();
+  bt_Grafico->SetEnabled(aba == TabFaturamento || aba == TabProdutos);
+  b_detalhe->SetVisible(aba == TabTitulos);
   CarregaAba(false);
+  if (aba == TabHistoricoAlteracao) {
+    const TDateTime hoje = Date();
+    edtDataIniHistorico->SetDate(TDateTime(hoje.Val - 365));
+    edtDataFimHistorico->SetDate(hoje);
+    const bool motivo = !Q_Parametros->IsEmpty() && Q_Parametros->FieldByName("SOLICITA_MOTIVO_ALT_LIMITE_CRE").AsInteger() == 1;
+    for (int i = 3; i < 5; ++i) DBGrid_Historico_Alteracao->Columns()[i]->SetVisible(motivo);
+    AbreHistoricoAlteracao();
+  } else if (aba == tsGerenciamentoCarteira) {
+    AbreCarteiraSerasa();
+  }
 }
 
 // The title of the current row in the receivable titles' editor, read-only.
 void TF_Historico_Cliente_Detalhe::b_detalheClick(TObject*) {
   if (!Q_Titulo->Active() || Q_Titulo->IsEmpty()) return;
+  // a cheque row opens the cheque list's editor, read-only
   if (Q_Titulo->FieldByName("TIPO").AsString() == "CHE")
     return TF_Cheque::MostraCheque(this, Q_Titulo->FieldByName("CHAVE").Value(), Q_Titulo->FieldByName("CODIGO_EMPRESA").Value());
   if (Q_Titulo->FieldByName("TIPO").AsString() != "TIT") return;
@@ -473,7 +637,36 @@ void TF_Historico_Cliente_Detalhe::b_detalheClick(TObject*) {
 
 void TF_Historico_Cliente_Detalhe::CarregaAba(bool forcado) {
   TTabSheet* aba = PageControl1->ActivePage();
-  if (aba == TabTitulos) {
+  const bool temCliente = MainTable && MainTable->Active() && !MainTable->IsEmpty();
+  auto doCliente = [&](TQuery* q, const char* parametro, const char* campo) {
+    q->Close();
+    if (!temCliente) return;
+    q->ParamByName(parametro).SetValue(MainTable->FieldByName(campo).Value());
+    q->Open();
+  };
+  if (aba == TabFaturamento) {
+    if (forcado || !Q_Pedido->Active()) {
+      AbrePeriodo(Q_Pedido, "DATA_INI", "DATA_FIM");
+      Q_Pedido->FieldByName("VALOR_TOTAL").DisplayFormat = "##,###,##0.00";
+      Q_Pedido->FieldByName("QUANTIDADE_VOLUMES").DisplayFormat = "###,###,##0";
+      Q_Pedido->FieldByName("PESO_BRUTO").DisplayFormat = "###,###,##0.00";
+    }
+  } else if (aba == TabProdutos) {
+    if (forcado || !Q_Produtos->Active()) AbrePeriodo(Q_Produtos, "DATA_INI", "DATA_FIM");
+  } else if (aba == TabCredito) {
+    AbreCliente();
+    doCliente(Q_Bloqueio, "CODIGO_CLIENTE", "CODIGO_CLIENTE");
+    if (TabHistoricoPontualidade->TabVisible()) doCliente(Q_HistoricoPontualidade, "CODIGO_CLIENTE", "CODIGO_CLIENTE");
+    const bool motivo = !Q_Parametros->IsEmpty() && Q_Parametros->FieldByName("SOLICITA_MOTIVO_ALT_LIMITE_CRE").AsInteger() == 1;
+    for (TControl* c : std::initializer_list<TControl*>{lbMotivo, txtMotivo, lbEmAvaliacaoAte, txtEmAvaliacaoAte,
+                                                         lbLimiteAlteradoPor, txtLimiteAlteradoPor})
+      c->SetVisible(motivo);
+  } else if (aba == TabAgentes) {
+    doCliente(Q_Representante, "CODIGO_CLIENTE", "CODIGO_CLIENTE");
+  } else if (aba == TabSocios) {
+    doCliente(Q_Proprietario, "CODIGO_CLIENTE", "CODIGO_CLIENTE");
+    if (Q_Proprietario->Active()) Q_Proprietario->FieldByName("PERCENTUAL").DisplayFormat = "##,###,##0.00";
+  } else if (aba == TabTitulos) {
     if (forcado || !Q_Titulo->Active()) AbreTitulos();
   } else if (aba == TabEstatisticas) {
     if (forcado || !Q_Titulo_Estat->Active()) {
@@ -481,6 +674,13 @@ void TF_Historico_Cliente_Detalhe::CarregaAba(bool forcado) {
         q->Close();
         q->Open();
       }
+      Q_DadosCredito->Close();
+      Q_DadosCredito->ParamByName("processa_maior_exposicao").SetAsInteger(ParametroVenda("PROCESSA_MAIOR_EXPOSICAO"));
+      Q_DadosCredito->Open();
+      for (const char* c : {"LIMITE_CREDITO", "VALOR_DEBITO", "VENCIDO", "VINCENDO", "A_VENCER", "LIMITE_DISPONIVEL",
+                            "MAIOR_COMPRA", "ULTIMA_COMPRA", "MAIOR_ACUMULO", "MAIOR_ACUMULO_CISP"})
+        Q_DadosCredito->FieldByName(c).DisplayFormat = ",0.00";
+      Q_DadosCredito->FieldByName("MEDIA_DIAS_ATRASO").DisplayFormat = "##,###,##0.##";
       for (const char* c : {"VALOR_VENCIDOS", "VALOR_A_VENCER", "VALOR_VINCENDOS", "VALOR_COM_ATRASO", "VALOR_EM_DIA",
                             "VALOR_ANTECIPADOS", "VALOR_TOTAL_ABERTO", "VALOR_TOTAL_RECEBIDO"}) {
         Q_Titulo_Estat->FieldByName(c).DisplayFormat = "##,###,##0.00";
@@ -493,7 +693,14 @@ void TF_Historico_Cliente_Detalhe::CarregaAba(bool forcado) {
         Q_Titulo_Estat->FieldByName(c).DisplayFormat = "###,###,##0";
       for (TQuery* q : {Q_Titulo_Estat, Q_Cheque_Estat}) q->FieldByName("MEDIA_DIAS_ATRASO").DisplayFormat = "##,###,##0.##";
     }
-  } else if (aba == TabRede && Q_Rede->IsEmpty() && MainTable && MainTable->Active()) {
+  } else if (aba == TabCisp) {
+    if (!Q_DadosCredito->Active()) {
+      Q_DadosCredito->ParamByName("processa_maior_exposicao").SetAsInteger(ParametroVenda("PROCESSA_MAIOR_EXPOSICAO"));
+      Q_DadosCredito->Open();
+    }
+    lbMaiorAcumuloCisp->SetCaption(FormatFloat(",0.00", Q_DadosCredito->FieldByName("MAIOR_ACUMULO_CISP").AsFloat()));
+    lbDataMaiorAcumuloCisp->SetCaption(Q_DadosCredito->FieldByName("DATA_MAIOR_ACUMULO_CISP").AsString());
+  } else if (aba == TabRede && Q_Rede->IsEmpty() && MainTable && MainTable->Active() && MainTable->State() != dsInsert) {
     const std::string matriz = MainTable->FieldByName("CGC_MATRIZ").AsString();
     Q_Rede->Close();
     Q_Rede->ParamByName("MATRIZ").SetAsString(matriz.empty() ? MainTable->FieldByName("CGC").AsString() : matriz);
@@ -593,4 +800,269 @@ void TF_Historico_Cliente_Detalhe::B_AbrirAnexoClick(TObject*) {
   } catch (const std::exception&) {
     // A workstation that cannot open the file is not reported.
   }
+}
+
+// The tabs that only show data, the toolbar's screens and the data sets the
+// credit terms and blocks read.
+void TF_Historico_Cliente_Detalhe::CriaAbas() {
+  auto consulta = [&](const char* nome, const std::string& sql) {
+    return static_cast<TQuery*>(make<TQuery>(nome).Database("Data_Base").Sql(sql));
+  };
+  auto fonte = [&](const char* nome, TDataSet* ds) { return static_cast<TDataSource*>(make<TDataSource>(nome).DataSet(ds)); };
+  auto grade = [&](const char* nome, TWinControl* pai, TDataSource* ds) {
+    TDBGrid* g = make<TDBGrid>(nome).Parent(pai).DataSource(ds).ReadOnly(true);
+    g->OnTitleClick = [g](TColumn* c) { OrdenaGridPeloTitulo(g, c); };
+    return g;
+  };
+  Q_Pedido = consulta("Q_Pedido", kPedido);
+  Q_Produtos = consulta("Q_Produtos", kProdutos);
+  Q_DadosCredito = consulta("Q_DadosCredito", DadosCredito());
+  Q_Representante = consulta("Q_Representante", kRepresentante);
+  Q_Proprietario = consulta("Q_Proprietario", kProprietario);
+  Q_Cisp_Alerta = consulta("Q_Cisp_Alerta", kCispAlerta);
+  Q_Historico_Alteracao = consulta("Q_Historico_Alteracao", kHistoricoAlteracao);
+  Q_Parametros = consulta("Q_Parametros", R"(SELECT UTILIZA_CISP, SOLICITA_MOTIVO_ALT_LIMITE_CRE, PRAZO_AVALIACAO_CREDITO
+  FROM ZELOR_FIN.PARAMETROS
+ WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA)");
+  Q_ParametrosVendas = consulta("Q_ParametrosVendas", R"(SELECT LIMITE_ATRASO_BLOQUEIO, DESBLOQUEIO_REDE, VALIDAR_EXISTENCIA_TITULOS_VEN,
+       ATIVA_POLITICA_PONTUALIDADE, NVL(ATIVAR_CONTROLE_ANALI_CREDITO, 0) ATIVAR_CONTROLE_ANALI_CREDITO,
+       NVL(APROVAR_DESBLOQ_INADIMPLENTE, 0) APROVAR_DESBLOQ_INADIMPLENTE,
+       NVL(APROVAR_DESBLOQUEIO_INATIVOS, 0) APROVAR_DESBLOQUEIO_INATIVOS,
+       NVL(PROCESSA_MAIOR_EXPOSICAO, 0) PROCESSA_MAIOR_EXPOSICAO
+  FROM ZELOR_VEN.PARAMETROS
+ WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA)");
+  Q_Permissao = consulta("Q_Permissao", R"(SELECT AJUSTAR_LIMITE_CLIENTE, PERMITE_BLOQ_MANUAL_CLIENTE, PERM_AJUSTAR_LIMITE_CONGELADO
+  FROM ZELOR_RH.FUNCIONARIO
+ WHERE USERNAME = USER)");
+  DS_Pedido = fonte("DS_Pedido", Q_Pedido);
+  DS_Produtos = fonte("DS_Produtos", Q_Produtos);
+  DS_DadosCredito = fonte("DS_DadosCredito", Q_DadosCredito);
+  DS_Representante = fonte("DS_Representante", Q_Representante);
+  DS_Proprietario = fonte("DS_Proprietario", Q_Proprietario);
+  DS_Cisp_Alerta = fonte("DS_Cisp_Alerta", Q_Cisp_Alerta);
+  DS_Historico_Alteracao = fonte("DS_Historico_Alteracao", Q_Historico_Alteracao);
+
+  lbTipoPessoa = make<TLabel>("lbTipoPessoa").Parent(Panel_Cabecalho);
+  // The list row's address, as the list reads it.
+  for (auto [campo, titulo] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"ENDERECO", "Endereço"}, {"BAIRRO", "Bairro"}, {"E_MAIL", "E-mail"}, {"FONE", "Fone"}, {"FAX", "Fax"},
+           {"UF", "UF"}, {"CIDADE", "Cidade"}, {"CEP", "CEP"}, {"CAIXA_POSTAL", "Caixa Postal"}}) {
+    make<TLabel>(std::string("Label_") + campo).Parent(TabEndereco).Caption(titulo);
+    TDBEdit* e = make<TDBEdit>(std::string("DBEdit_") + campo).Parent(TabEndereco).DataSource(DS_Lista).DataField(campo);
+    e->SetReadOnly(true);
+  }
+  bt_Grafico = BotaoBarra("bt_Grafico", "G&ráfico", "").OnClick(this, &TF_Historico_Cliente_Detalhe::bt_GraficoClick);
+  bt_Grafico->SetEnabled(false);
+  SpeedButton1 = BotaoBarra("SpeedButton1", "Detalhe &Cliente", "")
+                     .OnClick(this, &TF_Historico_Cliente_Detalhe::SpeedButton1Click);
+  b_analise = BotaoBarra("b_analise", "A&nálise de Crédito", "").OnClick(this, &TF_Historico_Cliente_Detalhe::b_analiseClick);
+  B_Detalhes_Itens_Notas = BotaoBarra("B_Detalhes_Itens_Notas", "&Itens da Nota", "")
+                               .OnClick(this, &TF_Historico_Cliente_Detalhe::B_Detalhes_Itens_NotasClick);
+  B_Detalhes_Itens_Notas->SetVisible(false);
+
+  TabFaturamento = make<TTabSheet>("TabFaturamento").PageControl(PageControl1).Caption("Faturamento");
+  TabFaturamento->SetPageIndex(1);
+  DBGrid_Pedido = grade("DBGrid_Pedido", TabFaturamento, DS_Pedido);
+  Colunas(DBGrid_Pedido, {{"NUMERO_PEDIDO", "Número Pedido"}, {"NOTA_SAIDA", "Nota Fiscal"},
+                          {"DATA_FATURAMENTO", "Data Faturamento"}, {"QUANTIDADE_VOLUMES", "Quantidade"},
+                          {"PESO_BRUTO", "Peso"}, {"VALOR_TOTAL", "Valor"}, {"SITUACAO", "Situação"},
+                          {"CODIGO_CLIENTE", "Cliente"}, {"NOTA_DEVOLUCAO", "Nota Devolução"}});
+  DBGrid_Pedido->OnDblClick = ui::Bind(this, &TF_Historico_Cliente_Detalhe::B_Detalhes_Itens_NotasClick);
+  DS_Pedido->OnDataChange = [this](TDataSource&, TField*) {
+    B_Detalhes_Itens_Notas->SetEnabled(Q_Pedido->Active() && !Q_Pedido->IsEmpty());
+  };
+  TabProdutos = make<TTabSheet>("TabProdutos").PageControl(PageControl1).Caption("Produtos");
+  TabProdutos->SetPageIndex(2);
+  DBGrid_Produtos = grade("DBGrid_Produtos", TabProdutos, DS_Produtos);
+  Colunas(DBGrid_Produtos, {{"CODIGO_PRODUTO", "Código"}, {"DESCRICAO", "Descrição"}, {"QUANTIDADE", "Quantidade"}});
+  DBGrid_Produtos->OnKeyPress = [this](TObject*, char16_t& tecla) { LocalizaNaGrid(DBGrid_Produtos, tecla); };
+
+  Colunas(DBGrid_Titulo, {{"TIPO", "Tipo"}, {"CODIGO_EMPRESA", "Empresa"}, {"NUMERO_TITULO", "Título"},
+                          {"CODIGO_ESPECIE", "Espécie"}, {"DATA_EMISSAO", "Emissão"}, {"DATA_VENCIMENTO", "Vencimento"},
+                          {"VALOR", "Valor"}, {"DATA_BAIXA", "Data Liquidação"}, {"VALOR_RECEBIDO", "Recebido"},
+                          {"VALOR_ATUALIZADO", "Atualizado"}, {"VALOR_ABERTO", "Aberto"},
+                          {"DESCRICAO_BAIXA", "Baixa"}, {"DATA_DEVOLUCAO", "Última Devolução"},
+                          {"MOTIVO_DEVOLUCAO", "Motivo Devolução"}, {"NOTA_SAIDA", "Nota Fiscal"},
+                          {"NOME_REPRESENTANTE", "Agente"}});
+  DBGrid_Titulo->SetReadOnly(true);
+  DBGrid_Titulo->OnTitleClick = [this](TColumn* c) { OrdenaGridPeloTitulo(DBGrid_Titulo, c); };
+  DBGrid_Titulo->OnDrawColumnCell = [this](TObject* s, const TRect& r, int d, TColumn* c, TGridDrawState e) {
+    DBGrid_TituloDrawColumnCell(s, r, d, c, e);
+  };
+  b_comentario = make<TSpeedButton>("b_comentario").Parent(TabTitulos).Caption("Comentário")
+                     .OnClick(this, &TF_Historico_Cliente_Detalhe::b_comentarioClick);
+  DBGrid_Rede->OnTitleClick = [this](TColumn* c) { OrdenaGridPeloTitulo(DBGrid_Rede, c); };
+  DBGrid_Ocorrencia->OnTitleClick = [this](TColumn* c) { OrdenaGridPeloTitulo(DBGrid_Ocorrencia, c); };
+
+  lbMaiorAcumulo = make<TLabel>("lbMaiorAcumulo").Parent(TabEstatisticas).Caption("Maior Acúmulo");
+  DBGrid_DadosCredito = grade("DBGrid_DadosCredito", TabEstatisticas, DS_DadosCredito);
+  Colunas(DBGrid_DadosCredito, {{"CODIGO_CLIENTE", "Cliente"}, {"DATA_CADASTRO", "Cadastro"},
+                                {"SITUACAO_CLIENTE", "Situação"}, {"LIMITE_CREDITO", "Limite"},
+                                {"VALOR_DEBITO", "Débito"}, {"VENCIDO", "Vencido"}, {"VINCENDO", "Vincendo"},
+                                {"A_VENCER", "A Vencer"}, {"LIMITE_DISPONIVEL", "Disponível"},
+                                {"MAIOR_COMPRA", "Maior Compra"}, {"DATA_MAIOR_COMPRA", "Data"},
+                                {"ULTIMA_COMPRA", "Última Compra"}, {"DATA_ULTIMA_COMPRA", "Data"},
+                                {"MAIOR_ACUMULO", "Maior Acúmulo"}, {"DATA_MAIOR_ACUMULO", "Data"},
+                                {"ATRASO", "Maior Atraso"}, {"MEDIA_DIAS_ATRASO", "Média Dias Atraso"}});
+
+  TabAgentes = make<TTabSheet>("TabAgentes").PageControl(PageControl1).Caption("Agentes de Vendas");
+  DBGrid_Representante = grade("DBGrid_Representante", TabAgentes, DS_Representante);
+  Colunas(DBGrid_Representante, {{"CODIGO_REPRESENTANTE", "Código"}, {"NOME", "Nome"}});
+  TabSocios = make<TTabSheet>("TabSocios").PageControl(PageControl1).Caption("Sócios");
+  DBGrid_Proprietario = grade("DBGrid_Proprietario", TabSocios, DS_Proprietario);
+  Colunas(DBGrid_Proprietario, {{"NOME", "Nome"}, {"CPF", "CPF"}, {"PERCENTUAL", "Percentual"},
+                                {"DATA_ENTRADA", "Data Entrada"}});
+  TabCisp = make<TTabSheet>("TabCisp").PageControl(PageControl1).Caption("CISP Alerta");
+  cbCispInclusao = make<TCheckBox>("cbCispInclusao").Parent(TabCisp).Caption("Inclusão").Checked(true)
+                       .OnClick(this, &TF_Historico_Cliente_Detalhe::cbCispClick);
+  cbCispExclusao = make<TCheckBox>("cbCispExclusao").Parent(TabCisp).Caption("Exclusão").Checked(true)
+                       .OnClick(this, &TF_Historico_Cliente_Detalhe::cbCispClick);
+  lbMaiorAcumuloCisp = make<TLabel>("lbMaiorAcumuloCisp").Parent(TabCisp);
+  lbDataMaiorAcumuloCisp = make<TLabel>("lbDataMaiorAcumuloCisp").Parent(TabCisp);
+  DBGrid_Cisp = grade("DBGrid_Cisp", TabCisp, DS_Cisp_Alerta);
+  Colunas(DBGrid_Cisp, {{"ASSOCIADO", "Associado"}, {"CODIGO_ALERTA", "Código Alerta"}, {"DESCRICAO", "Descrição"},
+                        {"DATA_GERACAO", "Data Geração"}, {"DESC_SITUACAO", "Situação"}, {"DESC_TIPO", "Tipo"}});
+  DBGrid_Cisp->OnDrawColumnCell = [this](TObject* s, const TRect& r, int d, TColumn* c, TGridDrawState e) {
+    DBGrid_CispDrawColumnCell(s, r, d, c, e);
+  };
+  TabHistoricoAlteracao = make<TTabSheet>("TabHistoricoAlteracao").PageControl(PageControl1)
+                              .Caption("Histório Alteração Crédito");
+  edtDataIniHistorico = make<TDateEdit>("edtDataIniHistorico").Parent(TabHistoricoAlteracao);
+  edtDataFimHistorico = make<TDateEdit>("edtDataFimHistorico").Parent(TabHistoricoAlteracao);
+  B_FiltrarHistorico = make<TSpeedButton>("B_FiltrarHistorico").Parent(TabHistoricoAlteracao).Caption("Filtrar")
+                           .OnClick(this, &TF_Historico_Cliente_Detalhe::B_FiltrarHistoricoClick);
+  DBGrid_Historico_Alteracao = grade("DBGrid_Historico_Alteracao", TabHistoricoAlteracao, DS_Historico_Alteracao);
+  Colunas(DBGrid_Historico_Alteracao, {{"DATA", "Data"}, {"USUARIO", "Usuario"}, {"HISTORICO", "Histórico"},
+                                       {"MOTIVO", "Motivo"}, {"PRAZO_AVALIACAO", "Prazo Avaliação"}});
+}
+
+// The period's two dates into a query and open it.
+void TF_Historico_Cliente_Detalhe::AbrePeriodo(TQuery* q, const char* inicio, const char* fim) {
+  q->Close();
+  q->ParamByName(inicio).SetAsDateTime(DateEdit1->Date());
+  q->ParamByName(fim).SetAsDateTime(DateEdit2->Date());
+  q->Open();
+}
+
+void TF_Historico_Cliente_Detalhe::AbreHistoricoAlteracao() {
+  Q_Historico_Alteracao->Close();
+  if (!MainTable || !MainTable->Active() || MainTable->IsEmpty()) return;
+  Q_Historico_Alteracao->ParamByName("CODIGO_CLIENTE").SetValue(MainTable->FieldByName("CODIGO_CLIENTE").Value());
+  Q_Historico_Alteracao->ParamByName("DATA_INICIAL").SetAsDateTime(edtDataIniHistorico->Date());
+  Q_Historico_Alteracao->ParamByName("DATA_FINAL").SetAsDateTime(edtDataFimHistorico->Date());
+  Q_Historico_Alteracao->Open();
+}
+
+void TF_Historico_Cliente_Detalhe::B_FiltrarHistoricoClick(TObject*) {
+  if (edtDataIniHistorico->IsEmpty() || edtDataFimHistorico->IsEmpty()) {
+    MessageDlg("A Data não pode estar vazia!", mtError, Buttons({mbOK}));
+    Abort();
+  }
+  AbreHistoricoAlteracao();
+}
+
+void TF_Historico_Cliente_Detalhe::cbCispClick(TObject*) {
+  Q_Cisp_Alerta->Close();
+  if (!MainTable || !MainTable->Active() || MainTable->IsEmpty()) return;
+  Q_Cisp_Alerta->ParamByName("CODIGO_CLIENTE").SetValue(MainTable->FieldByName("CODIGO_CLIENTE").Value());
+  Q_Cisp_Alerta->ParamByName("INCLUSAO").SetAsInteger(cbCispInclusao->Checked() ? 1 : 0);
+  Q_Cisp_Alerta->ParamByName("EXCLUSAO").SetAsInteger(cbCispExclusao->Checked() ? 1 : 0);
+  Q_Cisp_Alerta->Open();
+}
+
+void TF_Historico_Cliente_Detalhe::DBGrid_TituloDrawColumnCell(TObject*, const TRect&, int, TColumn* Column,
+                                                               TGridDrawState State) {
+  TCanvas& canvas = DBGrid_Titulo->Canvas();
+  const bool liquidado = !Q_Titulo->FieldByName("DATA_BAIXA").IsNull();
+  const bool devolvido = Q_Titulo->FieldByName("TIPO").AsString() == "CHE" && !Q_Titulo->FieldByName("DATA_DEVOLUCAO").IsNull();
+  if ((State & gdSelected) && (State & gdFocused))
+    canvas.Font.Color = clWhite;
+  else
+    canvas.Font.Color = devolvido ? (liquidado ? clBlue : clRed) : clBlack;
+  const bool vencido = !liquidado && Q_Titulo->FieldByName("DATA_VENCIMENTO").AsDateTime().Val < vDataAtual.Val;
+  if (Column->FieldName() == "DATA_VENCIMENTO") canvas.Brush.Color = vencido ? 0x4A4AFF : 0xB9B975;
+  if (Column->FieldName() == "VALOR") canvas.Brush.Color = vencido ? 0x8080FF : 0xD5D5AA;
+  DBGrid_Titulo->DefaultDrawColumnCell({}, 0, Column, State);
+}
+
+void TF_Historico_Cliente_Detalhe::DBGrid_CispDrawColumnCell(TObject*, const TRect&, int, TColumn* Column,
+                                                             TGridDrawState State) {
+  DBGrid_Cisp->Canvas().Font.Color = Q_Cisp_Alerta->FieldByName("SITUACAO").AsString() == "E" ? clRed : clBlack;
+  DBGrid_Cisp->DefaultDrawColumnCell({}, 0, Column, State);
+}
+
+void TF_Historico_Cliente_Detalhe::FormClose(TObject* Sender, TCloseAction& Action) {
+  Q_Rede->Close();
+  RemoveCamposSerasa();
+  TF_DetailGrid2::FormClose(Sender, Action);
+}
+
+// The key list 1 again: the network or the customer alone.
+void TF_Historico_Cliente_Detalhe::RefazClausula() {
+  LimpaClausulaIn(1);
+  if (cbConsiderarRede->Checked()) {
+    for (qryMatrizFilial->First(); !qryMatrizFilial->Eof(); qryMatrizFilial->Next())
+      GravaClausulaIn(1, qryMatrizFilial->FieldByName("CODIGO_CLIENTE").Value());
+  } else if (MainTable && MainTable->Active() && !MainTable->IsEmpty()) {
+    GravaClausulaIn(1, MainTable->FieldByName("CODIGO_CLIENTE").Value());
+  }
+}
+
+std::string TF_Historico_Cliente_Detalhe::Titulo() const {
+  return "Cliente: " + (MainTable ? MainTable->FieldByName("RAZAO_SOCIAL").AsString() : std::string()) +
+         " - Periodo: " + DateEdit1->Text() + " a " + DateEdit2->Text();
+}
+
+void TF_Historico_Cliente_Detalhe::bt_GraficoClick(TObject*) {
+  if (PageControl1->ActivePage() == TabProdutos) {
+    std::unique_ptr<TF_Grafico_Produto> g(ui::Create<TF_Grafico_Produto>(this));
+    g->DBChart1->Title = Titulo();
+    g->Mostra(Q_Produtos);
+  } else if (PageControl1->ActivePage() == TabFaturamento) {
+    std::unique_ptr<TF_Grafico_Pedido> g(ui::Create<TF_Grafico_Pedido>(this));
+    g->DBChart1->Title = Titulo();
+    TQuery* q = g->QueryGrafico;
+    q->Close();
+    q->ParamByName("EMPRESA").SetAsInteger(static_cast<int>(v_DEFAULT_COMPANY));
+    q->ParamByName("Data_Ini").SetAsDateTime(DateEdit1->Date());
+    q->ParamByName("Data_Fim").SetAsDateTime(DateEdit2->Date());
+    q->Open();
+    g->Mostra();
+  }
+}
+
+// The party registry of the customer opens from the registry screens; until
+// they are part of this library the button has nothing to show.
+void TF_Historico_Cliente_Detalhe::SpeedButton1Click(TObject*) {}
+
+void TF_Historico_Cliente_Detalhe::b_analiseClick(TObject*) {
+  if (!MainTable || !MainTable->Active() || MainTable->IsEmpty()) return;
+  struct Libera {
+    ~Libera() {
+      delete F_Relatorio_Analise_Credito_Vesquil;
+      F_Relatorio_Analise_Credito_Vesquil = nullptr;
+    }
+  } libera;
+  Application->CreateForm(F_Relatorio_Analise_Credito_Vesquil);
+  TF_Relatorio_Analise_Credito_Vesquil* f = F_Relatorio_Analise_Credito_Vesquil;
+  f->DateEdit1->SetDate(DateEdit1->Date());
+  f->DateEdit2->SetDate(DateEdit2->Date());
+  f->Edit_Cliente->SetText(MainTable->FieldByName("CGC").AsString());
+  f->SetConsiderarRede(cbConsiderarRede->Checked());
+  f->Edit_ClienteExit(f->Edit_Cliente);
+  f->ShowModal();
+  RefazClausula();
+}
+
+void TF_Historico_Cliente_Detalhe::B_Detalhes_Itens_NotasClick(TObject*) {
+  if (!Q_Pedido->Active() || Q_Pedido->IsEmpty()) return;
+  std::unique_ptr<TF_Historico_Cliente_Detalhe_Notas> f(ui::Create<TF_Historico_Cliente_Detalhe_Notas>(this));
+  f->Mostra(Q_Pedido->FieldByName("SEQUENCIAL_NOTA_SAIDA").Value());
+}
+
+void TF_Historico_Cliente_Detalhe::b_comentarioClick(TObject*) {
+  if (!Q_Titulo->Active() || Q_Titulo->IsEmpty()) return;
+  std::unique_ptr<TF_Consulta_Titulo_Receber_Comentarios_Historico> f(
+      ui::Create<TF_Consulta_Titulo_Receber_Comentarios_Historico>(this));
+  f->Mostra(Q_Titulo->FieldByName("CHAVE").Value());
 }

@@ -14,6 +14,9 @@
 #include "platform/ui/StdCtrls.h"
 
 class TF_Historico_Cliente_Detalhe_Ocorrencia;
+class TClientDataSet;
+class TcxGrid;
+class TcxGridDBTableView;
 
 class TF_Historico_Cliente_Detalhe : public TF_DetailGrid2 {
  public:
@@ -87,6 +90,119 @@ class TF_Historico_Cliente_Detalhe : public TF_DetailGrid2 {
   TF_Historico_Cliente_Detalhe_Ocorrencia* F_Ocorrencia;
   TDBGrid* DBGrid_Rede;
 
+  // The customer's own row (credit terms, block data), written only by "&Gravar"
+  // and the block actions through UpdateSQL_Cliente.
+  TQuery* Q_Cliente;
+  TUpdateSQL* UpdateSQL_Cliente;
+  TDataSource* DS_Cliente;
+  TQuery* Q_Pedido;
+  TQuery* Q_Produtos;
+  TQuery* Q_DadosCredito;
+  TQuery* Q_Representante;
+  TQuery* Q_Proprietario;
+  TQuery* Q_Cisp_Alerta;
+  TQuery* Q_Historico_Alteracao;
+  TQuery* Q_Parametros;
+  TQuery* Q_ParametrosVendas;
+  TQuery* Q_Permissao;
+  TQuery* Q_Verifica;
+  TQuery* Q_Bloqueio;
+  TQuery* Q_Bloqueio_Entidade;
+  TQuery* Q_TitulosVencidosRede;
+  TQuery* Q_ChequesDevolvidosRede;
+  TQuery* Q_HistoricoPontualidade;
+  TQuery* Q_CarteiraSerasa;
+  TQuery* Q_CarteiraSerasaDetalhe;
+  TDataSource* DS_Pedido;
+  TDataSource* DS_Produtos;
+  TDataSource* DS_DadosCredito;
+  TDataSource* DS_Representante;
+  TDataSource* DS_Proprietario;
+  TDataSource* DS_Cisp_Alerta;
+  TDataSource* DS_Historico_Alteracao;
+  TDataSource* DS_Bloqueio;
+  TDataSource* DS_Bloqueio_Entidade;
+  TDataSource* DS_HistoricoPontualidade;
+  TDataSource* DS_CarteiraSerasa;
+
+  TSpeedButton* bt_Grafico;
+  TSpeedButton* SpeedButton1;
+  TSpeedButton* b_analise;
+  TSpeedButton* B_Detalhes_Itens_Notas;
+  TTabSheet* TabFaturamento;
+  TDBGrid* DBGrid_Pedido;
+  TTabSheet* TabProdutos;
+  TDBGrid* DBGrid_Produtos;
+  TSpeedButton* b_comentario;
+  TLabel* lbTipoPessoa;
+  TLabel* lbMaiorAcumulo;
+  TDBGrid* DBGrid_DadosCredito;
+  TTabSheet* TabAgentes;
+  TDBGrid* DBGrid_Representante;
+  TTabSheet* TabSocios;
+  TDBGrid* DBGrid_Proprietario;
+  TTabSheet* TabCisp;
+  TCheckBox* cbCispInclusao;
+  TCheckBox* cbCispExclusao;
+  TLabel* lbMaiorAcumuloCisp;
+  TLabel* lbDataMaiorAcumuloCisp;
+  TDBGrid* DBGrid_Cisp;
+  TTabSheet* TabHistoricoAlteracao;
+  TDateEdit* edtDataIniHistorico;
+  TDateEdit* edtDataFimHistorico;
+  TSpeedButton* B_FiltrarHistorico;
+  TDBGrid* DBGrid_Historico_Alteracao;
+
+  // "Crédito/Bloqueio": the credit terms and the block history.
+  TTabSheet* TabCredito;
+  TGroupBox* GroupBox_Cadastro;
+  TDBEdit* dbLimiteCrdCliente;
+  TDBEdit* edtSituacaoCliente;
+  TSpeedButton* b_situacao;
+  TDBText* lbDescricaoSituacao;
+  TDBEdit* DBEdit1;
+  TDBComboBox* DBComboLimitePor;
+  TDBCheckBox* DBCheckBox1;
+  TDBEdit* DBEdit2;
+  TDBCheckBox* DBCheckBox4;
+  TDBEdit* seDiasBloqueio;
+  TDBCheckBox* DBCheckBox5;
+  TDBCheckBox* DBCheckBox6;
+  TDBEdit* DBEdit3;
+  TDBCheckBox* chkIsentaPontualidade;
+  TDBCheckBox* ckbIgnorarLimiteCreditoMatriz;
+  TLabel* lbMotivo;
+  TDBEdit* txtMotivo;
+  TLabel* lbEmAvaliacaoAte;
+  TDBEdit* txtEmAvaliacaoAte;
+  TLabel* lbLimiteAlteradoPor;
+  TDBEdit* txtLimiteAlteradoPor;
+  TPanel* Pn_LimiteSolicitado;
+  TDBEdit* edtLimiteSolicitado;
+  TSpeedButton* SpdB_SolicitarCredito;
+  TSpeedButton* b_altera;
+  TSpeedButton* b_gravar;
+  TSpeedButton* b_bloquear;
+  TPageControl* PageControlCredito;
+  TTabSheet* TabBloqueios;
+  TDBGrid* DBGrid_Bloqueio;
+  TTabSheet* TabHistoricoPontualidade;
+  TSpeedButton* b_descongelar;
+  TDBGrid* DBGrid_HistoricoPontualidade;
+  TTabSheet* TabBloqueioEntidade;
+  TSpeedButton* b_bloquear_entidade;
+  TDBGrid* DBGrid_Bloqueio_Entidade;
+
+  // "Gerenciamento Carteira Serasa": the blocks and the fields of the focused
+  // one, in a table of this form made again for each block.
+  TTabSheet* tsGerenciamentoCarteira;
+  TcxGrid* cxGridCarteira;
+  TcxGridDBTableView* cxGridCarteiraView;
+  TcxGrid* cxGridCampos;
+  TcxGridDBTableView* cxGridCamposView;
+  TClientDataSet* cdsCamposSerasa = nullptr;
+  TDataSource* DS_CamposSerasa = nullptr;
+
   // Set by the list before each showing.
   double v_DEFAULT_COMPANY = 0;
   int v_utiliza_bloqueio_entidade = 0;
@@ -111,9 +227,62 @@ class TF_Historico_Cliente_Detalhe : public TF_DetailGrid2 {
   // Where the panel's values show: under "Cliente" or under "Rede".
   void RegraPainelRede();
 
+  void bt_GraficoClick(TObject* Sender);
+  void SpeedButton1Click(TObject* Sender);
+  void b_analiseClick(TObject* Sender);
+  void B_Detalhes_Itens_NotasClick(TObject* Sender);
+  void b_comentarioClick(TObject* Sender);
+  void cbCispClick(TObject* Sender);
+  void B_FiltrarHistoricoClick(TObject* Sender);
+  void DBGrid_TituloDrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumn* Column,
+                                   TGridDrawState State);
+  void DBGrid_CispDrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumn* Column,
+                                 TGridDrawState State);
+  void FormClose(TObject* Sender, TCloseAction& Action) override;
+
+  // Credit terms.
+  void b_alteraClick(TObject* Sender);
+  void b_gravarClick(TObject* Sender);
+  void SpdB_SolicitarCreditoClick(TObject* Sender);
+  void b_descongelarClick(TObject* Sender);
+  void b_situacaoClick(TObject* Sender);
+  void edtSituacaoClienteExit(TObject* Sender);
+  void PercentualExit(TObject* Sender);
+  void DBCheckBox1Click(TObject* Sender);
+  void DBCheckBox4Click(TObject* Sender);
+  void ckbIgnorarLimiteCreditoMatrizClick(TObject* Sender);
+  void RegraLimiteSituacao();
+  void RegraLimiteSolicitado();
+  // Writes the customer row with the update statement and commits.
+  void GravaCliente();
+
+  // Blocks.
+  void Verifica_Bloqueio();
+  void b_bloquearClick(TObject* Sender);
+  void b_bloquear_entidadeClick(TObject* Sender);
+
+  // The monitoring block of the focused row, cut into its fields.
+  void DecodificaBlocoSerasa();
+
  private:
+  void CriaAbas();
+  void CriaCredito();
+  void CriaSerasa();
+  std::string Titulo() const;
   void CarregaAba(bool forcado);
   void AbreTitulos();
+  void AbrePeriodo(TQuery* q, const char* inicio, const char* fim);
+  void AbreCliente();
+  void AbreHistoricoAlteracao();
+  void AbreCarteiraSerasa();
+  void RemoveCamposSerasa();
+  void EstadoInicialCredito();
+  void HabilitaEdicao(bool habilita);
+  void RefazClausula();
+  int ParametroVenda(const char* campo) const;
+  std::string SituacaoAnterior();
+  int ChecagemRede();
+  void ReescreveSituacao(const std::string& codigo, bool zeraLimite);
   TDateTime vDataAtual = 0;
   int vUtilizaReplicacaoDados = 0;
   int vUtilizaLimiteCreditoRpl = 0;

@@ -19,6 +19,10 @@ print::report::BandKind Tipo(TQRBandType t) {
     case rbPageHeader: return print::report::BandKind::PageHeader;
     case rbColumnHeader: return print::report::BandKind::ColumnHeader;
     case rbPageFooter: return print::report::BandKind::PageFooter;
+    case rbGroupHeader: return print::report::BandKind::GroupHeader;
+    case rbGroupFooter: return print::report::BandKind::GroupFooter;
+    case rbSummary: return print::report::BandKind::Summary;
+    case rbSubDetail: return print::report::BandKind::SubDetail;
     default: return print::report::BandKind::Detail;
   }
 }
@@ -29,6 +33,65 @@ print::report::Font Fonte(const char* nome, double tamanho, bool negrito = false
   f.size = tamanho;
   f.bold = negrito;
   return f;
+}
+
+double Milimetros(double units) { return units * 190.0 / 718.0; }
+
+// A band's elements as the printing layer takes them, as they stand now.
+std::vector<print::report::Element> Elementos(const TQRBand* b) {
+  std::vector<print::report::Element> out;
+  if (b->TopLine) {
+    print::report::Element linha;
+    linha.kind = print::report::Element::Line;
+    linha.width = Milimetros(b->Width);
+    out.push_back(linha);
+  }
+  for (TQRPrintable* p : b->Elements()) {
+    if (!p->Enabled) continue;
+    print::report::Element e;
+    e.left = Milimetros(p->Left), e.top = Milimetros(p->Top), e.width = Milimetros(p->Width),
+    e.height = Milimetros(p->Height);
+    e.font = p->Font;
+    e.align = Alinhamento(p->Alignment);
+    if (auto* l = dynamic_cast<const TQRLabel*>(p)) {
+      e.kind = print::report::Element::Label;
+      e.text = l->Caption;
+    } else if (auto* d = dynamic_cast<const TQRDBText*>(p)) {
+      e.kind = print::report::Element::DataText;
+      e.field = d->DataField;
+    } else if (auto* r = dynamic_cast<const TQRRichText*>(p)) {
+      e.kind = print::report::Element::Memo;
+      for (int i = 0; i < r->Lines.Count(); ++i) e.text += (i ? "\n" : "") + r->Lines.Strings(i);
+    } else if (auto* s = dynamic_cast<const TQRSysData*>(p)) {
+      e.kind = s->Data == qrsPageNumber ? print::report::Element::PageNumber
+               : s->Data == qrsDate     ? print::report::Element::SysDate
+                                        : print::report::Element::SysDateTime;
+      e.text = s->Text;
+    } else if (auto* i = dynamic_cast<const TQRImage*>(p)) {
+      if (i->Picture.Empty()) continue;
+      e.kind = print::report::Element::Image;
+      e.image.assign(i->Picture.Data().begin(), i->Picture.Data().end());
+    } else if (dynamic_cast<const TQRShape*>(p)) {
+      e.kind = print::report::Element::Line;
+      e.height = 0;
+    }
+    if (p->OnPrint) e.onPrint = [p](print::report::Element& el) { p->OnPrint(*p, el.text); };
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
+// The band's events; its elements are read again each time it prints, so an
+// event's changes show.
+void Liga(print::report::Band& band, TQRBand* b) {
+  band.elements = Elementos(b);
+  band.beforePrint = [b](print::report::Band& pb) {
+    bool imprime = true;
+    if (b->BeforePrint) b->BeforePrint(*b, imprime);
+    pb.elements = Elementos(b);
+    return imprime && b->Enabled;
+  };
+  if (b->AfterPrint) band.afterPrint = [b](print::report::Band&) { b->AfterPrint(*b, true); };
 }
 
 }  // namespace
@@ -109,6 +172,8 @@ TF_Relatorio_Default::TF_Relatorio_Default(TComponent* owner) : TComponent(owner
 
 TF_Relatorio_Default::~TF_Relatorio_Default() = default;
 
+double TF_Relatorio_Default::Mm(double units) { return Milimetros(units); }
+
 void TF_Relatorio_Default::SetOrientation(TPrinterOrientation o) { orientation_ = o; }
 
 void TF_Relatorio_Default::F_Relatorio_DefaultBeforePrint(TObject*) {
@@ -121,53 +186,57 @@ void TF_Relatorio_Default::F_Relatorio_DefaultBeforePrint(TObject*) {
   }
 }
 
-print::report::TBandedReport TF_Relatorio_Default::Build(std::unique_ptr<print::DataSetRows>& rows) {
+void TF_Relatorio_Default::AdicionaBanda(TQRBand* banda) {
+  bands_.push_back(banda);
+  if (auto* g = dynamic_cast<TQRGroup*>(banda); g && g->FooterBand) bands_.push_back(g->FooterBand);
+}
+
+print::report::TBandedReport TF_Relatorio_Default::Build(std::vector<std::unique_ptr<print::DataSetRows>>& rows) {
   if (BeforePrint) BeforePrint(this);
   print::report::TBandedReport r;
   r.Title = ReportTitle;
   r.Page = print::report::PageSetup::A4();
   if (orientation_ == poLandscape) r.Page.Landscape();
   if (DataSet && DataSet->Active()) {
-    rows = std::make_unique<print::DataSetRows>(*DataSet);
-    r.Rows = rows.get();
+    rows.push_back(std::make_unique<print::DataSetRows>(*DataSet));
+    r.Rows = rows.back().get();
   }
+  // A sub-detail's header and footer print with it, not on their own.
+  std::vector<const TQRBand*> daSubDetalhe;
+  for (TQRBand* b : bands_)
+    if (auto* sd = dynamic_cast<TQRSubDetail*>(b)) daSubDetalhe.insert(daSubDetalhe.end(), {sd->HeaderBand, sd->FooterBand});
   bool temDetalhe = false;
   for (TQRBand* b : bands_) {
-    if (!b->Enabled) continue;
+    if (!b->Enabled || std::find(daSubDetalhe.begin(), daSubDetalhe.end(), b) != daSubDetalhe.end()) continue;
+    if (auto* sd = dynamic_cast<TQRSubDetail*>(b)) {
+      print::DataSetRows* proprias = nullptr;
+      if (sd->DataSet && sd->DataSet->Active()) {
+        rows.push_back(std::make_unique<print::DataSetRows>(*sd->DataSet));
+        proprias = rows.back().get();
+      }
+      print::report::SubDetailBands& bandas = r.AddSubDetail(proprias);
+      bandas.printIfEmpty = sd->PrintIfEmpty;
+      auto monta = [&](print::report::Band& destino, TQRBand* origem, print::report::BandKind tipo) {
+        destino.kind = tipo;
+        if (!origem || !origem->Enabled) {
+          destino.enabled = false;
+          return;
+        }
+        destino.height = Mm(origem->Height);
+        Liga(destino, origem);
+      };
+      monta(bandas.header, sd->HeaderBand, print::report::BandKind::SubHeader);
+      monta(bandas.detail, sd, print::report::BandKind::SubDetail);
+      monta(bandas.footer, sd->FooterBand, print::report::BandKind::SubFooter);
+      continue;
+    }
     temDetalhe = temDetalhe || b->BandType == rbDetail;
     print::report::Band& band = r.AddBand(Tipo(b->BandType), Mm(b->Height));
-    if (b->TopLine) {
-      print::report::Element linha;
-      linha.kind = print::report::Element::Line;
-      linha.width = Mm(b->Width);
-      band.elements.push_back(linha);
-    }
-    for (const TQRPrintable* p : b->Elements()) {
-      if (!p->Enabled) continue;
-      print::report::Element e;
-      e.left = Mm(p->Left), e.top = Mm(p->Top), e.width = Mm(p->Width), e.height = Mm(p->Height);
-      e.font = p->Font;
-      e.align = Alinhamento(p->Alignment);
-      if (auto* l = dynamic_cast<const TQRLabel*>(p)) {
-        e.kind = print::report::Element::Label;
-        e.text = l->Caption;
-      } else if (auto* d = dynamic_cast<const TQRDBText*>(p)) {
-        e.kind = print::report::Element::DataText;
-        e.field = d->DataField;
-      } else if (auto* s = dynamic_cast<const TQRSysData*>(p)) {
-        e.kind = s->Data == qrsPageNumber ? print::report::Element::PageNumber
-                 : s->Data == qrsDate     ? print::report::Element::SysDate
-                                          : print::report::Element::SysDateTime;
-        e.text = s->Text;
-      } else if (auto* i = dynamic_cast<const TQRImage*>(p)) {
-        if (i->Picture.Empty()) continue;
-        e.kind = print::report::Element::Image;
-        e.image.assign(i->Picture.Data().begin(), i->Picture.Data().end());
-      } else if (dynamic_cast<const TQRShape*>(p)) {
-        e.kind = print::report::Element::Line;
-        e.height = 0;
-      }
-      band.elements.push_back(std::move(e));
+    if (auto* g = dynamic_cast<TQRGroup*>(b)) band.groupField = g->Expression;
+    if (b->BeforePrint || b->AfterPrint) {
+      Liga(band, b);
+    } else {
+      band.elements = Elementos(b);
     }
   }
   // An empty page is not printed unless asked: no rows, nothing of the detail.
@@ -176,25 +245,25 @@ print::report::TBandedReport TF_Relatorio_Default::Build(std::unique_ptr<print::
 }
 
 print::report::LaidOut TF_Relatorio_Default::Prepare() {
-  std::unique_ptr<print::DataSetRows> rows;
+  std::vector<std::unique_ptr<print::DataSetRows>> rows;
   print::report::TBandedReport r = Build(rows);
   return r.Prepare();
 }
 
 void TF_Relatorio_Default::Preview() {
-  std::unique_ptr<print::DataSetRows> rows;
+  std::vector<std::unique_ptr<print::DataSetRows>> rows;
   print::report::TBandedReport r = Build(rows);
   r.Preview();
 }
 
 void TF_Relatorio_Default::Print() {
-  std::unique_ptr<print::DataSetRows> rows;
+  std::vector<std::unique_ptr<print::DataSetRows>> rows;
   print::report::TBandedReport r = Build(rows);
   r.Print();
 }
 
 void TF_Relatorio_Default::SavePdf(const std::string& path) {
-  std::unique_ptr<print::DataSetRows> rows;
+  std::vector<std::unique_ptr<print::DataSetRows>> rows;
   print::report::TBandedReport r = Build(rows);
   r.SavePdf(path);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/db/DB.h"
+#include "platform/rtl/StringList.h"
 #include "platform/print/DataSetRows.h"
 #include "platform/print/Report.h"
 #include "platform/ui/Controls.h"
@@ -29,6 +30,8 @@ class TQRPrintable : public TComponent {
   bool Transparent = false;
   print::report::Font Font;
   TAlignment Alignment = taLeftJustify;
+  // Called with the text about to print; may change it.
+  std::function<void(TQRPrintable& Sender, std::string& Value)> OnPrint;
 
  private:
   TQRBand* band_;
@@ -47,6 +50,14 @@ class TQRDBText : public TQRPrintable {
   const char* ClassName() const override { return "TQRDBText"; }
   TDataSet* DataSet = nullptr;
   std::string DataField;
+};
+
+// Lines of text that wrap within the box; the band grows to hold them.
+class TQRRichText : public TQRPrintable {
+ public:
+  using TQRPrintable::TQRPrintable;
+  const char* ClassName() const override { return "TQRRichText"; }
+  TStringList Lines;
 };
 
 enum TQRSysDataType { qrsDate, qrsDateTime, qrsPageNumber };
@@ -73,7 +84,9 @@ class TQRShape : public TQRPrintable {
   const char* ClassName() const override { return "TQRShape"; }
 };
 
-enum TQRBandType { rbPageHeader, rbColumnHeader, rbDetail, rbPageFooter };
+enum TQRBandType {
+  rbPageHeader, rbColumnHeader, rbDetail, rbPageFooter, rbGroupHeader, rbGroupFooter, rbSummary, rbSubDetail
+};
 
 class TQRBand : public TComponent {
  public:
@@ -92,10 +105,36 @@ class TQRBand : public TComponent {
   double NextLeft() const;
   // Takes an element out before it is freed on its own.
   void Remove(TQRPrintable* element);
+  // Before each print, with the elements as they stand; PrintBand false skips it.
+  std::function<void(TQRBand& Sender, bool& PrintBand)> BeforePrint;
+  // After each print.
+  std::function<void(TQRBand& Sender, bool BandPrinted)> AfterPrint;
 
  private:
   friend class TQRPrintable;
   std::vector<TQRPrintable*> elements_;
+};
+
+// A group of the report's rows: the header prints when Expression's field
+// changes, FooterBand at the break.
+class TQRGroup : public TQRBand {
+ public:
+  explicit TQRGroup(TComponent* owner) : TQRBand(owner, rbGroupHeader) {}
+  const char* ClassName() const override { return "TQRGroup"; }
+  std::string Expression;
+  TQRBand* FooterBand = nullptr;
+};
+
+// Rows of their own printed after each row of the report: a header, a band
+// per row of DataSet, a footer.
+class TQRSubDetail : public TQRBand {
+ public:
+  explicit TQRSubDetail(TComponent* owner) : TQRBand(owner, rbSubDetail) {}
+  const char* ClassName() const override { return "TQRSubDetail"; }
+  TDataSet* DataSet = nullptr;
+  TQRBand* HeaderBand = nullptr;
+  TQRBand* FooterBand = nullptr;
+  bool PrintIfEmpty = true;
 };
 
 enum TPrinterOrientation { poPortrait, poLandscape };
@@ -138,14 +177,17 @@ class TF_Relatorio_Default : public TComponent {
 
  protected:
   std::vector<TQRBand*> bands_;
+  // A band of a descendant, in printing order; sub-details bring their header
+  // and footer, groups their footer.
+  void AdicionaBanda(TQRBand* banda);
   // A column just placed after the others: once the columns outgrow a
   // portrait page the page turns to landscape; a column that still does not
   // fit is left out (and freed).
   void EncaixaColuna(TQRBand* cabecalho, TQRBand* detalhe, TQRLabel* titulo, TQRDBText* dado);
   // Millimetres per screen unit.
-  static double Mm(double units) { return units * 190.0 / 718.0; }
+  static double Mm(double units);
 
  private:
-  print::report::TBandedReport Build(std::unique_ptr<print::DataSetRows>& rows);
+  print::report::TBandedReport Build(std::vector<std::unique_ptr<print::DataSetRows>>& rows);
   TPrinterOrientation orientation_ = poPortrait;
 };

@@ -1,10 +1,13 @@
 #include "host/ScreenCommand.h"
+#include "host/LibraryInProcess.h"
+#include "host/ScreenForms.h"
 #include "host/UsaInteracao.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "platform/db/DBTables.h"
@@ -21,7 +24,7 @@
 namespace host {
 
 const char* const kScreenHelp =
-    "  screen [--modeless] --script FILE [--out DIR]\n"
+    "  screen [--form NAME] [--modeless] --script FILE [--out DIR]\n"
     "      Opens the customer history (executa_historico_cliente, modal unless\n"
     "      --modeless) and runs FILE, one action per line on the innermost modal\n"
     "      form or else the active one (# starts a comment):\n"
@@ -31,7 +34,11 @@ const char* const kScreenHelp =
     "      input box, file=PATH for a file dialog); dump writes the form and its\n"
     "      grids' rows as shown to DIR/NN-FORM.txt (NN the line), never replacing a\n"
     "      file. An action a user could not do, a box nobody answered or a library\n"
-    "      error ends the run with its text and exit status 1.\n";
+    "      error ends the run with its text and exit status 1.\n"
+    "      --form NAME opens instead, in this process, a screen no export reaches\n"
+    "      (the library's code linked into the host, on the adopted session):\n"
+    "      NAME is the screen's class name (TF_Titulo_Receber_Novo, ...); an\n"
+    "      unknown name is refused with the list of known ones.\n";
 
 ScreenArguments ParseScreenArguments(const std::vector<std::string>& args) {
   ScreenArguments a;
@@ -43,9 +50,19 @@ ScreenArguments ParseScreenArguments(const std::vector<std::string>& args) {
     if (args[i] == "--modeless") a.modal = false;
     else if (args[i] == "--script") a.script = value();
     else if (args[i] == "--out") a.out = value();
+    else if (args[i] == "--form") a.form = value();
     else throw Exception("screen: unexpected " + args[i]);
   }
   if (a.script.empty()) throw Exception("screen: name the script with --script FILE");
+  if (!a.form.empty()) {
+    std::string conhecidas;
+    bool achou = false;
+    for (const ScreenForm& f : ScreenForms()) {
+      achou = achou || a.form == f.name;
+      conhecidas += (conhecidas.empty() ? "" : ", ") + std::string(f.name);
+    }
+    if (!achou) throw Exception("screen: no screen " + a.form + " (known: " + conhecidas + ")");
+  }
   std::ifstream f(a.script);
   if (!f) throw Exception("screen: cannot read the script " + a.script);
   return a;
@@ -266,6 +283,20 @@ int ScreenCommand(const ScreenArguments& args, const std::function<void*(const c
   executa(nullptr, args.modal ? 1 : 0);
   // Modeless, the screen stays open: the script drives it now.
   run.Executa(nullptr);
+  return 0;
+}
+
+int ScreenFormCommand(const ScreenArguments& args, oracle::Session& session) {
+  ScreenRun run(LeScript(args.script), args.out);
+  UsaInteracao usa(&run);
+  LibraryInProcess biblioteca(session);
+  std::unique_ptr<TCustomForm> tela(CreateScreenForm(args.form, Application));
+  if (args.modal) {
+    tela->ShowModal();
+  } else {
+    tela->Show();
+    run.Executa(nullptr);
+  }
   return 0;
 }
 

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace oracle {
+class Session;
+}
+
 namespace host {
 
 extern const char* const kScreenHelp;
@@ -15,6 +19,7 @@ struct ScreenArguments {
   bool modal = true;
   std::string script;
   std::string out = ".";
+  std::string form;  // a screen of host/ScreenForms, opened in this process
 };
 ScreenArguments ParseScreenArguments(const std::vector<std::string>& args);
 
@@ -22,5 +27,8 @@ ScreenArguments ParseScreenArguments(const std::vector<std::string>& args);
 // the script; returns 0 when every line ran. An action a user could not do, a
 // box nobody answered or an unknown line raises with its line number.
 int ScreenCommand(const ScreenArguments& args, const std::function<void*(const char*)>& exportNamed);
+
+// Opens `args.form` in this process on `session` and runs the script the same way.
+int ScreenFormCommand(const ScreenArguments& args, oracle::Session& session);
 
 }  // namespace host

@@ -1,4 +1,5 @@
 #include "host/ServiceCommand.h"
+#include "host/LibraryInProcess.h"
 #include "host/UsaInteracao.h"
 
 #include <cstdio>
@@ -276,19 +277,7 @@ int ServiceCommand(const std::vector<std::string>& args, oracle::Session& sessio
   if (args.size() < 2) Uso("name the service");
   ServiceInteraction interacao;
   UsaInteracao usa(&interacao);
-  Tarvolib_2::Load();
-  ui::UseApplication app(Tarvolib_2::LibApplication());
-  Tarvolib_2::DBSync(nullptr, &session, nullptr);
-  // As the host does for its own session: the current company of the run.
-  double empresa = 0;
-  if (TDatabase* base = TDatabase::Find("Data_Base"); base && TryStrToFloat(base->Params.Values("DEFAULT COMPANY"), empresa))
-    session.Exec("begin zelor.pkg_zelor.set_empresa(:empresa); end;", {{"empresa", oracle::Value::Num(empresa)}});
-  struct Fim {
-    ~Fim() {
-      Tarvolib_2::LibExit();
-      Tarvolib_2::Unload();
-    }
-  } fim;
+  LibraryInProcess biblioteca(session);
   const std::string& s = args[1];
   if (s == "cep") return Cep(args);
   if (s == "cnpj") return Cnpj(args);

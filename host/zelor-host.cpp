@@ -30,6 +30,7 @@
 #include "platform/db/DBTables.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/ui/Forms.h"
 
 namespace {
@@ -321,7 +322,20 @@ int RunScreen(const Options& o) {
   } catch (const Exception& e) {
     throw UsageError(e.Message());
   }
-  return WithLibrary(o, [&](LibraryRun& run) { return host::ScreenCommand(args, run.exportNamed); });
+  if (!args.form.empty()) {
+    HostSession host = OpenHostSession(o);
+    TApplication hostApp(nullptr);
+    ui::UseApplication useHost(&hostApp);
+    WriteSessionRows(*host.session, o);
+    return host::ScreenFormCommand(args, *host.session);
+  }
+  return WithLibrary(o, [&](LibraryRun& run) {
+    // As the host does for its own session: the current company of the run.
+    double empresa = 0;
+    if (TryStrToFloat(o.company, empresa))
+      run.session.Exec("begin zelor.pkg_zelor.set_empresa(:empresa); end;", {{"empresa", oracle::Value::Num(empresa)}});
+    return host::ScreenCommand(args, run.exportNamed);
+  });
 }
 
 // The library's services run in this process, on the session adopted as DBSync does.

@@ -76,10 +76,12 @@ void RegisterPkgCliente(Registry& r) {
                 if (tipo != "B" && tipo != "D")
                   oracle::RaiseApplicationError(-20001, "Tipo de bloqueio inválido: informe 'B' ou 'D'.");
                 const Session::Binds b = {{"P_CLIENTE", a[0]}, {"P_MOTIVO", a[1]}, {"P_TIPO_MOTIVO", a[2]},
-                                          {"P_TIPO", a[3]}, {"P_SITUACAO", a[6]}};
+                                          {"P_TIPO", a[3]}, {"P_SITUACAO", a[6]}, {"P_ANTERIOR", a[4]},
+                                          {"P_OBSERVACAO", a[8]}};
                 s.Exec("INSERT INTO ZELOR_FIN.HISTORICO_BLOQUEIO_CLIENTE (ID_HISTORICO_BLOQUEIO, CODIGO_CLIENTE, DATA, "
-                       "MOTIVO, TIPO, TIPO_MOTIVO) VALUES (ZELOR_FIN.SQ_HISTORICO_BLOQUEIO_CLIENTE.NEXTVAL, :P_CLIENTE, "
-                       "SYSDATE, :P_MOTIVO, :P_TIPO, :P_TIPO_MOTIVO)",
+                       "MOTIVO, TIPO, TIPO_MOTIVO, USUARIO, SEQUENCIAL_SITUACAO_ANTERIOR, OBSERVACAO) "
+                       "VALUES (ZELOR_FIN.SQ_HISTORICO_BLOQUEIO_CLIENTE.NEXTVAL, :P_CLIENTE, SYSDATE, :P_MOTIVO, :P_TIPO, "
+                       ":P_TIPO_MOTIVO, USER, :P_ANTERIOR, :P_OBSERVACAO)",
                        b);
                 if (!a.IsNull(6))
                   s.Exec("UPDATE ZELOR_FIN.CLIENTE SET SEQUENCIAL_SITUACAO_CLIENTE = :P_SITUACAO "

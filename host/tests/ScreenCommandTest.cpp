@@ -37,11 +37,12 @@ class ScreenCommand : public ::testing::Test {
     ::setenv("ZELOR_DB_PASSWORD", "demo-test-password", 1);
   }
   static void TearDownTestSuite() { fs::remove_all(dir_); }
-  std::string Roda(const std::string& script, int& status, const std::string& out = "telas") {
+  std::string Roda(const std::string& script, int& status, const std::string& out = "telas",
+                   const std::string& extra = "") {
     const std::string arquivo = dir_ + "/script.txt";
     std::ofstream(arquivo) << script;
-    return Executa(std::string(ZELOR_HOST_PATH) + " --db " + dir_ + "/demo.db screen --script " + arquivo + " --out " +
-                       dir_ + "/" + out,
+    return Executa(std::string(ZELOR_HOST_PATH) + " --db " + dir_ + "/demo.db screen " + extra + "--script " + arquivo +
+                       " --out " + dir_ + "/" + out,
                    status);
   }
   static std::string Le(const fs::path& p) {
@@ -93,6 +94,20 @@ TEST_F(ScreenCommand, WhatAUserCouldNotDoEndsTheRunWithItsLine) {
     EXPECT_EQ(status, 1) << out;
     EXPECT_NE(out.find(c.texto), std::string::npos) << out;
   }
+}
+
+// A screen no export reaches opens in this process by its class name; an
+// unknown name is refused before anything is opened.
+TEST_F(ScreenCommand, OpensAScreenByItsNameInProcess) {
+  int status = -1;
+  std::string out = Roda("dump\nclose\n", status, "forma", "--form TF_Titulo_Receber_Novo ");
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("(modal TF_Titulo_Receber_Novo)"), std::string::npos) << out;
+  EXPECT_TRUE(fs::exists(dir_ + "/forma/01-TF_Titulo_Receber_Novo.txt")) << out;
+
+  out = Roda("dump\n", status, "forma", "--form TF_Nenhuma ");
+  EXPECT_EQ(status, 2) << out;
+  EXPECT_NE(out.find("no screen TF_Nenhuma (known: TF_Titulo_Receber_Novo"), std::string::npos) << out;
 }
 
 }  // namespace
