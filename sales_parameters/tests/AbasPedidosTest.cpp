@@ -317,6 +317,8 @@ TEST_F(Pedidos, AddingAWindowExceptionSavesANewRecordFirst) {
       [&](TF_ParametrosVendaDetalhe& f) {
         VaiPara(f.dbchkAtivaHorario);
         Click(f.dbchkAtivaHorario);
+        Campo("HORA_INICIAL").SetAsFloat(0.25);  // the rule on asks for its window
+        Campo("HORA_FINAL").SetAsFloat(0.75);
         sessao->ExpectModal<TF_ParametrosVendaDetalheExcecoesHorario>([&](TF_ParametrosVendaDetalheExcecoesHorario& d) {
           EXPECT_EQ(Conta("ZELOR_VEN.PARAMETROS", "CODIGO_EMPRESA = 2 AND ATIVA_HORARIO_PEDIDOS = 1"), "1");
           EXPECT_EQ(f.Q_ExcecoesUsuarioPedidos->State(), dsInsert);

@@ -18,8 +18,8 @@ class Abas : public Banco {
  protected:
   void SetUp() override {
     Banco::SetUp();
-    Exec("INSERT INTO ZELOR_VEN.PARAMETROS (CODIGO_EMPRESA, HR_EXECUCAO_MAIOR_ACUMULO, IMPRIME_ETQ_CLIENTE_EXPEDICAO) "
-         "VALUES (1, 0.25, 'N')");
+    Exec("INSERT INTO ZELOR_VEN.PARAMETROS (CODIGO_EMPRESA, HR_EXECUCAO_MAIOR_ACUMULO, IMPRIME_ETQ_CLIENTE_EXPEDICAO, "
+         "CODIGO_BAIXA_CANCELAMENTO_NOTA, CODIGO_INSTRUCAO_CANCELAMENTO) VALUES (1, 0.25, 'N', 1, 1)");
     for (auto [id, usuario, ativa] : {std::tuple{10, "ANA", 1}, std::tuple{11, "BRUNO", 1}, std::tuple{12, "", 0}}) {
       Exec("INSERT INTO ZELOR_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, ATIVA) VALUES (" +
            std::to_string(id) + ", " + std::to_string(id) + ", 'Parte " + std::to_string(id) + "', '" +
@@ -39,12 +39,13 @@ class Abas : public Banco {
     F_ParametrosVenda = nullptr;
     Banco::TearDown();
   }
-  // The editor on company 1's record (or a new one); whatever the driver
-  // leaves unsaved is given up when it returns.
+  // The editor on company 1's record (or a new one, filled as the save
+  // checks ask); whatever the driver leaves unsaved is given up when it returns.
   void Edita(const std::function<void(TF_ParametrosVendaDetalhe&)>& driver, bool novo = false) {
     ui::testing::Session s;
     sessao = &s;
     s.ExpectModal<TF_ParametrosVendaDetalhe>([&](TF_ParametrosVendaDetalhe& f) {
+      if (novo) CamposObrigatorios(*F_ParametrosVenda->MainTable);
       driver(f);
       if (f.ModalRunEnded()) return;
       TFDQuery* t = F_ParametrosVenda->MainTable;

@@ -35,14 +35,6 @@ class Editor : public teste::Banco {
     return Texto1("SELECT " + coluna + " FROM ZELOR_VEN.PARAMETROS WHERE CODIGO_EMPRESA = " + std::to_string(empresa));
   }
   TField& Campo(const char* nome) { return F_ParametrosVenda->MainTable->FieldByName(nome); }
-  // Every record needs the invoice cancellation's settlement kind and
-  // instruction, and a new one starts with rural-producer series out of range.
-  void CamposObrigatorios() {
-    Campo("CODIGO_BAIXA_CANCELAMENTO_NOTA").SetAsInteger(1);
-    Campo("CODIGO_INSTRUCAO_CANCELAMENTO").SetAsInteger(1);
-    Campo("SERIE_NFE_ENT_PRODUTOR_RURAL").SetAsString("920");
-    Campo("SERIE_NFE_SAI_PRODUTOR_RURAL").SetAsString("969");
-  }
   ui::UseApplication app{Tarvolib::LibApplication()};
 };
 
@@ -68,7 +60,7 @@ TEST_F(Editor, NewRecordStartsOnTheFirstTabWithItsDefaultsAndIsSavedForTheCompan
     ui::testing::Check(f.chkAtivarAcumulo, true);  // the hour edit is off until then
     EnterText(f.edtHrExec, "06:00");
     ui::testing::ClickInto(f.DBLookupComboBox1);
-    CamposObrigatorios();
+    teste::CamposObrigatorios(*F_ParametrosVenda->MainTable);
     f.mmDados->Lines()->SetText("Linha 1\nLinha 2");
     Click(f.B_Grava);
     EXPECT_TRUE(f.ModalRunEnded());
@@ -114,7 +106,7 @@ TEST_F(Editor, AFailingInsertCommitsNothing) {
     ui::testing::Check(f.chkAtivarAcumulo, true);  // the hour edit is off until then
     EnterText(f.edtHrExec, "06:00");
     ui::testing::ClickInto(f.DBLookupComboBox1);
-    CamposObrigatorios();
+    teste::CamposObrigatorios(*F_ParametrosVenda->MainTable);
     f.mmDados->Lines()->SetText("Texto novo");
     s.ExpectErrorBox("").TextMatches([](const std::string& t) { return t.find("ORA-00001") != std::string::npos; });
     Click(f.B_Grava);

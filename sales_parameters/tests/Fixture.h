@@ -32,6 +32,16 @@ inline std::string ArquivoSenhas(const std::string& linha, bool doBanco = false)
   return path;
 }
 
+// What the save checks ask of every record: the invoice cancellation's
+// settlement kind and instruction, and rural-producer series in range (a new
+// record starts with them out of it).
+inline void CamposObrigatorios(TDataSet& registro) {
+  registro.FieldByName("CODIGO_BAIXA_CANCELAMENTO_NOTA").SetAsInteger(1);
+  registro.FieldByName("CODIGO_INSTRUCAO_CANCELAMENTO").SetAsInteger(1);
+  registro.FieldByName("SERIE_NFE_ENT_PRODUTOR_RURAL").SetAsString("920");
+  registro.FieldByName("SERIE_NFE_SAI_PRODUTOR_RURAL").SetAsString("969");
+}
+
 class Banco : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -505,12 +505,10 @@ TEST_F(Gravacao, NewRecordJoinsTheSharedJobWithoutRetimingIt) {
   s.ExpectModal<TF_ParametrosVendaDetalhe>([&](TF_ParametrosVendaDetalhe& f) {
     ui::testing::ChooseTab(f.PageControl1, f.tsCreditoCobranca);
     ui::testing::ChooseTab(f.pgcCredito, f.pgcCredito->Pages(1));
+    ui::testing::Check(f.chkAtivarAcumulo, true);  // the hour edit is off until then
     ui::testing::EnterText(f.edtHrExec, "06:00");
     ui::testing::ClickInto(f.DBLookupComboBox1);
-    Campo("CODIGO_BAIXA_CANCELAMENTO_NOTA").SetAsInteger(1);
-    Campo("CODIGO_INSTRUCAO_CANCELAMENTO").SetAsInteger(1);
-    Campo("SERIE_NFE_ENT_PRODUTOR_RURAL").SetAsString("920");
-    Campo("SERIE_NFE_SAI_PRODUTOR_RURAL").SetAsString("920");
+    teste::CamposObrigatorios(*F_ParametrosVenda->MainTable);
     Liga("CANCELAR_AUT_PEDIDOS", "DESC_HR_EXECUCAO_CANCEL_PED", "07:00");
     s.ExpectMessage(mtConfirmation,
                     "Atenção! Já existe um outro JOB cadastrado no horário: 06:00  , desejá realmente alterar o horário "
