@@ -170,6 +170,7 @@ print::report::TBandedReport TF_Relatorio_Default::Build(std::unique_ptr<print::
       band.elements.push_back(std::move(e));
     }
   }
+  CompletaRelatorio(r);
   // An empty page is not printed unless asked: no rows, nothing of the detail.
   if (temDetalhe && !PrintIfEmpty && (!r.Rows || DataSet->IsEmpty())) r.Bands.clear();
   return r;

@@ -138,6 +138,8 @@ class TF_Relatorio_Default : public TComponent {
 
  protected:
   std::vector<TQRBand*> bands_;
+  // A descendant's own bands and events, added after the designed bands.
+  virtual void CompletaRelatorio(print::report::TBandedReport& relatorio) { (void)relatorio; }
   // A column just placed after the others: once the columns outgrow a
   // portrait page the page turns to landscape; a column that still does not
   // fit is left out (and freed).
