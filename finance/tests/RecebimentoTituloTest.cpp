@@ -1,0 +1,274 @@
+// The settlement of a customer's open titles during a goods return, driven
+// as a user would through the return wizard's opener: staging, each kind's
+// posting, the failure of any statement of a posting, and the undo.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "erpdb/Erpdb.h"
+#include "finance/U_RRelatorioNotaPromissoria.h"
+#include "finance/U_Recebimento_Titulo.h"
+#include "finance/U_Recebimento_Titulo_Banco.h"
+#include "finance/U_Recebimento_Titulo_Banco_Detalhe.h"
+#include "finance/U_Recebimento_Titulo_Cheque.h"
+#include "finance/U_Recebimento_Titulo_Cheque_Detalhe.h"
+#include "finance/U_Recebimento_Titulo_Conversao.h"
+#include "framework/U_PesquisaGlobal.h"
+#include "framework/tests/DataBase.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/testing/Testing.h"
+#include "returns/U_DevolucaoMercadoriaAssistente.h"
+
+namespace {
+
+namespace t = ui::testing;
+using Tela = TF_Recebimento_Titulo;
+
+class RecebimentoTitulo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_ = erpdb::CreateTestDatabase();
+    base_ = AdotaDataBase(db_.session.get());
+    db_.database->RunScript(*db_.session, R"(
+INSERT INTO ZELOR_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CODIGO_HISTORICO_RECEBIMENTO, CODIGO_INDICE, CIDADE, UF)
+VALUES (1, 'Frigorífico Matriz', 5, 1, 'Goiânia', 'GO');
+INSERT INTO ZELOR_FIN.INDICE (CODIGO_INDICE, DESCRICAO) VALUES (1, 'Real');
+INSERT INTO ZELOR_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ) VALUES (900, 900, 'Usuário', '1');
+INSERT INTO ZELOR_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, ID_ENTIDADE, NOME, USERNAME, CANCELAR_LIQUIDACAO)
+VALUES (1, 900, 'Usuário', USER, '1');
+INSERT INTO ZELOR_RH.FUNCIONARIO_EMPRESA (SEQUENCIAL_FUNCIONARIO_EMPRESA, CODIGO_FUNCIONARIO, CODIGO_EMPRESA) VALUES (1, 1, 1);
+INSERT INTO ZELOR_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ) VALUES (10, 10, 'Açougue Boi Gordo', '10');
+INSERT INTO ZELOR_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ) VALUES (20, 20, 'Mercado Sul', '20');
+INSERT INTO ZELOR_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL) VALUES (10, 10, 'Açougue Boi Gordo');
+INSERT INTO ZELOR_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL) VALUES (20, 20, 'Mercado Sul');
+INSERT INTO ZELOR_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE, DESCRICAO) VALUES (1, 'DUP', 'Duplicata');
+INSERT INTO ZELOR_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE, DESCRICAO) VALUES (2, 'NPR', 'Nota Promissória');
+INSERT INTO ZELOR_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE, DESCRICAO) VALUES (3, 'CHQ', 'Cheque');
+INSERT INTO ZELOR_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, DESCRICAO) VALUES (101, 1, '3101', 'Multas recebidas');
+INSERT INTO ZELOR_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, DESCRICAO) VALUES (102, 1, '3102', 'Juros recebidos');
+INSERT INTO ZELOR_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, DESCRICAO) VALUES (103, 1, '4101', 'Descontos concedidos');
+INSERT INTO ZELOR_FIN.PARAMETROS (CODIGO_EMPRESA, SEQUENCIAL_ESPECIE_CHEQUE, REC_ACRESCIMO1, REC_ACRESCIMO2, REC_DESCONTO1,
+  REC_ACRESCIMO1_MULTA, REC_ACRESCIMO2_MORA, REC_DESCONTO1_DESCONTO_ATE, REC_DESCONTO1_ABATIMENTO,
+  REC_ACRESCIMO1_PERMITE_VALOR, REC_ACRESCIMO2_PERMITE_VALOR, REC_DESCONTO1_PERMITE_VALOR, REC_DESCONTO2_PERMITE_VALOR,
+  REC_ACRESCIMO1_PERMITE_CONTA, REC_ACRESCIMO2_PERMITE_CONTA, REC_DESCONTO1_PERMITE_CONTA, REC_DESCONTO2_PERMITE_CONTA)
+VALUES (1, 3, 101, 102, 103, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1);
+INSERT INTO ZELOR_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (1, 'Banco Um');
+INSERT INTO ZELOR_FIN.AGENCIA (SEQUENCIAL_AGENCIA, CODIGO_AGENCIA, CODIGO_BANCO, NOME) VALUES (1, 100, 1, 'Centro');
+INSERT INTO ZELOR_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, NUMERO_CONTA, NOME, ATIVA, SEQUENCIAL_AGENCIA, CODIGO_EMPRESA)
+VALUES (1, '1234', 'Movimento', 'S', 1, 1);
+INSERT INTO ZELOR_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, NUMERO_CONTA, NOME, ATIVA, SEQUENCIAL_AGENCIA, CODIGO_EMPRESA)
+VALUES (2, '5555', 'Encerrada', 'N', 1, 1);
+INSERT INTO ZELOR_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, NUMERO_CONTA, NOME, ATIVA, SEQUENCIAL_AGENCIA, CODIGO_EMPRESA)
+VALUES (3, '7777', 'Cobrança', 'S', 1, 1);
+INSERT INTO ZELOR_FIN.ESPECIE_MOVIMENTO (CODIGO_ESPECIE_MOVIMENTO, TIPO) VALUES (3, 'C');
+INSERT INTO ZELOR_FIN.HISTORICO_BANCARIO (CODIGO_HISTORICO_BANCARIO, CODIGO_ESPECIE_MOVIMENTO, DESCRICAO, PERMITE_ALTERAR_ESPECIE)
+VALUES (5, 3, 'Recebimento de títulos', 0);
+INSERT INTO ZELOR_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, RECEBER, TIPO, SEQUENCIAL_CONTA_CORRENTE,
+  PERMITE_ALTERAR_CONTA, CODIGO_HISTORICO_BANCARIO, PERMITE_ALTERAR_HISTORICO) VALUES (1, 'Banco', 1, 'B', 1, 1, 5, 1);
+INSERT INTO ZELOR_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, RECEBER, TIPO, SEQUENCIAL_CONTA_CORRENTE, PERMITE_ALTERAR_CONTA)
+VALUES (2, 'Cheque pré', 1, 'C', 1, 0);
+INSERT INTO ZELOR_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, RECEBER, TIPO) VALUES (3, 'À vista', 1, 'D');
+INSERT INTO ZELOR_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, RECEBER, TIPO) VALUES (4, 'Cancelamento', 1, 'N');
+INSERT INTO ZELOR_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, RECEBER, TIPO) VALUES (5, 'Desconto em folha', 1, 'F');
+INSERT INTO ZELOR_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, RECEBER, TIPO) VALUES (6, 'Conversão', 1, 'V');
+INSERT INTO ZELOR_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, RECEBER, TIPO) VALUES (7, 'Restrita', 1, 'D');
+INSERT INTO ZELOR_FIN.TIPO_BAIXA_USUARIO (CODIGO_TIPO_BAIXA, USUARIO) VALUES (7, 'OUTRO');
+INSERT INTO ZELOR_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, RECEBER, TIPO) VALUES (8, 'Compensação', 1, 'X');
+INSERT INTO ZELOR_FIN.TIPO_BAIXA_CONTA_CORRENTE (CODIGO_TIPO_BAIXA, SEQUENCIAL_CONTA_CORRENTE) VALUES (1, 1);
+INSERT INTO ZELOR_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO) VALUES (9, 'Carteira');
+INSERT INTO ZELOR_FIN.TIPO_BAIXA_ESPECIE_COBRANCA (ID_TIPO_BAIXA_ESPECIE_COBRANCA, CODIGO_TIPO_BAIXA, ID_ESPECIE_COBRANCA)
+VALUES (1, 1, 9);
+)", "fixture");
+    // Customer 10: one due later, one 5 days overdue (fine 2,00, 0,10 a day),
+    // one with 10% off until today, one of 400; customer 20: one of 150.
+    Titulo(1, 10, "A-1", 100, "+ 10");
+    Titulo(2, 10, "A-2", 200, "- 5", "MULTA = 2, MORA_DIARIA = 0.1");
+    Titulo(3, 10, "A-3", 300, "+ 10", "DESCONTO = 10, DATA_DESCONTO = TRUNC(SYSDATE)");
+    Titulo(4, 10, "A-4", 400, "+ 20");
+    Titulo(9, 20, "B-1", 150, "+ 10");
+    db_.session->Exec("commit");
+    ui::Create<TF_PesquisaGlobal>(nullptr, &F_PesquisaGlobal);
+  }
+  void TearDown() override {
+    db_.session->FailStatementFromNow(0);
+    delete F_PesquisaGlobal;
+    F_PesquisaGlobal = nullptr;
+    base_.reset();
+  }
+  void Titulo(int chave, int cliente, const char* numero, double valor, const char* vencimento, const char* extra = "") {
+    db_.session->Exec("INSERT INTO ZELOR_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO, CODIGO_EMPRESA, "
+                      "CODIGO_EMPRESA_LOCAL, CODIGO_CLIENTE, SEQUENCIAL_ESPECIE_TITULO, DATA_EMISSAO, DATA_VENCIMENTO, "
+                      "VALOR, VALOR_RECEBIDO) VALUES (:K, :N, 1, 1, :C, 1, TRUNC(SYSDATE) - 30, TRUNC(SYSDATE) " +
+                          std::string(vencimento) + ", :V, 0)",
+                      {{"K", oracle::Value::Int(chave)},
+                       {"N", oracle::Value::Str(numero)},
+                       {"C", oracle::Value::Int(cliente)},
+                       {"V", oracle::Value::Num(valor)}});
+    if (*extra)
+      db_.session->Exec(std::string("UPDATE ZELOR_FIN.TITULO_RECEBER SET ") + extra +
+                            " WHERE SEQUENCIAL_TITULO_RECEBER = :K",
+                        {{"K", oracle::Value::Int(chave)}});
+  }
+  double Numero(const std::string& sql) {
+    const oracle::Value v = db_.session->Scalar(sql);
+    return v.kind == oracle::Value::Kind::Integer ? static_cast<double>(v.integer) : v.number;
+  }
+  // The screen as the goods-return wizard opens it, for the customer.
+  void NaTela(int cliente, bool integral, const std::function<void(Tela&)>& faz) {
+    s_.ExpectModal<Tela>([&](Tela& f) {
+      faz(f);
+      t::Click(f.B_Sair);
+    });
+    BaixaTituloDevolucao(nullptr, cliente, integral);
+    s_.Verify();
+  }
+  // Chooses the kind and marks the titles (list positions, 1-based).
+  static void Escolhe(Tela& f, int tipo, const std::vector<int>& linhas = {}) {
+    t::EnterText(f.Edit_Tipo_Baixa, std::to_string(tipo));
+    t::ClickInto(f.DBGrid1);
+    if (!linhas.empty()) t::SelectRows(f.DBGrid1, linhas);
+  }
+
+  erpdb::TestDatabase db_;
+  std::unique_ptr<TDatabase> base_;
+  t::Session s_;
+};
+
+TEST_F(RecebimentoTitulo, OpenerFixesTheReturnsCustomerAndListsItsOpenTitles) {
+  NaTela(10, false, [&](Tela& f) {
+    EXPECT_EQ(f.Label2->Caption(), "Açougue Boi Gordo");
+    EXPECT_EQ(f.Q_Titulo_Aberto->RecordCount(), 4);
+    EXPECT_TRUE(f.b_detalhes->Enabled());
+    EXPECT_EQ(f.permite_cancelar, 1);
+    for (TControl* c : std::initializer_list<TControl*>{f.DBLookupComboBox1, f.DBLookupComboBox3, f.DataBase, f.ComboBox1,
+                                                        f.Edit2, f.Edit_Mes, f.b_cliente})
+      EXPECT_FALSE(c->Enabled()) << c->Name();
+  });
+  // Created once, never dropped: a second screen finds the table and keeps its rows.
+  db_.session->Exec("INSERT INTO work_recebimento (SEQUENCIAL_TITULO_RECEBER) VALUES (77)");
+  NaTela(20, false, [&](Tela& f) { EXPECT_EQ(f.Q_Titulo_Aberto->RecordCount(), 1); });
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM work_recebimento WHERE SEQUENCIAL_TITULO_RECEBER = 77"), 1);
+}
+
+TEST_F(RecebimentoTitulo, KindFieldAcceptsOnlyTheSixLettersWithTheUsersRight) {
+  NaTela(10, false, [&](Tela& f) {
+    // No right (7) and unknown (99): silently refused.
+    for (int codigo : {7, 99}) {
+      t::EnterText(f.Edit_Tipo_Baixa, std::to_string(codigo));
+      t::ClickInto(f.DBGrid1);
+      EXPECT_FALSE(f.b_baixar->Enabled()) << codigo;
+    }
+    t::EnterText(f.Edit_Tipo_Baixa, "8");
+    s_.ExpectMessage(mtInformation,
+                     "Tipo de baixa inválida !\nSó serão permitidas os tipos de baixa 'Cheque Pré-Datado', 'Banco', "
+                     "'Cancelamento', 'Desconto Folha', 'Conversão' e 'A Vista'.",
+                     Buttons({mbOK}));
+    t::ClickInto(f.DBGrid1);
+    EXPECT_FALSE(f.b_baixar->Enabled());
+    // A species that forbids the kind names its titles and stages nothing.
+    db_.session->Exec("UPDATE ZELOR_FIN.TITULO_RECEBER SET ID_ESPECIE_COBRANCA = 9 WHERE SEQUENCIAL_TITULO_RECEBER IN (2, 4)");
+    Escolhe(f, 1, {1, 2, 4});
+    s_.ExpectMessage(mtInformation,
+                     "O tipo de baixa selecionado não é permitido para a espécie de cobrança do(s) título(s): A-2, A-4!",
+                     Buttons({mbOK}));
+    t::Click(f.b_baixar);
+  });
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.MOVIMENTO_BANCARIO"), 0);
+}
+
+TEST_F(RecebimentoTitulo, StagingAddsFineAndInterestWhenOverdueAndTheDiscountUntilItsDate) {
+  struct Caso {
+    int titulo;
+    double bruto, acrescimo1, acrescimo2, desconto1;
+    const char* contaCA1;  // kept only with an amount
+  };
+  for (const Caso& c : std::vector<Caso>{{2, 200, 2, 0.5, 0, "3101"}, {3, 300, 0, 0, 30, ""}, {1, 100, 0, 0, 0, ""}}) {
+    SCOPED_TRACE(c.titulo);
+    NaTela(10, false, [&](Tela& f) {
+      Escolhe(f, 3);
+      f.Q_Titulo_Aberto->Locate("SEQUENCIAL_TITULO_RECEBER", Variant(c.titulo));
+      s_.ExpectModal<TF_Recebimento_Titulo_Banco_Detalhe>([&](TF_Recebimento_Titulo_Banco_Detalhe& e) {
+        TQuery* w = e.MainTable;
+        EXPECT_DOUBLE_EQ(w->FieldByName("VALOR_BRUTO").AsFloat(), c.bruto);
+        EXPECT_NEAR(w->FieldByName("ACRESCIMO1").AsFloat(), c.acrescimo1, 1e-9);
+        EXPECT_NEAR(w->FieldByName("ACRESCIMO2").AsFloat(), c.acrescimo2, 1e-9);
+        EXPECT_NEAR(w->FieldByName("DESCONTO1").AsFloat(), c.desconto1, 1e-9);
+        EXPECT_EQ(w->FieldByName("CONTA_CA1").AsString(), c.contaCA1);
+        t::Click(e.B_Sair);
+      });
+      t::Click(f.b_baixar);
+    });
+  }
+  // Leaving the editor posts nothing.
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.RECEBIMENTO_FATURA"), 0);
+}
+
+TEST_F(RecebimentoTitulo, SingleTitleKindsPostTheConfirmedRowAndAnIntegralReturnPostsZeros) {
+  for (int tipo : {3, 4, 5}) {
+    db_.session->Exec("DELETE FROM ZELOR_FIN.RECEBIMENTO_FATURA");
+    NaTela(10, false, [&](Tela& f) {
+      Escolhe(f, tipo);
+      f.Q_Titulo_Aberto->Locate("SEQUENCIAL_TITULO_RECEBER", Variant(4));
+      s_.ExpectModal<TF_Recebimento_Titulo_Banco_Detalhe>(
+          [&](TF_Recebimento_Titulo_Banco_Detalhe& e) { t::Click(e.B_Grava); });
+      t::Click(f.b_baixar);
+      // Settled: the title leaves the open list.
+      EXPECT_FALSE(f.Q_Titulo_Aberto->Locate("SEQUENCIAL_TITULO_RECEBER", Variant(4)));
+    });
+    EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.RECEBIMENTO_FATURA WHERE SEQUENCIAL_TITULO_RECEBER = 4 "
+                     "AND VALOR_BRUTO = 400 AND VALOR_LIQUIDO = 400 AND CODIGO_TIPO_BAIXA = " +
+                     std::to_string(tipo)),
+              1)
+        << tipo;
+  }
+  db_.session->Exec("DELETE FROM ZELOR_FIN.RECEBIMENTO_FATURA");
+  NaTela(10, true, [&](Tela& f) {
+    Escolhe(f, 3);
+    f.Q_Titulo_Aberto->Locate("SEQUENCIAL_TITULO_RECEBER", Variant(2));  // overdue: fine and interest
+    s_.ExpectModal<TF_Recebimento_Titulo_Banco_Detalhe>(
+        [&](TF_Recebimento_Titulo_Banco_Detalhe& e) { t::Click(e.B_Grava); });
+    t::Click(f.b_baixar);
+  });
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.RECEBIMENTO_FATURA WHERE SEQUENCIAL_TITULO_RECEBER = 2 "
+                   "AND VALOR_BRUTO = 0 AND VALOR_LIQUIDO = 0 AND ACRESCIMO1 = 0 AND DESCONTO1 = 0 "
+                   "AND CONTA_ACRESCIMO1 IS NULL AND CONTA_ACRESCIMO2 IS NULL AND CONTA_DESCONTO1 IS NULL"),
+            1);
+}
+
+TEST_F(RecebimentoTitulo, ValuesEditorRecomputesTheDependentValueAndWantsAccountsForAmounts) {
+  NaTela(10, false, [&](Tela& f) {
+    Escolhe(f, 3);
+    f.Q_Titulo_Aberto->Locate("SEQUENCIAL_TITULO_RECEBER", Variant(1));
+    s_.ExpectModal<TF_Recebimento_Titulo_Banco_Detalhe>([&](TF_Recebimento_Titulo_Banco_Detalhe& e) {
+      TQuery* w = e.MainTable;
+      t::EnterText(e.DBEdit_Conta_CA1, "3101");
+      t::EnterText(e.DBEdit_Acrescimo1, "2,00");
+      EXPECT_EQ(e.Label_CA1->Caption(), "Multas recebidas");
+      t::EnterText(e.DBEdit_Acrescimo2, "0,50");
+      t::EnterText(e.DBEdit_Conta_CA2, "3102");
+      t::EnterText(e.DBEdit_Conta_CD1, "4101");
+      t::EnterText(e.DBEdit_Desconto1, "1,00");
+      t::ClickInto(e.DBEdit_Bruto);
+      EXPECT_NEAR(w->FieldByName("VALOR_LIQUIDO").AsFloat(), 101.50, 1e-9);
+      t::ChooseItem(e.RadioGroup1, 1);
+      t::EnterText(e.DBEdit_Liquido, "101,50");
+      t::ClickInto(e.DBEdit_Acrescimo1);
+      EXPECT_NEAR(w->FieldByName("VALOR_BRUTO").AsFloat(), 100, 1e-9);
+      // An amount of a cent without its account is refused.
+      t::EnterText(e.DBEdit_Desconto2, "0,01");
+      s_.ExpectMessage(mtError, "Falta Conta Desconto 2 !", Buttons({mbOK}));
+      t::Click(e.B_Grava);
+      t::EnterText(e.DBEdit_Desconto2, "0");
+      t::Click(e.B_Grava);
+    });
+    t::Click(f.b_baixar);
+  });
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.RECEBIMENTO_FATURA WHERE SEQUENCIAL_TITULO_RECEBER = 1 AND "
+                   "VALOR_BRUTO = 100 AND ACRESCIMO1 = 2 AND CONTA_ACRESCIMO1 = 101 AND CONTA_DESCONTO2 IS NULL"),
+            1);
+}
+
+}  // namespace
