@@ -36,6 +36,11 @@ std::unique_ptr<TQuery> AbreSQL(const std::string& sql, const std::function<void
   return q;
 }
 
+int Configuracao(const std::string& coluna) {
+  const Variant v = LeConfiguracao(coluna);
+  return v.IsNull() ? 0 : v.AsInteger();
+}
+
 double SomaCampo(TDataSet& ds, const char* campo) {
   double total = 0;
   if (!ds.Active()) return 0;

@@ -153,6 +153,8 @@ class PontoDoDialogo {
 void ExecutaSQL(const std::string& sql, const std::function<void(TQuery&)>& binds = nullptr);
 // Opens a query of its own; the caller reads it while it lives.
 std::unique_ptr<TQuery> AbreSQL(const std::string& sql, const std::function<void(TQuery&)>& binds = nullptr);
-// "#,###,###,##0.00"-style total of a field over a data set.
+// A configuration column as an integer; 0 without a row or a value.
+int Configuracao(const std::string& coluna);
+// The total of a field over a data set's rows.
 double SomaCampo(TDataSet& ds, const char* campo);
 }  // namespace finance

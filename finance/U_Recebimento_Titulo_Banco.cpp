@@ -16,7 +16,7 @@ namespace {
 // The account of the dialog's number that the kind may use: active, of the
 // local company (or its head) when the configuration says so.
 std::unique_ptr<TQuery> ContaCorrente(const std::string& conta, double tipoBaixa, double local) {
-  const bool porEmpresa = LeConfiguracao("utiliza_empresa_local").AsInteger() == 1;
+  const bool porEmpresa = finance::Configuracao("utiliza_empresa_local") == 1;
   return AbreSQL(std::string(R"(SELECT C.sequencial_conta_corrente, C.numero_conta, C.nome nome_conta, B.codigo_banco,
        B.nome nome_banco, A.codigo_agencia, A.nome nome_agencia
   FROM zelor_fin.conta_corrente C, zelor_fin.agencia A, zelor_fin.banco B
@@ -88,7 +88,7 @@ TF_Recebimento_Titulo_Banco::~TF_Recebimento_Titulo_Banco() = default;
 
 void TF_Recebimento_Titulo_Banco::FormShow(TObject*) {
   ponto_.Abre();
-  geraDocumento_ = LeConfiguracao("gera_doc_sequencial_bancario").AsInteger() == 1;
+  geraDocumento_ = finance::Configuracao("gera_doc_sequencial_bancario") == 1;
   if (geraDocumento_) {
     seq_movimento_bancario = ProximoSequencial("zelor_fin.sq_movimento_bancario");
     Edit_Documento->SetText(FormatFloat("0", seq_movimento_bancario));
@@ -212,11 +212,18 @@ void TF_Recebimento_Titulo_Banco::B_OKClick(TObject* Sender) {
   const double total = finance::SomaCampo(*w, "VALOR_LIQUIDO");
   const double empresa = w->IsEmpty() ? 0 : w->FieldByName("CODIGO_EMPRESA").AsFloat();
   TQuery* m = F_Recebimento_Titulo->Q_Movimento;
+  // Each OK writes its movement afresh: nothing of a failed one stays cached.
+  auto limpa = [m] {
+    if (m->UpdatesPending()) m->CancelUpdates();
+    m->Close();
+  };
+  limpa();
+  try {
   finance::PostaEmUmaTransacao([&] {
     const double chave =
         geraDocumento_ ? seq_movimento_bancario : ProximoSequencial("zelor_fin.sq_movimento_bancario");
-    try {
-      if (!m->Active()) m->Open();
+    {
+      m->Open();
       m->Append();
       m->FieldByName("SEQUENCIAL_MOVIMENTO_BANCARIO").SetAsFloat(chave);
       m->FieldByName("SEQUENCIAL_CONTA_CORRENTE").SetAsFloat(seq_conta);
@@ -229,9 +236,6 @@ void TF_Recebimento_Titulo_Banco::B_OKClick(TObject* Sender) {
       m->FieldByName("CODIGO_EMPRESA").SetAsFloat(empresa);
       m->Post();
       m->ApplyUpdates();
-    } catch (...) {
-      m->CancelUpdates();
-      throw;
     }
     ExecutaSQL("UPDATE work_recebimento\n   SET work_recebimento.sequencial_movimento_bancario = :movimento, \n"
                "    work_recebimento.data = :data",
@@ -255,10 +259,16 @@ VALUES (:SEQUENCIAL_MOVIMENTO_BANCARIO, :SEQUENCIAL_TITULO_RECEBER, :CONTA_ACRES
                    }
                  });
   });
+  } catch (...) {
+    limpa();
+    throw;
+  }
+  // Posted: the dialog closes even when the refresh below fails, so that
+  // no second OK posts again.
+  SetModalResult(mrOk);
   m->CommitUpdates();
   Q_Work_Recebimento->Close();
   F_Recebimento_Titulo->Reativa_Sql(this);
-  SetModalResult(mrOk);
 }
 
 void TF_Recebimento_Titulo_Banco::B_CancelaClick(TObject*) {

@@ -260,8 +260,8 @@ VALUES (:ID_RECEBIMENTO_TITULO_CHEQUE, :SEQUENCIAL_TITULO_RECEBER, :CONTA_ACRESC
   } else if (TDatabase* db = TDatabase::Find("Data_Base"); db && db->InTransaction()) {
     db->Commit();
   }
+  SetModalResult(mrOk);  // posted: no second OK, whatever the refresh does
   F_Recebimento_Titulo->b_executaClick(this);
-  SetModalResult(mrOk);
 }
 
 void TF_Recebimento_Titulo_Cheque::Cancelar_Operacao() {

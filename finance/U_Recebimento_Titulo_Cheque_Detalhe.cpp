@@ -96,8 +96,7 @@ bool TF_Recebimento_Titulo_Cheque_Detalhe::Novo() const { return MainTable && Ma
 void TF_Recebimento_Titulo_Cheque_Detalhe::FormShow(TObject* Sender) {
   FirstTabField = DBEdit_Banco;
   TF_DetailGrid2::FormShow(Sender);
-  const Variant plano = LeConfiguracao("plano_contas_unificado");
-  Label_Empenho_Caption->SetCaption(!plano.IsNull() && plano.AsInteger() != 0 ? "Conta Contábil" : "Empenho");
+  Label_Empenho_Caption->SetCaption(finance::Configuracao("plano_contas_unificado") != 0 ? "Conta Contábil" : "Empenho");
   TF_Recebimento_Titulo& s = *F_Recebimento_Titulo;
   TQuery& c = *MainTable;
   if (Dialogo() && Dialogo()->operacao == "N" && Novo()) {
@@ -129,8 +128,7 @@ void TF_Recebimento_Titulo_Cheque_Detalhe::FormShow(TObject* Sender) {
     B_Novo->SetEnabled(false);
   }
   if (TDatabase* db = TDatabase::Find("Data_Base"); db && !db->InTransaction()) db->StartTransaction();
-  const Variant leitor = LeConfiguracao("utiliza_leitor_cheque");
-  utiliza_leitor_cheque = leitor.IsNull() ? 0 : leitor.AsInteger();
+  utiliza_leitor_cheque = finance::Configuracao("utiliza_leitor_cheque");
   const bool usa = utiliza_leitor_cheque == 1;
   B_Porta->SetVisible(usa);
   for (TDBEdit* e : {DBEdit_Banco, DBEdit_Agencia, DBEdit_Conta, DBEdit_Cheque}) {

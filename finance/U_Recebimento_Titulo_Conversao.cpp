@@ -258,8 +258,8 @@ void TF_Recebimento_Titulo_Conversao::B_OKClick(TObject*) {
     item("sequencial_titulo_origem", w);
     item("sequencial_titulo_destino", *Q_Titulo_Destino);
   });
+  SetModalResult(mrOk);  // posted: no second OK, whatever the refresh does
   F_Recebimento_Titulo->b_executaClick(this);
-  SetModalResult(mrOk);
 }
 
 void TF_Recebimento_Titulo_Conversao::B_CancelaClick(TObject*) {
@@ -324,8 +324,7 @@ void TF_Recebimento_Titulo_Conversao_Detalhe::FormShow(TObject* Sender) {
   FirstTabField = DBEdit_Empresa_Local;
   TF_DetailGrid2::FormShow(Sender);
   if (MainTable) Label_Cliente->SetCaption(MainTable->FieldByName("RAZAO_SOCIAL_CLIENTE").AsString());
-  const Variant plano = LeConfiguracao("plano_contas_unificado");
-  plano_contas_unificado = plano.IsNull() ? 0 : plano.AsInteger();
+  plano_contas_unificado = finance::Configuracao("plano_contas_unificado");
   Label_Empenho_Caption->SetCaption(plano_contas_unificado != 0 ? "Conta Contábil" : "Empenho");
   DBEdit_Data_Desconto->SetEnabled(MainTable && MainTable->FieldByName("DESCONTO").AsFloat() != 0);
 }

@@ -132,6 +132,28 @@ VALUES (1, 1, 9);
     if (!linhas.empty()) t::SelectRows(f.DBGrid1, linhas);
   }
 
+  // Runs a posting with its k-th statement failing, for k = 1, 2, ... until
+  // it goes through: after each failure nothing of it may be stored.
+  void FalhaCadaComando(const std::function<void()>& posta, const std::function<bool()>& postou,
+                        const std::function<void()>& confereNadaGravado) {
+    int k = 1;
+    for (;; ++k) {
+      SCOPED_TRACE("falha no comando " + std::to_string(k));
+      db_.session->FailStatementFromNow(k);
+      bool falhou = false;
+      try {
+        posta();
+      } catch (const std::exception&) {
+        falhou = true;
+      }
+      db_.session->FailStatementFromNow(0);
+      if (postou()) break;
+      ASSERT_TRUE(falhou);
+      confereNadaGravado();
+    }
+    EXPECT_GT(k, 2);
+  }
+
   erpdb::TestDatabase db_;
   std::unique_ptr<TDatabase> base_;
   t::Session s_;
@@ -269,6 +291,119 @@ TEST_F(RecebimentoTitulo, ValuesEditorRecomputesTheDependentValueAndWantsAccount
   EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.RECEBIMENTO_FATURA WHERE SEQUENCIAL_TITULO_RECEBER = 1 AND "
                    "VALOR_BRUTO = 100 AND ACRESCIMO1 = 2 AND CONTA_ACRESCIMO1 = 101 AND CONTA_DESCONTO2 IS NULL"),
             1);
+}
+
+TEST_F(RecebimentoTitulo, BankSettlementPostsOneMovementForTheMarkedTitles) {
+  NaTela(10, false, [&](Tela& f) {
+    Escolhe(f, 1, {1, 2, 4});
+    s_.ExpectModal<TF_Recebimento_Titulo_Banco>([&](TF_Recebimento_Titulo_Banco& b) {
+      EXPECT_EQ(b.Edit_Documento->Text(), "DIVERSOS");
+      EXPECT_EQ(b.Edit_Conta->Text(), "1234");
+      EXPECT_EQ(b.Edit_Especie->Text(), "3");
+      EXPECT_EQ(b.Label_Historico->Caption(), "Recebimento de títulos");
+      EXPECT_EQ(b.Label_Total->Caption(),
+                FormatFloat("#,###,###,##0.00", finance::SomaCampo(*f.Q_Recebimento_Titulo, "VALOR_LIQUIDO")));
+      t::Click(b.B_OK);
+    });
+    t::Click(f.b_baixar);
+    EXPECT_EQ(f.Q_Titulo_Aberto->RecordCount(), 1);
+  });
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.MOVIMENTO_BANCARIO M WHERE M.DOCUMENTO = 'DIVERSOS' AND M.ORIGEM = 'R' "
+                   "AND M.SEQUENCIAL_CONTA_CORRENTE = 1 AND M.CODIGO_HISTORICO = 5 AND M.CODIGO_EMPRESA = 1 "
+                   "AND M.VALOR = (SELECT SUM(R.VALOR_LIQUIDO) FROM ZELOR_FIN.RECEBIMENTO_TITULO R "
+                   "WHERE R.SEQUENCIAL_MOVIMENTO_BANCARIO = M.SEQUENCIAL_MOVIMENTO_BANCARIO)"),
+            1);
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.RECEBIMENTO_TITULO WHERE SEQUENCIAL_TITULO_RECEBER IN (1, 2, 4)"), 3);
+}
+
+TEST_F(RecebimentoTitulo, BankDialogRefusesOtherAccountsAndMissingData) {
+  NaTela(10, false, [&](Tela& f) {
+    Escolhe(f, 1, {1});
+    s_.ExpectModal<TF_Recebimento_Titulo_Banco>([&](TF_Recebimento_Titulo_Banco& b) {
+      EXPECT_EQ(b.Edit_Documento->Text(), "A-1");
+      // Inactive, and one the kind may not use.
+      for (const char* conta : {"5555", "7777"}) {
+        t::EnterText(b.Edit_Conta, conta);
+        s_.ExpectMessage(mtError, "Número de Conta Corrente Inválido !", Buttons({mbOK}));
+        t::ClickInto(b.Edit_Documento);
+        EXPECT_TRUE(b.Edit_Conta->Focused());
+      }
+      t::EnterText(b.Edit_Conta, "1234");
+      t::EnterText(b.Edit_Historico, "99");
+      t::ClickInto(b.Edit_Documento);
+      EXPECT_EQ(b.Edit_Especie->Text(), "");
+      s_.ExpectMessage(mtError, "Falta Dados !", Buttons({mbOK}));
+      t::Click(b.B_OK);
+      t::Click(b.B_Cancela);
+    });
+    t::Click(f.b_baixar);
+  });
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.MOVIMENTO_BANCARIO"), 0);
+}
+
+TEST_F(RecebimentoTitulo, AFailingStatementLeavesNothingOfABankPostingAndTheNextOkPostsOnce) {
+  NaTela(10, false, [&](Tela& f) {
+    Escolhe(f, 1, {1, 2});
+    s_.ExpectModal<TF_Recebimento_Titulo_Banco>([&](TF_Recebimento_Titulo_Banco& b) {
+      FalhaCadaComando([&] { b.B_OKClick(b.B_OK); }, [&] { return b.ModalResult() == mrOk; },
+                       [&] {
+                         EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.MOVIMENTO_BANCARIO"), 0);
+                         EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.RECEBIMENTO_TITULO"), 0);
+                         EXPECT_EQ(Numero("SELECT COUNT(*) FROM work_recebimento WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 1"), 2);
+                         EXPECT_EQ(b.Edit_Conta->Text(), "1234");
+                       });
+    });
+    t::Click(f.b_baixar);
+  });
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.MOVIMENTO_BANCARIO"), 1);
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.RECEBIMENTO_TITULO"), 2);
+}
+
+TEST_F(RecebimentoTitulo, SettledMovementsListAndUndoOneTitleOrTheWholeMovement) {
+  auto banco = [&](std::vector<int> linhas) {
+    NaTela(10, false, [&](Tela& f) {
+      Escolhe(f, 1, linhas);
+      s_.ExpectModal<TF_Recebimento_Titulo_Banco>([&](TF_Recebimento_Titulo_Banco& b) { t::Click(b.B_OK); });
+      t::Click(f.b_baixar);
+    });
+  };
+  banco({1, 2, 3});  // titles 1, 2, 3 in one movement
+  banco({1});        // title 4 in another; nothing of customer 10 is left open ...
+  Titulo(5, 10, "A-5", 50, "+ 30");  // ... but this one, whose local company the list runs for
+  db_.session->Exec("commit");
+  const double outro = Numero("SELECT VALOR FROM ZELOR_FIN.MOVIMENTO_BANCARIO WHERE DOCUMENTO = 'A-4'");
+  NaTela(10, false, [&](Tela& f) {
+    t::ChooseTab(f.PageControl1, f.TabSheet2);
+    f.DateEdit_Inicial->SetDate(DateOf(Now()));
+    f.DateEdit_Final->SetDate(DateOf(Now()));
+    t::Click(f.b_executa_baixa);
+    ASSERT_EQ(f.Q_Baixa->RecordCount(), 2);
+    ASSERT_TRUE(f.Q_Baixa->Locate("DOCUMENTO", Variant("DIVERSOS")));
+    f.Q_BaixaAfterScroll(*f.Q_Baixa);
+    EXPECT_EQ(f.Q_Detalhe->RecordCount(), 3);
+    EXPECT_TRUE(f.b_cancelar_titulo->Enabled());
+    // One of three: the movement keeps the other two's net value, the other movement its own.
+    f.Q_Detalhe->Locate("SEQUENCIAL_TITULO_RECEBER", Variant(1));
+    t::Click(f.b_cancelar_titulo);
+    EXPECT_EQ(f.Q_Detalhe->RecordCount(), 2);
+    EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.MOVIMENTO_BANCARIO M WHERE M.DOCUMENTO = 'DIVERSOS' AND M.VALOR = "
+                     "(SELECT SUM(VALOR_LIQUIDO) FROM ZELOR_FIN.RECEBIMENTO_TITULO WHERE SEQUENCIAL_TITULO_RECEBER IN (2, 3))"),
+              1);
+    EXPECT_EQ(Numero("SELECT VALOR FROM ZELOR_FIN.MOVIMENTO_BANCARIO WHERE DOCUMENTO = 'A-4'"), outro);
+    EXPECT_TRUE(f.Q_Titulo_Aberto->Locate("SEQUENCIAL_TITULO_RECEBER", Variant(1)));
+    // The last title of a movement takes the movement with it.
+    ASSERT_TRUE(f.Q_Baixa->Locate("DOCUMENTO", Variant("A-4")));
+    f.Q_BaixaAfterScroll(*f.Q_Baixa);
+    t::Click(f.b_cancelar_titulo);
+    EXPECT_EQ(f.Q_Baixa->RecordCount(), 1);
+    // The whole movement, after the question.
+    s_.ExpectMessage(mtConfirmation, "Deseja Realmente Cancelar a Baixa ?", Buttons({mbYes, mbNo})).Answer(mrYes);
+    t::Click(f.b_cancelar_movimento);
+    EXPECT_TRUE(f.Q_Baixa->IsEmpty());
+    EXPECT_EQ(f.Q_Titulo_Aberto->RecordCount(), 5);
+  });
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.MOVIMENTO_BANCARIO"), 0);
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.RECEBIMENTO_TITULO"), 0);
 }
 
 }  // namespace
