@@ -152,6 +152,7 @@ void TF_Recebimento_Titulo_Conversao::Q_Titulo_DestinoAfterInsert(TDataSet& d) {
   for (const char* c : {"CODIGO_EMPRESA", "CODIGO_EMPRESA_LOCAL", "CODIGO_EMPRESA_ORIGEM"})
     d.FieldByName(c).SetValue(w.FieldByName("CODIGO_EMPRESA").Value());
   d.FieldByName("ORIGEM").SetAsString("D");
+  d.FieldByName("SITUACAO").SetAsString("AB");  // the column's own default: the statement writes every column
   for (const char* c : {"CODIGO_INDICE", "CODIGO_CLIENTE", "CODIGO_EMPENHO", "CODIGO_REPRESENTANTE", "ID_ESPECIE_COBRANCA"})
     d.FieldByName(c).SetValue(w.FieldByName(c).Value());
   d.FieldByName("DATA_EMISSAO").SetValue(w.FieldByName("DATA").Value());

@@ -89,6 +89,14 @@ VALUES (1, 1, 9);
     Titulo(3, 10, "A-3", 300, "+ 10", "DESCONTO = 10, DATA_DESCONTO = TRUNC(SYSDATE)");
     Titulo(4, 10, "A-4", 400, "+ 20");
     Titulo(9, 20, "B-1", 150, "+ 10");
+    db_.database->RunScript(*db_.session, R"(
+INSERT INTO ZELOR_GER.GRUPO_EMPENHO (CODIGO_GRUPO_EMPENHO, TIPO) VALUES (1, 'R');
+INSERT INTO ZELOR_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO, CODIGO_GRUPO_EMPENHO)
+VALUES (50, 'Vendas de carne', 1, 1, 1);
+UPDATE ZELOR_FIN.TITULO_RECEBER SET CODIGO_EMPENHO = 50;
+DROP SEQUENCE ZELOR_FIN.SQ_TITULO_RECEBER;
+CREATE SEQUENCE ZELOR_FIN.SQ_TITULO_RECEBER START WITH 1000 INCREMENT BY 1;
+)", "empenho");
     db_.session->Exec("commit");
     ui::Create<TF_PesquisaGlobal>(nullptr, &F_PesquisaGlobal);
   }
@@ -404,6 +412,198 @@ TEST_F(RecebimentoTitulo, SettledMovementsListAndUndoOneTitleOrTheWholeMovement)
   });
   EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.MOVIMENTO_BANCARIO"), 0);
   EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.RECEBIMENTO_TITULO"), 0);
+}
+
+namespace {
+// A cheque typed into the editor and saved.
+void DigitaCheque(TF_Recebimento_Titulo_Cheque_Detalhe& e, const char* numero, const char* valor) {
+  t::EnterText(e.DBEdit_Banco, "1");
+  t::EnterText(e.DBEdit_Agencia, "100");
+  t::EnterText(e.DBEdit_Conta, "1234");
+  t::EnterText(e.DBEdit_Cheque, numero);
+  if (valor) t::EnterText(e.DBEdit_Valor, valor);
+  t::EnterText(e.DBEdit_Vencimento_Original, FormatDateTime("dd/mm/yyyy", DateOf(Now()) + 30));
+  t::ClickInto(e.DBEdit_Portador);
+  t::Click(e.B_Grava);
+}
+// The new title's due date, typed as its original one.
+void Vence(TF_Recebimento_Titulo_Conversao_Detalhe& e) {
+  t::EnterText(e.DBEdit_Vencimento_Original, FormatDateTime("dd/mm/yyyy", DateOf(Now()) + 60));
+  t::ClickInto(e.DBEdit_Valor);
+  EXPECT_FALSE(e.DBEdit_Vencimento->Enabled());
+}
+}  // namespace
+
+TEST_F(RecebimentoTitulo, ChequesOneTitleWithThreeChequesOrThreeTitlesWithOne) {
+  // Title 4 (400,00) with three cheques; the first is preset to the whole value.
+  NaTela(10, false, [&](Tela& f) {
+    Escolhe(f, 2, {4});
+    s_.ExpectModal<TF_Recebimento_Titulo_Cheque>([&](TF_Recebimento_Titulo_Cheque& c) {
+      s_.ExpectModal<TF_Recebimento_Titulo_Cheque_Detalhe>([&](TF_Recebimento_Titulo_Cheque_Detalhe& e) {
+        EXPECT_DOUBLE_EQ(e.MainTable->FieldByName("VALOR").AsFloat(), 400);
+        DigitaCheque(e, "101", "100,00");
+      });
+      t::Click(c.B_Adiciona);
+      for (const char* numero : {"102", "103"}) {
+        s_.ExpectModal<TF_Recebimento_Titulo_Cheque_Detalhe>([&](TF_Recebimento_Titulo_Cheque_Detalhe& e) {
+          EXPECT_TRUE(e.MainTable->FieldByName("VALOR").IsNull());
+          DigitaCheque(e, numero, "150,00");
+        });
+        t::Click(c.B_Adiciona);
+      }
+      EXPECT_EQ(c.Label_Total_Cheques->Caption(), "400,00");
+      t::Click(c.B_OK);
+    });
+    t::Click(f.b_baixar);
+  });
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.RECEBIMENTO_TITULO_CHEQUE WHERE SEQUENCIAL_TITULO_RECEBER = 4"), 1);
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.LINK_RECEBIMENTO_CHEQUE"), 3);
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.CHEQUE_PRE WHERE SEQUENCIAL_AGENCIA = 1 AND SEQUENCIAL_ESPECIE_TITULO = 3 "
+                   "AND CODIGO_CLIENTE = 10 AND NUMERO_COBRANCA = 0 AND VENCIMENTO = TRUNC(SYSDATE) + 30"),
+            3);
+  // Titles 1 and 3 with one cheque of their total: no second cheque.
+  NaTela(10, false, [&](Tela& f) {
+    Escolhe(f, 2, {1, 2});
+    s_.ExpectModal<TF_Recebimento_Titulo_Cheque>([&](TF_Recebimento_Titulo_Cheque& c) {
+      s_.ExpectModal<TF_Recebimento_Titulo_Cheque_Detalhe>(
+          [&](TF_Recebimento_Titulo_Cheque_Detalhe& e) { DigitaCheque(e, "201", nullptr); });
+      t::Click(c.B_Adiciona);
+      EXPECT_FALSE(c.B_Adiciona->Enabled());
+      t::Click(c.B_OK);
+    });
+    t::Click(f.b_baixar);
+  });
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.RECEBIMENTO_TITULO_CHEQUE WHERE SEQUENCIAL_TITULO_RECEBER IN (1, 2)"), 2);
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.LINK_RECEBIMENTO_CHEQUE L, ZELOR_FIN.CHEQUE_PRE C "
+                   "WHERE C.SEQUENCIAL_CHEQUE_PRE = L.SEQUENCIAL_CHEQUE_PRE AND C.NUMERO_CHEQUE = 201"),
+            2);
+}
+
+TEST_F(RecebimentoTitulo, ChequeTotalsMustMatchToTheCentAndCancelTakesTheChequesBack) {
+  NaTela(10, false, [&](Tela& f) {
+    Escolhe(f, 2, {1});
+    s_.ExpectModal<TF_Recebimento_Titulo_Cheque>([&](TF_Recebimento_Titulo_Cheque& c) {
+      s_.ExpectModal<TF_Recebimento_Titulo_Cheque_Detalhe>(
+          [&](TF_Recebimento_Titulo_Cheque_Detalhe& e) { DigitaCheque(e, "301", "99,99"); });
+      t::Click(c.B_Adiciona);
+      s_.ExpectMessage(mtWarning,
+                       "Valores do(s) Recebimento(s) e do(s) Cheque(s) não podem ser diferentes !\nProcessamento Cancelado.",
+                       Buttons({mbOK}));
+      t::Click(c.B_OK);
+      EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.CHEQUE_PRE"), 1);  // stored as it was saved
+      t::Click(c.B_Cancela);
+    });
+    t::Click(f.b_baixar);
+  });
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.CHEQUE_PRE"), 0);
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.RECEBIMENTO_TITULO_CHEQUE"), 0);
+}
+
+TEST_F(RecebimentoTitulo, TypedReadLineMustHaveThirtyCharactersAndSplitsAsTheReadersPacket) {
+  db_.session->Exec("INSERT INTO ZELOR.CONFIG_ZELOR (ID_CONFIG_ZELOR, UTILIZA_LEITOR_CHEQUE) VALUES (1, 1)");
+  db_.session->Exec("commit");
+  NaTela(10, false, [&](Tela& f) {
+    Escolhe(f, 2, {1});
+    s_.ExpectModal<TF_Recebimento_Titulo_Cheque>([&](TF_Recebimento_Titulo_Cheque& c) {
+      s_.ExpectModal<TF_Recebimento_Titulo_Cheque_Detalhe>([&](TF_Recebimento_Titulo_Cheque_Detalhe& e) {
+        EXPECT_TRUE(e.DBEdit_Banco->ReadOnly());
+        for (const char* linha : {"12345678901234567890123456789", "1234567890123456789012345678901"}) {
+          t::Click(e.B_CodigoBarra);
+          t::EnterText(e.DBEdit_CodigoBarra, linha);
+          s_.ExpectMessage(mtError, "Quantidade de caracteres inválida para o código de barras !", Buttons({mbOK}));
+          t::ClickInto(e.DBEdit_Portador);
+          EXPECT_TRUE(e.DBEdit_CodigoBarra->Focused());
+        }
+        t::EnterText(e.DBEdit_CodigoBarra, "001010012345678901234567123456");
+        t::ClickInto(e.DBEdit_Portador);
+        EXPECT_EQ(e.MainTable->FieldByName("CODIGO_BANCO").AsString(), "1");
+        EXPECT_EQ(e.Label_Banco->Caption(), "Banco Um");
+        s_.ExpectMessage(mtConfirmation, "Dados alterados. Deseja gravar o registro?", Buttons({mbYes, mbNo, mbCancel}))
+            .Answer(mrNo);
+        t::Click(e.B_Sair);
+      });
+      t::Click(c.B_Adiciona);
+      t::Click(c.B_Cancela);
+    });
+    t::Click(f.b_baixar);
+  });
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.CHEQUE_PRE"), 0);
+}
+
+TEST_F(RecebimentoTitulo, ConversionOf1000Into400And600AndNotACentLess) {
+  NaTela(10, false, [&](Tela& f) {
+    Escolhe(f, 6, {1, 2, 3, 4});
+    s_.ExpectModal<TF_Recebimento_Titulo_Conversao>([&](TF_Recebimento_Titulo_Conversao& v) {
+      EXPECT_EQ(v.Label_Cliente->Caption(), "10 - Açougue Boi Gordo");
+      EXPECT_EQ(v.Label_Total->Caption(), "1.000,00");
+      s_.ExpectModal<TF_Recebimento_Titulo_Conversao_Detalhe>([&](TF_Recebimento_Titulo_Conversao_Detalhe& e) {
+        EXPECT_DOUBLE_EQ(e.MainTable->FieldByName("VALOR").AsFloat(), 1000);
+        EXPECT_EQ(e.MainTable->FieldByName("CODIGO_ESPECIE").AsString(), "NPR");
+        Vence(e);
+        t::EnterText(e.DBEdit_Valor, "400,00");
+        t::Click(e.B_Grava);
+      });
+      t::Click(v.B_Adiciona);
+      s_.ExpectModal<TF_Recebimento_Titulo_Conversao_Detalhe>([&](TF_Recebimento_Titulo_Conversao_Detalhe& e) {
+        EXPECT_DOUBLE_EQ(e.MainTable->FieldByName("VALOR").AsFloat(), 600);
+        Vence(e);
+        t::EnterText(e.DBEdit_Valor, "599,99");
+        t::Click(e.B_Grava);
+      });
+      t::Click(v.B_Adiciona);
+      s_.ExpectMessage(mtWarning,
+                       "Valores do(s) Recebimento(s) e do(s) Títulos(s) não podem ser diferentes !\rProcessamento Cancelado.",
+                       Buttons({mbOK}));
+      t::Click(v.B_OK);
+      s_.ExpectModal<TF_Recebimento_Titulo_Conversao_Detalhe>([&](TF_Recebimento_Titulo_Conversao_Detalhe& e) {
+        t::EnterText(e.DBEdit_Valor, "600,00");
+        t::Click(e.B_Grava);
+      });
+      t::Click(v.B_Modifica);
+      FalhaCadaComando([&] { v.B_OKClick(v.B_OK); }, [&] { return v.ModalResult() == mrOk; },
+                       [&] {
+                         EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.CONVERSAO_TITULO_RECEBER"), 0);
+                         EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.ITEM_CONVERSAO_RECEBER"), 0);
+                       });
+    });
+    t::Click(f.b_baixar);
+  });
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.CONVERSAO_TITULO_RECEBER WHERE CODIGO_CLIENTE = 10"), 1);
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.ITEM_CONVERSAO_RECEBER WHERE SEQUENCIAL_TITULO_ORIGEM IN (1, 2, 3, 4)"), 4);
+  EXPECT_EQ(Numero("SELECT SUM(T.VALOR) FROM ZELOR_FIN.ITEM_CONVERSAO_RECEBER I, ZELOR_FIN.TITULO_RECEBER T "
+                   "WHERE T.SEQUENCIAL_TITULO_RECEBER = I.SEQUENCIAL_TITULO_DESTINO AND T.ORIGEM = 'D' "
+                   "AND T.SEQUENCIAL_ESPECIE_TITULO = 2"),
+            1000);
+}
+
+TEST_F(RecebimentoTitulo, ConversionNeedsOneCustomerAndItsCancelDeletesTheNewTitles) {
+  db_.session->Exec("UPDATE ZELOR_FIN.TITULO_RECEBER SET CODIGO_CLIENTE = 20 WHERE SEQUENCIAL_TITULO_RECEBER = 4");
+  db_.session->Exec("commit");
+  NaTela(10, false, [&](Tela& f) {
+    Escolhe(f, 6, {1, 2});
+    s_.ExpectModal<TF_Recebimento_Titulo_Conversao>([&](TF_Recebimento_Titulo_Conversao& v) {
+      for (int i = 0; i < 2; ++i) {
+        s_.ExpectModal<TF_Recebimento_Titulo_Conversao_Detalhe>([&](TF_Recebimento_Titulo_Conversao_Detalhe& e) {
+          Vence(e);
+          t::Click(e.B_Grava);
+        });
+        t::Click(v.B_Adiciona);
+      }
+      EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.TITULO_RECEBER WHERE ORIGEM = 'D'"), 2);
+      t::Click(v.B_Cancela);
+    });
+    t::Click(f.b_baixar);
+  });
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.TITULO_RECEBER WHERE ORIGEM = 'D'"), 0);
+  // Marked titles of two customers (one changed hands after the list was read).
+  db_.session->Exec("UPDATE ZELOR_FIN.TITULO_RECEBER SET CODIGO_CLIENTE = 10 WHERE SEQUENCIAL_TITULO_RECEBER = 9");
+  db_.session->Exec("commit");
+  NaTela(10, false, [&](Tela& f) {
+    db_.session->Exec("UPDATE ZELOR_FIN.TITULO_RECEBER SET CODIGO_CLIENTE = 20 WHERE SEQUENCIAL_TITULO_RECEBER = 9");
+    Escolhe(f, 6, {1, 4});
+    s_.ExpectMessage(mtError, "ATENÇÃO: Os titulos devem ser do mesmo cliente !", Buttons({mbOK}));
+    t::Click(f.b_baixar);
+  });
 }
 
 }  // namespace
