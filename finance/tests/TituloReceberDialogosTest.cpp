@@ -11,6 +11,7 @@
 #include "finance/U_GerarParcelasContasReceber.h"
 #include "finance/U_MensagemNossoNumero.h"
 #include "finance/U_Titulo_Receber_Novo.h"
+#include "finance/U_Titulo_Receber_Novo_Detalhe_Boleto_Complementar.h"
 #include "finance/U_Titulo_Receber_Novo_Detalhe_Instrucao.h"
 #include "framework/tests/DataBase.h"
 #include "platform/rtl/SysUtils.h"
@@ -269,6 +270,79 @@ TEST_F(Instrucao, ObservationViewScrollsOnlyPast500Characters) {
     v->ShowModal();
     q_->Cancel();
   }
+}
+
+class Complementar : public TituloReceberDialogos {
+ protected:
+  void Titulo(int chave, const char* numero, const char* vencimento = "TRUNC(SYSDATE) + 5") {
+    db_.session->Exec("INSERT INTO ZELOR_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO, CODIGO_EMPRESA, "
+                      "CODIGO_EMPRESA_LOCAL, CODIGO_CLIENTE, SEQUENCIAL_ESPECIE_TITULO, DATA_EMISSAO, DATA_VENCIMENTO, "
+                      "VALOR, CODIGO_BANCO, SEQUENCIAL_CONTA_CORRENTE) VALUES (:K, :N, 1, 1, 10, 1, TRUNC(SYSDATE) - 40, " +
+                          std::string(vencimento) + ", 90, 1, 1)",
+                      {{"K", oracle::Value::Int(chave)}, {"N", oracle::Value::Str(numero)}});
+    db_.session->Exec("commit");
+  }
+  std::unique_ptr<TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar> Forma() {
+    return std::unique_ptr<TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar>(
+        new TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar(nullptr));
+  }
+};
+
+TEST_F(Complementar, NumberProposalSkipsNumbersTaken) {
+  Titulo(20, "1234-2");
+  Titulo(21, "1234-2/A");
+  NaLista(20);
+  auto f = Forma();
+  EXPECT_EQ(f->GeraNumeroTitulo(20), "1234-3");
+  EXPECT_EQ(f->GeraNumeroTitulo(21), "1234-3/A");
+  Titulo(22, "1234-3");
+  EXPECT_EQ(f->GeraNumeroTitulo(20), "1234-4");
+}
+
+TEST_F(Complementar, GeneratesTheTitleAndUndoesItUntilItsSlipIsStored) {
+  db_.database->RunScript(*db_.session, R"(
+INSERT INTO ZELOR_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (1, 'Banco Um');
+INSERT INTO ZELOR_FIN.AGENCIA (SEQUENCIAL_AGENCIA, CODIGO_AGENCIA, CODIGO_BANCO) VALUES (1, 10, 1);
+INSERT INTO ZELOR_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, SEQUENCIAL_AGENCIA, NUMERO_CONTA, NOME, CODIGO_EMPRESA)
+VALUES (1, 1, '4321', 'Cobrança', 1);
+)", "banco");
+  Titulo(30, "800-1", "TRUNC(SYSDATE) - 3");
+  NaLista(30);
+  auto f = Forma();
+  s_.ExpectModal<TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar>(
+      [&](TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar& c) {
+        EXPECT_EQ(c.Edit_Numero_Titulo->Text(), "800-2");
+        EXPECT_EQ(DateOf(c.DateEdit_Vencimento->Date()), DateOf(Now()));  // past due: today instead
+        EXPECT_FALSE(c.B_Detalhe->Enabled());
+        c.Edit_Banco->SetText("1");
+        c.Edit_Conta->SetText("4321");
+        s_.ExpectMessage(mtInformation, "", Buttons({mbOK})).TextMatches([](const std::string& m) {
+          return m.rfind("Conversão realizada com sucesso! Gerado a Chave ", 0) == 0;
+        });
+        t::Click(c.B_Gravar);
+        EXPECT_EQ(c.B_Gravar->Caption(), "&Desfazer");
+        EXPECT_TRUE(c.B_Detalhe->Enabled());
+        const double gerado = c.Q_TituloReceberGerado->FieldByName("SEQUENCIAL_TITULO_RECEBER").AsFloat();
+        EXPECT_EQ(c.Q_TituloReceberGerado->FieldByName("NUMERO_TITULO").AsString(), "800-2");
+        // A stored slip keeps it.
+        db_.session->Exec("INSERT INTO ZELOR_FIN.TITULO_RECEBER_BOLETO (ID_TITULO_RECEBER_BOLETO, "
+                          "SEQUENCIAL_TITULO_RECEBER) VALUES (1, :T)",
+                          {{"T", oracle::Value::Num(gerado)}});
+        s_.ExpectMessage(mtConfirmation, "Deseja realmente desfazer a Conversão do Título?", Buttons({mbYes, mbNo}))
+            .Answer(mrYes);
+        s_.ExpectMessage(mtError, "Operação não permitida o boleto já foi impresso!", Buttons({mbOK}));
+        t::Click(c.B_Gravar);
+        db_.session->Exec("DELETE FROM ZELOR_FIN.TITULO_RECEBER_BOLETO");
+        s_.ExpectMessage(mtConfirmation, "Deseja realmente desfazer a Conversão do Título?", Buttons({mbYes, mbNo}))
+            .Answer(mrYes);
+        s_.ExpectMessage(mtInformation, "Conversão desfeita com sucesso!", Buttons({mbOK}));
+        t::Click(c.B_Gravar);
+        EXPECT_EQ(c.B_Gravar->Caption(), "&Gravar");
+        t::Click(c.B_Sair);
+      });
+  f->ShowModal();
+  s_.Verify();
+  EXPECT_EQ(db_.session->Scalar("SELECT COUNT(*) FROM ZELOR_FIN.TITULO_RECEBER WHERE NUMERO_TITULO = '800-2'").integer, 0);
 }
 
 }  // namespace
