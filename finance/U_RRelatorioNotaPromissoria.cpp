@@ -43,7 +43,9 @@ TF_RRelatorioNotaPromissoria::TF_RRelatorioNotaPromissoria(TComponent* owner) : 
   Q_Relatorio->SetName("Q_Relatorio");
   Q_Relatorio->DatabaseName = "Data_Base";
   Q_Relatorio->SQL().SetText(R"(SELECT TO_CHAR(T.DATA_VENCIMENTO, 'DD') DIA_VENCIMENTO,
-       RTRIM(TO_CHAR(T.DATA_VENCIMENTO, 'MONTH')) MES_VENCIMENTO, TO_CHAR(T.DATA_VENCIMENTO, 'YYYY') ANO_VENCIMENTO,
+       DECODE(TO_CHAR(T.DATA_VENCIMENTO, 'MM'), '01', 'janeiro', '02', 'fevereiro', '03', 'março', '04', 'abril', '05', 'maio',
+              '06', 'junho', '07', 'julho', '08', 'agosto', '09', 'setembro', '10', 'outubro', '11', 'novembro',
+              'dezembro') MES_VENCIMENTO, TO_CHAR(T.DATA_VENCIMENTO, 'YYYY') ANO_VENCIMENTO,
        T.DATA_VENCIMENTO, T.NUMERO_TITULO, T.VALOR, E.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA, E.CGC CGC_EMPRESA,
        E.CIDADE || '/' || E.UF CIDADE_UF, C.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE, C.CGC CGC_CLIENTE,
        'RG: ' || C.INSCRICAO_ESTADUAL RG_CLIENTE,

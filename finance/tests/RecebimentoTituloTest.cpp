@@ -16,6 +16,7 @@
 #include "finance/U_Recebimento_Titulo_Cheque.h"
 #include "finance/U_Recebimento_Titulo_Cheque_Detalhe.h"
 #include "finance/U_Recebimento_Titulo_Conversao.h"
+#include "framework/U_LibraryDB.h"
 #include "framework/U_PesquisaGlobal.h"
 #include "framework/tests/DataBase.h"
 #include "platform/rtl/SysUtils.h"
@@ -603,6 +604,61 @@ TEST_F(RecebimentoTitulo, ConversionNeedsOneCustomerAndItsCancelDeletesTheNewTit
     Escolhe(f, 6, {1, 4});
     s_.ExpectMessage(mtError, "ATENÇÃO: Os titulos devem ser do mesmo cliente !", Buttons({mbOK}));
     t::Click(f.b_baixar);
+  });
+}
+
+TEST_F(RecebimentoTitulo, PromissoryNoteWritesDateAndValueInWordsOverTwoPaddedLines) {
+  EXPECT_EQ(TF_RRelatorioNotaPromissoria::DataPorExtenso(EncodeDate(2025, 3, 1)),
+            "um dia(s) do mês de março do ano de dois mil e vinte e cinco");
+  EXPECT_EQ(TF_RRelatorioNotaPromissoria::ValorPorExtenso(1000), "mil reais");
+  print::report::Font fonte;
+  const std::string longo = TF_RRelatorioNotaPromissoria::ValorPorExtenso(987654.32);
+  const auto [primeira, segunda] = TF_RRelatorioNotaPromissoria::DuasLinhas(fonte, 100, longo);
+  std::string padding;
+  for (int i = 0; i < 80; ++i) padding += " *";
+  ASSERT_GT(primeira.size(), padding.size());
+  EXPECT_EQ(primeira.substr(primeira.size() - padding.size()), padding);
+  EXPECT_EQ(segunda.substr(segunda.size() - padding.size()), padding);
+  // The words run on from the first line into the second, then the stars.
+  const std::string juntas = primeira.substr(0, primeira.size() - padding.size()) + " " +
+                             segunda.substr(0, segunda.size() - padding.size());
+  std::string estrelas;
+  for (int i = 0; i < 300; ++i) estrelas += " *";
+  EXPECT_EQ((longo + estrelas).rfind(juntas, 0), 0u) << juntas;
+  EXPECT_NE(segunda.rfind(" *", 0), 0u) << segunda;  // words, not only stars
+  // The note of a title with no settled titles behind it still prints the list's heading.
+  LimpaClausulaIn(0);
+  GravaClausulaIn(0, Variant(4));
+  TF_RRelatorioNotaPromissoria nota(nullptr);
+  nota.Q_Relatorio->Open();
+  const std::string texto = print::report::RenderOutline(nota.Prepare());
+  for (const char* esperado : {"Nota Promissória referente ao(s) Título(s) :", "Número Título", "Valor Liquidado",
+                               "quatrocentos reais", "pagarei por esta única via de NOTA PROMISSÓRIA", "A-4"})
+    EXPECT_NE(texto.find(esperado), std::string::npos) << esperado;
+}
+
+// Each undo is one transaction too: a failing statement leaves the movement as it was.
+TEST_F(RecebimentoTitulo, AFailingStatementLeavesAnUndoUndone) {
+  NaTela(10, false, [&](Tela& f) {
+    Escolhe(f, 1, {1, 2});
+    s_.ExpectModal<TF_Recebimento_Titulo_Banco>([&](TF_Recebimento_Titulo_Banco& b) { t::Click(b.B_OK); });
+    t::Click(f.b_baixar);
+  });
+  NaTela(10, false, [&](Tela& f) {
+    t::ChooseTab(f.PageControl1, f.TabSheet2);
+    f.DateEdit_Inicial->SetDate(DateOf(Now()));
+    f.DateEdit_Final->SetDate(DateOf(Now()));
+    t::Click(f.b_executa_baixa);
+    ASSERT_EQ(f.Q_Detalhe->RecordCount(), 2);
+    const double valor = Numero("SELECT VALOR FROM ZELOR_FIN.MOVIMENTO_BANCARIO");
+    int titulos = 2;
+    FalhaCadaComando([&] { f.b_cancelar_tituloClick(&f); },
+                     [&] { return (titulos = static_cast<int>(Numero("SELECT COUNT(*) FROM ZELOR_FIN.RECEBIMENTO_TITULO"))) < 2; },
+                     [&] {
+                       EXPECT_EQ(Numero("SELECT VALOR FROM ZELOR_FIN.MOVIMENTO_BANCARIO"), valor);
+                       EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.TITULO_RECEBER WHERE VALOR_RECEBIDO = 0"), 5);
+                     });
+    EXPECT_EQ(titulos, 1);
   });
 }
 
