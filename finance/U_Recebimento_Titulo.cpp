@@ -481,6 +481,7 @@ double TF_Recebimento_Titulo::EmpresaLocal() const {
 
 Variant TF_Recebimento_Titulo::CodigoConta(const std::string& conta) const {
   if (conta.empty() || conta == "0") return Variant();
+  if (auto it = contas_.find(conta); it != contas_.end()) return it->second;
   const double local = EmpresaLocal();
   std::unique_ptr<TQuery> q = AbreSQL(
       "SELECT Codigo_Conta_Contabil FROM ZELOR_FIS.Conta_Contabil C WHERE C.Conta = :CONTA AND " +
@@ -489,8 +490,7 @@ Variant TF_Recebimento_Titulo::CodigoConta(const std::string& conta) const {
         x.ParamByName("CONTA").SetAsString(conta);
         x.ParamByName("EMPRESA").SetAsFloat(local);
       });
-  if (q->IsEmpty()) return Variant();
-  return q->Fields()[0].Value();
+  return contas_[conta] = q->IsEmpty() ? Variant() : q->Fields()[0].Value();
 }
 
 void TF_Recebimento_Titulo::Q_Recebimento_TituloBeforePost(TDataSet& d) {
@@ -723,6 +723,7 @@ void TF_Recebimento_Titulo::b_baixarClick(TObject*) {
   Edit_Tipo_BaixaExit(Edit_Tipo_Baixa);
   if (!Q_Titulo_Aberto->Active() || Q_Titulo_Aberto->IsEmpty()) return;
   TextoTrabalho("");
+  contas_.clear();
   ExecutaSQL("delete from work_recebimento");
   AoFim fim{this};
 
@@ -1031,6 +1032,7 @@ void TF_Recebimento_Titulo::b_modificaClick(TObject*) {
     modifica = std::string("UPDATE ZELOR_FIN.RECEBIMENTO_TITULO_CHEQUE") + kContas +
                " WHERE ID_RECEBIMENTO_TITULO_CHEQUE = :OLD_ID_RECEBIMENTO_TITULO_CHEQUE";
   }
+  contas_.clear();
   TQuery& w = *Q_Recebimento_Titulo;
   w.Close();
   w.SQL().SetText(std::string(kTrabalhoCampos) + tabela + kTrabalhoJuncoes + filtro);

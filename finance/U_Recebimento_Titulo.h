@@ -4,6 +4,7 @@
 // the bank, cheque and conversion kinds, and the settled movements with
 // their undo.
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,8 @@ class TF_Recebimento_Titulo : public TF_Single_Form {
     int descontoAte1 = 0, abatimento1 = 0, descontoAte2 = 0, abatimento2 = 0;
   } parametros_;
   bool tipoBaixaAberta_ = false;
+  // Account codes by number for one "&Baixar" (the local company is that of its titles).
+  mutable std::map<std::string, Variant> contas_;
   void CriaTabelaTrabalho();
   void Estagia(double& total);
   void PostaTituloUnico();
