@@ -1,6 +1,7 @@
 #include "finance/U_Recebimento_Titulo.h"
 
 #include <memory>
+#include <set>
 
 #include "finance/U_RRelatorioNotaPromissoria.h"
 #include "finance/U_Recebimento_Titulo_Banco.h"
@@ -851,14 +852,15 @@ void TF_Recebimento_Titulo::b_detalhesClick(TObject*) {
   for (const char* p : {"ABERTO", "LIQUIDADO", "VENCIDO"}) q->ParamByName(p).SetAsString("S");
   q->Open();
   TF_Titulo_Receber_Novo_Detalhe* detalhe = F_Titulo_Receber_Novo_Detalhe;
+  // Everything but "Sair" and what holds it.
+  std::set<TControl*> caminho;
+  for (TControl* c = detalhe->B_Sair; c; c = c->Parent()) caminho.insert(c);
   std::vector<std::pair<TControl*, bool>> estados;
   for (int i = 0; i < detalhe->ComponentCount(); ++i)
-    if (auto* c = dynamic_cast<TControl*>(detalhe->Components(i)); c && c != detalhe->B_Sair &&
-                                                                   dynamic_cast<TWinControl*>(c)) {
+    if (auto* c = dynamic_cast<TControl*>(detalhe->Components(i)); c && !caminho.count(c)) {
       estados.emplace_back(c, c->Enabled());
       c->SetEnabled(false);
     }
-  if (detalhe->B_Sair) detalhe->B_Sair->SetEnabled(true);
   detalhe->ShowModal();
   for (auto [c, e] : estados) c->SetEnabled(e);
 }

@@ -16,6 +16,7 @@
 #include "finance/U_Recebimento_Titulo_Cheque.h"
 #include "finance/U_Recebimento_Titulo_Cheque_Detalhe.h"
 #include "finance/U_Recebimento_Titulo_Conversao.h"
+#include "finance/U_Titulo_Receber_Novo.h"
 #include "framework/U_LibraryDB.h"
 #include "framework/U_PesquisaGlobal.h"
 #include "framework/tests/DataBase.h"
@@ -177,6 +178,16 @@ TEST_F(RecebimentoTitulo, OpenerFixesTheReturnsCustomerAndListsItsOpenTitles) {
     for (TControl* c : std::initializer_list<TControl*>{f.DBLookupComboBox1, f.DBLookupComboBox3, f.DataBase, f.ComboBox1,
                                                         f.Edit2, f.Edit_Mes, f.b_cliente})
       EXPECT_FALSE(c->Enabled()) << c->Name();
+  });
+  // "&Detalhes": the title editor on the current title, nothing editable but "Sair".
+  NaTela(10, false, [&](Tela& f) {
+    f.Q_Titulo_Aberto->Locate("SEQUENCIAL_TITULO_RECEBER", Variant(3));
+    s_.ExpectModal<TF_Titulo_Receber_Novo_Detalhe>([&](TF_Titulo_Receber_Novo_Detalhe& d) {
+      EXPECT_EQ(d.DBEdit_Numero->Text(), "A-3");
+      EXPECT_FALSE(d.DBEdit_Numero->Enabled());
+      t::Click(d.B_Sair);
+    });
+    t::Click(f.b_detalhes);
   });
   // Created once, never dropped: a second screen finds the table and keeps its rows.
   db_.session->Exec("INSERT INTO work_recebimento (SEQUENCIAL_TITULO_RECEBER) VALUES (77)");
