@@ -3,6 +3,7 @@
 #include "finance/U_Recebimento_Titulo_Banco_Detalhe.h"
 #include "framework/U_Library.h"
 #include "framework/U_LibraryDB.h"
+#include "framework/U_PesquisaGlobal.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysUtils.h"
@@ -46,19 +47,19 @@ std::unique_ptr<TQuery> ContaCorrenteDoTipo(const std::string& conta, double tip
 TF_Recebimento_Titulo_Banco::TF_Recebimento_Titulo_Banco(TComponent* owner) : TFilter(owner) {
   SetCaption("Recebimento Título");
   Edit_Especie = make<TEdit>("Edit_Especie");
-  b_especie = make<TSpeedButton>("b_especie");
+  b_especie = make<TSpeedButton>("b_especie").OnClick(this, &TF_Recebimento_Titulo_Banco::b_especieClick);
   DateEdit_Data = make<TDateEdit>("DateEdit_Data");
   Label_Total = make<TLabel>("Label_Total");
   Edit_Historico = make<TEdit>("Edit_Historico");
   Edit_Historico->OnExit = ui::Bind(this, &TF_Recebimento_Titulo_Banco::Edit_HistoricoExit);
-  b_historico = make<TSpeedButton>("b_historico");
+  b_historico = make<TSpeedButton>("b_historico").OnClick(this, &TF_Recebimento_Titulo_Banco::b_historicoClick);
   Label_Historico = make<TLabel>("Label_Historico");
   Label_Indice = make<TLabel>("Label_Indice");
   Edit_Documento = make<TEdit>("Edit_Documento");
   Edit_Documento->OnExit = ui::Bind(this, &TF_Recebimento_Titulo_Banco::Edit_DocumentoExit);
   Edit_Conta = make<TEdit>("Edit_Conta");
   Edit_Conta->OnExit = ui::Bind(this, &TF_Recebimento_Titulo_Banco::Edit_ContaExit);
-  b_conta = make<TSpeedButton>("b_conta");
+  b_conta = make<TSpeedButton>("b_conta").OnClick(this, &TF_Recebimento_Titulo_Banco::b_contaClick);
   Label_Banco = make<TLabel>("Label_Banco");
   Label_Nome_Banco = make<TLabel>("Label_Nome_Banco");
   Label_Agencia = make<TLabel>("Label_Agencia");
@@ -179,6 +180,55 @@ void TF_Recebimento_Titulo_Banco::Edit_DocumentoExit(TObject*) {
     if (Edit_Documento->CanFocus()) Edit_Documento->SetFocus();
     Abort();
   }
+}
+
+namespace {
+// The global search on a statement; Null when nothing was chosen.
+Variant Pesquisa(const std::string& sql, int coluna, bool palavra, const std::function<void(TQuery&)>& binds = nullptr) {
+  TQuery* q = F_PesquisaGlobal->Query;
+  q->Close();
+  q->SQL().SetText(sql);
+  if (binds) binds(*q);
+  F_PesquisaGlobal->ResultField = coluna;
+  F_PesquisaGlobal->WordSearch = palavra;
+  return F_PesquisaGlobal->Open();
+}
+}  // namespace
+
+void TF_Recebimento_Titulo_Banco::b_historicoClick(TObject*) {
+  const Variant r = Pesquisa("SELECT Descricao \"Descrição\", Codigo_Historico_Bancario \"Código\"\n"
+                             "  FROM ZELOR_FIN.Historico_Bancario\n WHERE descricao like :wordsearch",
+                             2, true);
+  if (r.IsNull()) return;
+  Edit_Historico->SetText(r.AsString());
+  VerificaHistorico(false);
+}
+
+void TF_Recebimento_Titulo_Banco::b_especieClick(TObject*) {
+  const Variant r = Pesquisa("SELECT Codigo_Especie_Movimento \"Espécie\", tipo \"Tipo\"\n"
+                             "  FROM ZELOR_FIN.Especie_Movimento\n WHERE tipo = 'C'  ",
+                             1, false);
+  if (!r.IsNull()) Edit_Especie->SetText(r.AsString());
+}
+
+void TF_Recebimento_Titulo_Banco::b_contaClick(TObject*) {
+  const bool porEmpresa = finance::Configuracao("utiliza_empresa_local") == 1;
+  const Variant r = Pesquisa(
+      std::string("Select c.numero_conta \"Conta\", c.nome \"Nome\", a.nome \"Agência\"\n"
+                  "  FROM ZELOR_FIN.CONTA_CORRENTE c, ZELOR_FIN.AGENCIA a\n"
+                  " WHERE a.sequencial_agencia = c.sequencial_agencia\n   AND c.Ativa = 'S'\n"
+                  "   AND c.nome like :WordSearch") +
+          (porEmpresa ? "\n   AND (c.codigo_empresa = :empresa OR c.codigo_empresa IN (SELECT e.codigo_empresa "
+                        "FROM zelor_fis.filial e WHERE e.codigo_empresa_filial = :empresa))"
+                      : "") +
+          "\n   AND zelor_fin.pkg_tipo_baixa.permissao_conta_corrente(:tipo_baixa, c.sequencial_conta_corrente) = 1",
+      1, true, [&](TQuery& q) {
+        q.ParamByName("tipo_baixa").SetAsFloat(F_Recebimento_Titulo->Edit_Tipo_Baixa->Value());
+        if (porEmpresa) q.ParamByName("empresa").SetAsFloat(F_Recebimento_Titulo->EmpresaLocal());
+      });
+  if (r.IsNull()) return;
+  Edit_Conta->SetText(r.AsString());
+  Edit_ContaExit(Edit_Conta);
 }
 
 void TF_Recebimento_Titulo_Banco::AtualizaTotal() {

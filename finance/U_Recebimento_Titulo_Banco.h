@@ -49,6 +49,9 @@ class TF_Recebimento_Titulo_Banco : public TFilter {
   void Edit_HistoricoExit(TObject* Sender);
   void Edit_ContaExit(TObject* Sender);
   void Edit_DocumentoExit(TObject* Sender);
+  void b_historicoClick(TObject* Sender);
+  void b_especieClick(TObject* Sender);
+  void b_contaClick(TObject* Sender);
   void B_ModificaClick(TObject* Sender);
   void B_ExcluiClick(TObject* Sender);
   void B_OKClick(TObject* Sender) override;

@@ -354,6 +354,14 @@ TEST_F(RecebimentoTitulo, BankDialogRefusesOtherAccountsAndMissingData) {
       EXPECT_EQ(b.Edit_Especie->Text(), "");
       s_.ExpectMessage(mtError, "Falta Dados !", Buttons({mbOK}));
       t::Click(b.B_OK);
+      // The history's search puts the code back, with its species.
+      s_.ExpectModal<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& p) {
+        EXPECT_EQ(p.Query->RecordCount(), 1);
+        t::Click(p.B_OK);
+      });
+      t::Click(b.b_historico);
+      EXPECT_EQ(b.Edit_Historico->Text(), "5");
+      EXPECT_EQ(b.Edit_Especie->Text(), "3");
       t::Click(b.B_Cancela);
     });
     t::Click(f.b_baixar);
