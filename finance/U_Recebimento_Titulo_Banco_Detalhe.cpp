@@ -3,6 +3,7 @@
 #include "finance/U_Recebimento_Titulo.h"
 #include "framework/U_Library.h"
 #include "framework/U_LibraryDB.h"
+#include "framework/U_PesquisaGlobal.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 
@@ -63,6 +64,14 @@ TF_Recebimento_Titulo_Banco_Detalhe::TF_Recebimento_Titulo_Banco_Detalhe(TCompon
   DBEdit_Conta_CA2 = conta("DBEdit_Conta_CA2", "CONTA_CA2");
   DBEdit_Conta_CD1 = conta("DBEdit_Conta_CD1", "CONTA_CD1");
   DBEdit_Conta_CD2 = conta("DBEdit_Conta_CD2", "CONTA_CD2");
+  auto busca = [&](const char* nome, TDBEdit* campo) {
+    return static_cast<TSpeedButton*>(
+        make<TSpeedButton>(nome).Parent(Panel_Dados).OnClick([this, campo](TObject*) { PesquisaConta(campo); }));
+  };
+  b_conta_ca1 = busca("b_conta_ca1", DBEdit_Conta_CA1);
+  b_conta_ca2 = busca("b_conta_ca2", DBEdit_Conta_CA2);
+  b_conta_cd1 = busca("b_conta_cd1", DBEdit_Conta_CD1);
+  b_conta_cd2 = busca("b_conta_cd2", DBEdit_Conta_CD2);
   Label_CA1 = make<TLabel>("Label_CA1").Parent(Panel_Dados);
   Label_CA2 = make<TLabel>("Label_CA2").Parent(Panel_Dados);
   Label_CD1 = make<TLabel>("Label_CD1").Parent(Panel_Dados);
@@ -99,6 +108,10 @@ void TF_Recebimento_Titulo_Banco_Detalhe::FormShow(TObject* Sender) {
     r.edit->SetEnabled(liga);
     r.edit->SetColor(liga ? clWindow : clBtnFace);
   }
+  b_conta_ca1->SetEnabled(DBEdit_Conta_CA1->Enabled());
+  b_conta_ca2->SetEnabled(DBEdit_Conta_CA2->Enabled());
+  b_conta_cd1->SetEnabled(DBEdit_Conta_CD1->Enabled());
+  b_conta_cd2->SetEnabled(DBEdit_Conta_CD2->Enabled());
   if (SomenteContas) {
     for (TDBEdit* e : {DBEdit_Bruto, DBEdit_Liquido, DBEdit_Acrescimo1, DBEdit_Acrescimo2, DBEdit_Desconto1,
                        DBEdit_Desconto2}) {
@@ -148,6 +161,24 @@ void TF_Recebimento_Titulo_Banco_Detalhe::AtualizaDescricoes() {
 }
 
 void TF_Recebimento_Titulo_Banco_Detalhe::ContaExit(TObject*) { AtualizaDescricoes(); }
+
+void TF_Recebimento_Titulo_Banco_Detalhe::PesquisaConta(TDBEdit* Campo) {
+  TQuery* q = F_PesquisaGlobal->Query;
+  q->Close();
+  q->SQL().SetText(R"(SELECT Descricao "Descrição", Conta "Conta Contábil"
+  FROM ZELOR_FIS.Conta_Contabil C
+ WHERE descricao like :wordsearch
+   AND (C.CODIGO_EMPRESA = :empresa
+        OR C.CODIGO_EMPRESA IN (SELECT E.CODIGO_EMPRESA FROM ZELOR_FIS.FILIAL E WHERE E.CODIGO_EMPRESA_FILIAL = :empresa)))");
+  q->ParamByName("empresa").SetAsFloat(F_Recebimento_Titulo ? F_Recebimento_Titulo->EmpresaLocal() : 0);
+  F_PesquisaGlobal->ResultField = 2;
+  F_PesquisaGlobal->WordSearch = true;
+  const Variant r = F_PesquisaGlobal->Open();
+  if (r.IsNull()) return;
+  if (MainTable->State() != dsEdit && MainTable->State() != dsInsert) MainTable->Edit();
+  MainTable->FieldByName(Campo->DataField()).SetValue(r);
+  AtualizaDescricoes();
+}
 
 void TF_Recebimento_Titulo_Banco_Detalhe::Grava() {
   // The rows belong to a posting that is not over yet: post and write the

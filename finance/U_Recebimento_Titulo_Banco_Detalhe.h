@@ -31,6 +31,10 @@ class TF_Recebimento_Titulo_Banco_Detalhe : public TF_DetailGrid2 {
   TDBEdit* DBEdit_Conta_CA2;
   TDBEdit* DBEdit_Conta_CD1;
   TDBEdit* DBEdit_Conta_CD2;
+  TSpeedButton* b_conta_ca1;
+  TSpeedButton* b_conta_ca2;
+  TSpeedButton* b_conta_cd1;
+  TSpeedButton* b_conta_cd2;
   TLabel* Label_CA1;
   TLabel* Label_CA2;
   TLabel* Label_CD1;
@@ -46,6 +50,8 @@ class TF_Recebimento_Titulo_Banco_Detalhe : public TF_DetailGrid2 {
   void Atualiza_Valor();
   void Verifica_Opcao(TObject* Sender);
   void ContaExit(TObject* Sender);
+  // The account search of one account field.
+  void PesquisaConta(TDBEdit* Campo);
   void Grava() override;
   void B_GravaClick(TObject* Sender) override;
   void B_SairClick(TObject* Sender) override;

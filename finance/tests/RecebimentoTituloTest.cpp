@@ -290,7 +290,12 @@ TEST_F(RecebimentoTitulo, ValuesEditorRecomputesTheDependentValueAndWantsAccount
       t::EnterText(e.DBEdit_Acrescimo1, "2,00");
       EXPECT_EQ(e.Label_CA1->Caption(), "Multas recebidas");
       t::EnterText(e.DBEdit_Acrescimo2, "0,50");
-      t::EnterText(e.DBEdit_Conta_CA2, "3102");
+      s_.ExpectModal<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& p) {
+        ASSERT_TRUE(p.Query->Locate("Conta Contábil", Variant("3102")));
+        t::Click(p.B_OK);
+      });
+      t::Click(e.b_conta_ca2);
+      EXPECT_EQ(e.Label_CA2->Caption(), "Juros recebidos");
       t::EnterText(e.DBEdit_Conta_CD1, "4101");
       t::EnterText(e.DBEdit_Desconto1, "1,00");
       t::ClickInto(e.DBEdit_Bruto);
