@@ -250,7 +250,7 @@ void TF_Recebimento_Titulo_Banco::B_ExcluiClick(TObject*) {
   AtualizaTotal();
 }
 
-void TF_Recebimento_Titulo_Banco::B_OKClick(TObject* Sender) {
+void TF_Recebimento_Titulo_Banco::B_OKClick(TObject*) {
   Edit_ContaExit(Edit_Conta);
   Edit_DocumentoExit(Edit_Documento);
   if (seq_conta == 0 || Trim(Edit_Especie->Text()).empty() || DateEdit_Data->IsEmpty() ||
