@@ -686,4 +686,62 @@ TEST_F(RecebimentoTitulo, AFailingStatementLeavesAnUndoUndone) {
   });
 }
 
+TEST_F(RecebimentoTitulo, AFailingStatementLeavesNothingOfASingleTitleChequeOrMovementUndo) {
+  auto nenhum = [&](const char* tabela) {
+    EXPECT_EQ(Numero(std::string("SELECT COUNT(*) FROM ZELOR_FIN.") + tabela), 0) << tabela;
+  };
+  // A single title, confirmed in the editor each time it opens.
+  NaTela(10, false, [&](Tela& f) {
+    Escolhe(f, 3);
+    FalhaCadaComando(
+        [&] {
+          if (s_.Pending() == 0)
+            s_.ExpectModal<TF_Recebimento_Titulo_Banco_Detalhe>(
+                [&](TF_Recebimento_Titulo_Banco_Detalhe& e) { t::Click(e.B_Grava); });
+          f.b_baixarClick(f.b_baixar);
+        },
+        [&] { return Numero("SELECT COUNT(*) FROM ZELOR_FIN.RECEBIMENTO_FATURA") > 0; },
+        [&] { nenhum("RECEBIMENTO_FATURA"); });
+  });
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.RECEBIMENTO_FATURA"), 1);
+  // Cheques: the settlement rows and links of one OK, never the cheques saved before it.
+  NaTela(10, false, [&](Tela& f) {
+    Escolhe(f, 2, {1, 2});
+    s_.ExpectModal<TF_Recebimento_Titulo_Cheque>([&](TF_Recebimento_Titulo_Cheque& c) {
+      s_.ExpectModal<TF_Recebimento_Titulo_Cheque_Detalhe>(
+          [&](TF_Recebimento_Titulo_Cheque_Detalhe& e) { DigitaCheque(e, "401", nullptr); });
+      t::Click(c.B_Adiciona);
+      FalhaCadaComando([&] { c.B_OKClick(c.B_OK); }, [&] { return c.ModalResult() == mrOk; },
+                       [&] {
+                         nenhum("RECEBIMENTO_TITULO_CHEQUE");
+                         nenhum("LINK_RECEBIMENTO_CHEQUE");
+                         EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.CHEQUE_PRE"), 1);
+                       });
+    });
+    t::Click(f.b_baixar);
+  });
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.RECEBIMENTO_TITULO_CHEQUE"), 2);
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.LINK_RECEBIMENTO_CHEQUE"), 2);
+  // Undoing the cheque movement: the package's block is one statement of it.
+  NaTela(10, false, [&](Tela& f) {
+    t::ChooseTab(f.PageControl1, f.TabSheet2);
+    f.DateEdit_Inicial->SetDate(DateOf(Now()));
+    f.DateEdit_Final->SetDate(DateOf(Now()));
+    t::Click(f.b_executa_baixa);
+    ASSERT_TRUE(f.Q_Baixa->Locate("ESPECIE", Variant("P R E")));
+    FalhaCadaComando(
+        [&] {
+          s_.ExpectMessage(mtConfirmation, "Deseja Realmente Cancelar a Baixa ?", Buttons({mbYes, mbNo})).Answer(mrYes);
+          f.b_cancelar_movimentoClick(&f);
+        },
+        [&] { return Numero("SELECT COUNT(*) FROM ZELOR_FIN.CHEQUE_PRE") == 0; },
+        [&] {
+          EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.LINK_RECEBIMENTO_CHEQUE"), 2);
+          EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.RECEBIMENTO_TITULO_CHEQUE"), 2);
+        });
+  });
+  nenhum("RECEBIMENTO_TITULO_CHEQUE");
+  nenhum("LINK_RECEBIMENTO_CHEQUE");
+}
+
 }  // namespace
