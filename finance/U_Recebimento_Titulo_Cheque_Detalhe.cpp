@@ -5,6 +5,7 @@
 #include "framework/U_LeitorCheque.h"
 #include "framework/U_Library.h"
 #include "framework/U_LibraryDB.h"
+#include "framework/U_PesquisaGlobal.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysUtils.h"
@@ -23,7 +24,7 @@ TF_Recebimento_Titulo_Cheque_Detalhe::TF_Recebimento_Titulo_Cheque_Detalhe(TComp
   };
   DBEdit_Banco = campo("DBEdit_Banco", "CODIGO_BANCO");
   DBEdit_Banco->OnExit = ui::Bind(this, &TF_Recebimento_Titulo_Cheque_Detalhe::DBEdit_BancoExit);
-  b_banco = make<TSpeedButton>("b_banco").Parent(Panel_Dados);
+  b_banco = make<TSpeedButton>("b_banco").Parent(Panel_Dados).OnClick(this, &TF_Recebimento_Titulo_Cheque_Detalhe::b_bancoClick);
   Label_Banco = make<TLabel>("Label_Banco").Parent(Panel_Dados);
   DBEdit_Agencia = campo("DBEdit_Agencia", "CODIGO_AGENCIA");
   DBEdit_Conta = campo("DBEdit_Conta", "NUMERO_CONTA");
@@ -32,7 +33,8 @@ TF_Recebimento_Titulo_Cheque_Detalhe::TF_Recebimento_Titulo_Cheque_Detalhe(TComp
   DBEdit_Portador = campo("DBEdit_Portador", "PORTADOR");
   DBEdit_Especie = campo("DBEdit_Especie", "CODIGO_ESPECIE");
   DBEdit_Especie->OnExit = ui::Bind(this, &TF_Recebimento_Titulo_Cheque_Detalhe::DBEdit_EspecieExit);
-  b_especie = make<TSpeedButton>("b_especie").Parent(Panel_Dados);
+  b_especie =
+      make<TSpeedButton>("b_especie").Parent(Panel_Dados).OnClick(this, &TF_Recebimento_Titulo_Cheque_Detalhe::b_especieClick);
   Label_Especie = make<TLabel>("Label_Especie").Parent(Panel_Dados);
   DBEdit_CodigoBarra = campo("DBEdit_CodigoBarra", "CODIGO_BARRA");
   DBEdit_CodigoBarra->OnExit = ui::Bind(this, &TF_Recebimento_Titulo_Cheque_Detalhe::DBEdit_CodigoBarraExit);
@@ -225,6 +227,34 @@ void TF_Recebimento_Titulo_Cheque_Detalhe::B_CodigoBarraClick(TObject*) {
   DBEdit_CodigoBarra->SetReadOnly(false);
   DBEdit_CodigoBarra->SetColor(clWindow);
   if (DBEdit_CodigoBarra->CanFocus()) DBEdit_CodigoBarra->SetFocus();
+}
+
+namespace {
+Variant Pesquisa(const char* sql, int coluna, bool palavra) {
+  TQuery* q = F_PesquisaGlobal->Query;
+  q->Close();
+  q->SQL().SetText(sql);
+  F_PesquisaGlobal->ResultField = coluna;
+  F_PesquisaGlobal->WordSearch = palavra;
+  return F_PesquisaGlobal->Open();
+}
+}  // namespace
+
+void TF_Recebimento_Titulo_Cheque_Detalhe::b_bancoClick(TObject*) {
+  const Variant r = Pesquisa("Select nome \"Banco\", codigo_banco \"Código\" FROM ZELOR_FIN.Banco\nWHERE nome like :wordsearch",
+                             2, true);
+  if (r.IsNull()) return;
+  MainTable->FieldByName("CODIGO_BANCO").SetValue(r);
+  DBEdit_BancoExit(DBEdit_Banco);
+}
+
+void TF_Recebimento_Titulo_Cheque_Detalhe::b_especieClick(TObject*) {
+  const Variant r = Pesquisa("SELECT descricao \"Descrição\", Codigo_especie \"Código\"\n  FROM zelor_fin.especie_titulo\n"
+                             "ORDER BY descricao",
+                             2, false);
+  if (r.IsNull()) return;
+  MainTable->FieldByName("CODIGO_ESPECIE").SetValue(r);
+  DBEdit_EspecieExit(DBEdit_Especie);
 }
 
 void TF_Recebimento_Titulo_Cheque_Detalhe::DBEdit_BancoExit(TObject*) {

@@ -53,6 +53,8 @@ class TF_Recebimento_Titulo_Cheque_Detalhe : public TF_DetailGrid2 {
   void ComDataPacket1Packet(TObject* Sender, const std::string& Str);
   void B_PortaClick(TObject* Sender);
   void B_CodigoBarraClick(TObject* Sender);
+  void b_bancoClick(TObject* Sender);
+  void b_especieClick(TObject* Sender);
   void DBEdit_BancoExit(TObject* Sender);
   void DBEdit_EspecieExit(TObject* Sender);
   void DBEdit_Vencimento_OriginalExit(TObject* Sender);

@@ -508,8 +508,12 @@ TEST_F(RecebimentoTitulo, ChequeTotalsMustMatchToTheCentAndCancelTakesTheCheques
   NaTela(10, false, [&](Tela& f) {
     Escolhe(f, 2, {1});
     s_.ExpectModal<TF_Recebimento_Titulo_Cheque>([&](TF_Recebimento_Titulo_Cheque& c) {
-      s_.ExpectModal<TF_Recebimento_Titulo_Cheque_Detalhe>(
-          [&](TF_Recebimento_Titulo_Cheque_Detalhe& e) { DigitaCheque(e, "301", "99,99"); });
+      s_.ExpectModal<TF_Recebimento_Titulo_Cheque_Detalhe>([&](TF_Recebimento_Titulo_Cheque_Detalhe& e) {
+        s_.ExpectModal<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& p) { t::Click(p.B_OK); });
+        t::Click(e.b_banco);
+        EXPECT_EQ(e.Label_Banco->Caption(), "Banco Um");
+        DigitaCheque(e, "301", "99,99");
+      });
       t::Click(c.B_Adiciona);
       s_.ExpectMessage(mtWarning,
                        "Valores do(s) Recebimento(s) e do(s) Cheque(s) não podem ser diferentes !\nProcessamento Cancelado.",
