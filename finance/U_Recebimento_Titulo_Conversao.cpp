@@ -5,6 +5,7 @@
 #include "finance/U_RRelatorioNotaPromissoria.h"
 #include "framework/U_Library.h"
 #include "framework/U_LibraryDB.h"
+#include "framework/U_PesquisaGlobal.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
@@ -318,7 +319,87 @@ TF_Recebimento_Titulo_Conversao_Detalhe::TF_Recebimento_Titulo_Conversao_Detalhe
   DBMemo_Observacao = make<TDBMemo>("DBMemo_Observacao").Parent(Panel_Dados).DataSource(ds).DataField("OBSERVACAO");
   DBEdit_Origem = campo("DBEdit_Origem", "ORIGEM");
   DBEdit_Origem->SetReadOnly(true);
+  Label_Empresa = make<TLabel>("Label_Empresa").Parent(Panel_Dados);
+  Label_Banco = make<TLabel>("Label_Banco").Parent(Panel_Dados);
   FirstTabField = DBEdit_Empresa_Local;
+  const std::string empresas = "Select /*PRG# 8004*/ razao_social \"Empresa\", codigo_empresa \"Código\" FROM ZELOR_FIS.Empresa\n"
+                               "WHERE razao_social like :wordsearch\n  AND ZELOR.PERMISSAO_EMPRESA(Empresa.Codigo_Empresa)=1 ";
+  const std::string empresa = "SELECT RAZAO_SOCIAL FROM ZELOR_FIS.EMPRESA WHERE CODIGO_EMPRESA = :CODIGO";
+  codigos = {
+      {DBEdit_Empresa_Local, nullptr, empresas, 2, true, empresa, "RAZAO_SOCIAL_EMPRESA_ORIGEM", nullptr},
+      {DBEdit_Empresa, nullptr, empresas, 2, true, empresa, nullptr, Label_Empresa},
+      {DBEdit_Especie, nullptr,
+       "SELECT Descricao \"Descrição\", Codigo_Especie \"Código\" FROM ZELOR_FIN.ESPECIE_TITULO ORDER BY Descricao", 2, false,
+       "SELECT DESCRICAO FROM ZELOR_FIN.ESPECIE_TITULO WHERE CODIGO_ESPECIE = :CODIGO", "DESCRICAO_ESPECIE_TITULO", nullptr},
+      {DBEdit_Representante, nullptr,
+       "SELECT Razao_Social \"Nome\", Codigo_Representante \"Código\" FROM ZELOR_FIN.Representante\n"
+       "WHERE Razao_Social like :wordsearch ORDER BY Razao_Social",
+       2, true, "SELECT SUBSTR(RAZAO_SOCIAL, 1, 40) FROM ZELOR_FIN.REPRESENTANTE WHERE CODIGO_REPRESENTANTE = :CODIGO",
+       "RAZAO_SOCIAL_REPRESENTANTE", nullptr},
+      {DBEdit_Empenho, nullptr,
+       "SELECT E.Descricao \"Descrição\", E.Codigo_Empenho \"Código\" FROM ZELOR_GER.EMPENHO E, ZELOR_GER.GRUPO_EMPENHO G\n"
+       "WHERE G.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO AND G.TIPO IN ('R','I') AND E.Descricao like :wordsearch\n"
+       "ORDER BY E.Codigo_Empenho",
+       2, true, "SELECT DESCRICAO FROM ZELOR_GER.EMPENHO WHERE CODIGO_EMPENHO = :CODIGO", "DESCRICAO_EMPENHO", nullptr},
+      {DBEdit_Especie_Cobranca, nullptr,
+       "SELECT Id_Especie_Cobranca \"Código\", Descricao \"Descrição\" FROM ZELOR_FIN.ESPECIE_COBRANCA\n"
+       "WHERE Descricao like :wordsearch ORDER BY Descricao",
+       1, true, "SELECT DESCRICAO FROM ZELOR_FIN.ESPECIE_COBRANCA WHERE ID_ESPECIE_COBRANCA = :CODIGO",
+       "DESCRICAO_ESPECIE_COBRANCA", nullptr},
+      {DBEdit_Banco, nullptr,
+       "SELECT Nome \"Nome\", Codigo_Banco \"Código\" FROM ZELOR_FIN.Banco WHERE Nome like :wordsearch ORDER BY Nome", 2, true,
+       "SELECT NOME FROM ZELOR_FIN.BANCO WHERE CODIGO_BANCO = :CODIGO", nullptr, Label_Banco},
+      {DBEdit_Indice, nullptr, "SELECT Descricao \"Descrição\", Codigo_Indice \"Código\" FROM ZELOR_FIN.Indice", 2, false,
+       "SELECT DESCRICAO FROM ZELOR_FIN.INDICE WHERE CODIGO_INDICE = :CODIGO", "DESCRICAO_INDICE", nullptr},
+  };
+  for (Codigo& c : codigos) {
+    c.botao = make<TSpeedButton>("b_" + c.campo->Name()).Parent(Panel_Dados);
+    const size_t i = static_cast<size_t>(&c - codigos.data());
+    c.botao->OnClick = [this, i](TObject*) { CodigoPesquisa(codigos[i]); };
+    c.campo->OnExit = [this, i, anterior = c.campo->OnExit](TObject* s) {
+      if (anterior) anterior(s);
+      CodigoExit(codigos[i]);
+    };
+    c.campo->OnKeyDown = [this, i](TObject*, uint16_t& key, TShiftState) {
+      if (key == VK_F3 && codigos[i].botao->Enabled()) CodigoPesquisa(codigos[i]);
+    };
+  }
+}
+
+void TF_Recebimento_Titulo_Conversao_Detalhe::CodigoExit(const Codigo& c) {
+  if (!MainTable) return;
+  const TField& codigo = MainTable->FieldByName(c.campo->DataField());
+  std::string texto;
+  if (!codigo.IsNull()) {
+    std::unique_ptr<TQuery> q = AbreSQL(c.leitura, [&](TQuery& x) { x.ParamByName("CODIGO").SetValue(codigo.Value()); });
+    if (!q->IsEmpty()) texto = q->Fields()[0].AsString();
+  }
+  if (c.rotulo) {
+    c.rotulo->SetCaption(texto);
+  } else if (MainTable->State() == dsEdit || MainTable->State() == dsInsert) {
+    MainTable->FieldByName(c.destino).SetAsString(texto);
+  }
+  if (c.campo == DBEdit_Indice && !codigo.IsNull()) {
+    // Money shows in the index's own mask.
+    std::unique_ptr<TQuery> m = AbreSQL("SELECT MASCARA FROM ZELOR_FIN.INDICE WHERE CODIGO_INDICE = :CODIGO",
+                                        [&](TQuery& x) { x.ParamByName("CODIGO").SetValue(codigo.Value()); });
+    const std::string mascara = m->IsEmpty() ? "" : m->Fields()[0].AsString();
+    if (!mascara.empty())
+      for (const char* f : {"VALOR", "MULTA", "DESPESAS"}) MainTable->FieldByName(f).DisplayFormat = mascara;
+  }
+}
+
+void TF_Recebimento_Titulo_Conversao_Detalhe::CodigoPesquisa(const Codigo& c) {
+  TQuery* q = F_PesquisaGlobal->Query;
+  q->Close();
+  q->SQL().SetText(c.pesquisa);
+  F_PesquisaGlobal->ResultField = c.coluna;
+  F_PesquisaGlobal->WordSearch = c.palavra;
+  const Variant r = F_PesquisaGlobal->Open();
+  if (r.IsNull()) return;
+  if (MainTable->State() != dsEdit && MainTable->State() != dsInsert) MainTable->Edit();
+  MainTable->FieldByName(c.campo->DataField()).SetValue(r);
+  CodigoExit(c);
 }
 
 void TF_Recebimento_Titulo_Conversao_Detalhe::FormShow(TObject* Sender) {

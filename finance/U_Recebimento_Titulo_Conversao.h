@@ -1,6 +1,9 @@
 #pragma once
 // The conversion of the staged titles into new titles of the same total
 // (as a rule promissory notes), and the editor of one new title.
+#include <string>
+#include <vector>
+
 #include "finance/U_Recebimento_Titulo.h"
 #include "framework/C_DetailGrid2.h"
 #include "framework/C_Filter.h"
@@ -78,6 +81,23 @@ class TF_Recebimento_Titulo_Conversao_Detalhe : public TF_DetailGrid2 {
   TDBEdit* DBEdit_Origem;
 
   int plano_contas_unificado = 0;
+  TLabel* Label_Empresa;
+  TLabel* Label_Banco;
+
+  // A code field's search (F3 or its button) and its exit rule.
+  struct Codigo {
+    TDBEdit* campo;
+    TSpeedButton* botao;
+    std::string pesquisa;  // the search statement
+    int coluna;            // the search's result column
+    bool palavra;          // word search
+    std::string leitura;   // the exit's statement: one column for :CODIGO
+    const char* destino;   // the field it fills, or nullptr for `rotulo`
+    TLabel* rotulo;
+  };
+  std::vector<Codigo> codigos;
+  void CodigoExit(const Codigo& c);
+  void CodigoPesquisa(const Codigo& c);
 
   void FormShow(TObject* Sender) override;
   void DBEdit_Vencimento_OriginalExit(TObject* Sender);

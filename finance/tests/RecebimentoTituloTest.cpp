@@ -569,6 +569,17 @@ TEST_F(RecebimentoTitulo, ConversionOf1000Into400And600AndNotACentLess) {
         EXPECT_DOUBLE_EQ(e.MainTable->FieldByName("VALOR").AsFloat(), 1000);
         EXPECT_EQ(e.MainTable->FieldByName("CODIGO_ESPECIE").AsString(), "NPR");
         Vence(e);
+        t::EnterText(e.DBEdit_Banco, "1");
+        t::EnterText(e.DBEdit_Especie, "DUP");
+        t::ClickInto(e.DBEdit_Valor);
+        EXPECT_EQ(e.Label_Banco->Caption(), "Banco Um");
+        EXPECT_EQ(e.MainTable->FieldByName("DESCRICAO_ESPECIE_TITULO").AsString(), "Duplicata");
+        s_.ExpectModal<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& p) {
+          ASSERT_TRUE(p.Query->Locate("Código", Variant("NPR")));
+          t::Click(p.B_OK);
+        });
+        t::Click(e.codigos[2].botao);
+        EXPECT_EQ(e.MainTable->FieldByName("DESCRICAO_ESPECIE_TITULO").AsString(), "Nota Promissória");
         t::EnterText(e.DBEdit_Valor, "400,00");
         t::Click(e.B_Grava);
       });
