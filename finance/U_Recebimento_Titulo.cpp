@@ -444,6 +444,8 @@ SELECT 0, '<Todos>' FROM DUAL
                    .OnClick(this, &TF_Recebimento_Titulo::b_modificaClick);
   for (TSpeedButton* b : {b_cancelar_movimento, b_cancelar_titulo, b_modifica}) b->SetEnabled(false);
 
+  for (TDBGrid** g : {&DBGrid1, &DBGrid_Movimento, &DBGrid_Detalhe})
+    (*g)->OnTitleClick = [g](TColumn* c) { OrdenaGridPorColuna(*g, c); };
   TextoTrabalho("");
   CriaTabelaTrabalho();
 }

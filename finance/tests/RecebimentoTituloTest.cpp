@@ -179,6 +179,18 @@ TEST_F(RecebimentoTitulo, OpenerFixesTheReturnsCustomerAndListsItsOpenTitles) {
                                                         f.Edit2, f.Edit_Mes, f.b_cliente})
       EXPECT_FALSE(c->Enabled()) << c->Name();
   });
+  // A click on a column title sorts the list by it.
+  NaTela(10, false, [&](Tela& f) {
+    t::ClickTitle(f.DBGrid1, 6);  // "Valor"
+    std::vector<double> valores;
+    for (f.Q_Titulo_Aberto->First(); !f.Q_Titulo_Aberto->Eof(); f.Q_Titulo_Aberto->Next())
+      valores.push_back(f.Q_Titulo_Aberto->FieldByName("VALOR").AsFloat());
+    EXPECT_TRUE(valores == std::vector<double>({100, 200, 300, 400}) || valores == std::vector<double>({400, 300, 200, 100}));
+    t::ClickTitle(f.DBGrid1, 6);  // the other way round
+    f.Q_Titulo_Aberto->First();
+    EXPECT_EQ(f.Q_Titulo_Aberto->FieldByName("VALOR").AsFloat(), valores.back());
+    EXPECT_EQ(f.Q_Titulo_Aberto->RecordCount(), 4);
+  });
   // "&Detalhes": the title editor on the current title, nothing editable but "Sair".
   NaTela(10, false, [&](Tela& f) {
     f.Q_Titulo_Aberto->Locate("SEQUENCIAL_TITULO_RECEBER", Variant(3));
