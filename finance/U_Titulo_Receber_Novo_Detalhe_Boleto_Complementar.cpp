@@ -1,5 +1,6 @@
 #include "finance/U_Titulo_Receber_Novo_Detalhe_Boleto_Complementar.h"
 
+#include <functional>
 #include <memory>
 
 #include "finance/U_Recebimento_Titulo.h"
@@ -75,17 +76,19 @@ TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::TF_Titulo_Receber_Novo_Detal
   Label_Cliente = make<TLabel>("Label_Cliente");
   Edit_Conta_Contabil = make<TEdit>("Edit_Conta_Contabil");
   Edit_Conta_Contabil->OnExit = ui::Bind(this, &TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::Edit_Conta_ContabilExit);
-  b_conta_contabil = make<TSpeedButton>("b_conta_contabil");
+  b_conta_contabil = make<TSpeedButton>("b_conta_contabil")
+                         .OnClick(this, &TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::b_conta_contabilClick);
   Label_Conta_Contabil = make<TLabel>("Label_Conta_Contabil");
   Edit_Especie_Cobranca = make<TEdit>("Edit_Especie_Cobranca");
   Edit_Especie_Cobranca->OnExit =
       ui::Bind(this, &TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::Edit_Especie_CobrancaExit);
-  b_especie_cobranca = make<TSpeedButton>("b_especie_cobranca");
+  b_especie_cobranca = make<TSpeedButton>("b_especie_cobranca")
+                           .OnClick(this, &TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::b_especie_cobrancaClick);
   Label_Especie_Cobranca = make<TLabel>("Label_Especie_Cobranca");
   Edit_Banco = make<TEdit>("Edit_Banco");
   Edit_Banco->OnEnter = ui::Bind(this, &TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::Edit_BancoEnter);
   Edit_Banco->OnExit = ui::Bind(this, &TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::Edit_BancoExit);
-  b_banco = make<TSpeedButton>("b_banco");
+  b_banco = make<TSpeedButton>("b_banco").OnClick(this, &TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::b_bancoClick);
   Label_Banco = make<TLabel>("Label_Banco");
   Edit_Conta = make<TEdit>("Edit_Conta");
   Edit_Conta->OnEnter = ui::Bind(this, &TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::Edit_BancoEnter);
@@ -293,6 +296,58 @@ std::string ContasDoBanco(bool porEmpresa) {
          (porEmpresa ? std::string("\n   AND ") + kRegraEmpresa : std::string());
 }
 }  // namespace
+
+namespace {
+Variant Pesquisa(const std::string& sql, int coluna, const std::function<void(TQuery&)>& binds = nullptr) {
+  TQuery* q = F_PesquisaGlobal->Query;
+  q->Close();
+  q->SQL().SetText(sql);
+  if (binds) binds(*q);
+  F_PesquisaGlobal->ResultField = coluna;
+  F_PesquisaGlobal->WordSearch = true;
+  return F_PesquisaGlobal->Open();
+}
+}  // namespace
+
+void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::b_conta_contabilClick(TObject*) {
+  const bool unificado = finance::Configuracao("plano_contas_unificado") == 1;
+  const Variant r = Pesquisa(
+      std::string(R"(SELECT E.DESCRICAO "Descrição", E.CODIGO_EMPENHO "Código"
+  FROM ZELOR_GER.EMPENHO E, ZELOR_GER.GRUPO_EMPENHO G
+ WHERE G.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO
+   AND G.TIPO IN ('R', 'I')
+   AND E.ATIVO = 1
+   AND E.TIPO_EMPENHO_FINANCEIRO = 1
+   AND E.DESCRICAO like :wordsearch)") +
+          (unificado ? std::string("\n   AND EXISTS (SELECT 1 FROM ZELOR_FIS.CONTA_CONTABIL C WHERE C.CONTA = TO_CHAR(E.CODIGO_EMPENHO) "
+                                   "AND ") + kRegraEmpresa +
+                           " AND ZELOR_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(C.CODIGO_CONTA_CONTABIL) = 0)"
+                     : std::string()) +
+          "\n ORDER BY E.CODIGO_EMPENHO",
+      2, [&](TQuery& q) {
+        if (unificado) q.ParamByName("EMPRESA").SetAsFloat(Empresa("CODIGO_EMPRESA"));
+      });
+  if (r.IsNull()) return;
+  Edit_Conta_Contabil->SetText(r.AsString());
+  Edit_Conta_ContabilExit(Edit_Conta_Contabil);
+}
+
+void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::b_especie_cobrancaClick(TObject*) {
+  const Variant r = Pesquisa("SELECT ID_ESPECIE_COBRANCA \"Código\", DESCRICAO \"Descrição\"\n FROM ZELOR_FIN.ESPECIE_COBRANCA\n"
+                             " WHERE DESCRICAO like :wordsearch ",
+                             1);
+  if (r.IsNull()) return;
+  Edit_Especie_Cobranca->SetText(r.AsString());
+  Edit_Especie_CobrancaExit(Edit_Especie_Cobranca);
+}
+
+void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::b_bancoClick(TObject*) {
+  const Variant r = Pesquisa("Select Nome \"Nome\", codigo_banco \"Código\" FROM ZELOR_FIN.Banco\nWHERE nome like :wordsearch", 2);
+  if (r.IsNull()) return;
+  Edit_BancoEnter(Edit_Banco);
+  Edit_Banco->SetText(r.AsString());
+  Edit_BancoExit(Edit_Banco);
+}
 
 void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::b_contaClick(TObject*) {
   TQuery* q = F_PesquisaGlobal->Query;

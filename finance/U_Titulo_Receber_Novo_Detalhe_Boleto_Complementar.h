@@ -59,6 +59,9 @@ class TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar : public TF_Consult_For
   void Edit_BancoExit(TObject* Sender);
   void Edit_ContaExit(TObject* Sender);
   void b_contaClick(TObject* Sender);
+  void b_conta_contabilClick(TObject* Sender);
+  void b_especie_cobrancaClick(TObject* Sender);
+  void b_bancoClick(TObject* Sender);
   void B_GravarClick(TObject* Sender);
   void B_DetalheClick(TObject* Sender);
 

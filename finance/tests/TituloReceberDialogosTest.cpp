@@ -305,6 +305,7 @@ INSERT INTO ZELOR_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (1, 'Banco Um');
 INSERT INTO ZELOR_FIN.AGENCIA (SEQUENCIAL_AGENCIA, CODIGO_AGENCIA, CODIGO_BANCO) VALUES (1, 10, 1);
 INSERT INTO ZELOR_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, SEQUENCIAL_AGENCIA, NUMERO_CONTA, NOME, CODIGO_EMPRESA)
 VALUES (1, 1, '4321', 'Cobrança', 1);
+INSERT INTO ZELOR_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, CODIGO_BANCO) VALUES (5, 'Correspondente', 'CO', 1);
 )", "banco");
   Titulo(30, "800-1", "TRUNC(SYSDATE) - 3");
   NaLista(30);
@@ -314,7 +315,12 @@ VALUES (1, 1, '4321', 'Cobrança', 1);
         EXPECT_EQ(c.Edit_Numero_Titulo->Text(), "800-2");
         EXPECT_EQ(DateOf(c.DateEdit_Vencimento->Date()), DateOf(Now()));  // past due: today instead
         EXPECT_FALSE(c.B_Detalhe->Enabled());
-        c.Edit_Banco->SetText("1");
+        // A kind of type 'CO' on a title without a correspondent bank locks the bank to the kind's.
+        t::EnterText(c.Edit_Especie_Cobranca, "5");
+        t::ClickInto(c.DateEdit_Vencimento);
+        EXPECT_EQ(c.Edit_Banco->Text(), "1");
+        EXPECT_EQ(c.Label_Banco->Caption(), "Banco Um");
+        EXPECT_FALSE(c.Edit_Banco->Enabled());
         c.Edit_Conta->SetText("4321");
         s_.ExpectMessage(mtInformation, "", Buttons({mbOK})).TextMatches([](const std::string& m) {
           return m.rfind("Conversão realizada com sucesso! Gerado a Chave ", 0) == 0;
