@@ -4,6 +4,7 @@
 #include "finance/U_Recebimento_Titulo_Cheque_Detalhe.h"
 #include "framework/U_Library.h"
 #include "framework/U_LibraryDB.h"
+#include "framework/U_PesquisaGlobal.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysUtils.h"
@@ -20,7 +21,7 @@ TF_Recebimento_Titulo_Cheque::TF_Recebimento_Titulo_Cheque(TComponent* owner) : 
   SetCaption("Detalhes Recebimento");
   Edit_Conta = make<TEdit>("Edit_Conta");
   Edit_Conta->OnExit = ui::Bind(this, &TF_Recebimento_Titulo_Cheque::Edit_ContaExit);
-  b_conta = make<TSpeedButton>("b_conta");
+  b_conta = make<TSpeedButton>("b_conta").OnClick(this, &TF_Recebimento_Titulo_Cheque::b_contaClick);
   Label_Banco = make<TLabel>("Label_Banco");
   Label_Nome_Banco = make<TLabel>("Label_Nome_Banco");
   Label_Agencia = make<TLabel>("Label_Agencia");
@@ -113,6 +114,28 @@ void TF_Recebimento_Titulo_Cheque::Edit_ContaExit(TObject*) {
   Label_Agencia->SetCaption(c->FieldByName("CODIGO_AGENCIA").AsString());
   Label_Nome_Banco->SetCaption(c->FieldByName("NOME_BANCO").AsString());
   Label_Nome_Agencia->SetCaption(c->FieldByName("NOME_AGENCIA").AsString());
+}
+
+void TF_Recebimento_Titulo_Cheque::b_contaClick(TObject*) {
+  const bool porEmpresa = finance::Configuracao("utiliza_empresa_local") == 1;
+  TQuery* q = F_PesquisaGlobal->Query;
+  q->Close();
+  q->SQL().SetText(std::string("Select c.numero_conta \"Conta\", c.nome \"Nome\", a.nome \"Agência\", b.nome \"Banco\"\n"
+                               "  FROM ZELOR_FIN.CONTA_CORRENTE c, ZELOR_FIN.AGENCIA a, ZELOR_FIN.BANCO b\n"
+                               " WHERE a.sequencial_agencia = c.sequencial_agencia\n   AND b.codigo_banco = a.codigo_banco\n"
+                               "   AND c.Ativa = 'S'\n   AND c.nome like :WordSearch") +
+                   (porEmpresa ? "\n   AND (c.codigo_empresa = :empresa OR c.codigo_empresa IN (SELECT e.codigo_empresa "
+                                 "FROM zelor_fis.filial e WHERE e.codigo_empresa_filial = :empresa))"
+                               : "") +
+                   "\n   AND zelor_fin.pkg_tipo_baixa.permissao_conta_corrente(:tipo_baixa, c.sequencial_conta_corrente) = 1");
+  q->ParamByName("tipo_baixa").SetAsFloat(F_Recebimento_Titulo->Edit_Tipo_Baixa->Value());
+  if (porEmpresa) q->ParamByName("empresa").SetAsFloat(F_Recebimento_Titulo->EmpresaLocal());
+  F_PesquisaGlobal->ResultField = 1;
+  F_PesquisaGlobal->WordSearch = true;
+  const Variant r = F_PesquisaGlobal->Open();
+  if (r.IsNull()) return;
+  Edit_Conta->SetText(r.AsString());
+  Edit_ContaExit(Edit_Conta);
 }
 
 void TF_Recebimento_Titulo_Cheque::RegraUmCheque() {

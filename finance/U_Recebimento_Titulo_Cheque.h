@@ -44,6 +44,7 @@ class TF_Recebimento_Titulo_Cheque : public TFilter {
 
   void FormShow(TObject* Sender);
   void Edit_ContaExit(TObject* Sender);
+  void b_contaClick(TObject* Sender);
   void B_AdicionaClick(TObject* Sender);
   void B_Modifica_ChequeClick(TObject* Sender);
   void B_Exclui_ChequeClick(TObject* Sender);
