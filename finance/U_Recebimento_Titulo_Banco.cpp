@@ -82,6 +82,13 @@ TF_Recebimento_Titulo_Banco::TF_Recebimento_Titulo_Banco(TComponent* owner) : TF
        CONTA_DESCONTO1, CONTA_DESCONTO2
   FROM WORK_RECEBIMENTO)");
   OnShow = ui::Bind(this, &TF_Recebimento_Titulo_Banco::FormShow);
+  // However the dialog closes without a posting, its own work is undone.
+  OnClose = [this](TObject*, TCloseAction&) {
+    if (ModalResult() == mrOk) return;
+    TQuery* w = F_Recebimento_Titulo->Q_Recebimento_Titulo;
+    if (w->UpdatesPending()) w->CancelUpdates();
+    ponto_.Desfaz();
+  };
   detalhe_ = ui::Create<TF_Recebimento_Titulo_Banco_Detalhe>(this);
 }
 
@@ -321,9 +328,4 @@ VALUES (:SEQUENCIAL_MOVIMENTO_BANCARIO, :SEQUENCIAL_TITULO_RECEBER, :CONTA_ACRES
   F_Recebimento_Titulo->Reativa_Sql(this);
 }
 
-void TF_Recebimento_Titulo_Banco::B_CancelaClick(TObject*) {
-  TQuery* w = F_Recebimento_Titulo->Q_Recebimento_Titulo;
-  if (w->UpdatesPending()) w->CancelUpdates();
-  ponto_.Desfaz();
-  SetModalResult(mrCancel);
-}
+void TF_Recebimento_Titulo_Banco::B_CancelaClick(TObject*) { SetModalResult(mrCancel); }

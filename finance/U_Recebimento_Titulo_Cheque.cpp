@@ -58,6 +58,12 @@ TF_Recebimento_Titulo_Cheque::TF_Recebimento_Titulo_Cheque(TComponent* owner) : 
   Q_Sequencia = make<TQuery>("Q_Sequencia").Database("Data_Base").Sql(
       "select zelor_fin.sq_recebimento_titulo_cheque.nextval sequence from dual");
   OnShow = ui::Bind(this, &TF_Recebimento_Titulo_Cheque::FormShow);
+  // However the dialog closes without a posting, its work and its cheques go.
+  OnClose = [this](TObject*, TCloseAction&) {
+    if (ModalResult() == mrOk) return;
+    ponto_.Desfaz();
+    Cancelar_Operacao();
+  };
   F_Detalhe = ui::Create<TF_Recebimento_Titulo_Banco_Detalhe>(this);
   F_Cheque = ui::Create<TF_Recebimento_Titulo_Cheque_Detalhe>(this, &F_Recebimento_Titulo_Cheque_Detalhe);
   F_Recebimento_Titulo->Q_Cheque_Pre->AfterInsert = [this](TDataSet& d) { Q_Cheque_PreAfterInsert(d); };
@@ -305,8 +311,4 @@ void TF_Recebimento_Titulo_Cheque::Cancelar_Operacao() {
   }
 }
 
-void TF_Recebimento_Titulo_Cheque::B_CancelaClick(TObject*) {
-  ponto_.Desfaz();
-  SetModalResult(mrCancel);
-  Cancelar_Operacao();
-}
+void TF_Recebimento_Titulo_Cheque::B_CancelaClick(TObject*) { SetModalResult(mrCancel); }

@@ -532,7 +532,7 @@ TEST_F(RecebimentoTitulo, ChequeTotalsMustMatchToTheCentAndCancelTakesTheCheques
                        Buttons({mbOK}));
       t::Click(c.B_OK);
       EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.CHEQUE_PRE"), 1);  // stored as it was saved
-      t::Click(c.B_Cancela);
+      t::CloseBox(&c);  // closing it any way cancels
     });
     t::Click(f.b_baixar);
   });
