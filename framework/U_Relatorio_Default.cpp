@@ -239,6 +239,7 @@ print::report::TBandedReport TF_Relatorio_Default::Build(std::vector<std::unique
       band.elements = Elementos(b);
     }
   }
+  CompletaRelatorio(r);
   // An empty page is not printed unless asked: no rows, nothing of the detail.
   if (temDetalhe && !PrintIfEmpty && (!r.Rows || DataSet->IsEmpty())) r.Bands.clear();
   return r;

@@ -180,6 +180,8 @@ class TF_Relatorio_Default : public TComponent {
   // A band of a descendant, in printing order; sub-details bring their header
   // and footer, groups their footer.
   void AdicionaBanda(TQRBand* banda);
+  // A descendant's own bands and events, added after the designed bands.
+  virtual void CompletaRelatorio(print::report::TBandedReport& relatorio) { (void)relatorio; }
   // A column just placed after the others: once the columns outgrow a
   // portrait page the page turns to landscape; a column that still does not
   // fit is left out (and freed).

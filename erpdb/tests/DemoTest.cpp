@@ -50,7 +50,8 @@ TEST_F(DemoDatabase, BuildsAndReopensWithItsRows) {
             Number(s->Scalar("SELECT MAX(ID_ENTIDADE) + 1 FROM ZELOR_VEN.ENTIDADE")));
   // views over the rows: the demo user's companies, the open titles and their delay
   EXPECT_EQ(Number(s->Scalar("SELECT COUNT(*) FROM ZELOR.EMPRESAS_PERMITIDAS")), 2);
-  EXPECT_EQ(Number(s->Scalar("SELECT COUNT(*) FROM ZELOR_FIN.V_TITULO_RECEBER_ABERTO WHERE DIAS_ATRASO > 0")), 2);
+  // two overdue titles of the receivables, two of the settlement demo
+  EXPECT_EQ(Number(s->Scalar("SELECT COUNT(*) FROM ZELOR_FIN.V_TITULO_RECEBER_ABERTO WHERE DIAS_ATRASO > 0")), 4);
   EXPECT_EQ(Number(s->Scalar("SELECT MAX(DIAS_ATRASO) FROM ZELOR_FIN.V_TITULO_RECEBER_ABERTO")), 45);
   EXPECT_THROW(db->Connect("DEMO", "outra"), Exception);
 }

@@ -144,11 +144,20 @@ class Session {
   // session user's own schema), in key order; empty when it has none.
   virtual std::vector<std::string> PrimaryKey(std::string_view table) = 0;
 
+  // Test hook: the k-th top-level statement executed from now fails with
+  // ORA-20999 before it runs; 0 (the default) leaves every statement alone.
+  void FailStatementFromNow(int k) { failCountdown_ = k; }
+  // True for the statement chosen by FailStatementFromNow (counts it down).
+  bool TakeInjectedFailure() { return failCountdown_ > 0 && --failCountdown_ == 0; }
+
   // Helpers for routines and tests: run one statement with named binds.
   using Binds = std::vector<std::pair<std::string, Value>>;
   int64_t Exec(std::string_view sql, const Binds& binds = {});
   // First column of the first row, Null when there is no row.
   Value Scalar(std::string_view sql, const Binds& binds = {});
+
+ private:
+  int failCountdown_ = 0;
 };
 
 class Registry;

@@ -447,6 +447,7 @@ int StatementImpl::Step() {
 void StatementImpl::Execute() {
   Close();
   rows_ = 0;
+  if (s_.depth == 0 && s_.TakeInjectedFailure()) ThrowOra(-20999, "injected failure");
   s_.StartRun(true);
   if (p_->needs) s_.CheckNeeds(*p_->needs, p_->needsChecked);
   s_.pendingError.reset();

@@ -5,5 +5,6 @@ CREATE TABLE ZELOR_FIN.INDICE (
   ABATIMENTO               NUMBER(15,2),
   DATA                     DATE,
   VALOR                    NUMBER(15,2),
+  MASCARA                       VARCHAR2(30),
   CONSTRAINT FIN0160_0001 PRIMARY KEY (CODIGO_INDICE)
 );

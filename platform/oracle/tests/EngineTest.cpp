@@ -103,6 +103,20 @@ TEST_F(Engine, FailedStatementInTransactionKeepsEarlierWork) {
   EXPECT_EQ(Count(*s), 1);
 }
 
+TEST_F(Engine, InjectedFailureHitsTheKthTopLevelStatementOnce) {
+  s->FailStatementFromNow(3);
+  s->Exec("INSERT INTO T1 (ID) VALUES (1)");
+  EXPECT_EQ(Count(*s), 1);  // a query counts too
+  try {
+    s->Exec("BEGIN INSERT INTO T1 (ID) VALUES (2); INSERT INTO T1 (ID) VALUES (3); END;");
+    ADD_FAILURE() << "the third statement ran";
+  } catch (const EDBEngineError& e) {
+    EXPECT_EQ(e.ErrorCode(), 20999);
+  }
+  s->Exec("INSERT INTO T1 (ID) VALUES (4)");  // spent: later statements run
+  EXPECT_EQ(Count(*s), 2);
+}
+
 TEST_F(Engine, SecondSessionReadsWhileFirstHoldsWriteTransaction) {
   s->StartTransaction();
   s->Exec("INSERT INTO T1 (ID) VALUES (1)");
