@@ -19,6 +19,13 @@
 // handler, the further entries the switched components. The table grows with
 // the form, so every switchable component is switched and put back, however
 // many the form owns.
+// While the goods-return wizard keeps its transaction open for a title of its
+// own, the record editors it drives save into that transaction (under a
+// savepoint) and commit nothing: the wizard commits or rolls back the whole
+// return. The returns screens register the check when they load.
+void RegistraModoDevolucao(std::function<bool()> Verifica);
+bool ModoDevolucao();
+
 using TSavedObject = ui::SavedControl;
 using TSavedObjects = ui::SavedControls;
 
