@@ -1014,20 +1014,86 @@ void TF_Titulo_Receber_Novo_Detalhe::verifica_conta_contabil(double Conta) {
   }
 }
 
-// The account number is checked against the title's bank (and company);
-// its own message when none is active.
+// The account of an open title is checked against its bank (and local
+// company) when either changed, and moved to the correspondent account of a
+// bank that works through one.
 void TF_Titulo_Receber_Novo_Detalhe::ValidaContaCorrente() {
   TQuery& t = Titulo();
   new_banco = t.FieldByName("CODIGO_BANCO").AsFloat();
   new_conta = t.FieldByName("SEQUENCIAL_CONTA_CORRENTE").AsFloat();
-  if (t.FieldByName("SEQUENCIAL_CONTA_CORRENTE").IsNull()) return;
-  if (new_banco == old_banco && new_conta == old_conta) return;
-  const Variant ativa = BuscaValorCampo("ZELOR_FIN.CONTA_CORRENTE", "ATIVA", "SEQUENCIAL_CONTA_CORRENTE", "",
-                                        t.FieldByName("SEQUENCIAL_CONTA_CORRENTE").Value());
-  if (VarToStr(ativa) != "S") {
-    MessageDlg("Conta Corrente inativa! Por favor, verifique.", mtError, Buttons({mbOK}));
+  auto recusa = [&](const std::string& texto, TMsgDlgType tipo) {
+    PesquisarConta = true;
+    MessageDlg(texto, tipo, Buttons({mbOK}));
+    t.FieldByName("SEQUENCIAL_CONTA_CORRENTE").Clear();
+    t.FieldByName("NOME_CONTA_CORRENTE").Clear();
+    if (DBEdit17->CanFocus()) DBEdit17->SetFocus();
     Abort();
+  };
+  auto limpaCorrespondente = [&] {
+    for (const char* f : {"SEQ_CONTA_CORRESPONDENTE", "BANCO_CORRESPONDENTE", "NUMERO_CONTA_CORRES", "NOME_CONTA_CORRES",
+                          "NOME_BANCO_CORRESPONDENTE"})
+      t.FieldByName(f).Clear();
+  };
+  if (t.FieldByName("DATA_BAIXA").IsNull()) {
+    const bool comNumero = !t.FieldByName("NUMERO_CONTA").AsString().empty();
+    if (comNumero && (new_conta != old_conta || new_banco != old_banco)) {
+      std::unique_ptr<TQuery> q = ConsultaPropria();
+      q->SQL().SetText(R"(SELECT C.SEQUENCIAL_CONTA_CORRENTE, C.NOME, C.CODIGO_EMPRESA, C.NUMERO_CONTA,
+       NVL(B.BANCO_CORRESPONDENTE, 0) TRABALHA_CORRESPONDENTE, B.NOME NOME_BANCO,
+       CR.SEQUENCIAL_CONTA_CORRENTE SEQ_CORRESPONDENTE, CR.NUMERO_CONTA NUMERO_CORRESPONDENTE,
+       AR.CODIGO_BANCO BANCO_CORRESPONDENTE, BR.NOME NOME_BANCO_CORRESPONDENTE
+  FROM ZELOR_FIN.CONTA_CORRENTE C, ZELOR_FIN.AGENCIA A, ZELOR_FIN.BANCO B,
+       ZELOR_FIN.CONTA_CORRENTE CR, ZELOR_FIN.AGENCIA AR, ZELOR_FIN.BANCO BR
+ WHERE A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA
+   AND A.CODIGO_BANCO = :BANCO
+   AND B.CODIGO_BANCO = A.CODIGO_BANCO
+   AND (C.SEQUENCIAL_CONTA_CORRENTE = :CONTA OR (:CONTA IS NULL AND C.NUMERO_CONTA = :NUMERO))
+   AND CR.SEQUENCIAL_CONTA_CORRENTE(+) = C.SEQ_CONTA_CORRESPONDENTE
+   AND AR.SEQUENCIAL_AGENCIA(+) = CR.SEQUENCIAL_AGENCIA
+   AND BR.CODIGO_BANCO(+) = AR.CODIGO_BANCO
+ ORDER BY C.SEQUENCIAL_CONTA_CORRENTE)");
+      q->ParamByName("BANCO").SetValue(t.FieldByName("CODIGO_BANCO").Value());
+      q->ParamByName("CONTA").SetValue(t.FieldByName("SEQUENCIAL_CONTA_CORRENTE").Value());
+      q->ParamByName("NUMERO").SetAsString(t.FieldByName("NUMERO_CONTA").AsString());
+      q->Open();
+      if (q->IsEmpty()) recusa("Conta corrente inválida ou não pertence ao banco informado!", mtError);
+      if (nUtilizaEmpresaLocal == 1 &&
+          q->FieldByName("CODIGO_EMPRESA").AsFloat() != t.FieldByName("CODIGO_EMPRESA_LOCAL").AsFloat())
+        recusa("A Conta Corrente informada pertence a outra empresa. Por favor verifique!", mtError);
+      t.FieldByName("NOME_CONTA_CORRENTE").SetValue(q->FieldByName("NOME").Value());
+      if (q->FieldByName("TRABALHA_CORRESPONDENTE").AsFloat() != 1 || q->FieldByName("SEQ_CORRESPONDENTE").IsNull()) {
+        t.FieldByName("SEQUENCIAL_CONTA_CORRENTE").SetValue(q->FieldByName("SEQUENCIAL_CONTA_CORRENTE").Value());
+        limpaCorrespondente();
+      } else {
+        // The title goes to the correspondent; the chosen account is kept beside it.
+        t.FieldByName("SEQ_CONTA_CORRESPONDENTE").SetValue(q->FieldByName("SEQUENCIAL_CONTA_CORRENTE").Value());
+        t.FieldByName("BANCO_CORRESPONDENTE").SetValue(t.FieldByName("CODIGO_BANCO").Value());
+        t.FieldByName("NUMERO_CONTA_CORRES").SetValue(q->FieldByName("NUMERO_CONTA").Value());
+        t.FieldByName("NOME_CONTA_CORRES").SetValue(q->FieldByName("NOME").Value());
+        t.FieldByName("NOME_BANCO_CORRESPONDENTE").SetValue(q->FieldByName("NOME_BANCO").Value());
+        t.FieldByName("SEQUENCIAL_CONTA_CORRENTE").SetValue(q->FieldByName("SEQ_CORRESPONDENTE").Value());
+        t.FieldByName("CODIGO_BANCO").SetValue(q->FieldByName("BANCO_CORRESPONDENTE").Value());
+        t.FieldByName("NOME_BANCO").SetValue(q->FieldByName("NOME_BANCO_CORRESPONDENTE").Value());
+        t.FieldByName("NUMERO_CONTA").SetValue(q->FieldByName("NUMERO_CORRESPONDENTE").Value());
+        t.FieldByName("NOME_CONTA_CORRENTE").SetValue(
+            BuscaValorCampo("ZELOR_FIN.CONTA_CORRENTE", "NOME", "SEQUENCIAL_CONTA_CORRENTE", "",
+                            q->FieldByName("SEQ_CORRESPONDENTE").Value()));
+      }
+    } else if (new_conta != old_conta && !t.FieldByName("BANCO_CORRESPONDENTE").IsNull() &&
+               !t.FieldByName("SEQUENCIAL_CONTA_CORRENTE").IsNull()) {
+      // Only an active account may be kept.
+      const Variant ativa = BuscaValorCampo("ZELOR_FIN.CONTA_CORRENTE", "ATIVA", "SEQUENCIAL_CONTA_CORRENTE", "",
+                                            t.FieldByName("SEQUENCIAL_CONTA_CORRENTE").Value());
+      if (VarToStr(ativa) != "S") recusa("Número da conta inválido! Verifique!", mtWarning);
+    }
+    if (!comNumero) {
+      t.FieldByName("SEQUENCIAL_CONTA_CORRENTE").Clear();
+      t.FieldByName("NOME_CONTA_CORRENTE").Clear();
+      limpaCorrespondente();
+    }
   }
+  old_banco = t.FieldByName("CODIGO_BANCO").AsFloat();
+  old_conta = t.FieldByName("SEQUENCIAL_CONTA_CORRENTE").AsFloat();
 }
 
 Variant TF_Titulo_Receber_Novo_Detalhe::pesquisaContaCorrente(int Coluna) {

@@ -15,6 +15,8 @@
 #include "finance/U_Titulo_Receber_Novo_Detalhe.h"
 #include "framework/C_DetailGridBase.h"
 #include "framework/tests/DataBase.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/ui/testing/Testing.h"
 
 namespace {
@@ -52,6 +54,8 @@ SELECT 5, 'MAN-5', 1, 1, 1, 1, 10, TRUNC(SYSDATE), TRUNC(SYSDATE) + 30, 100, 'D'
 SELECT 6, 'APR-6', 1, 1, 1, 1, 10, TRUNC(SYSDATE), TRUNC(SYSDATE) + 30, 100, 'D', 1, 'A' FROM DUAL UNION ALL
 SELECT 7, 'AGU-7', 1, 1, 1, 1, 10, TRUNC(SYSDATE), TRUNC(SYSDATE) + 30, 100, 'D', 1, 'N' FROM DUAL;
 )", "titulos");
+    // New titles take keys after the fixture's.
+    for (int i = 0; i < 10; ++i) db_.session->Scalar("SELECT ZELOR_FIN.SQ_TITULO_RECEBER.NEXTVAL FROM DUAL");
     lista_.reset(ui::Create<TF_Titulo_Receber_Novo>(nullptr, &F_Titulo_Receber_Novo));
     lista_->B_PesquisaClick(nullptr);
   }
@@ -228,6 +232,112 @@ TEST_F(TituloReceberDetalhe, CustomerExitRefusesUnknownAndInactiveCustomers) {
     EXPECT_EQ(t.FieldByName("RAZAO_SOCIAL_CLIENTE").AsString(), "Açougue Central");
   });
   s.Verify();
+}
+
+// One save: a refusal keeps the row being inserted with what the user typed;
+// the accepted save stores the due date moved past the weekend and a holiday,
+// in the same save.
+TEST_F(TituloReceberDetalhe, NewManualTitleRefusedThenSavedWithTheMovedDueDate) {
+  Sql("INSERT INTO ZELOR_FIN.FERIADO (DATA) VALUES (TO_DATE('07/01/2030', 'DD/MM/YYYY'))");
+  ui::testing::Session s;
+  double chave = 0;
+  s.ExpectModal<TF_Titulo_Receber_Novo_Detalhe>([&](TF_Titulo_Receber_Novo_Detalhe& e) {
+    TQuery& t = Titulos();
+    ASSERT_EQ(t.State(), dsInsert);
+    EXPECT_EQ(t.FieldByName("ORIGEM").AsString(), "D");
+    chave = t.FieldByName("CHAVE").AsFloat();
+    t.FieldByName("NUMERO_TITULO").SetAsString("NOVO-1");
+    t.FieldByName("CODIGO_CLIENTE").SetAsFloat(10);
+    t.FieldByName("CODIGO_EMPENHO").SetAsFloat(2);  // an expense account: refused
+    t.FieldByName("VALOR").SetAsFloat(250);
+    t.FieldByName("DATA_VENCIMENTO_ORIGINAL").SetAsDateTime(EncodeDate(2030, 1, 5));  // a Saturday
+    t.FieldByName("DATA_VENCIMENTO").SetAsDateTime(EncodeDate(2030, 1, 5));
+    s.ExpectMessage(mtError, "O empenho deve pertencer a um grupo de empenho do tipo 'Receitas' ou 'Não Operacionais' !",
+                    Buttons({mbOK}));
+    Click(e.B_Grava);
+    EXPECT_EQ(t.State(), dsInsert);
+    EXPECT_DOUBLE_EQ(t.FieldByName("VALOR").AsFloat(), 250);
+    EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.TITULO_RECEBER WHERE NUMERO_TITULO = 'NOVO-1'"), 0);
+    t.FieldByName("CODIGO_EMPENHO").SetAsFloat(1);
+    Click(e.B_Grava);
+  });
+  lista_->B_NovoClick(nullptr);
+  s.Verify();
+  const std::string onde = " FROM ZELOR_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = " + FloatToStr(chave);
+  EXPECT_EQ(Texto("SELECT TO_CHAR(DATA_VENCIMENTO, 'DD/MM/YYYY')" + onde), "08/01/2030");
+  EXPECT_EQ(Texto("SELECT MANUAL || SITUACAO_APROVACAO || ORIGEM" + onde), "1PD");
+  EXPECT_EQ(Numero("SELECT COUNT(*)" + onde + " AND USUARIO_CRIACAO = USER AND DATA_CRIACAO IS NOT NULL"), 1);
+  EXPECT_EQ(Numero("SELECT SEQUENCIAL_ESPECIE_TITULO" + onde), 1);
+}
+
+// The reimbursements may reach the advance exactly, never pass it.
+TEST_F(TituloReceberDetalhe, SupplierAdvanceReimbursedExactlyButNotBeyond) {
+  Sql("INSERT INTO ZELOR_FIN.ADIANTAMENTO_FORNECEDOR (ID_ADIANTAMENTO_FORNECEDOR, DATA_CRIACAO, SEQUENCIAL_TITULO_PAGAR, "
+      "VALOR_ADIANTAMENTO) VALUES (1, TO_DATE('02/03/2026', 'DD/MM/YYYY'), 70, 300)");
+  Sql("INSERT INTO ZELOR_MAT.VENCIMENTOS_NOTA (ID_VENCIMENTOS_NOTA, SEQUENCIAL_TITULO_PAGAR, VALOR_PAGO) VALUES (1, 70, 99.995)");
+  Sql("INSERT INTO ZELOR_FIN.ADIANTAMENTO_RESARCIMENTO (ID_ADIANTAMENTO_RESARCIMENTO, ID_ADIANTAMENTO_FORNECEDOR, "
+      "SEQUENCIAL_TITULO_RECEBER) VALUES (1, 1, 4)");
+  Sql("INSERT INTO ZELOR_FIN.ADIANTAMENTO_RESARCIMENTO (ID_ADIANTAMENTO_RESARCIMENTO, ID_ADIANTAMENTO_FORNECEDOR, "
+      "SEQUENCIAL_TITULO_RECEBER) VALUES (2, 1, 3)");
+  Sql("UPDATE ZELOR_RH.FUNCIONARIO SET ALTERAR_TITULO = 1");
+  ui::testing::Session s;
+  Abre(s, 4, [&](TF_Titulo_Receber_Novo_Detalhe& e) {
+    // The customer of a reimbursing title is fixed.
+    EXPECT_TRUE(e.DBEdit2->ReadOnly());
+    TQuery& t = Titulos();
+    t.FieldByName("VALOR").SetAsFloat(100.01);
+    s.ExpectShowMessage("Este título pertence a um Adiantamento de Fornecedores do dia 02/03/2026.A somatória dos "
+                        "ressarcimentos: 200.01 com valor compensado :100.00, ultrapassa o valor do adiantamento:300.00. "
+                        "Por Favor, verifique!")
+        .TextMatches([](const std::string& m) { return m.find("ultrapassa o valor do adiantamento:300") != std::string::npos; });
+    Click(e.B_Grava);
+    EXPECT_EQ(t.State(), dsEdit);
+    t.FieldByName("VALOR").SetAsFloat(100);
+    Click(e.B_Grava);
+  });
+  s.Verify();
+  EXPECT_EQ(Numero("SELECT VALOR FROM ZELOR_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 4"), 100);
+}
+
+// While the goods-return wizard owns the transaction, the editor's saves and
+// the approval request join it: a rollback leaves nothing, a commit keeps all.
+TEST_F(TituloReceberDetalhe, ReturnModeCommitsNothingOfItsOwn) {
+  RegistraModoDevolucao([] { return true; });
+  lista_->DBLookupComboBox1->SetKeyValue(Variant(1));
+  for (bool confirma : {false, true}) {
+    SCOPED_TRACE(confirma ? "commit" : "rollback");
+    lista_->B_PesquisaClick(nullptr);
+    base_->StartTransaction();
+    ui::testing::Session s;
+    s.ExpectModal<TF_Titulo_Receber_Novo_Detalhe>([&](TF_Titulo_Receber_Novo_Detalhe& e) {
+      TQuery& t = Titulos();
+      t.FieldByName("NUMERO_TITULO").SetAsString("DEV-1");
+      t.FieldByName("CODIGO_CLIENTE").SetAsFloat(10);
+      t.FieldByName("CODIGO_EMPENHO").SetAsFloat(1);
+      t.FieldByName("VALOR").SetAsFloat(80);
+      t.FieldByName("DATA_VENCIMENTO").SetAsDateTime(EncodeDate(2030, 1, 8));
+      e.Grava();
+      t.Edit();
+      e.Q_Observacao->Insert();
+      e.Q_Observacao->FieldByName("DIA").SetAsString("08");
+      e.Q_Observacao->FieldByName("VALOR").SetAsString("80");
+      s.ExpectMessage(mtConfirmation, "Deseja Enviar para Aprovação o Título à Receber?", Buttons({mbYes, mbNo}))
+          .Answer(mrYes);
+      Click(e.B_EnviarAprovacao);
+      Click(e.B_Grava);
+    });
+    lista_->B_NovoClick(nullptr);
+    s.Verify();
+    ASSERT_TRUE(base_->InTransaction());
+    if (confirma) base_->Commit();
+    else base_->Rollback();
+    const double esperado = confirma ? 1 : 0;
+    EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.TITULO_RECEBER WHERE NUMERO_TITULO = 'DEV-1'"), esperado);
+    EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.TITULO_RECEBER WHERE NUMERO_TITULO = 'DEV-1' "
+                     "AND SITUACAO_APROVACAO = 'N'"), esperado);
+    EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.TITULO_RECEBER_ANEXO"), esperado);
+    EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.TITULO_RECEBER_OBSERVACAO"), esperado);
+  }
 }
 
 }  // namespace

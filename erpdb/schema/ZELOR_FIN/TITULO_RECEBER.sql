@@ -1,7 +1,8 @@
 -- Receivable titles. A title of an order is numbered after the invoice that
 -- bills it: the invoice number followed by the part from the first "-".
--- A new row is stamped with its creation date and user; its approval
--- situation stays null (read as approved) until the approval request.
+-- A new row is stamped with its creation date and user. A manual title is
+-- stored in edition ('P') for the approval request; others keep a null
+-- situation, read as approved.
 CREATE TABLE ZELOR_FIN.TITULO_RECEBER (
   VALOR_CAMBIO_FATURAMENTO      NUMBER(15,6),
   SEQUENCIAL_TITULO_RECEBER  NUMBER(10)    NOT NULL,
