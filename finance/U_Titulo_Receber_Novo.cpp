@@ -542,11 +542,16 @@ void TF_Titulo_Receber_Novo::BindCriterio(int Indice, const std::string& Operado
   if (Operador == "Contendo") valor = "%" + valor + "%";
   else if (Operador == "Iniciado") valor = valor + "%";
   else if (Operador == "Finalizado") valor = "%" + valor;
-  switch (campo.tipo) {
-    case CampoPesquisa::Texto: p.SetAsString(valor); break;
-    case CampoPesquisa::Numero: p.SetAsFloat(StrToFloat(valor)); break;
-    case CampoPesquisa::NumeroOuZero: p.SetAsFloat(StrToFloatDef(valor, 0)); break;
-    case CampoPesquisa::Data: p.SetAsDateTime(StrToDate(valor)); break;
+  // A value that is not of the field's kind is refused in the user's words.
+  try {
+    switch (campo.tipo) {
+      case CampoPesquisa::Texto: p.SetAsString(valor); break;
+      case CampoPesquisa::Numero: p.SetAsFloat(StrToFloat(valor)); break;
+      case CampoPesquisa::NumeroOuZero: p.SetAsFloat(StrToFloatDef(valor, 0)); break;
+      case CampoPesquisa::Data: p.SetAsDateTime(StrToDate(valor)); break;
+    }
+  } catch (const EConvertError&) {
+    throw Exception("Valor inválido para " + std::string(campo.texto) + ": " + Trim(Word_Search->Text()));
   }
 }
 
