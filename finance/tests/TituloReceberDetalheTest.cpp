@@ -340,4 +340,66 @@ TEST_F(TituloReceberDetalhe, ReturnModeCommitsNothingOfItsOwn) {
   }
 }
 
+// The settlement history reads five sources; the summary adds them up by
+// currency.
+TEST_F(TituloReceberDetalhe, SettlementsOfTheFiveSourcesAndTheirSummary) {
+  db_.database->RunScript(*db_.session, R"(
+INSERT INTO ZELOR.CONFIG_ZELOR (ID_CONFIG_ZELOR) SELECT 1 FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM ZELOR.CONFIG_ZELOR);
+UPDATE ZELOR.CONFIG_ZELOR SET MOEDA_NACIONAL = 1, MOEDA_ESTRANGEIRA1 = 2;
+INSERT INTO ZELOR_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA) VALUES (1, 'Real', 'R$');
+INSERT INTO ZELOR_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, TIPO) VALUES (1, 'Liquidação normal', 'L');
+INSERT INTO ZELOR_FIN.MOVIMENTO_BANCARIO (SEQUENCIAL_MOVIMENTO_BANCARIO, DATA, DOCUMENTO, VALOR, CODIGO_ESPECIE_MOVIMENTO)
+VALUES (1, DATE '2026-02-02', 'DOC-9', 100, 'CRD');
+INSERT INTO ZELOR_FIN.RECEBIMENTO_TITULO (SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_MOVIMENTO_BANCARIO, DATA, CODIGO_TIPO_BAIXA,
+  VALOR_BRUTO, VALOR_LIQUIDO, ACRESCIMO1, DESCONTO2, MOEDA_RECEBIMENTO)
+VALUES (5, 1, DATE '2026-02-01', 1, 100, 100, 2, 2, 1);
+INSERT INTO ZELOR_FIN.CHEQUE_PRE (SEQUENCIAL_CHEQUE_PRE, CODIGO_BANCO, CODIGO_AGENCIA, NUMERO_CONTA, NUMERO_CHEQUE, VALOR)
+VALUES (7, 341, 1520, '77810', 851203, 50);
+INSERT INTO ZELOR_FIN.RECEBIMENTO_TITULO_CHEQUE (ID_RECEBIMENTO_TITULO_CHEQUE, SEQUENCIAL_TITULO_RECEBER, DATA,
+  CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO, MOEDA_RECEBIMENTO)
+VALUES (1, 5, DATE '2026-02-03', 1, 50, 50, 1);
+INSERT INTO ZELOR_FIN.LINK_RECEBIMENTO_CHEQUE (ID_LINK_RECEBIMENTO_CHEQUE, ID_RECEBIMENTO_TITULO_CHEQUE, SEQUENCIAL_CHEQUE_PRE)
+VALUES (1, 1, 7);
+INSERT INTO ZELOR_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_RECEBIMENTO_FATURA, SEQUENCIAL_TITULO_RECEBER, DATA, CODIGO_TIPO_BAIXA,
+  VALOR_BRUTO, VALOR_LIQUIDO, NUMERO_FATURA)
+VALUES (1, 5, DATE '2026-02-04', 1, 30, 30, 'F-30');
+INSERT INTO ZELOR_GER.RECEBIMENTO_FATURA_WF (ID_RECEBIMENTO_FATURA_WF, SEQUENCIAL_TITULO_RECEBER, DATA, CODIGO_TIPO_BAIXA,
+  VALOR_BRUTO, VALOR_LIQUIDO, SITUACAO)
+SELECT 1, 5, DATE '2026-02-05', 1, 20, 20, 'P' FROM DUAL UNION ALL
+SELECT 2, 5, DATE '2026-02-06', 1, 10, 10, 'A' FROM DUAL;
+UPDATE ZELOR_FIN.TITULO_RECEBER SET DATA_BAIXA = DATE '2026-02-07', VALOR_RECEBIDO = 100, USUARIO_BAIXA = 'CAIXA',
+  CODIGO_TIPO_BAIXA = 1, CODIGO_INDICE = 1 WHERE SEQUENCIAL_TITULO_RECEBER = 6;
+)", "baixas");
+  lista_->cbLiquidados->SetChecked(true);
+  lista_->B_PesquisaClick(nullptr);
+  ui::testing::Session s;
+  Abre(s, 5, [&](TF_Titulo_Receber_Novo_Detalhe& e) {
+    TQuery& b = *e.Q_Baixa;
+    ASSERT_EQ(b.RecordCount(), 4);
+    std::string linhas;
+    for (b.First(); !b.Eof(); b.Next())
+      linhas += b.FieldByName("ESPECIE").AsString() + " " + b.FieldByName("DOCUMENTO").AsString() + " " +
+                b.FieldByName("SITUACAO").AsString() + " " + b.FieldByName("VALOR_LIQUIDO").AsString() + "|";
+    EXPECT_EQ(linhas, "CRD DOC-9 Aprovação 100|PRE 851203 Aprovação 50|FAT MAN-5 Aprovação 30|"
+                      "FAT MAN-5 Aguardando Aprovação 20|");
+    ASSERT_TRUE(b.Locate("ESPECIE", Variant("CRD")));
+    EXPECT_EQ(b.FieldByName("DATA_LIQUIDACAO").AsDateTime().Val, EncodeDate(2026, 2, 2).Val);
+    EXPECT_DOUBLE_EQ(b.FieldByName("ACRESCIMOS").AsFloat(), 2);
+    EXPECT_EQ(b.FieldByName("VALOR").DisplayText(), "100,00");
+    ASSERT_EQ(e.Q_Resumo->RecordCount(), 1);
+    EXPECT_DOUBLE_EQ(e.Q_Resumo->FieldByName("VALOR_LIQUIDO_N").AsFloat(), 180);
+    EXPECT_DOUBLE_EQ(e.Q_Resumo->FieldByName("VALOR_LIQUIDO_DOLAR").AsFloat(), 180);
+    EXPECT_FALSE(e.TabSheet4->TabVisible());  // no bordero
+  });
+  // A title settled on itself, without receipts: its own row.
+  Abre(s, 6, [&](TF_Titulo_Receber_Novo_Detalhe& e) {
+    ASSERT_EQ(e.Q_Baixa->RecordCount(), 1);
+    EXPECT_EQ(e.Q_Baixa->FieldByName("ESPECIE").AsString(), "BAI");
+    EXPECT_EQ(e.Q_Baixa->FieldByName("USUARIO").AsString(), "CAIXA");
+    EXPECT_EQ(e.Q_Baixa->FieldByName("CIFRA").AsString(), "R$");
+    EXPECT_TRUE(e.Q_Resumo->IsEmpty());
+  });
+  s.Verify();
+}
+
 }  // namespace
