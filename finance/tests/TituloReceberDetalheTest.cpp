@@ -402,4 +402,124 @@ UPDATE ZELOR_FIN.TITULO_RECEBER SET DATA_BAIXA = DATE '2026-02-07', VALOR_RECEBI
   s.Verify();
 }
 
+TEST_F(TituloReceberDetalhe, InstructionRules) {
+  db_.database->RunScript(*db_.session, R"(
+INSERT INTO ZELOR_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, ATUALIZA_TITULO, CAMPO_MODIFICACAO)
+SELECT 1, 'Prorrogar vencimento', 1, 'V' FROM DUAL UNION ALL
+SELECT 2, 'Protestar', 0, NULL FROM DUAL UNION ALL
+SELECT 3, 'Trocar espécie', 0, 'I' FROM DUAL UNION ALL
+SELECT 4, 'Conceder desconto', 0, 'T' FROM DUAL;
+INSERT INTO ZELOR_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER, SEQUENCIAL_TITULO_RECEBER, CODIGO_INSTRUCAO_COBRANCA,
+  DATA, DATA_CRIACAO, NUMERO_REMESSA)
+SELECT 1, 5, 1, DATE '2026-01-01', DATE '2026-01-01', NULL FROM DUAL UNION ALL
+SELECT 2, 5, 1, DATE '2026-01-02', DATE '2026-01-02', NULL FROM DUAL UNION ALL
+SELECT 3, 5, 2, DATE '2026-01-03', DATE '2026-01-03', 77 FROM DUAL UNION ALL
+SELECT 4, 5, 4, DATE '2026-01-04', DATE '2026-01-04', NULL FROM DUAL;
+)", "instrucoes");
+  ui::testing::Session s;
+  Abre(s, 5, [&](TF_Titulo_Receber_Novo_Detalhe& e) {
+    TQuery& i = *e.Q_Instrucao;
+    ASSERT_EQ(i.RecordCount(), 4);
+    ui::testing::ChooseTab(e.PageControl1, e.TabSheet5);
+    // An instruction of the discount field locks the discount.
+    EXPECT_FALSE(e.DBEdit_Desconto->Enabled());
+    EXPECT_TRUE(e.DBEdit11->Enabled());
+    // Sent in a remittance: not deletable.
+    ASSERT_TRUE(i.Locate("SEQUENCIAL_INSTRUCAO_RECEBER", Variant(3)));
+    EXPECT_FALSE(e.b_del_instrucao->Enabled());
+    ASSERT_TRUE(i.Locate("SEQUENCIAL_INSTRUCAO_RECEBER", Variant(1)));
+    EXPECT_TRUE(e.b_del_instrucao->Enabled());
+    // Without the employee's right nothing is deleted.
+    s.ExpectMessage(mtInformation, "Usuário não possui permissão para excluir a Instrução !", Buttons({mbOK}));
+    Click(e.b_del_instrucao);
+    Sql("UPDATE ZELOR_RH.FUNCIONARIO SET PERMITE_EXCLUIR_INSTRUCOES = 1");
+    int dialogos = 0;
+    e.AbreDialogoInstrucao = [&](TF_Titulo_Receber_Novo_Detalhe& ed, char modo) {
+      ++dialogos;
+      EXPECT_EQ(modo, 'E');
+      ed.Q_Instrucao->Delete();
+    };
+    // Of two instructions that update the title, the older one stays.
+    s.ExpectMessage(mtError,
+                    "Exclusão Não Permitida! As instruções que estão configuradas para atualizar dados do titulo devem "
+                    "ser excluídas de acordo com a ordem de criação das mesmas, a última criada deverá ser a primeira a "
+                    "ser excluída.",
+                    Buttons({mbOK}));
+    Click(e.b_del_instrucao);
+    EXPECT_EQ(i.RecordCount(), 4);
+    ASSERT_TRUE(i.Locate("SEQUENCIAL_INSTRUCAO_RECEBER", Variant(2)));
+    Click(e.b_del_instrucao);
+    EXPECT_EQ(i.RecordCount(), 3);
+    EXPECT_EQ(dialogos, 2);
+    // A new instruction: the kind is required, and one that changes the
+    // collection kind belongs to another screen.
+    i.Insert();
+    EXPECT_DOUBLE_EQ(i.FieldByName("SEQUENCIAL_TITULO_RECEBER").AsFloat(), 5);
+    s.ExpectMessage(mtError, "É necessário informar uma instrução de cobrança! Por Favor verifique! .", Buttons({mbOK}));
+    EXPECT_THROW(i.Post(), EAbort);
+    i.FieldByName("CODIGO_INSTRUCAO_COBRANCA").SetAsFloat(3);
+    s.ExpectBox(".:: Atenção ::.", "", MB_ICONINFORMATION).TextMatches([](const std::string& m) {
+      return m.rfind("ATENÇÃO: Instrução que altera a espécie de cobrança do titulo", 0) == 0;
+    });
+    EXPECT_THROW(i.Post(), EAbort);
+    EXPECT_EQ(i.State(), dsInsert);
+    i.FieldByName("CODIGO_INSTRUCAO_COBRANCA").SetAsFloat(2);
+    i.FieldByName("OBSERVACAO").SetAsString("Protestar em 5 dias");
+    i.Post();
+    EXPECT_EQ(i.FieldByName("OBSERVACAO_MOSTRAR").AsString(), "Protestar em 5 dias");
+    i.CancelUpdates();
+  });
+  s.Verify();
+}
+
+// Comments: changed by their author only; deleted by the author or a listed
+// collection user, as the sales parameters allow.
+TEST_F(TituloReceberDetalhe, CommentRights) {
+  db_.database->RunScript(*db_.session, R"(
+INSERT INTO ZELOR_FIN.COMENTARIO_TITULO_RECEBER (ID_COMENTARIO_TITULO_RECEBER, SEQUENCIAL_TITULO_RECEBER, COMENTARIO, USUARIO,
+  DATA_OCORRENCIA)
+SELECT 1, 5, 'Cliente promete pagar sexta', USER, DATE '2026-01-02' FROM DUAL UNION ALL
+SELECT 2, 5, 'Ligação sem resposta', 'OUTRO', DATE '2026-01-01' FROM DUAL;
+INSERT INTO ZELOR_VEN.PARAMETROS (CODIGO_EMPRESA, BO_PERMITE_USUARIO_EXCLUIR, BO_PERMITE_OUTROS_EXCLUIR) VALUES (1, 0, 0);
+)", "comentarios");
+  const std::string recusaExclusao =
+      "Não foi possível excluir o comentário. Por favor, verifique os parametros de \"Crédito e Cobrança\" nos "
+      "Parâmetros de Vendas!";
+  ui::testing::Session s;
+  Abre(s, 5, [&](TF_Titulo_Receber_Novo_Detalhe& e) {
+    std::string chamadas;
+    e.AbreDialogoComentario = [&](TF_Titulo_Receber_Novo_Detalhe& ed, char modo) {
+      chamadas += modo + std::to_string(ed.Q_Comentario->FieldByName("ID_COMENTARIO_TITULO_RECEBER").AsInteger());
+    };
+    ui::testing::ChooseTab(e.PageControl1, e.TabSheet6);
+    TQuery& c = *e.Q_Comentario;
+    ASSERT_EQ(c.RecordCount(), 2);
+    EXPECT_EQ(c.FieldByName("ID_COMENTARIO_TITULO_RECEBER").AsInteger(), 1);  // newest first
+    Click(e.b_Mod_Comentario);
+    EXPECT_EQ(chamadas, "A1");
+    ASSERT_TRUE(c.Locate("ID_COMENTARIO_TITULO_RECEBER", Variant(2)));
+    s.ExpectBox("Mensagem do Sistema",
+                "Não foi possível alterar o comentário. Apenas o usuário de criação poderá altera-lo!", MB_ICONINFORMATION);
+    Click(e.b_Mod_Comentario);
+    struct Caso {
+      int comentario, autor, outros, listado;
+      bool exclui;
+    };
+    for (const Caso& k : std::vector<Caso>{{1, 0, 0, 0, false}, {1, 1, 0, 0, true}, {2, 1, 0, 0, false},
+                                           {2, 0, 1, 0, false}, {2, 0, 1, 1, true}}) {
+      SCOPED_TRACE(k.comentario);
+      Sql("UPDATE ZELOR_VEN.PARAMETROS SET BO_PERMITE_USUARIO_EXCLUIR = " + std::to_string(k.autor) +
+          ", BO_PERMITE_OUTROS_EXCLUIR = " + std::to_string(k.outros));
+      Sql("DELETE FROM ZELOR_VEN.PARAMETROS_USUARIO_COBRANCA");
+      if (k.listado) Sql("INSERT INTO ZELOR_VEN.PARAMETROS_USUARIO_COBRANCA (CODIGO_EMPRESA, USUARIO) VALUES (1, USER)");
+      ASSERT_TRUE(c.Locate("ID_COMENTARIO_TITULO_RECEBER", Variant(k.comentario)));
+      chamadas.clear();
+      if (!k.exclui) s.ExpectBox("Mensagem do Sistema", recusaExclusao, MB_ICONINFORMATION);
+      Click(e.b_exclui_comentario);
+      EXPECT_EQ(chamadas, k.exclui ? "E" + std::to_string(k.comentario) : "");
+    }
+  });
+  s.Verify();
+}
+
 }  // namespace
