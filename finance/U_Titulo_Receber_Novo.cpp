@@ -25,7 +25,9 @@ TF_Titulo_Receber_Novo* F_Titulo_Receber_Novo = nullptr;
 namespace {
 
 // The display columns are read-only and never stored; the criteria blocks
-// at the end are switched by the search.
+// at the end are switched by the search. The due date is ordered as an
+// expression: an index walk in due-date order would otherwise win over the
+// criteria's own indexes.
 const char* const kTituloReceber = R"(/*PRG #4049*/
 SELECT T.*, T.SEQUENCIAL_TITULO_RECEBER CHAVE,
        EMI.RAZAO_SOCIAL EMITENTE,
@@ -158,7 +160,7 @@ SELECT T.*, T.SEQUENCIAL_TITULO_RECEBER CHAVE,
 /*CRITERIO-F(I)*/ AND (T.DATA_VENCIMENTO >= :HOJE OR T.DATA_BAIXA IS NOT NULL) /*CRITERIO-F(F)*/
 /*CRITERIO-U(I)*/ AND T.USUARIO_CRIACAO = :USUARIO /*CRITERIO-U(F)*/
 /*CRITERIO-E(I)*/ AND T.CODIGO_EMPRESA = :EMPRESA /*CRITERIO-E(F)*/
- ORDER BY T.DATA_VENCIMENTO, T.SEQUENCIAL_TITULO_RECEBER)";
+ ORDER BY T.DATA_VENCIMENTO + 0, T.SEQUENCIAL_TITULO_RECEBER)";
 
 const char* const kUpdModify = R"(/*PRG #4049*/
 UPDATE ZELOR_FIN.TITULO_RECEBER SET

@@ -13,7 +13,10 @@
 #include "erpdb/Erpdb.h"
 #include "finance/U_Titulo_Receber_Novo.h"
 #include "framework/tests/DataBase.h"
+#include "platform/oracle/Runtime.h"
 #include "platform/ui/testing/Testing.h"
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -151,6 +154,44 @@ TEST_F(TituloReceberLista, ExportWritesOneUnquotedLinePerTitle) {
   Click(lista_->b_exportar);
   EXPECT_FALSE(std::filesystem::exists(ruim + ".csv"));
   s.Verify();
+}
+
+// The titles are found through an index for the searches that narrow them:
+// the customer, the company, the open titles by due date, the creator.
+TEST_F(TituloReceberLista, SearchesReachTheTitlesByIndex) {
+  TF_Titulo_Receber_Novo& l = *lista_;
+  auto plano = [&]() {
+    auto& impl = static_cast<oracle::SessionImpl&>(*db_.session);
+    const oracle::PreparedPtr p = impl.Translate(l.Q_Titulo_Receber->SQL().Text());
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(impl.Handle(), ("EXPLAIN QUERY PLAN " + p->sqliteText).c_str(), -1, &st, nullptr),
+              SQLITE_OK);
+    std::string t;
+    while (st && sqlite3_step(st) == SQLITE_ROW) t += std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))) + "\n";
+    sqlite3_finalize(st);
+    return t;
+  };
+  auto porIndice = [](const std::string& plan) {
+    return plan.find("SEARCH T USING INDEX") != std::string::npos && plan.find("SCAN T\n") == std::string::npos &&
+           plan.find("SCAN T ") == std::string::npos;
+  };
+  for (TCheckBox* c : {l.cbAbertos, l.cbLiquidados, l.cbVencidos}) c->SetChecked(true);
+  Pesquisa("Código Cliente", "=", "10");
+  EXPECT_TRUE(porIndice(plano())) << plano();
+  Pesquisa("Chave", "=", "2");
+  EXPECT_TRUE(porIndice(plano())) << plano();
+  l.cbLiquidados->SetChecked(false);
+  l.cbVencidos->SetChecked(false);
+  Pesquisa("Numero Titulo", "Contendo", "");  // open titles not yet due
+  EXPECT_TRUE(porIndice(plano())) << plano();
+  l.DBLookupComboBox1->SetKeyValue(Variant(1));
+  for (TCheckBox* c : {l.cbAbertos, l.cbLiquidados, l.cbVencidos}) c->SetChecked(true);
+  Pesquisa("Numero Titulo", "Contendo", "");  // one company
+  EXPECT_TRUE(porIndice(plano())) << plano();
+  l.DBLookupComboBox1->SetKeyValue(Variant(0));
+  db_.session->Exec("UPDATE ZELOR_RH.FUNCIONARIO SET VISUALIZAR_TITULO_RECEBER = 0");
+  Pesquisa("Numero Titulo", "Contendo", "");  // own titles
+  EXPECT_TRUE(porIndice(plano())) << plano();
 }
 
 }  // namespace
