@@ -388,6 +388,11 @@ VALUES
                     {"USUARIO_VISTO", "Usuário Visto"}, {"DATA_VISTO", "Data Visto"},
                     {"USUARIO_APROVACAO", "Usuário Aprovação"}, {"DATA_APROVACAO", "Data Aprovação"},
                     {"DATA_CRIACAO", "Data Criação"}});
+  DBGrid2->OnDblClick = [this](TObject*) {
+    if (Q_Instrucao->Active() && !Q_Instrucao->IsEmpty() && !Q_Instrucao->FieldByName("OBSERVACAO").AsString().empty() &&
+        MostraObservacaoInstrucao)
+      MostraObservacaoInstrucao(*this);
+  };
   b_add_instrucao = botao("b_add_instrucao", TabSheet5, &D::b_add_instrucaoClick);
   b_add_instrucao->SetCaption("Adiciona");
   b_mod_Instrucao = botao("b_mod_Instrucao", TabSheet5, &D::b_mod_InstrucaoClick);
@@ -894,10 +899,11 @@ void TF_Titulo_Receber_Novo_Detalhe::HabilitaDataEmissao() {
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::AjustaDataDesconto() {
-  // Without a discount its date means nothing.
   TQuery& t = Titulo();
-  if (Editando() && t.FieldByName("DESCONTO").AsFloat() == 0 && !t.FieldByName("DATA_DESCONTO").IsNull())
-    t.FieldByName("DATA_DESCONTO").Clear();
+  if (DBEdit_Desconto->Enabled() && !t.FieldByName("DESCONTO").IsNull() && t.FieldByName("DESCONTO").AsFloat() != 0) return;
+  if (DBEdit_Desconto->Enabled() && Editando()) t.FieldByName("DATA_DESCONTO").Clear();
+  DBEdit_DataDesconto->SetReadOnly(true);
+  DBEdit_DataDesconto->SetColor(clMenu);
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::ExibePaineisMoeda(bool Estrangeira) {
@@ -1510,27 +1516,75 @@ void TF_Titulo_Receber_Novo_Detalhe::DBEdit17Exit(TObject*) {
 
 void TF_Titulo_Receber_Novo_Detalhe::DBEdit_IndiceExit(TObject*) {
   TQuery& t = Titulo();
-  if (!Editando()) return;
-  t.FieldByName("DESCRICAO_INDICE").SetValue(
-      BuscaValorCampo("ZELOR_FIN.INDICE", "DESCRICAO", "CODIGO_INDICE", "", t.FieldByName("CODIGO_INDICE").Value()));
+  const double nacional = NumeroConfiguracao("MOEDA_NACIONAL");
+  const bool estrangeira = t.FieldByName("CODIGO_INDICE").AsFloat() != nacional;
+  DBTextMoeda1->SetVisible(estrangeira);
+  DBTextMoeda2->SetVisible(estrangeira);
+  if (Editando()) {
+    t.FieldByName("DESCRICAO_INDICE").SetValue(
+        BuscaValorCampo("ZELOR_FIN.INDICE", "DESCRICAO", "CODIGO_INDICE", "", t.FieldByName("CODIGO_INDICE").Value()));
+    const bool cotacao = !t.FieldByName("CODIGO_INDICE").IsNull() && estrangeira;
+    if (cotacao) {
+      std::unique_ptr<TQuery> q = ConsultaPropria();
+      q->SQL().SetText("SELECT TO_CHAR(SYSDATE, 'DD/MM/YYYY') || ' - R$ ' || "
+                       "TO_CHAR(ZELOR_FIN.VALOR_INDICE(:INDICE, TRUNC(SYSDATE)), 'FM9999D00000') COTACAO FROM DUAL");
+      q->ParamByName("INDICE").SetValue(t.FieldByName("CODIGO_INDICE").Value());
+      q->Open();
+      t.FieldByName("COTACAO_DIA").SetValue(q->FieldByName("COTACAO").Value());
+    }
+    Label_CotacaoDia->SetVisible(cotacao);
+    DBText_CotacaoDia->SetVisible(cotacao);
+  }
+  const std::string formato = t.FieldByName("VALOR").DisplayFormat;
+  for (const char* f : {"MULTA", "VALOR_ATUALIZADO", "VALOR_CONVERTIDO", "VALOR_ABERTO", "DESPESAS", "ABATIMENTO"})
+    if (TField* x = t.FindField(f)) x->DisplayFormat = formato;
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::DBEdit_ValorExit(TObject*) {
   TQuery& t = Titulo();
   if (!Editando()) return;
+  const double valor = t.FieldByName("VALOR").AsFloat();
+  if (t.State() == dsInsert && t.FieldByName("CODIGO_INDICE").AsFloat() != 1 && !t.FieldByName("CODIGO_INDICE").IsNull()) {
+    const double cotacao = CotacaoIndice(t.FieldByName("CODIGO_INDICE").AsFloat());
+    t.FieldByName("VALOR_ABERTO").SetAsFloat(valor * cotacao);
+    t.FieldByName("VALOR_TOTAL_CONVERTIDO").SetAsFloat(valor);
+    t.FieldByName("VALOR_CONVERTIDO").SetAsFloat(valor * cotacao);
+    t.FieldByName("VALOR_ATUALIZADO").SetAsFloat(valor * cotacao);
+  }
+  const bool estrangeira = t.FieldByName("CODIGO_INDICE").AsFloat() != NumeroConfiguracao("MOEDA_NACIONAL");
+  ExibePaineisMoeda(estrangeira);
+  if (estrangeira) lbMoedaEstrangeira->SetCaption(BuscaCifraMoeda(t.FieldByName("CODIGO_INDICE").AsFloat()));
+  if (DBRadioGroup1->ItemIndex() != 0) return;
   // The collection species' percentages wait for the value.
-  if (mora != 0) t.FieldByName("MORA_DIARIA").SetAsFloat(ArredondaValor(4, t.FieldByName("VALOR").AsFloat() * mora / 100));
-  if (multa != 0) t.FieldByName("MULTA").SetAsFloat(ArredondaValor(2, t.FieldByName("VALOR").AsFloat() * multa / 100));
+  auto metodo = [](const char* coluna) { return UpperCase(VarToStr(LeConfiguracao(coluna))); };
+  if (mora != 0) {
+    t.FieldByName("MORA_DIARIA").SetAsFloat(metodo("CALCULO_MORA") == "METODO_C" ? mora : valor * mora / 100);
+    Trava(DBEdit_Mora, true);
+  } else {
+    Trava(DBEdit_Mora, false);
+  }
+  if (multa != 0) {
+    t.FieldByName("MULTA").SetAsFloat(metodo("CALCULO_MULTA") == "METODO_C" ? valor * multa / 100 : multa);
+    Trava(DBEdit_Multa, true);
+  } else {
+    Trava(DBEdit_Multa, false);
+  }
 }
 
-void TF_Titulo_Receber_Novo_Detalhe::DBEdit_DescontoEnter(TObject*) {}
+void TF_Titulo_Receber_Novo_Detalhe::DBEdit_DescontoEnter(TObject*) { Trava(DBEdit_DataDesconto, false); }
 
-void TF_Titulo_Receber_Novo_Detalhe::DBEdit_DescontoExit(TObject*) { AjustaDataDesconto(); }
+void TF_Titulo_Receber_Novo_Detalhe::DBEdit_DescontoExit(TObject*) {
+  TQuery& t = Titulo();
+  if (Editando() && t.FieldByName("DESCONTO").IsNull()) t.FieldByName("DESCONTO").SetAsFloat(0);
+  AjustaDataDesconto();
+}
 
 void TF_Titulo_Receber_Novo_Detalhe::DBEdit_VencimentoOriginalExit(TObject*) {
   TQuery& t = Titulo();
-  if (t.State() == dsInsert && t.FieldByName("DATA_VENCIMENTO").IsNull() && !t.FieldByName("DATA_VENCIMENTO_ORIGINAL").IsNull())
-    t.FieldByName("DATA_VENCIMENTO").SetValue(t.FieldByName("DATA_VENCIMENTO_ORIGINAL").Value());
+  if (!(t.State() == dsInsert || (gerou_parcela == 1 && Editando()))) return;
+  t.FieldByName("DATA_VENCIMENTO").SetValue(t.FieldByName("DATA_VENCIMENTO_ORIGINAL").Value());
+  DBEdit_Vencimento->SetEnabled(false);
+  if (DBEdit_Indice->CanFocus()) DBEdit_Indice->SetFocus();
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::DBRadioGroup1Change(TObject*) {

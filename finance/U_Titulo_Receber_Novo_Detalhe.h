@@ -190,6 +190,8 @@ class TF_Titulo_Receber_Novo_Detalhe : public TF_DetailGrid2 {
   std::function<void(TF_Titulo_Receber_Novo_Detalhe&, char)> AbreDialogoInstrucao;
   // Opens the follow-up dialog over Q_Comentario (new, change, delete).
   std::function<void(TF_Titulo_Receber_Novo_Detalhe&, char)> AbreDialogoComentario;
+  // Shows the current instruction's observation, read-only.
+  std::function<void(TF_Titulo_Receber_Novo_Detalhe&)> MostraObservacaoInstrucao;
   // Opens the instalment dialog; returns the key of the last instalment, 0 for none.
   std::function<double(TF_Titulo_Receber_Novo_Detalhe&)> AbreDialogoParcelas;
 

@@ -522,4 +522,33 @@ INSERT INTO ZELOR_VEN.PARAMETROS (CODIGO_EMPRESA, BO_PERMITE_USUARIO_EXCLUIR, BO
   s.Verify();
 }
 
+// The collection species' interest and fine wait for the value; the
+// configured method says which is a percentage.
+TEST_F(TituloReceberDetalhe, InterestAndFineOfTheCollectionSpeciesByMethod) {
+  Sql("INSERT INTO ZELOR.CONFIG_ZELOR (ID_CONFIG_ZELOR) SELECT 1 FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM ZELOR.CONFIG_ZELOR)");
+  struct Caso {
+    const char* metodo;
+    double mora, multa;
+  };
+  ui::testing::Session s;
+  for (const Caso& c : std::vector<Caso>{{"METODO_A", 20, 2}, {"METODO_C", 2, 20}}) {
+    SCOPED_TRACE(c.metodo);
+    Sql(std::string("UPDATE ZELOR.CONFIG_ZELOR SET CALCULO_MORA = '") + c.metodo + "', CALCULO_MULTA = '" + c.metodo + "'");
+    s.ExpectModal<TF_Titulo_Receber_Novo_Detalhe>([&](TF_Titulo_Receber_Novo_Detalhe& e) {
+      TQuery& t = Titulos();
+      e.mora = 2;
+      e.multa = 2;
+      t.FieldByName("VALOR").SetAsFloat(1000);
+      e.DBEdit_ValorExit(e.DBEdit_Valor);
+      EXPECT_DOUBLE_EQ(t.FieldByName("MORA_DIARIA").AsFloat(), c.mora);
+      EXPECT_DOUBLE_EQ(t.FieldByName("MULTA").AsFloat(), c.multa);
+      EXPECT_TRUE(e.DBEdit_Mora->ReadOnly());
+      t.Cancel();
+      e.Close();
+    });
+    lista_->B_NovoClick(nullptr);
+  }
+  s.Verify();
+}
+
 }  // namespace
