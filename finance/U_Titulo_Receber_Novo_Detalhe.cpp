@@ -345,6 +345,16 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(TComponent* owner
    AND BC.CODIGO_BANCO(+) = B.CODIGO_BANCO
    AND TO_CHAR(CA.CODIGO_CARTEIRA) = ZELOR_FIN.CARTEIRA_ATUAL(:SEQUENCIAL_TITULO_RECEBER))");
   DS_Bordero = make<TDataSource>("DS_Bordero").DataSet(Q_Bordero);
+  Q_Bordero->AfterOpen = [this](TDataSet& d) {
+    for (const char* f : {"TAXA", "CUSTO_REGISTRO", "VALOR_TAXA_BANCO", "VALOR_BRUTO", "VALOR_JUROS", "VALOR_TARIFA",
+                          "RECOMPRA", "OUTRAS_TAXAS", "VALOR_LIQUIDO"})
+      if (TField* x = d.FindField(f)) x->DisplayFormat = "##,###,##0.00";
+    rbBanco->SetChecked(false);
+    rbFactoring->SetChecked(false);
+    if (d.IsEmpty() || !d.FieldByName("CODIGO_EMPRESA_COLIGADA").IsNull()) return;
+    if (!d.FieldByName("CODIGO_BANCO").IsNull()) rbBanco->SetChecked(true);
+    else if (!d.FieldByName("CODIGO_FACTORING").IsNull()) rbFactoring->SetChecked(true);
+  };
   cbRetornadoCarteira = make<TCheckBox>("cbRetornadoCarteira").Parent(TabSheet4)
                             .Caption("Título retornado para a Carteira de Cobrança").Enabled(false);
   rbFactoring = make<TRadioButton>("rbFactoring").Parent(TabSheet4).Caption("Factoring").Enabled(false);
@@ -508,6 +518,55 @@ VALUES (:ID_TITULO_RECEBER_OBSERVACAO, :SEQUENCIAL_TITULO_RECEBER, :DIA, :N_NOTA
  WHERE V.SEQUENCIAL_TITULO_RECEBER = :CHAVE)");
   Pnl_ComissaoConversao = make<TPanel>("Pnl_ComissaoConversao").Parent(TabSheet8)
                               .Caption("Comissão transferida para o(s) Título(s)");
+  Lbl_TituloConversao = make<TLabel>("Lbl_TituloConversao").Parent(Pnl_ComissaoConversao).Caption("");
+  Q_Comissao_Transferida = make<TQuery>("Q_Comissao_Transferida").Database("Data_Base").Sql(R"(SELECT V.NUMERO_TITULO, V.SEQUENCIAL_TITULO_RECEBER
+  FROM ZELOR_FIN.ITEM_CONVERSAO_RECEBER I, ZELOR_FIN.V_TITULO_RECEBER V, ZELOR_FIN.TITULO_RECEBER O, ZELOR_FIN.TIPO_BAIXA B
+ WHERE I.SEQUENCIAL_TITULO_ORIGEM = :P_SEQUENCIAL_TITULO_ORIGEM
+   AND V.SEQUENCIAL_TITULO_RECEBER = I.SEQUENCIAL_TITULO_DESTINO
+   AND V.SEQUENCIAL_TITULO_RECEBER <> :P_SEQUENCIAL_TITULO_ORIGEM
+   AND O.SEQUENCIAL_TITULO_RECEBER = I.SEQUENCIAL_TITULO_ORIGEM
+   AND B.CODIGO_TIPO_BAIXA = O.CODIGO_TIPO_BAIXA
+   AND B.GERAR_ESTORNO_COMISSAO = 2
+ ORDER BY V.SEQUENCIAL_TITULO_RECEBER)");
+
+  // "Conversão": the conversions the title is in, their origins (through the
+  // key list 50) and the destinations of the last one.
+  Q_Conversao = make<TQuery>("Q_Conversao").Database("Data_Base").Sql(R"(SELECT I.SEQUENCIAL_CONVERSAO
+  FROM ZELOR_FIN.ITEM_CONVERSAO_RECEBER I
+ WHERE I.SEQUENCIAL_TITULO_ORIGEM = :P_SEQUENCIAL_TITULO_ORIGEM
+UNION
+SELECT I.SEQUENCIAL_CONVERSAO
+  FROM ZELOR_FIN.ITEM_CONVERSAO_RECEBER I
+ WHERE I.SEQUENCIAL_TITULO_DESTINO = :P_SEQUENCIAL_TITULO_ORIGEM
+ ORDER BY 1)");
+  Q_Origem = make<TQuery>("Q_Origem").Database("Data_Base").Sql(R"(SELECT DISTINCT T.CODIGO_EMPRESA, T.SEQUENCIAL_TITULO_RECEBER CHAVE, X.DESCRICAO INDICE, E.CODIGO_ESPECIE,
+       T.NUMERO_TITULO, T.DATA_VENCIMENTO, T.VALOR
+  FROM ZELOR_FIN.ITEM_CONVERSAO_RECEBER I, ZELOR_FIN.TITULO_RECEBER T, ZELOR_FIN.ESPECIE_TITULO E, ZELOR_FIN.INDICE X
+ WHERE I.SEQUENCIAL_CONVERSAO IN (SELECT C.NUMERO FROM ZELOR.CLAUSULA_IN C WHERE C.CHAVE = 50)
+   AND T.SEQUENCIAL_TITULO_RECEBER = I.SEQUENCIAL_TITULO_ORIGEM
+   AND E.SEQUENCIAL_ESPECIE_TITULO(+) = T.SEQUENCIAL_ESPECIE_TITULO
+   AND X.CODIGO_INDICE(+) = T.CODIGO_INDICE
+ ORDER BY 1, 2)");
+  Q_Destino = make<TQuery>("Q_Destino").Database("Data_Base").Sql(R"(SELECT T.CODIGO_EMPRESA_LOCAL, T.CODIGO_EMPRESA, T.SEQUENCIAL_TITULO_RECEBER CHAVE, X.DESCRICAO INDICE,
+       E.CODIGO_ESPECIE, T.NUMERO_TITULO, T.DATA_VENCIMENTO, T.VALOR
+  FROM ZELOR_FIN.ITEM_CONVERSAO_RECEBER I, ZELOR_FIN.TITULO_RECEBER T, ZELOR_FIN.ESPECIE_TITULO E, ZELOR_FIN.INDICE X
+ WHERE I.SEQUENCIAL_CONVERSAO = :SEQUENCIAL_CONVERSAO
+   AND T.SEQUENCIAL_TITULO_RECEBER = I.SEQUENCIAL_TITULO_DESTINO
+   AND E.SEQUENCIAL_ESPECIE_TITULO(+) = T.SEQUENCIAL_ESPECIE_TITULO
+   AND X.CODIGO_INDICE(+) = T.CODIGO_INDICE
+ ORDER BY 3)");
+  for (TQuery* q : {Q_Origem, Q_Destino})
+    q->AfterOpen = [](TDataSet& d) {
+      if (TField* x = d.FindField("VALOR")) x->DisplayFormat = ",0.00";
+    };
+  auto grade = [&](const char* nome, TQuery* q, TWinControl* pai) {
+    TDataSource* ds = make<TDataSource>((std::string("DS_") + nome).c_str()).DataSet(q);
+    return static_cast<TDBGrid*>(make<TDBGrid>(nome).Parent(pai).DataSource(ds).ReadOnly(true));
+  };
+  grade("DBGridOrigem", Q_Origem, TabConversao);
+  grade("DBGridDestino", Q_Destino, TabConversao);
+  grade("DBGridComissao", Q_Comissao, TabSheet8);
+  grade("DBGridHistCancelamento", Q_HistCancelamentoBaixa, TabSheet9);
 
   Q_Documento = make<TQuery>("Q_Documento").Database("Data_Base").Sql(R"(SELECT V.NUMERO_DOCUMENTO
   FROM ZELOR_FIN.V_RELACIONAMENTO_TITULO_RECEB V
@@ -1684,6 +1743,40 @@ void TF_Titulo_Receber_Novo_Detalhe::PageControl1Change(TObject*) {
     }
     for (TSpeedButton* b : {b_visualiza_boleto, b_envia_boleto, b_atualiza_boleto, b_substitui_boleto, b_complementar_boleto})
       b->SetEnabled(liga);
+  }
+  const Variant chave = t.FieldByName("CHAVE").Value();
+  if (aba == TabConversao) {
+    Q_Conversao->Close();
+    Q_Conversao->ParamByName("P_SEQUENCIAL_TITULO_ORIGEM").SetValue(chave);
+    Q_Conversao->Open();
+    LimpaClausulaIn(50);
+    for (Q_Conversao->First(); !Q_Conversao->Eof(); Q_Conversao->Next())
+      GravaClausulaIn(50, Variant(Q_Conversao->FieldByName("SEQUENCIAL_CONVERSAO").AsFloat()));
+    Q_Origem->Close();
+    Q_Origem->Open();
+    Q_Destino->Close();
+    Q_Destino->ParamByName("SEQUENCIAL_CONVERSAO").SetValue(
+        Q_Conversao->IsEmpty() ? Variant(Null) : Q_Conversao->FieldByName("SEQUENCIAL_CONVERSAO").Value());
+    Q_Destino->Open();
+  } else if (aba == TabSheet8) {
+    Q_Comissao->Close();
+    Q_Comissao->ParamByName("CHAVE").SetValue(chave);
+    Q_Comissao->Open();
+    Q_Comissao_Transferida->Close();
+    Q_Comissao_Transferida->ParamByName("P_SEQUENCIAL_TITULO_ORIGEM").SetValue(chave);
+    Q_Comissao_Transferida->Open();
+    if (!Q_Comissao_Transferida->IsEmpty()) {
+      Pnl_ComissaoConversao->SetAlign(alClient);
+      std::string titulos;
+      for (Q_Comissao_Transferida->First(); !Q_Comissao_Transferida->Eof(); Q_Comissao_Transferida->Next())
+        titulos += Q_Comissao_Transferida->FieldByName("NUMERO_TITULO").AsString() + ", chave " +
+                   Q_Comissao_Transferida->FieldByName("SEQUENCIAL_TITULO_RECEBER").AsString() + "\r";
+      Lbl_TituloConversao->SetCaption(titulos);
+    }
+  } else if (aba == TabSheet9) {
+    Q_HistCancelamentoBaixa->Close();
+    Q_HistCancelamentoBaixa->ParamByName("CHAVE").SetValue(chave);
+    Q_HistCancelamentoBaixa->Open();
   }
   if (aba == TabSheet4) cbRetornadoCarteira->SetChecked(t.FieldByName("RETORNADO_CARTEIRA_COBRANC").AsFloat() == 1);
   HabilitaDesconto(!ExisteInstrucaoAlteraCampo("T"));

@@ -176,8 +176,15 @@ class TF_Titulo_Receber_Novo_Detalhe : public TF_DetailGrid2 {
 
   // "Comissão" and "Hist. Cancelamento Baixa"
   TQuery* Q_Comissao;
+  TQuery* Q_Comissao_Transferida;
   TQuery* Q_HistCancelamentoBaixa;
   TPanel* Pnl_ComissaoConversao;
+  TLabel* Lbl_TituloConversao;
+
+  // "Conversão"
+  TQuery* Q_Conversao;
+  TQuery* Q_Origem;
+  TQuery* Q_Destino;
 
   TQuery* Q_Documento;
   TQuery* Q_Parametros;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "erpdb/Erpdb.h"
@@ -390,6 +391,10 @@ UPDATE ZELOR_FIN.TITULO_RECEBER SET DATA_BAIXA = DATE '2026-02-07', VALOR_RECEBI
     EXPECT_DOUBLE_EQ(e.Q_Resumo->FieldByName("VALOR_LIQUIDO_N").AsFloat(), 180);
     EXPECT_DOUBLE_EQ(e.Q_Resumo->FieldByName("VALOR_LIQUIDO_DOLAR").AsFloat(), 180);
     EXPECT_FALSE(e.TabSheet4->TabVisible());  // no bordero
+    // The other tabs load what they show.
+    for (TTabSheet* aba : {e.TabConversao, e.TabSheet8, e.TabSheet9, e.TabSheet2}) ui::testing::ChooseTab(e.PageControl1, aba);
+    EXPECT_TRUE(e.Q_Origem->IsEmpty());
+    EXPECT_TRUE(e.Q_Comissao->Active());
   });
   // A title settled on itself, without receipts: its own row.
   Abre(s, 6, [&](TF_Titulo_Receber_Novo_Detalhe& e) {
@@ -548,6 +553,26 @@ TEST_F(TituloReceberDetalhe, InterestAndFineOfTheCollectionSpeciesByMethod) {
     });
     lista_->B_NovoClick(nullptr);
   }
+  s.Verify();
+}
+
+// A title converted twice: the origins of both conversions, the destinations
+// of the last one.
+TEST_F(TituloReceberDetalhe, ConversionsOfTheTitle) {
+  Sql("INSERT INTO ZELOR_FIN.ITEM_CONVERSAO_RECEBER (SEQUENCIAL_ITEM_CONVERSAO, SEQUENCIAL_CONVERSAO, "
+      "SEQUENCIAL_TITULO_ORIGEM, SEQUENCIAL_TITULO_DESTINO) "
+      "SELECT 1, 10, 4, 5 FROM DUAL UNION ALL SELECT 2, 10, 3, 5 FROM DUAL UNION ALL "
+      "SELECT 3, 11, 4, 6 FROM DUAL UNION ALL SELECT 4, 11, 4, 7 FROM DUAL");
+  ui::testing::Session s;
+  Abre(s, 4, [&](TF_Titulo_Receber_Novo_Detalhe& e) {
+    ui::testing::ChooseTab(e.PageControl1, e.TabConversao);
+    std::set<int> origens, destinos;
+    for (e.Q_Origem->First(); !e.Q_Origem->Eof(); e.Q_Origem->Next()) origens.insert(e.Q_Origem->FieldByName("CHAVE").AsInteger());
+    for (e.Q_Destino->First(); !e.Q_Destino->Eof(); e.Q_Destino->Next())
+      destinos.insert(e.Q_Destino->FieldByName("CHAVE").AsInteger());
+    EXPECT_EQ(origens, (std::set<int>{3, 4}));
+    EXPECT_EQ(destinos, (std::set<int>{6, 7}));
+  });
   s.Verify();
 }
 
