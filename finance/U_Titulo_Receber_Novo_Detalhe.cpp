@@ -766,7 +766,7 @@ void TF_Titulo_Receber_Novo_Detalhe::FormShow(TObject* Sender) {
     }
   }
   // 23-24
-  ExibePaineisMoeda(estrangeira);
+  LayoutResumo();
   DBEdit30Exit(DBEdit30);
   // 25-26
   if (t.State() == dsEdit && !BuscaValorCampo("ZELOR_FIN.ADIANTAMENTO_RESARCIMENTO", "ID_ADIANTAMENTO_RESARCIMENTO",
@@ -978,6 +978,46 @@ void TF_Titulo_Receber_Novo_Detalhe::ExibePaineisMoeda(bool Estrangeira) {
   } else {
     pMoedaNacional->SetWidth(608);
   }
+}
+
+// The summary rows: the foreign "Liquidado" rows by the configured and the
+// settled currencies, the "Em Aberto" row below the last one shown.
+void TF_Titulo_Receber_Novo_Detalhe::LayoutResumo() {
+  TQuery& t = Titulo();
+  std::unique_ptr<TQuery> q = ConsultaPropria();
+  q->SQL().SetText(R"(SELECT (SELECT I.CIFRA FROM ZELOR_FIN.INDICE I WHERE I.CODIGO_INDICE = C.MOEDA_NACIONAL) CIFRA_NACIONAL,
+       (SELECT I.CIFRA FROM ZELOR_FIN.INDICE I WHERE I.CODIGO_INDICE = C.MOEDA_ESTRANGEIRA1) CIFRA_ESTRANGEIRA1,
+       (SELECT I.CIFRA FROM ZELOR_FIN.INDICE I WHERE I.CODIGO_INDICE = C.MOEDA_ESTRANGEIRA2) CIFRA_ESTRANGEIRA2,
+       NVL(C.CONTA_MOEDA_INTERNACIONAL, 0) CONTA_MOEDA_INTERNACIONAL
+  FROM ZELOR.CONFIG_ZELOR C)");
+  q->Open();
+  std::string internacional[2];
+  int liquidadas = 0;
+  for (Q_ConfigZelor->First(); liquidadas < 2 && !Q_ConfigZelor->Eof(); Q_ConfigZelor->Next())
+    internacional[liquidadas++] = BuscaCifraMoeda(Q_ConfigZelor->FieldByName("MOEDA_RECEBIMENTO").AsFloat());
+  lbMoedaNacional->SetCaption("Moeda Nacional (" + (q->IsEmpty() ? std::string() : q->FieldByName("CIFRA_NACIONAL").AsString()) + ") ");
+  lbMoedaEstrangeira->SetCaption(t.FieldByName("CIFRA").AsString());
+  ExibePaineisMoeda(t.FieldByName("CODIGO_INDICE").AsFloat() != NumeroConfiguracao("MOEDA_NACIONAL"));
+  const double conta = q->IsEmpty() ? 0 : q->FieldByName("CONTA_MOEDA_INTERNACIONAL").AsFloat();
+  auto rotulo = [](const std::string& cifra) { return "Liquidado (" + cifra + ") "; };
+  int topo = 58, altura = 74;
+  if (q->IsEmpty() || (q->FieldByName("CIFRA_ESTRANGEIRA1").IsNull() && conta == 0 && liquidadas == 0)) {
+    LbEstrangeira1->SetVisible(false);
+    LbEstrangeira2->SetVisible(false);
+  } else if (conta != 1 && liquidadas == 0) {
+    LbEstrangeira1->SetCaption(rotulo(q->FieldByName("CIFRA_ESTRANGEIRA1").AsString()));
+    LbEstrangeira2->SetCaption(rotulo(q->FieldByName("CIFRA_ESTRANGEIRA2").AsString()));
+    topo = 76, altura = 93;
+  } else {
+    LbEstrangeira1->SetVisible(liquidadas >= 1);
+    LbEstrangeira2->SetVisible(liquidadas >= 2);
+    if (liquidadas >= 1) LbEstrangeira1->SetCaption(rotulo(internacional[0]));
+    if (liquidadas >= 2) LbEstrangeira2->SetCaption(rotulo(internacional[1]));
+    topo = liquidadas == 2 ? 87 : liquidadas == 1 ? 73 : 60;
+    altura = liquidadas == 2 ? 104 : liquidadas == 1 ? 87 : 80;
+  }
+  LbEmAberto->SetTop(topo);
+  pnlResumo->SetHeight(altura);
 }
 
 std::string TF_Titulo_Receber_Novo_Detalhe::BuscaCifraMoeda(double CodigoMoeda) {

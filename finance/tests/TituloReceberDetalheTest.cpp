@@ -377,6 +377,7 @@ UPDATE ZELOR_FIN.TITULO_RECEBER SET DATA_BAIXA = DATE '2026-02-07', VALOR_RECEBI
   Abre(s, 5, [&](TF_Titulo_Receber_Novo_Detalhe& e) {
     TQuery& b = *e.Q_Baixa;
     ASSERT_EQ(b.RecordCount(), 4);
+    EXPECT_EQ(e.lbMoedaNacional->Caption(), "Moeda Nacional (R$) ");
     std::string linhas;
     for (b.First(); !b.Eof(); b.Next())
       linhas += b.FieldByName("ESPECIE").AsString() + " " + b.FieldByName("DOCUMENTO").AsString() + " " +
@@ -399,6 +400,8 @@ UPDATE ZELOR_FIN.TITULO_RECEBER SET DATA_BAIXA = DATE '2026-02-07', VALOR_RECEBI
   // A title settled on itself, without receipts: its own row.
   Abre(s, 6, [&](TF_Titulo_Receber_Novo_Detalhe& e) {
     ASSERT_EQ(e.Q_Baixa->RecordCount(), 1);
+    EXPECT_EQ(e.lbMoedaNacional->Caption(), "Moeda Nacional (R$) ");  // built afresh at each opening
+    EXPECT_FALSE(e.LbEstrangeira1->Visible());  // no foreign symbol known, none settled
     EXPECT_EQ(e.Q_Baixa->FieldByName("ESPECIE").AsString(), "BAI");
     EXPECT_EQ(e.Q_Baixa->FieldByName("USUARIO").AsString(), "CAIXA");
     EXPECT_EQ(e.Q_Baixa->FieldByName("CIFRA").AsString(), "R$");
