@@ -8,6 +8,7 @@
 #include "framework/U_Library.h"
 #include "framework/U_LibraryDB.h"
 #include "framework/U_PesquisaGlobal.h"
+#include "framework/U_PesquisaGlobal5.h"
 #include "platform/db/SaveStep.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
@@ -206,7 +207,8 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(TComponent* owner
   Label_ObjetoCusto = make<TLabel>("Label_ObjetoCusto").Parent(Panel_Dados).Caption("Objeto Custo").Visible(false);
   DBEdit15 = edit("DBEdit15", "CODIGO_OBJETO_CUSTO", Panel_Dados);
   DBEdit15->SetVisible(false);
-  b_objeto_custo = make<TSpeedButton>("b_objeto_custo").Parent(Panel_Dados).Visible(false);
+  b_objeto_custo = make<TSpeedButton>("b_objeto_custo").Parent(Panel_Dados).Visible(false)
+                       .OnClick(this, &D::b_objeto_custoClick);
   DBText_ObjetoCusto = texto("DBText_ObjetoCusto", "DESCRICAO_OBJETO_CUSTO", Panel_Dados);
   DBText_ObjetoCusto->SetVisible(false);
   DBEdit8 = edit("DBEdit8", "ID_ESPECIE_COBRANCA", Panel_Dados);
@@ -242,6 +244,19 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(TComponent* owner
   DBEdit15->OnExit = ui::Bind(this, &D::DBEdit15Exit);
   DBEdit17->OnChange = ui::Bind(this, &D::DBEdit17Change);
   DBEdit17->OnExit = ui::Bind(this, &D::DBEdit17Exit);
+
+  // F3 in a lookup edit runs its search while the button is enabled.
+  for (auto [e, b] : std::initializer_list<std::pair<TDBEdit*, TSpeedButton*>>{
+           {DBEdit11, b_Local}, {DBEdit30, b_empresa}, {DBEdit12, B_Especie}, {DBEdit2, b_cliente},
+           {DBEdit14, b_emitente}, {DBEdit16, b_representante}, {DBEdit3, b_empenho}, {DBEdit15, b_objeto_custo},
+           {DBEdit8, b_Especie_Cobranca}, {DBEdit27, b_banco}, {DBEdit17, b_conta_corrente}}) {
+    TSpeedButton* botaoF3 = b;
+    e->OnKeyDown = [botaoF3](TObject*, uint16_t& Key, TShiftState) {
+      if (Key != VK_F3 || !botaoF3->Enabled() || !botaoF3->OnClick) return;
+      Key = 0;
+      botaoF3->OnClick(botaoF3);
+    };
+  }
 
   PageControl1 = make<TPageControl>("PageControl1").Align(alClient).OnChange(this, &D::PageControl1Change);
   auto aba = [&](const char* nome, const char* titulo) {
@@ -1335,6 +1350,27 @@ void TF_Titulo_Receber_Novo_Detalhe::b_indiceClick(TObject*) {
   TDBEdit* e = DBEdit_Indice->CanFocus() ? DBEdit_Indice : nullptr;
   Pesquisa(*this, e ? e : DBEdit_Indice, R"(SELECT I.DESCRICAO "Descricao", I.CODIGO_INDICE "Código"
   FROM ZELOR_FIN.INDICE I)", 2, false);
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::b_objeto_custoClick(TObject*) {
+  if (DBEdit15->CanFocus()) DBEdit15->SetFocus();
+  TQuery& t = Titulo();
+  std::string sql = R"(SELECT O.DESCRICAO "Descrição", O.CODIGO_OBJETO_CUSTO "Código"
+  FROM ZELOR_GER.OBJETO_CUSTO O
+ WHERE O.ATIVO = 1)";
+  if (plano_contas_unificado == 1) {
+    verifica_conta_contabil(t.FieldByName("CODIGO_EMPENHO").AsFloat());
+    if (Q_ContaContabil->FieldByName("POSSUI_OBJETO_CUSTO").AsFloat() > 1)
+      sql += "\n   AND O.CODIGO_OBJETO_CUSTO IN (SELECT L.CODIGO_OBJETO_CUSTO FROM ZELOR_FIS.CONTA_CONTABIL_OBJETO_CUSTO L"
+             " WHERE L.CODIGO_CONTA_CONTABIL = " +
+             FloatToStr(Q_ContaContabil->FieldByName("CODIGO_CONTA_CONTABIL").AsFloat()) + ")";
+  }
+  if (!F_PesquisaGlobal5) return;
+  const Variant r = F_PesquisaGlobal5->Open(sql, 2, 1, 3, pgWordSearch, "");
+  if (r.IsNull()) return;
+  if (!Editando()) t.Edit();
+  t.FieldByName("CODIGO_OBJETO_CUSTO").SetValue(r);
+  DBEdit15Exit(DBEdit15);
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::b_conta_correnteClick(TObject*) {

@@ -248,6 +248,7 @@ class TF_Titulo_Receber_Novo_Detalhe : public TF_DetailGrid2 {
   void b_emitenteClick(TObject* Sender);
   void b_conta_correnteClick(TObject* Sender);
   void b_indiceClick(TObject* Sender);
+  void b_objeto_custoClick(TObject* Sender);
 
   // Checks of the save rules.
   void ValidaContaCorrente();
