@@ -1217,6 +1217,7 @@ void TF_Titulo_Receber_Novo_Detalhe::ValidaContaCorrente() {
 }
 
 Variant TF_Titulo_Receber_Novo_Detalhe::pesquisaContaCorrente(int Coluna) {
+  if (!F_PesquisaGlobal) return Variant(Null);  // the library's search dialog is not loaded
   TQuery* q = F_PesquisaGlobal->Query;
   q->Close();
   std::string sql = R"(SELECT C.NUMERO_CONTA "Conta", C.NOME "Nome", B.NOME "Banco", A.NOME "Agência",
@@ -1247,6 +1248,7 @@ namespace {
 void Pesquisa(TF_Titulo_Receber_Novo_Detalhe& ed, TDBEdit* edit, const std::string& sql, int coluna, bool palavra,
               const std::function<void(TQuery&)>& binds = {}) {
   if (edit->CanFocus()) edit->SetFocus();
+  if (!F_PesquisaGlobal) return;  // the library's search dialog is not loaded
   TQuery* q = F_PesquisaGlobal->Query;
   q->Close();
   q->SQL().SetText(sql);

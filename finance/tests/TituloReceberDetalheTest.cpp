@@ -15,6 +15,7 @@
 #include "finance/U_Titulo_Receber_Novo.h"
 #include "finance/U_Titulo_Receber_Novo_Detalhe.h"
 #include "framework/C_DetailGridBase.h"
+#include "framework/U_PesquisaGlobal.h"
 #include "framework/tests/DataBase.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
@@ -575,6 +576,40 @@ TEST_F(TituloReceberDetalhe, ConversionsOfTheTitle) {
       destinos.insert(e.Q_Destino->FieldByName("CHAVE").AsInteger());
     EXPECT_EQ(origens, (std::set<int>{3, 4}));
     EXPECT_EQ(destinos, (std::set<int>{6, 7}));
+  });
+  s.Verify();
+}
+
+// F3 in the customer field opens the search; the chosen customer goes in and
+// its exit runs.
+TEST_F(TituloReceberDetalhe, CustomerLookupByF3) {
+  ui::Create<TF_PesquisaGlobal>(nullptr, &F_PesquisaGlobal);
+  struct Libera {
+    ~Libera() {
+      delete F_PesquisaGlobal;
+      F_PesquisaGlobal = nullptr;
+    }
+  } libera;
+  Sql("UPDATE ZELOR_RH.FUNCIONARIO SET ALTERAR_TITULO = 1");
+  Sql("UPDATE ZELOR_FIN.TITULO_RECEBER SET CODIGO_CLIENTE = NULL WHERE SEQUENCIAL_TITULO_RECEBER = 4");
+  lista_->B_PesquisaClick(nullptr);
+  ui::testing::Session s;
+  Abre(s, 4, [&](TF_Titulo_Receber_Novo_Detalhe& e) {
+    s.ExpectModal<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& d) {
+      ASSERT_TRUE(d.Query->Locate("Código", Variant(10)));
+      Click(d.B_OK);
+    });
+    uint16_t tecla = VK_F3;
+    e.DBEdit2->OnKeyDown(e.DBEdit2, tecla, 0);
+    EXPECT_EQ(tecla, 0);
+    EXPECT_DOUBLE_EQ(Titulos().FieldByName("CODIGO_CLIENTE").AsFloat(), 10);
+    EXPECT_EQ(Titulos().FieldByName("RAZAO_SOCIAL_CLIENTE").AsString(), "Açougue Central");
+    EXPECT_EQ(e.Label_CNPJ->Caption(), "11222333000144");
+    // A locked customer field: F3 does nothing.
+    e.b_cliente->SetEnabled(false);
+    tecla = VK_F3;
+    e.DBEdit2->OnKeyDown(e.DBEdit2, tecla, 0);
+    EXPECT_EQ(tecla, VK_F3);
   });
   s.Verify();
 }
