@@ -15,10 +15,6 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Translation.h"
 
-// One switched control of the read-only mode. Entry 0 holds the form's show
-// handler, the further entries the switched components. The table grows with
-// the form, so every switchable component is switched and put back, however
-// many the form owns.
 // While the goods-return wizard keeps its transaction open for a title of its
 // own, the record editors it drives save into that transaction (under a
 // savepoint) and commit nothing: the wizard commits or rolls back the whole
@@ -26,6 +22,10 @@
 void RegistraModoDevolucao(std::function<bool()> Verifica);
 bool ModoDevolucao();
 
+// One switched control of the read-only mode. Entry 0 holds the form's show
+// handler, the further entries the switched components. The table grows with
+// the form, so every switchable component is switched and put back, however
+// many the form owns.
 using TSavedObject = ui::SavedControl;
 using TSavedObjects = ui::SavedControls;
 
