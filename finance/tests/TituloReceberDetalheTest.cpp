@@ -135,7 +135,9 @@ TEST_F(TituloReceberDetalhe, ApprovalButtonOnlyForManualTitlesOfACompanyThatAsks
     SCOPED_TRACE(c.chave);
     Abre(s, c.chave, [&](TF_Titulo_Receber_Novo_Detalhe& e) {
       EXPECT_EQ(e.B_EnviarAprovacao->Visible(), c.visivel);
-      if (c.visivel) EXPECT_EQ(e.B_EnviarAprovacao->Caption(), c.legenda);
+      if (c.visivel) {
+        EXPECT_EQ(e.B_EnviarAprovacao->Caption(), c.legenda);
+      }
     });
   }
   // The company stops asking: the button goes.
