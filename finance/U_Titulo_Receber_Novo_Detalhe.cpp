@@ -1725,7 +1725,7 @@ void TF_Titulo_Receber_Novo_Detalhe::DBEdit_VencimentoOriginalExit(TObject*) {
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::DBRadioGroup1Change(TObject*) {
-  if (!F_Titulo_Receber_Novo) return;
+  if (!F_Titulo_Receber_Novo || !Titulo().Active()) return;
   ConfiguraEnvioAprovacao();
   const int i = DBRadioGroup1->ItemIndex();
   for (TDBEdit* e : {DBEdit2, DBEdit3}) e->SetEnabled(true);
@@ -1733,7 +1733,10 @@ void TF_Titulo_Receber_Novo_Detalhe::DBRadioGroup1Change(TObject*) {
   DBEdit27->SetEnabled(true);
   DBEdit27->SetColor(clWindow);
   b_banco->SetVisible(true);
-  if (i == 1 && Editando()) Titulo().FieldByName("CODIGO_CLIENTE").Clear();
+  // Only a choice of the user empties the customer: the group also changes
+  // when a forecast title is shown (the field then holds the choice already).
+  const bool escolha = DBRadioGroup1->Value() != Titulo().FieldByName("ORIGEM").AsString();
+  if (i == 1 && escolha && Editando()) Titulo().FieldByName("CODIGO_CLIENTE").Clear();
   const bool emitente = i == 1 || i == 2 || NumeroConfiguracao("UTILIZA_EMITENTE_TITULO") != 0;
   DBEdit14->SetEnabled(emitente);
   DBEdit14->SetColor(emitente ? clWindow : clBtnFace);

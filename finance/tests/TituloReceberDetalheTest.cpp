@@ -119,6 +119,7 @@ TEST_F(TituloReceberDetalhe, LockingByOriginRightAndApproval) {
       EXPECT_EQ(!e.DBEdit_Valor->ReadOnly(), c.valor);
       EXPECT_EQ(e.b_cliente->Enabled(), c.cliente);
       EXPECT_EQ(e.DBEdit2->Color(), c.cliente ? clWindow : clBtnFace);
+      EXPECT_DOUBLE_EQ(Titulos().FieldByName("CODIGO_CLIENTE").AsFloat(), 10);  // showing a forecast keeps its customer
     });
   }
   s.Verify();
@@ -613,6 +614,24 @@ TEST_F(TituloReceberDetalhe, CustomerLookupByF3) {
     e.DBEdit2->OnKeyDown(e.DBEdit2, tecla, 0);
     EXPECT_EQ(tecla, VK_F3);
   });
+  s.Verify();
+}
+
+// Choosing "Previsões" for a new title empties the customer.
+TEST_F(TituloReceberDetalhe, ChoosingForecastEmptiesTheCustomer) {
+  ui::testing::Session s;
+  s.ExpectModal<TF_Titulo_Receber_Novo_Detalhe>([&](TF_Titulo_Receber_Novo_Detalhe& e) {
+    TQuery& t = Titulos();
+    t.FieldByName("CODIGO_CLIENTE").SetAsFloat(10);
+    EXPECT_TRUE(e.DBRadioGroup1->ItemEnabled(1));
+    EXPECT_FALSE(e.DBRadioGroup1->ItemEnabled(2));  // a new title is diverse or a forecast
+    e.DBRadioGroup1->SetItemIndex(1);
+    EXPECT_EQ(t.FieldByName("ORIGEM").AsString(), "P");
+    EXPECT_TRUE(t.FieldByName("CODIGO_CLIENTE").IsNull());
+    t.Cancel();
+    e.Close();
+  });
+  lista_->B_NovoClick(nullptr);
   s.Verify();
 }
 
