@@ -9,7 +9,7 @@
 
 namespace {
 
-int64_t Drain(oracle::Statement& st) {
+[[maybe_unused]] int64_t Drain(oracle::Statement& st) {
   int64_t n = 0;
   st.Execute();
   if (!st.IsQuery()) return 0;
@@ -19,7 +19,7 @@ int64_t Drain(oracle::Statement& st) {
   return n;
 }
 
-int64_t DrainDirect(sqlite3_stmt* s) {
+[[maybe_unused]] int64_t DrainDirect(sqlite3_stmt* s) {
   int64_t n = 0;
   const int cols = sqlite3_column_count(s);
   while (sqlite3_step(s) == SQLITE_ROW)
