@@ -578,6 +578,35 @@ SELECT I.SEQUENCIAL_CONVERSAO
     TDataSource* ds = make<TDataSource>((std::string("DS_") + nome).c_str()).DataSet(q);
     return static_cast<TDBGrid*>(make<TDBGrid>(nome).Parent(pai).DataSource(ds).ReadOnly(true));
   };
+  // "Serasa/PEFIN": the titles of the notice this title is in, and the slip
+  // the notice generated.
+  Q_OrigemSerasa = make<TQuery>("Q_OrigemSerasa").Database("Data_Base").Sql(R"(SELECT T.CODIGO_EMPRESA, T.SEQUENCIAL_TITULO_RECEBER, X.DESCRICAO INDICE, E.CODIGO_ESPECIE, T.NUMERO_TITULO,
+       T.DATA_VENCIMENTO, T.VALOR
+  FROM ZELOR_FIN.SERASA_PEFIN_ITEM_DOCUMENTO D, ZELOR_FIN.TITULO_RECEBER T, ZELOR_FIN.ESPECIE_TITULO E, ZELOR_FIN.INDICE X
+ WHERE D.ID_SERASA_PEFIN_ITEM IN (SELECT P.ID_SERASA_PEFIN_ITEM FROM ZELOR_FIN.SERASA_PEFIN_ITEM_DOCUMENTO P
+                                   WHERE P.SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER
+                                     AND P.INDICADOR_TIPO_COMUNICADO = 'B')
+   AND T.SEQUENCIAL_TITULO_RECEBER = D.SEQUENCIAL_TITULO_RECEBER
+   AND E.SEQUENCIAL_ESPECIE_TITULO(+) = T.SEQUENCIAL_ESPECIE_TITULO
+   AND X.CODIGO_INDICE(+) = T.CODIGO_INDICE
+ ORDER BY T.CODIGO_EMPRESA, T.SEQUENCIAL_TITULO_RECEBER)");
+  Q_BoletoSerasa = make<TQuery>("Q_BoletoSerasa").Database("Data_Base").Sql(R"(SELECT I.ID_SERASA_PEFIN_ITEM, I.DATA_EMISSAO, I.DATA_VENCIMENTO, I.VALOR_BOLETO, I.ID_ESPECIE_COBRANCA,
+       I.SEQUENCIAL_TITULO_GERADO, I.NUMERO_TITULO, I.NUMERO_TITULO_BANCO, I.DATA_BASE, G.CODIGO_EMPRESA
+  FROM ZELOR_FIN.SERASA_PEFIN_ITEM I, ZELOR_FIN.TITULO_RECEBER G
+ WHERE I.ID_SERASA_PEFIN_ITEM IN (SELECT P.ID_SERASA_PEFIN_ITEM FROM ZELOR_FIN.SERASA_PEFIN_ITEM_DOCUMENTO P
+                                   WHERE P.SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER
+                                     AND P.INDICADOR_TIPO_COMUNICADO = 'B')
+   AND G.SEQUENCIAL_TITULO_RECEBER(+) = I.SEQUENCIAL_TITULO_GERADO)");
+  Q_OrigemSerasa->AfterOpen = [](TDataSet& d) {
+    if (TField* x = d.FindField("VALOR")) x->DisplayFormat = ",0.00";
+  };
+  Q_BoletoSerasa->AfterOpen = [](TDataSet& d) {
+    if (TField* x = d.FindField("VALOR_BOLETO")) x->DisplayFormat = ",0.00";
+  };
+  b_visualiza_boleto_serasa = make<TSpeedButton>("b_visualiza_boleto_serasa").Parent(TabSerasa).Caption("Visualiza")
+                                  .Enabled(false);
+  grade("DBGridOrigemSerasa", Q_OrigemSerasa, TabSerasa);
+  grade("DBGridBoletoSerasa", Q_BoletoSerasa, TabSerasa);
   grade("DBGridOrigem", Q_Origem, TabConversao);
   grade("DBGridDestino", Q_Destino, TabConversao);
   grade("DBGridComissao", Q_Comissao, TabSheet8);
@@ -1839,6 +1868,13 @@ void TF_Titulo_Receber_Novo_Detalhe::PageControl1Change(TObject*) {
     Q_Destino->ParamByName("SEQUENCIAL_CONVERSAO").SetValue(
         Q_Conversao->IsEmpty() ? Variant(Null) : Q_Conversao->FieldByName("SEQUENCIAL_CONVERSAO").Value());
     Q_Destino->Open();
+  } else if (aba == TabSerasa) {
+    for (TQuery* q : {Q_OrigemSerasa, Q_BoletoSerasa}) {
+      q->Close();
+      q->ParamByName("SEQUENCIAL_TITULO_RECEBER").SetValue(chave);
+      q->Open();
+    }
+    b_visualiza_boleto_serasa->SetEnabled(!Q_BoletoSerasa->IsEmpty());
   } else if (aba == TabSheet8) {
     Q_Comissao->Close();
     Q_Comissao->ParamByName("CHAVE").SetValue(chave);

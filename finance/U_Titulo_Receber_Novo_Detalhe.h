@@ -181,6 +181,11 @@ class TF_Titulo_Receber_Novo_Detalhe : public TF_DetailGrid2 {
   TPanel* Pnl_ComissaoConversao;
   TLabel* Lbl_TituloConversao;
 
+  // "Serasa/PEFIN"
+  TQuery* Q_OrigemSerasa;
+  TQuery* Q_BoletoSerasa;
+  TSpeedButton* b_visualiza_boleto_serasa;
+
   // "Conversão"
   TQuery* Q_Conversao;
   TQuery* Q_Origem;

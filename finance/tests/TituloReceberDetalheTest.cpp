@@ -397,7 +397,9 @@ UPDATE ZELOR_FIN.TITULO_RECEBER SET DATA_BAIXA = DATE '2026-02-07', VALOR_RECEBI
     EXPECT_DOUBLE_EQ(e.Q_Resumo->FieldByName("VALOR_LIQUIDO_DOLAR").AsFloat(), 180);
     EXPECT_FALSE(e.TabSheet4->TabVisible());  // no bordero
     // The other tabs load what they show.
-    for (TTabSheet* aba : {e.TabConversao, e.TabSheet8, e.TabSheet9, e.TabSheet2}) ui::testing::ChooseTab(e.PageControl1, aba);
+    for (TTabSheet* aba : {e.TabConversao, e.TabSerasa, e.TabSheet8, e.TabSheet9, e.TabSheet2})
+      ui::testing::ChooseTab(e.PageControl1, aba);
+    EXPECT_FALSE(e.b_visualiza_boleto_serasa->Enabled());
     EXPECT_TRUE(e.Q_Origem->IsEmpty());
     EXPECT_TRUE(e.Q_Comissao->Active());
   });
@@ -564,12 +566,16 @@ TEST_F(TituloReceberDetalhe, InterestAndFineOfTheCollectionSpeciesByMethod) {
 }
 
 // A title converted twice: the origins of both conversions, the destinations
-// of the last one.
+// of the last one; and the credit-bureau notice it is in.
 TEST_F(TituloReceberDetalhe, ConversionsOfTheTitle) {
   Sql("INSERT INTO ZELOR_FIN.ITEM_CONVERSAO_RECEBER (SEQUENCIAL_ITEM_CONVERSAO, SEQUENCIAL_CONVERSAO, "
       "SEQUENCIAL_TITULO_ORIGEM, SEQUENCIAL_TITULO_DESTINO) "
       "SELECT 1, 10, 4, 5 FROM DUAL UNION ALL SELECT 2, 10, 3, 5 FROM DUAL UNION ALL "
       "SELECT 3, 11, 4, 6 FROM DUAL UNION ALL SELECT 4, 11, 4, 7 FROM DUAL");
+  Sql("INSERT INTO ZELOR_FIN.SERASA_PEFIN_ITEM (ID_SERASA_PEFIN_ITEM, SEQUENCIAL_TITULO_GERADO, VALOR_BOLETO, NUMERO_TITULO) "
+      "VALUES (1, 6, 200, 'SER-1')");
+  Sql("INSERT INTO ZELOR_FIN.SERASA_PEFIN_ITEM_DOCUMENTO (ID_SERASA_PEFIN_ITEM, INDICADOR_TIPO_COMUNICADO, "
+      "SEQUENCIAL_TITULO_RECEBER) SELECT 1, 'B', 4 FROM DUAL UNION ALL SELECT 1, 'B', 5 FROM DUAL");
   ui::testing::Session s;
   Abre(s, 4, [&](TF_Titulo_Receber_Novo_Detalhe& e) {
     ui::testing::ChooseTab(e.PageControl1, e.TabConversao);
@@ -579,6 +585,14 @@ TEST_F(TituloReceberDetalhe, ConversionsOfTheTitle) {
       destinos.insert(e.Q_Destino->FieldByName("CHAVE").AsInteger());
     EXPECT_EQ(origens, (std::set<int>{3, 4}));
     EXPECT_EQ(destinos, (std::set<int>{6, 7}));
+    // The credit-bureau notice this title is in: its titles and the slip it made.
+    ui::testing::ChooseTab(e.PageControl1, e.TabSerasa);
+    std::set<int> avisados;
+    for (e.Q_OrigemSerasa->First(); !e.Q_OrigemSerasa->Eof(); e.Q_OrigemSerasa->Next())
+      avisados.insert(e.Q_OrigemSerasa->FieldByName("SEQUENCIAL_TITULO_RECEBER").AsInteger());
+    EXPECT_EQ(avisados, (std::set<int>{4, 5}));
+    EXPECT_EQ(e.Q_BoletoSerasa->RecordCount(), 1);
+    EXPECT_TRUE(e.b_visualiza_boleto_serasa->Enabled());
   });
   s.Verify();
 }
