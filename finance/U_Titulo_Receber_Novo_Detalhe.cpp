@@ -1710,12 +1710,26 @@ void TF_Titulo_Receber_Novo_Detalhe::DBEdit_ValorExit(TObject*) {
   TQuery& t = Titulo();
   if (!Editando()) return;
   const double valor = t.FieldByName("VALOR").AsFloat();
-  if (t.State() == dsInsert && t.FieldByName("CODIGO_INDICE").AsFloat() != 1 && !t.FieldByName("CODIGO_INDICE").IsNull()) {
+  if (t.State() == dsInsert && !t.FieldByName("CODIGO_INDICE").IsNull()) {
+    // The day's rate, the previous day's while the day is not quoted yet.
+    std::unique_ptr<TQuery> c = ConsultaPropria();
+    c->SQL().SetText(R"(SELECT CASE WHEN NVL(ZELOR_FIN.VALOR_INDICE(:CODIGO_INDICE, :HOJE), 0) = 0
+                   THEN ZELOR_FIN.VALOR_INDICE(:CODIGO_INDICE, :HOJE - 1)
+                   ELSE ZELOR_FIN.VALOR_INDICE(:CODIGO_INDICE, :HOJE) END COTACAO_HOJE
+  FROM DUAL)");
+    c->ParamByName("CODIGO_INDICE").SetValue(t.FieldByName("CODIGO_INDICE").Value());
+    c->ParamByName("HOJE").SetAsDateTime(DateOf(t.FieldByName("DATA_EMISSAO").IsNull() ? DataServidor()
+                                                                                        : t.FieldByName("DATA_EMISSAO").AsDateTime()));
+    c->Open();
     const double cotacao = CotacaoIndice(t.FieldByName("CODIGO_INDICE").AsFloat());
-    t.FieldByName("VALOR_ABERTO").SetAsFloat(valor * cotacao);
-    t.FieldByName("VALOR_TOTAL_CONVERTIDO").SetAsFloat(valor);
+    if (t.FieldByName("CODIGO_INDICE").AsFloat() != 1) {
+      t.FieldByName("VALOR_ABERTO").SetAsFloat(valor * cotacao);
+      t.FieldByName("VALOR_TOTAL_CONVERTIDO").SetAsFloat(valor);
+    }
     t.FieldByName("VALOR_CONVERTIDO").SetAsFloat(valor * cotacao);
     t.FieldByName("VALOR_ATUALIZADO").SetAsFloat(valor * cotacao);
+    t.FieldByName("VALOR_CAMBIO").SetValue(c->FieldByName("COTACAO_HOJE").Value());
+    t.FieldByName("COTACAO_HOJE").SetValue(c->FieldByName("COTACAO_HOJE").Value());
   }
   const bool estrangeira = t.FieldByName("CODIGO_INDICE").AsFloat() != NumeroConfiguracao("MOEDA_NACIONAL");
   ExibePaineisMoeda(estrangeira);

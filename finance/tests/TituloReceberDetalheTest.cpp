@@ -649,4 +649,31 @@ TEST_F(TituloReceberDetalhe, ChoosingForecastEmptiesTheCustomer) {
   s.Verify();
 }
 
+// A new dollar title: converted at the day's quotation, or the previous
+// day's while the day is quoted 0.
+TEST_F(TituloReceberDetalhe, NewForeignTitleConvertedAtTheQuotation) {
+  db_.database->RunScript(*db_.session, R"(
+INSERT INTO ZELOR.CONFIG_ZELOR (ID_CONFIG_ZELOR) SELECT 1 FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM ZELOR.CONFIG_ZELOR);
+UPDATE ZELOR.CONFIG_ZELOR SET MOEDA_NACIONAL = 1;
+INSERT INTO ZELOR_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA) VALUES (2, 'Dólar', 'US$');
+INSERT INTO ZELOR_FIN.INDICE_COTACAO (CODIGO_INDICE, DATA, VALOR) VALUES (2, TRUNC(SYSDATE), 0);
+INSERT INTO ZELOR_FIN.INDICE_COTACAO (CODIGO_INDICE, DATA, VALOR) VALUES (2, TRUNC(SYSDATE) - 1, 5.25);
+)", "dolar");
+  ui::testing::Session s;
+  s.ExpectModal<TF_Titulo_Receber_Novo_Detalhe>([&](TF_Titulo_Receber_Novo_Detalhe& e) {
+    TQuery& t = Titulos();
+    t.FieldByName("CODIGO_INDICE").SetAsFloat(2);
+    t.FieldByName("VALOR").SetAsFloat(100);
+    e.DBEdit_ValorExit(e.DBEdit_Valor);
+    EXPECT_DOUBLE_EQ(t.FieldByName("COTACAO_HOJE").AsFloat(), 5.25);
+    EXPECT_DOUBLE_EQ(t.FieldByName("VALOR_TOTAL_CONVERTIDO").AsFloat(), 100);
+    EXPECT_TRUE(e.pMoedaEstrangeira->Visible());
+    EXPECT_EQ(e.lbMoedaEstrangeira->Caption(), "US$");
+    t.Cancel();
+    e.Close();
+  });
+  lista_->B_NovoClick(nullptr);
+  s.Verify();
+}
+
 }  // namespace
