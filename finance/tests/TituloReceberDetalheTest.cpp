@@ -676,4 +676,23 @@ INSERT INTO ZELOR_FIN.INDICE_COTACAO (CODIGO_INDICE, DATA, VALOR) VALUES (2, TRU
   s.Verify();
 }
 
+// The refresh after an instruction reads the stored row again and writes
+// nothing of the row in memory; the list's modify statement comes back.
+TEST_F(TituloReceberDetalhe, ReloadReadsTheStoredRowAndWritesNothing) {
+  ui::testing::Session s;
+  Abre(s, 4, [&](TF_Titulo_Receber_Novo_Detalhe& e) {
+    const std::string modifica = lista_->Upd_Titulo_Receber->ModifySQL.Text();
+    TQuery& t = Titulos();
+    t.FieldByName("NUMERO_TITULO").SetAsString("NA-MEMORIA");
+    Sql("UPDATE ZELOR_FIN.TITULO_RECEBER SET VALOR = 77 WHERE SEQUENCIAL_TITULO_RECEBER = 4");
+    e.RecarregaTituloReceber(false);
+    EXPECT_DOUBLE_EQ(t.FieldByName("CHAVE").AsFloat(), 4);
+    EXPECT_DOUBLE_EQ(t.FieldByName("VALOR").AsFloat(), 77);
+    EXPECT_EQ(t.FieldByName("NUMERO_TITULO").AsString(), "CON-4");
+    EXPECT_EQ(Texto("SELECT NUMERO_TITULO FROM ZELOR_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 4"), "CON-4");
+    EXPECT_EQ(lista_->Upd_Titulo_Receber->ModifySQL.Text(), modifica);
+  });
+  s.Verify();
+}
+
 }  // namespace
