@@ -695,4 +695,28 @@ TEST_F(TituloReceberDetalhe, ReloadReadsTheStoredRowAndWritesNothing) {
   s.Verify();
 }
 
+// A title made for a transport document is linked to it in its own save.
+TEST_F(TituloReceberDetalhe, TransportDocumentLinkWrittenWithTheTitle) {
+  lista_->cte = true;
+  lista_->id_cte = 55;
+  ui::testing::Session s;
+  double chave = 0;
+  s.ExpectModal<TF_Titulo_Receber_Novo_Detalhe>([&](TF_Titulo_Receber_Novo_Detalhe& e) {
+    TQuery& t = Titulos();
+    chave = t.FieldByName("CHAVE").AsFloat();
+    t.FieldByName("NUMERO_TITULO").SetAsString("CTE-1");
+    t.FieldByName("CODIGO_CLIENTE").SetAsFloat(10);
+    t.FieldByName("CODIGO_EMPENHO").SetAsFloat(1);
+    t.FieldByName("VALOR").SetAsFloat(90);
+    t.FieldByName("DATA_VENCIMENTO").SetAsDateTime(EncodeDate(2030, 1, 8));
+    Click(e.B_Grava);
+  });
+  lista_->B_NovoClick(nullptr);
+  s.Verify();
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIS.CTE_TITULO_RECEBER WHERE ID_CTE = 55 AND SEQUENCIAL_TITULO_RECEBER = " +
+                   FloatToStr(chave)),
+            1);
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.TITULO_RECEBER WHERE NUMERO_TITULO = 'CTE-1'"), 1);
+}
+
 }  // namespace
