@@ -123,8 +123,13 @@ void TBaseDetailGrid::ExcluiRegistro(TQuery* MTable, bool Pergunta, int Retorno)
     Retorno = MessageDlg(Texto("IDS_0", "Deseja excluir registro?"), mtConfirmation, Buttons({mbYes, mbNo}));
   if (Retorno != mrYes) return;
   MainTable = MTable;
-  db::ApplyInTransaction(
-      *MainTable, [this] { MainTable->Delete(); }, [this] { OnCommit(true); }, [this] { Cancela(); });
+  if (ModoDevolucao() && MainTable->Conn().InTransaction()) {
+    db::ApplyInOuterTransaction(
+        *MainTable, [this] { MainTable->Delete(); }, [this] { OnCommit(true); }, [this] { Cancela(); });
+  } else {
+    db::ApplyInTransaction(
+        *MainTable, [this] { MainTable->Delete(); }, [this] { OnCommit(true); }, [this] { Cancela(); });
+  }
 }
 
 void TBaseDetailGrid::ConsultaRegistro(TQuery* MTable) {
@@ -149,8 +154,27 @@ void TBaseDetailGrid::Altera() { MainTable->Edit(); }
 void TBaseDetailGrid::Cancela() { MainTable->CancelUpdates(); }
 void TBaseDetailGrid::ExecutaOnExit() { ui::RunPendingExit(*this, geracao_ == Geracao::Segunda); }
 
+namespace {
+std::function<bool()>& VerificaModoDevolucao() {
+  static std::function<bool()> verifica;
+  return verifica;
+}
+}  // namespace
+
+void RegistraModoDevolucao(std::function<bool()> Verifica) { VerificaModoDevolucao() = std::move(Verifica); }
+
+bool ModoDevolucao() {
+  const std::function<bool()>& v = VerificaModoDevolucao();
+  return v && v();
+}
+
 void TBaseDetailGrid::Grava() {
   if (geracao_ == Geracao::Primeira) ExecutaOnExit();
+  if (ModoDevolucao() && MainTable->Conn().InTransaction()) {
+    db::ApplyInOuterTransaction(
+        *MainTable, [this] { MainTable->Post(); }, [this] { OnCommit(false); }, [this] { Altera(); });
+    return;
+  }
   db::ApplyInTransaction(
       *MainTable, [this] { MainTable->Post(); }, [this] { OnCommit(false); }, [this] { Altera(); });
 }

@@ -15,6 +15,13 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Translation.h"
 
+// While the goods-return wizard keeps its transaction open for a title of its
+// own, the record editors it drives save into that transaction (under a
+// savepoint) and commit nothing: the wizard commits or rolls back the whole
+// return. The returns screens register the check when they load.
+void RegistraModoDevolucao(std::function<bool()> Verifica);
+bool ModoDevolucao();
+
 // One switched control of the read-only mode. Entry 0 holds the form's show
 // handler, the further entries the switched components. The table grows with
 // the form, so every switchable component is switched and put back, however

@@ -140,9 +140,16 @@ INSERT INTO ZELOR_FIN.REGIAO_REPRESENTANTE (CODIGO_REPRESENTANTE, SEQUENCIAL_REG
                       ", TRUNC(SYSDATE) " + dias + ", '" + tipo + "', " + motivo + ")");
   }
   void Titulo(int seq, int cliente, const char* vencimento, double valor, const char* baixa) {
+    // The receivables list shows a title with its ledger account and species.
+    db_.session->Exec("INSERT INTO ZELOR_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO) SELECT 1, 'Vendas' FROM DUAL "
+                      "WHERE NOT EXISTS (SELECT 1 FROM ZELOR_GER.EMPENHO WHERE CODIGO_EMPENHO = 1)");
+    db_.session->Exec("INSERT INTO ZELOR_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE, DESCRICAO) "
+                      "SELECT 1, 'DM', 'Duplicata' FROM DUAL "
+                      "WHERE NOT EXISTS (SELECT 1 FROM ZELOR_FIN.ESPECIE_TITULO WHERE SEQUENCIAL_ESPECIE_TITULO = 1)");
     db_.session->Exec("INSERT INTO ZELOR_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO, CODIGO_EMPRESA, "
+                      "CODIGO_EMPRESA_LOCAL, CODIGO_EMPENHO, SEQUENCIAL_ESPECIE_TITULO, "
                       "CODIGO_CLIENTE, DATA_EMISSAO, DATA_VENCIMENTO, VALOR, DATA_BAIXA) VALUES (" +
-                      std::to_string(seq) + ", 'T" + std::to_string(seq) + "', 1, " + std::to_string(cliente) +
+                      std::to_string(seq) + ", 'T" + std::to_string(seq) + "', 1, 1, 1, 1, " + std::to_string(cliente) +
                       ", TRUNC(SYSDATE) - 60, TRUNC(SYSDATE) " + vencimento + ", :V, " + baixa + ")",
                       {{"V", oracle::Value::Num(valor)}});
   }
@@ -452,8 +459,8 @@ INSERT INTO ZELOR_FIN.MOVIMENTO_CHEQUE_PRE (ID_MOVIMENTO_CHEQUE_PRE, SEQUENCIAL_
     // A title's details: the receivables editor on that title, read-only.
     ASSERT_TRUE(f.Q_Titulo->Locate("TIPO;CHAVE", {Variant("TIT"), Variant(2)}));
     s.ExpectModal<TF_Titulo_Receber_Novo_Detalhe>([&](TF_Titulo_Receber_Novo_Detalhe& e) {
-      EXPECT_EQ(e.DBEdit_Numero->Text(), "T2");
-      EXPECT_TRUE(e.DBEdit_Numero->ReadOnly());
+      EXPECT_EQ(e.DBEdit1->Text(), "T2");
+      EXPECT_TRUE(e.DBEdit1->ReadOnly());
       EXPECT_FALSE(e.Grava1->Visible());
       Click(e.B_Sair);
     });

@@ -1,5 +1,6 @@
 // Stand-alone routines of the schema ZELOR_FIN: currency rates, the texts the
 // lists show for titles, agents and purchases, and sums over receipts.
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -19,14 +20,20 @@ std::string ReceiptSum(const std::string& a, const std::string& b) {
 }  // namespace
 
 void RegisterZelorFinSchema(Registry& r) {
-  // The rate of a currency index on a day: 1 for the national currency
-  // (CONFIG_ZELOR.MOEDA_NACIONAL); this database keeps no daily rates of others.
+  // The rate of a currency index on a day (today when left out): 1 for the
+  // national currency (CONFIG_ZELOR.MOEDA_NACIONAL), else the day's row of
+  // ZELOR_FIN.INDICE_COTACAO, which may hold 0 for a day not quoted yet.
   r.Function("ZELOR_FIN.VALOR_INDICE", {In("P_INDICE"), Opt("P_DATA", OraType::Date)}, OraType::Number,
              Guarded("ZELOR_FIN.VALOR_INDICE", [](Session& s, Args& a) -> Value {
                if (a.IsNull(0)) return Value::Null();
                const Value nacional = s.Scalar("SELECT MAX(MOEDA_NACIONAL) FROM ZELOR.CONFIG_ZELOR");
                if (!nacional.IsNull() && NumberOr0(nacional) == a.Number(0)) return Value::Int(1);
-               NotStored("ZELOR_FIN.VALOR_INDICE", "a cotação diária do índice " + a.Text(0));
+               const double dia = std::floor(DayOf(a[1], Today(s)));
+               const std::vector<Value> row =
+                   Row(s, "SELECT VALOR FROM ZELOR_FIN.INDICE_COTACAO WHERE CODIGO_INDICE = :P_INDICE AND DATA = :P_DIA",
+                       {{"P_INDICE", a[0]}, {"P_DIA", Value::DateTime(dia)}});
+               if (row.empty()) NotStored("ZELOR_FIN.VALOR_INDICE", "a cotação diária do índice " + a.Text(0));
+               return row[0];
              }));
 
   // Beneficiary of a payable title: the favoured party, else the supplier,

@@ -42,7 +42,7 @@ TEST_F(DemoDatabase, BuildsAndReopensWithItsRows) {
   EXPECT_EQ(s->Scalar("SELECT calculo_faturamento FROM ZELOR.CONFIG_ZELOR").text, "METODO_A");
   EXPECT_EQ(Number(s->Scalar("SELECT COUNT(*) FROM ZELOR_FIN.CLIENTE C, ZELOR_VEN.ENTIDADE E "
                              "WHERE C.ID_ENTIDADE = E.ID_ENTIDADE")),
-            7);  // three customers, the group's SUFRAMA and foreign ones, and the two branches of a network
+            8);  // three customers, the group's SUFRAMA and foreign ones, the two branches of a network, an inactive one
   EXPECT_EQ(s->Scalar("SELECT NOME FROM ZELOR_RH.FUNCIONARIO WHERE TRIM(USERNAME) = TRIM(USER)").text,
             "Usuário de Demonstração");
   // The keys drawn for the demo rows are behind the sequences: a new party gets a free key.
@@ -50,8 +50,8 @@ TEST_F(DemoDatabase, BuildsAndReopensWithItsRows) {
             Number(s->Scalar("SELECT MAX(ID_ENTIDADE) + 1 FROM ZELOR_VEN.ENTIDADE")));
   // views over the rows: the demo user's companies, the open titles and their delay
   EXPECT_EQ(Number(s->Scalar("SELECT COUNT(*) FROM ZELOR.EMPRESAS_PERMITIDAS")), 2);
-  // two overdue titles of the receivables, two of the settlement demo
-  EXPECT_EQ(Number(s->Scalar("SELECT COUNT(*) FROM ZELOR_FIN.V_TITULO_RECEBER_ABERTO WHERE DIAS_ATRASO > 0")), 4);
+  // overdue: two of the receivables, two of the settlement demo, three of the titles demo
+  EXPECT_EQ(Number(s->Scalar("SELECT COUNT(*) FROM ZELOR_FIN.V_TITULO_RECEBER_ABERTO WHERE DIAS_ATRASO > 0")), 7);
   EXPECT_EQ(Number(s->Scalar("SELECT MAX(DIAS_ATRASO) FROM ZELOR_FIN.V_TITULO_RECEBER_ABERTO")), 45);
   EXPECT_THROW(db->Connect("DEMO", "outra"), Exception);
 }

@@ -438,6 +438,16 @@ void TCustomRadioGroup::SetItems(std::initializer_list<std::string_view> items) 
   for (auto s : items) items_->Add(s);
 }
 
+bool TCustomRadioGroup::ItemEnabled(int i) const {
+  return i < 0 || static_cast<size_t>(i) >= itemDisabled_.size() || !itemDisabled_[static_cast<size_t>(i)];
+}
+
+void TCustomRadioGroup::SetItemEnabled(int i, bool v) {
+  if (i < 0) return;
+  if (static_cast<size_t>(i) >= itemDisabled_.size()) itemDisabled_.resize(static_cast<size_t>(i) + 1, false);
+  itemDisabled_[static_cast<size_t>(i)] = !v;
+}
+
 void TCustomRadioGroup::SetItemIndex(int i) {
   ui::NotifyChanged(*this, ui::Change::Value);
   if (i < -1 || i >= items_->Count()) i = -1;

@@ -4,6 +4,7 @@
 // Class trees and class names follow the platform's, since screens compare them.
 #include <memory>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "platform/rtl/StringList.h"
@@ -270,11 +271,15 @@ class TCustomRadioGroup : public TCustomGroupBox {
   virtual void SetItemIndex(int i);
   int Columns() const { return columns_; }
   void SetColumns(int c) { columns_ = c; }
+  // The enabled state of one item's button (all enabled at first).
+  bool ItemEnabled(int i) const;
+  void SetItemEnabled(int i, bool v);
   bool TakesFocusOnClick() const override { return true; }
   void DumpValues(std::string& out) const override;
 
  private:
   std::unique_ptr<TStringList> items_;
+  std::vector<bool> itemDisabled_;
   int itemIndex_ = -1;
   int columns_ = 1;
 };

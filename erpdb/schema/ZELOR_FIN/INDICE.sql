@@ -1,10 +1,10 @@
 CREATE TABLE ZELOR_FIN.INDICE (
+  MASCARA                       VARCHAR2(30),
   CODIGO_INDICE  NUMBER(10) NOT NULL,
   CIFRA          VARCHAR2(100),
   DESCRICAO      VARCHAR2(100),
   ABATIMENTO               NUMBER(15,2),
   DATA                     DATE,
   VALOR                    NUMBER(15,2),
-  MASCARA                       VARCHAR2(30),
   CONSTRAINT FIN0160_0001 PRIMARY KEY (CODIGO_INDICE)
 );

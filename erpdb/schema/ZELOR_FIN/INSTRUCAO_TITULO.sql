@@ -21,7 +21,7 @@ CREATE TABLE ZELOR_FIN.INSTRUCAO_TITULO (
   SEQ_CONTA_CORRENTE            NUMBER(10),
   SITUACAO_APROVACAO            VARCHAR2(2),
   USERNAME                      VARCHAR2(30),
-  USUARIO                       VARCHAR2(30),
+  USUARIO                       NUMBER(10),
   USUARIO_APROVACAO             VARCHAR2(30),
   USUARIO_CRIACAO               VARCHAR2(30),
   USUARIO_VISTO                 VARCHAR2(30),

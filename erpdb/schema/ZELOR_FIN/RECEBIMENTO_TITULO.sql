@@ -1,4 +1,8 @@
 CREATE TABLE ZELOR_FIN.RECEBIMENTO_TITULO (
+  MOEDA_RECEBIMENTO             NUMBER(10),
+  VALOR_COTACAO                 NUMBER(15,6),
+  USUARIO                       VARCHAR2(30),
+  DATA_CRIACAO                  DATE,
   ACRESCIMO1                     NUMBER(15,2),
   ACRESCIMO2                     NUMBER(15,2),
   CODIGO_TIPO_BAIXA              NUMBER(10),

@@ -1,6 +1,7 @@
 CREATE TABLE ZELOR_FIN.TIPO_BAIXA (
   CODIGO_TIPO_BAIXA  NUMBER(10) NOT NULL,
   DESCRICAO          VARCHAR2(100),
+  GERAR_ESTORNO_COMISSAO NUMBER(1),
   RECEBER            NUMBER(1),
   TIPO               CHAR(1),
   -- defaults of a bank settlement and whether the user may change them

@@ -1,4 +1,21 @@
 CREATE TABLE ZELOR_GER.RECEBIMENTO_FATURA_WF (
+  VALOR_COTACAO                 NUMBER(15,6),
+  USUARIO                       VARCHAR2(30),
+  DATA_CRIACAO                  DATE,
+  NUMERO_COMPROVANTE_RETENCAO   VARCHAR2(50),
+  DATA_PAGAMENTO                DATE,
+  NUMERO_FATURA                 VARCHAR2(50),
+  OBSERVACAO                    VARCHAR2(2000),
+  SEQUENCIAL_TITULO_RECEBER     NUMBER(10),
+  CODIGO_TIPO_BAIXA             NUMBER(10),
+  DATA                          DATE,
+  VALOR_BRUTO                   NUMBER(15,2),
+  VALOR_LIQUIDO                 NUMBER(15,2),
+  ACRESCIMO1                    NUMBER(15,2),
+  ACRESCIMO2                    NUMBER(15,2),
+  DESCONTO1                     NUMBER(15,2),
+  DESCONTO2                     NUMBER(15,2),
+  SITUACAO                      CHAR(1),
   ID_RECEBIMENTO_FATURA_WF  NUMBER(10) NOT NULL,
   CONSTRAINT GER0106_0001 PRIMARY KEY (ID_RECEBIMENTO_FATURA_WF)
 );
