@@ -195,8 +195,8 @@ TEST_F(RecebimentoTitulo, OpenerFixesTheReturnsCustomerAndListsItsOpenTitles) {
   NaTela(10, false, [&](Tela& f) {
     f.Q_Titulo_Aberto->Locate("SEQUENCIAL_TITULO_RECEBER", Variant(3));
     s_.ExpectModal<TF_Titulo_Receber_Novo_Detalhe>([&](TF_Titulo_Receber_Novo_Detalhe& d) {
-      EXPECT_EQ(d.DBEdit_Numero->Text(), "A-3");
-      EXPECT_FALSE(d.DBEdit_Numero->Enabled());
+      EXPECT_EQ(d.DBEdit1->Text(), "A-3");
+      EXPECT_FALSE(d.DBEdit1->Enabled());
       t::Click(d.B_Sair);
     });
     t::Click(f.b_detalhes);
