@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
 
@@ -151,10 +152,17 @@ bool Nulo(TDataSet& d, const char* campo) {
   TField* f = d.FindField(campo);
   return !f || f->IsNull();
 }
+bool Vazio(const Variant& v) { return v.IsNull() || v.IsEmpty(); }
 int Inteiro(TDataSet& d, const char* campo) { return static_cast<int>(std::lround(Numero(d, campo))); }
 TDateTime Data(TDataSet& d, const char* campo) {
   TField* f = d.FindField(campo);
-  return f && !f->IsNull() ? f->AsDateTime() : TDateTime(0);
+  if (!f || f->IsNull()) return TDateTime(0);
+  if (f->DataType() == ftString) {
+    // a computed date may come back as the database's text
+    int a = 0, m = 0, dia = 0;
+    if (std::sscanf(f->AsString().c_str(), "%d-%d-%d", &a, &m, &dia) == 3) return EncodeDate(a, m, dia);
+  }
+  return f->AsDateTime();
 }
 
 std::string Primeiros(const std::string& s, int n) { return Copy(s, 1, n); }
@@ -338,8 +346,9 @@ void TF_eDocImpressaoBoleto::FormCreate(TObject*) {
     q.Open();
     Metodo_Faturamento = q.Eof() ? "" : Texto(q, "CALCULO_FATURAMENTO");
   }
-  Calculo_Mora = LeConfiguracao("calculo_mora").AsString();
-  Calculo_Multa = LeConfiguracao("calculo_multa").AsString();
+  auto texto = [](const Variant& v) { return v.IsNull() || v.IsEmpty() ? std::string() : v.AsString(); };
+  Calculo_Mora = texto(LeConfiguracao("calculo_mora"));
+  Calculo_Multa = texto(LeConfiguracao("calculo_multa"));
 }
 
 std::string TF_eDocImpressaoBoleto::ObtemNossoNumero() {
@@ -433,7 +442,7 @@ TTextosBoleto TF_eDocImpressaoBoleto::PreencheBoleto(int OpcaoValor) {
   conta.NumeroConta = Texto(t, "CONTA_CORRENTE_DEFAULT");
   conta.DigitoConta = Texto(t, "DIGITO_CONTA_CORRENTE_DEFAULT");
   conta.TipoConta = Texto(t, "TIPO_CONTA");
-  conta.BancoCorrespondente = Banco_Correspondente.IsNull() ? "" : Banco_Correspondente.AsString();
+  conta.BancoCorrespondente = Vazio(Banco_Correspondente) ? "" : Banco_Correspondente.AsString();
   conta.UsoBanco = Texto(t, "USO_BANCO_COBRANCA");
   conta.ImprimirDigitoBoleto = Inteiro(t, "IMPRIME_DIGITO_VERIFICADOR");
   conta.CIP = Texto(t, "CIP");
@@ -589,7 +598,7 @@ TTextosBoleto TF_eDocImpressaoBoleto::PreencheBoleto(int OpcaoValor) {
 
   b.DescontoAbatimento =
       Inteiro(*Q_Parametros, "DESCONTO_ABATIMENTO_BOLETO") == 1 && ObservacaoValorAbatimento == 0 ? Numero(t, "DESCONTO_ABATIMENTO") : 0;
-  if (!Banco_Correspondente.IsNull() || Inteiro(t, "IMPRIME_SACADOR_AVALISTA") == 1) {
+  if (!Vazio(Banco_Correspondente) || Inteiro(t, "IMPRIME_SACADOR_AVALISTA") == 1) {
     b.SacadoAvalista.Nome = Texto(t, "SACADOR_AVALISTA");
     b.SacadoAvalista.NumeroCPFCGC = FormataDocumentoAvalista(Texto(t, "SACADOR_AVALISTA_CNPJ"));
   }
@@ -686,7 +695,7 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const std::string& Origem, const std::s
       conta_correspondente = Nulo(t, "SEQ_CONTA_CORRESPONDENTE") ? Variant() : Variant(Numero(t, "SEQ_CONTA_CORRESPONDENTE"));
       AbreAgenciaBoleto();
       NumeroBoletoTitulo = ObtemNossoNumero();
-      if (!Banco_Correspondente.IsNull()) {
+      if (!Vazio(Banco_Correspondente)) {
         banco_NN = Banco_Correspondente.AsFloat();
         sequencial_conta = Numero(t, "SEQ_CONTA_CORRESPONDENTE");
       } else {
