@@ -12,6 +12,7 @@
 #include "framework/Rotinas.h"
 #include "framework/U_Library.h"
 #include "framework/U_LibraryDB.h"
+#include "framework/U_Notify.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
@@ -328,6 +329,24 @@ TF_eDocImpressaoBoleto::TF_eDocImpressaoBoleto(TComponent* owner) : TFilter(owne
       "CASE WHEN C.UTILIZA_OBSERVACAO_BOLETO = 1 THEN NVL(C.GERAR_OBS_PADRAO_VARIAVEIS, 0) ELSE 0 END GERAR_OBS_PADRAO_VARIAVEIS "
       "FROM (SELECT :BANCO CODIGO FROM DUAL) K LEFT JOIN ZELOR_FIN.BANCO B ON B.CODIGO_BANCO = K.CODIGO "
       "LEFT JOIN ZELOR_FIN.CONTA_CORRENTE C ON C.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE");
+  qryDadosEmail = NovaQuery(
+      this, "qryDadosEmail",
+      "SELECT P.ENVIAR_EMAIL_BOLETO, P.ID_AUTO_TEXTO, A.ASSUNTO, A.MENSAGEM, PN.REMETENTE_DEFAULT, PN.ID_PROCESSO_NOTIFICACAO, "
+      "C.ID_ENTIDADE, C.RAZAO_SOCIAL, C.CGC CLIENTE_CNPJ, T.CODIGO_EMPRESA, T.SEQUENCIAL_TITULO_RECEBER, T.DATA_VENCIMENTO, "
+      "E.CGC EMPRESA_CNPJ, E.RAZAO_SOCIAL EMPRESA_RAZAO_SOCIAL, E.ENDERECO EMPRESA_ENDERECO, E.CEP EMPRESA_CEP, "
+      "E.UF EMPRESA_UF, E.CIDADE EMPRESA_CIDADE, N.NOTA_SAIDA "
+      "FROM ZELOR_FIN.TITULO_RECEBER T JOIN ZELOR_FIN.CLIENTE C ON C.CODIGO_CLIENTE = T.CODIGO_CLIENTE "
+      "JOIN ZELOR_FIN.PARAMETROS P ON P.CODIGO_EMPRESA = T.CODIGO_EMPRESA AND P.ENVIAR_EMAIL_BOLETO = 1 "
+      "JOIN ZELOR_FIS.EMPRESA E ON E.CODIGO_EMPRESA = T.CODIGO_EMPRESA "
+      "LEFT JOIN ZELOR.AUTO_TEXTO A ON A.ID_AUTO_TEXTO = P.ID_AUTO_TEXTO "
+      "LEFT JOIN ZELOR.PROCESSO_NOTIFICACAO PN ON PN.ID_PROCESSO_NOTIFICACAO = A.ID_PROCESSO_NOTIFICACAO "
+      "LEFT JOIN ZELOR_FIN.RELACIONAMENTO_TITULO_RECEBER R ON R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER "
+      "LEFT JOIN ZELOR_MAT.NOTA_SAIDA N ON N.SEQUENCIAL_NOTA_SAIDA = R.SEQUENCIAL_NOTA_SAIDA "
+      "WHERE T.SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER");
+  qryEntidade = NovaQuery(this, "qryEntidade",
+                          "SELECT EN.CODIGO_ENTIDADE, EN.NOME, EE.EMAIL, EE.TIPO_MAIL FROM ZELOR_VEN.ENTIDADE EN "
+                          "JOIN ZELOR_VEN.ENTIDADE_EMAIL EE ON EE.ID_ENTIDADE = EN.ID_ENTIDADE "
+                          "WHERE EN.ID_ENTIDADE = :id_entidade AND EE.TIPO_MAIL = 'FI' ORDER BY EE.ID_ENTIDADE_EMAIL");
   gbBoleto = new TgbTitulo(this);
   FormCreate(this);
 }
@@ -852,6 +871,72 @@ bool TF_eDocImpressaoBoleto::ImprimeBoletosGerados(const TStrings& Boletos) {
   }
 }
 
-bool TF_eDocImpressaoBoleto::GerarNotificacaoEnvioBoleto(double, const std::string&, bool) { return true; }
+std::string TF_eDocImpressaoBoleto::EmailsFinanceirosEntidade(double IdEntidade) {
+  qryEntidade->Close();
+  qryEntidade->ParamByName("id_entidade").SetAsFloat(IdEntidade);
+  qryEntidade->Open();
+  std::string emails;
+  for (; !qryEntidade->Eof(); qryEntidade->Next()) emails += (emails.empty() ? "" : ";") + Texto(*qryEntidade, "EMAIL");
+  qryEntidade->Close();
+  return emails;
+}
+
+bool TF_eDocImpressaoBoleto::GerarNotificacaoEnvioBoleto(double SequencialTitulo, const std::string& Caminho, bool Enviar) {
+  if (!Enviar) return true;
+  {
+    TQuery q(nullptr);
+    q.DatabaseName = "Data_Base";
+    q.SQL().SetText("SELECT COUNT(*) QTDE FROM ZELOR_FIN.TITULO_RECEBER T JOIN ZELOR_FIN.PARAMETROS P ON P.CODIGO_EMPRESA = "
+                    "T.CODIGO_EMPRESA AND P.ENVIAR_EMAIL_BOLETO = 1 WHERE T.SEQUENCIAL_TITULO_RECEBER = :TITULO");
+    q.ParamByName("TITULO").SetAsFloat(SequencialTitulo);
+    q.Open();
+    if (q.FieldByName("QTDE").AsInteger() == 0) return true;
+  }
+  TQuery& d = *qryDadosEmail;
+  d.Close();
+  d.ParamByName("SEQUENCIAL_TITULO_RECEBER").SetAsFloat(SequencialTitulo);
+  d.Open();
+  if (d.Eof()) {
+    MessageDlg("ATENÇÃO! Esta empresa não está com parâmetros de Notificação configurados.", mtWarning, {mbOK});
+    return true;
+  }
+  const std::string destinatarios = EmailsFinanceirosEntidade(Numero(d, "ID_ENTIDADE"));
+  TF_Notify notify(this);
+  auto pedido = std::make_unique<TNotificacoes>();
+  TStringList lista;
+  pedido->chave = Variant(SequencialTitulo);
+  pedido->tabela = Variant("ZELOR_FIN.TITULO_RECEBER");
+  pedido->remetente = Variant(Texto(d, "REMETENTE_DEFAULT"));
+  pedido->destinatario = Variant(destinatarios);
+  pedido->assunto = Variant(Texto(d, "ASSUNTO"));
+  pedido->mensagem = Variant(Texto(d, "MENSAGEM"));
+  pedido->nome = Variant(Texto(d, "RAZAO_SOCIAL"));
+  pedido->codigoEmpresa = Variant(Numero(d, "CODIGO_EMPRESA"));
+  pedido->idProcesso = Variant(Numero(d, "ID_PROCESSO_NOTIFICACAO"));
+  pedido->Entidade->idEntidade = Variant(Numero(d, "ID_ENTIDADE"));
+  TEntidade& e = *pedido->Entidade;
+  for (const char* c : {"EMPRESA_CNPJ", "EMPRESA_RAZAO_SOCIAL", "EMPRESA_ENDERECO", "EMPRESA_CEP", "EMPRESA_UF", "EMPRESA_CIDADE"})
+    e.adicionarTag(Variant(std::string("<") + c + ">"), Variant(Texto(d, c)));
+  e.adicionarTag(Variant("<CLIENTE_CNPJ>"), Variant(Texto(d, "CLIENTE_CNPJ")));
+  e.adicionarTag(Variant("<CLIENTE_RAZAO_SOCIAL>"), Variant(Texto(d, "RAZAO_SOCIAL")));
+  for (const char* c : {"LISTA_ATRASADOS", "TOTAL_ATRASADOS", "LISTA_VENCER", "TOTAL_VENCER", "LISTA_ABERTOS", "TOTAL_ABERTOS",
+                        "LIMITE_CREDITO", "SALDO_LIMITE_CREDITO"})
+    e.adicionarTag(Variant(std::string("<CLIENTE_") + c + ">"), Variant(""));
+  e.adicionarTag(Variant("<TITULO_DATA_VENCIMENTO>"),
+                 Variant(Nulo(d, "DATA_VENCIMENTO") ? "" : DateToStr(d.FieldByName("DATA_VENCIMENTO").AsDateTime())));
+  e.adicionarTag(Variant("<TITULO_NUMERO_NOTA>"), Variant(Texto(d, "NOTA_SAIDA")));
+  const std::string caminho = Caminho.empty() ? carregarBoleto(SequencialTitulo) : Caminho;
+  if (!caminho.empty()) {
+    auto* anexo = new TAnexo();
+    anexo->nomeArquivo = Variant(ExtractFileName(caminho));
+    anexo->caminhoArquivo = Variant(caminho);
+    anexo->tamanhoArquivo = Variant(notify.getTamanhoArquivoFormatado(caminho));
+    pedido->ListaAnexos->AddObject(ExtractFileName(caminho), anexo);
+    e.adicionarTag(Variant("<LISTA_ANEXO>"), Variant(ExtractFileName(caminho)));
+  }
+  if (Trim(destinatarios).empty() || Trim(Texto(d, "REMETENTE_DEFAULT")).empty()) return false;
+  lista.AddObject(FloatToStr(SequencialTitulo), pedido.get());
+  return notify.notificar(&lista);
+}
 
 void TF_eDocImpressaoBoleto::VerificaFaixa(double, double) {}

@@ -45,6 +45,8 @@ class TF_eDocImpressaoBoleto : public TFilter {
   TQuery* Q_DadosCedente;
   TQuery* Q_AgenciaBoleto;
   TQuery* Q_Observacao_Banco;
+  TQuery* qryDadosEmail;
+  TQuery* qryEntidade;
   TgbTitulo* gbBoleto;
 
   bool GerarBoleto(const std::string& Origem, const std::string& Operacao, int OpcaoValor, TDateTime DataBase,
@@ -61,7 +63,9 @@ class TF_eDocImpressaoBoleto : public TFilter {
   bool ImprimeBoletoGerado(double SequencialTitulo, bool Visualizar);
   bool ImprimeBoletosGerados(const TStrings& Boletos);
 
-  // E-mail of the slip; a virtual seam so that the run can be observed.
+  // The slip handed to the notification sender, with the customer's
+  // financial addresses; True when nothing was to be sent.
+  std::string EmailsFinanceirosEntidade(double IdEntidade);
   virtual bool GerarNotificacaoEnvioBoleto(double SequencialTitulo, const std::string& Caminho, bool Enviar);
   bool GerarNotificacaoEnvioBoleto(double SequencialTitulo, bool Enviar) {
     return GerarNotificacaoEnvioBoleto(SequencialTitulo, "", Enviar);

@@ -320,4 +320,36 @@ TEST_F(EdocBoleto, TheUpdatedValueOptionMakesTheBaseDateTheDueDate) {
   ui.Verify();
 }
 
+TEST_F(EdocBoleto, ASentSlipBecomesOneNotificationToTheCustomersFinancialAddresses) {
+  Sql(R"(
+INSERT INTO ZELOR.PROCESSO_NOTIFICACAO (ID_PROCESSO_NOTIFICACAO, DESCRICAO, REMETENTE_DEFAULT) VALUES (1, 'Boletos', 'cobranca@frigo.com');
+INSERT INTO ZELOR.AUTO_TEXTO (ID_AUTO_TEXTO, ID_PROCESSO_NOTIFICACAO, NOME, ASSUNTO, MENSAGEM)
+  VALUES (1, 1, 'Boleto', 'Seu boleto', 'Segue o boleto de <CLIENTE_RAZAO_SOCIAL>: <LISTA_ANEXO>');
+INSERT INTO ZELOR_FIN.PARAMETROS (ID_PARAMETRO, CODIGO_EMPRESA, ENVIAR_EMAIL_BOLETO, ID_AUTO_TEXTO) VALUES (1, 1, 1, 1);
+INSERT INTO ZELOR_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) VALUES (1, 77, 'FI', 'a@mercado.com');
+INSERT INTO ZELOR_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) VALUES (2, 77, 'CO', 'compras@mercado.com');
+INSERT INTO ZELOR_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) VALUES (3, 77, 'FI', 'b@mercado.com');
+INSERT INTO ZELOR_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) VALUES (4, 77, 'FI', 'c@mercado.com');
+)");
+  ui::testing::Session ui;
+  TF_eDocImpressaoBoleto f(nullptr);
+  f.Imprimir = 0;
+  Chaves({1, 2});
+  ASSERT_TRUE(f.GerarBoleto("M", "I", 0, EncodeDate(2027, 1, 15), "", true, false, false));
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR.NOTIFICACAO"), 0);  // not asked to send
+  ASSERT_TRUE(f.GerarBoleto("M", "I", 0, EncodeDate(2027, 1, 15), "", true, true, false));
+  // title 1's customer has three financial addresses; title 2's has none and is not notified
+  ASSERT_EQ(Conta("SELECT COUNT(*) FROM ZELOR.NOTIFICACAO"), 1);
+  EXPECT_EQ(Texto("SELECT REMETENTE || '|' || DESTINATARIO || '|' || CHAVE || '|' || TABELA FROM ZELOR.NOTIFICACAO"),
+            "cobranca@frigo.com|a@mercado.com;b@mercado.com;c@mercado.com|1|ZELOR_FIN.TITULO_RECEBER");
+  const std::string arquivo = Texto("SELECT NOME_ARQUIVO FROM ZELOR.NOTIFICACAO_ANEXO");
+  EXPECT_EQ(arquivo.rfind("Tit", 0), 0u) << arquivo;
+  EXPECT_NE(Texto("SELECT MENSAGEM FROM ZELOR.NOTIFICACAO").find(arquivo), std::string::npos);
+  // stored slips re-sent with "N": the first is notified again; the second
+  // cannot be, which fails the run and prints nothing
+  EXPECT_FALSE(f.GerarBoleto("M", "N", 0, EncodeDate(2027, 1, 15), "", false, true, false));
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR.NOTIFICACAO"), 2);
+  ui.Verify();
+}
+
 }  // namespace
