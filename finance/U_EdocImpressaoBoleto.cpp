@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <stdexcept>
 
@@ -16,6 +17,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/Secrets.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
@@ -722,9 +724,11 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const std::string& Origem, const std::s
         sequencial_conta = Numero(t, "SEQ_CONTA_CORRENTE_DEFAULT");
       }
       VerificaFaixa(banco_NN, sequencial_conta);
-      if (Inteiro(t, "UTILIZA_COBREBEMX") == 1)
-        throw Exception("A conta " + Texto(t, "SEQ_CONTA_CORRENTE_DEFAULT") +
-                        " imprime boletos pelo componente de automação, que não está disponível nesta instalação.");
+      if (Inteiro(t, "UTILIZA_COBREBEMX") == 1) {
+        if (Codigo_Banco == 104 && !NumeroBoletoTitulo.empty()) NumeroBoletoTitulo.erase(0, 1);
+        ImprimeBoletoCobreBemX();
+        Abort();
+      }
       const TTextosBoleto textos = PreencheBoleto(OpcaoValor);
 
       VDivergenciaHomologacao = false;
@@ -940,3 +944,142 @@ bool TF_eDocImpressaoBoleto::GerarNotificacaoEnvioBoleto(double SequencialTitulo
 }
 
 void TF_eDocImpressaoBoleto::VerificaFaixa(double, double) {}
+
+// ---------------------------------------------------------------- automation component
+
+namespace {
+
+std::string Ambiente(const char* nome, const char* padrao) {
+  const char* v = std::getenv(nome);
+  return v && *v ? v : padrao;
+}
+
+}  // namespace
+
+std::string TF_eDocImpressaoBoleto::BuscaHtmlBoletoCobreBemX(double Banco) {
+  TQuery q(nullptr);
+  q.DatabaseName = "Data_Base";
+  q.SQL().SetText("SELECT HTML_BOLETO_COBREBEMX FROM ZELOR_FIN.BANCO WHERE CODIGO_BANCO = :BANCO "
+                  "AND HTML_BOLETO_COBREBEMX IS NOT NULL");
+  q.ParamByName("BANCO").SetAsFloat(Banco);
+  q.Open();
+  return q.Eof() ? "" : Texto(q, "HTML_BOLETO_COBREBEMX");
+}
+
+void TF_eDocImpressaoBoleto::ImprimeBoletoCobreBemX() {
+  CobreBemX = CreateOleObject("CobreBemX.ContaCorrente");
+  ConfiguraContaCobreBemX();
+  IncluiDocumentoCobreBemX();
+  TObjetoAutomacao::ImprimeArquivo = [](const std::string& arquivo) { return ImprimeArquivo(arquivo); };
+  CobreBemX->Chama("ImprimeBoletosSemPreview");
+}
+
+void TF_eDocImpressaoBoleto::ConfiguraContaCobreBemX() {
+  TDataSet& t = *Q_Impressao_Boleto_Laser;
+  TObjetoAutomacao& c = *CobreBemX;
+  if (Nulo(*Q_ParametrosFinanceiro, "CAMINHO_IMAGENS_COBREBEMX")) {
+    MessageDlg("É necessário informar o caminho das imagens nos Parâmetros Financeiro! ", mtError, {mbOK});
+    Abort();
+  }
+  AbreAgenciaBoleto();
+  c.Set("CodigoAgencia", Variant(Texto(*Q_AgenciaBoleto, "CODIGO_AGENCIA_DEFAULT")));
+  if (!Trim(Texto(*Q_AgenciaBoleto, "DIGITO_AGENCIA_DEFAULT")).empty())
+    c.Set("CodigoAgencia", Variant(VarToStr(c.Get("CodigoAgencia")) + "-" + Texto(*Q_AgenciaBoleto, "DIGITO_AGENCIA_DEFAULT")));
+  c.Set("NumeroContaCorrente", Variant(Texto(t, "CONTA_CORRENTE_DEFAULT") + "-" + Texto(t, "DIGITO_CONTA_CORRENTE_DEFAULT")));
+  c.Set("CodigoCedente", Variant(Trim(Texto(t, "CODIGO_CEDENTE_FORMATADO"))));
+  c.Set("InicioNossoNumero", Variant(std::string("1")));
+  c.Set("FimNossoNumero", Variant(std::string("4")));
+  c.Set("ProximoNossoNumero", Variant(std::string("2")));
+  // the component sends no e-mail here; these are its settings all the same
+  const std::string email = "PadroesBoleto.PadroesBoletoEmail.";
+  c.Set(email + "SMTP.Servidor", Variant(std::string("localhost")));
+  c.Set(email + "SMTP.Porta", Variant(25));
+  c.Set(email + "SMTP.Usuario", Variant(Ambiente("ZELOR_SLIP_COMPONENT_SMTP_USER", "")));
+  c.Set(email + "SMTP.Senha",
+        Variant(rtl::ReadSecretFromEnv("ZELOR_SERVICE_SECRETS", "SLIP_COMPONENT_SMTP_PASSWORD").value_or("")));
+  const std::string imagens = Ambiente("ZELOR_SLIP_COMPONENT_IMAGES_URL", "http://localhost");
+  c.Set(email + "URLImagensCodigoBarras", Variant(imagens + "/imagenscbe/"));
+  c.Set(email + "URLLogotipo", Variant(imagens + "/banners/BannerCBE.gif"));
+  c.Set(email + "PadroesEmail.Assunto", Variant(std::string("Boleto de Cobrança")));
+  c.Set(email + "PadroesEmail.EmailFrom.Endereco", Variant(Texto(t, "EMAIL_FINANCEIRO")));
+  c.Set(email + "PadroesEmail.EmailFrom.Nome", Variant(Texto(t, "NOME_EMPRESA")));
+  c.Set(email + "PadroesEmail.FormaEnvio", Variant(0));
+  std::string pasta = Texto(*Q_ParametrosFinanceiro, "CAMINHO_IMAGENS_COBREBEMX");
+  if (pasta.empty() || pasta.back() != '\\') pasta += '\\';
+  CaminhoExe = Variant(pasta);
+  c.Set("PadroesBoleto.PadroesBoletoImpresso.CaminhoImagensCodigoBarras", Variant(pasta));
+  CaminhoExe = Variant(pasta + "BannerCBX.gif");
+  c.Set("PadroesBoleto.PadroesBoletoImpresso.ArquivoLogotipo", CaminhoExe);
+  c.Set("PadroesBoleto.PadroesBoletoImpresso.MargemSuperior", Variant(3));
+}
+
+void TF_eDocImpressaoBoleto::IncluiDocumentoCobreBemX() {
+  TDataSet& t = *Q_Impressao_Boleto_Laser;
+  TObjetoAutomacao& c = *CobreBemX;
+  c.Chama("DocumentosCobranca.Clear");
+  const std::string html = BuscaHtmlBoletoCobreBemX(Numero(t, "CODIGO_BANCO"));
+  const std::string impresso = "PadroesBoleto.PadroesBoletoImpresso.";
+  if (!html.empty()) {
+    c.Set(impresso + "LayoutBoleto", Variant(std::string("PadraoReciboPersonalizado")));
+    c.Set(impresso + "HTMLReciboPersonalizado", Variant(html));
+  } else {
+    c.Set(impresso + "LayoutBoleto", Variant(std::string("CarnetReciboTopo")));
+  }
+
+  Q_Observacao_Banco->Close();
+  Q_Observacao_Banco->ParamByName("BANCO").SetAsFloat(Vazio(Banco_Correspondente) ? Codigo_Banco : Banco_Correspondente.AsFloat());
+  TParam& seq = Q_Observacao_Banco->ParamByName("SEQUENCIAL_CONTA_CORRENTE");
+  if (Nulo(t, "SEQ_CONTA_CORRENTE_DEFAULT")) seq.Clear();
+  else seq.SetAsFloat(Numero(t, "SEQ_CONTA_CORRENTE_DEFAULT"));
+  Q_Observacao_Banco->Open();
+  ObservacaoValorAbatimento = ObservacaoDiasProtesto = 0;
+  std::string observacao;
+  if (!Q_Observacao_Banco->Eof() && !Nulo(*Q_Observacao_Banco, "OBSERVACAO_BOLETO"))
+    observacao = SubstituiVariaveisBoleto(t, Texto(*Q_Observacao_Banco, "OBSERVACAO_BOLETO"),
+                                          Inteiro(*Q_Observacao_Banco, "GERAR_OBS_PADRAO_VARIAVEIS"), 0,
+                                          ObservacaoValorAbatimento, ObservacaoDiasProtesto);
+  Q_Observacao_Banco->Close();
+
+  const int indice = c.Chama("DocumentosCobranca.Add").AsInteger();
+  std::shared_ptr<TObjetoAutomacao> documento = c.Objeto("DocumentosCobranca[" + std::to_string(indice) + "]");
+  TObjetoAutomacao& d = *documento;
+  d.Set("NumeroDocumento", Variant(NomeArquivoValido(Texto(t, "NUMERO_DOCUMENTO"))));
+  d.Set("NomeSacado", Variant(Texto(t, "NOME_CLIENTE")));
+  d.Set(Texto(t, "TIPO_INSCRICAO") == "F" ? "CPFSacado" : "CNPJSacado", Variant(Texto(t, "CNPJ_CLIENTE")));
+  d.Set("EnderecoSacado", Variant(Texto(t, "ENDERECO")));
+  d.Set("BairroSacado", Variant(Texto(t, "BAIRRO")));
+  d.Set("CidadeSacado", Variant(Texto(t, "CIDADE")));
+  d.Set("EstadoSacado", Variant(Texto(t, "UF")));
+  d.Set("CepSacado", Variant(Texto(t, "CEP")));
+  const std::string hoje = FormatDateTime("dd/mm/yyyy", Date());
+  d.Set("DataDocumento", Variant(hoje));
+  if (!Nulo(t, "DATA_VENCIMENTO")) d.Set("DataVencimento", Variant(FormatDateTime("dd/mm/yyyy", Data(t, "DATA_VENCIMENTO"))));
+  d.Set("DataProcessamento", Variant(hoje));
+  d.Set("ValorDocumento", Variant(Numero(t, "VALOR")));
+  const bool percentualMora = Calculo_Mora == "METODO_C";
+  d.Set(percentualMora ? "PercentualJurosDiaAtraso" : "ValorJurosDiaAtraso", Variant(Numero(t, "MORA_DIARIA")));
+  d.Set(Calculo_Multa == "METODO_A" ? "PercentualMultaAtraso" : "valorMultaAtraso", Variant(Numero(t, "MULTA")));
+  d.Set("ValorDesconto", Variant(Inteiro(*Q_Parametros, "DESCONTO_ABATIMENTO_BOLETO") == 1 && ObservacaoValorAbatimento == 0
+                                     ? Numero(t, "DESCONTO_ABATIMENTO")
+                                     : 0.0));
+  // a percentage of daily interest is kept: clearing it would print no interest
+  if (!percentualMora) d.Set("PercentualJurosDiaAtraso", Variant(0.0));
+  d.Set("ValorOutrosAcrescimos", Variant(0.0));
+  d.Set("PadroesBoleto.Demonstrativo", Variant(std::string()));
+  d.Set("PadroesBoleto.InstrucoesCaixa", Variant(observacao));
+  const int email = d.Chama("EnderecosEmailSacado.Add").AsInteger();
+  std::shared_ptr<TObjetoAutomacao> endereco = d.Objeto("EnderecosEmailSacado[" + std::to_string(email) + "]");
+  endereco->Set("Nome", d.Get("NomeSacado"));
+  endereco->Set("Endereco", Variant(std::string()));
+  for (const char* k : {"Imprime", "EnviaEmail", "GravaRemessa"})
+    d.Set(std::string("ControleProcessamentoDocumento.") + k, Variant(0));
+  d.Set("NossoNumero", Variant(NumeroBoletoTitulo));
+  if (!NumeroBoletoTitulo.empty() &&
+      static_cast<double>(Length(NumeroBoletoTitulo)) < StrToFloat(VarToStr(c.Get("MascaraNossoNumero"))) + 1)
+    d.Set("CalculaDacNossoNumero", Variant(true));
+  const std::string lido = VarToStr(d.Get("NossoNumero"));
+  if (lido.empty() || StrToFloat(lido) == 0) {
+    MessageDlg("Nosso Número em branco ou Inválido (" + NumeroBoletoTitulo + ")", mtError, {mbOK});
+    Abort();
+  }
+}

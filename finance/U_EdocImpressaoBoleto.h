@@ -7,6 +7,7 @@
 #include <string>
 
 #include "framework/C_Filter.h"
+#include "platform/components/Automacao.h"
 #include "platform/components/Boleto.h"
 #include "platform/db/DBTables.h"
 #include "platform/rtl/StringList.h"
@@ -38,6 +39,9 @@ class TF_eDocImpressaoBoleto : public TFilter {
   std::string V_PostoAgencia, V_DadosAgenciaBoleto, V_ObservacaoBoleto;
   bool VDivergenciaHomologacao = false;
   std::string sql_boleto_laser;
+  // The automation component of the last title printed through it.
+  std::shared_ptr<TObjetoAutomacao> CobreBemX;
+  Variant CaminhoExe;
 
   TQuery* Q_Impressao_Boleto_Laser;
   TQuery* Q_Parametros;
@@ -74,6 +78,12 @@ class TF_eDocImpressaoBoleto : public TFilter {
   // The warning of an account whose range of own numbers runs out; it
   // never stops the run.
   virtual void VerificaFaixa(double Banco, double Conta);
+
+  // Accounts that print through the outside automation component.
+  void ImprimeBoletoCobreBemX();
+  void ConfiguraContaCobreBemX();
+  void IncluiDocumentoCobreBemX();
+  std::string BuscaHtmlBoletoCobreBemX(double Banco);
 
   void FormCreate(TObject* Sender);
 

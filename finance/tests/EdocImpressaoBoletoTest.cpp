@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "erpdb/Erpdb.h"
@@ -349,6 +350,47 @@ INSERT INTO ZELOR_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL,
   // cannot be, which fails the run and prints nothing
   EXPECT_FALSE(f.GerarBoleto("M", "N", 0, EncodeDate(2027, 1, 15), "", false, true, false));
   EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR.NOTIFICACAO"), 2);
+  ui.Verify();
+}
+
+TEST_F(EdocBoleto, AnAccountOfTheAutomationComponentPrintsThroughItAndEndsTheRun) {
+  Sql("INSERT INTO ZELOR_FIN.BANCO (CODIGO_BANCO, NOME_BANCO, HTML_BOLETO_COBREBEMX) VALUES (104, 'Banco 104', '<html/>')");
+  Sql("UPDATE ZELOR_FIN.CONTA_CORRENTE SET UTILIZA_COBREBEMX = 1");
+  Sql("UPDATE ZELOR_FIN.TITULO_RECEBER SET CODIGO_BANCO = 104, NUMERO_TITULO_BANCO = '81234567', MORA_DIARIA = 0.5");
+  Sql("UPDATE ZELOR.CONFIG_ZELOR SET CALCULO_MORA = 'METODO_C'");
+  {
+    ui::testing::Session ui;
+    TF_eDocImpressaoBoleto f(nullptr);
+    Chaves({1, 2});
+    ui.ExpectMessage(mtError, "É necessário informar o caminho das imagens nos Parâmetros Financeiro! ", {mbOK});
+    EXPECT_THROW(Gera(f), EAbort);
+    ui.Verify();
+  }
+  Sql("INSERT INTO ZELOR_FIN.PARAMETROS (ID_PARAMETRO, CODIGO_EMPRESA, CAMINHO_IMAGENS_COBREBEMX) VALUES (1, 1, 'C:\\cbx')");
+  setenv("ZELOR_SLIP_COMPONENT_SMTP_USER", "boletos", 1);
+  ui::testing::Session ui;
+  TF_eDocImpressaoBoleto f(nullptr);
+  Chaves({1, 2});
+  EXPECT_THROW(Gera(f), EAbort);  // silent: no message expected
+  ASSERT_NE(f.CobreBemX, nullptr);
+  const std::vector<std::string>& rastro = f.CobreBemX->Rastro();
+  auto tem = [&](const std::string& linha) { return std::find(rastro.begin(), rastro.end(), linha) != rastro.end(); };
+  const std::string conta = "CobreBemX.ContaCorrente.";
+  EXPECT_TRUE(tem(conta + "CodigoAgencia = 1234-5"));
+  EXPECT_TRUE(tem(conta + "NumeroContaCorrente = 12345-6"));
+  EXPECT_TRUE(tem(conta + "PadroesBoleto.PadroesBoletoImpresso.ArquivoLogotipo = C:\\cbx\\BannerCBX.gif"));
+  EXPECT_TRUE(tem(conta + "PadroesBoleto.PadroesBoletoImpresso.LayoutBoleto = PadraoReciboPersonalizado"));
+  EXPECT_TRUE(tem(conta + "PadroesBoleto.PadroesBoletoEmail.SMTP.Senha = [redacted]"));
+  const std::string doc = conta + "DocumentosCobranca[0].";
+  EXPECT_TRUE(tem(doc + "CNPJSacado = 12345678000195"));
+  EXPECT_TRUE(tem(doc + "NossoNumero = 1234567"));  // bank 104: without its first digit
+  EXPECT_TRUE(tem(doc + "PercentualJurosDiaAtraso = 0,5"));
+  EXPECT_FALSE(tem(doc + "PercentualJurosDiaAtraso = 0"));  // the percentage is kept
+  EXPECT_EQ(VarToStr(f.CobreBemX->Objeto("DocumentosCobranca[0]")->Get("NossoNumero")).substr(0, 7), "1234567");
+  EXPECT_EQ(VarToStr(f.CobreBemX->Objeto("DocumentosCobranca[0]")->Get("NossoNumero")).size(), 8u);  // check digit appended
+  // the first title ended the run: nothing stored, the second not printed
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_FIN.TITULO_RECEBER_BOLETO"), 0);
+  EXPECT_EQ(f.CobreBemX->Chama("DocumentosCobranca.Count").AsInteger(), 1);
   ui.Verify();
 }
 
