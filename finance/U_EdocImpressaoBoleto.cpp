@@ -640,6 +640,40 @@ TTextosBoleto TF_eDocImpressaoBoleto::PreencheBoleto(int OpcaoValor) {
 
 // ---------------------------------------------------------------- the run
 
+void TF_eDocImpressaoBoleto::AbreTitulos(int OpcaoValor, TDateTime DataBase) {
+  TQuery& t = *Q_Impressao_Boleto_Laser;
+  t.Close();
+  t.SQL().SetText(sql_boleto_laser);
+  AlternaTrechoSQL(t, {"CRITERIO-00", "CRITERIO-01"}, false);
+  AlternaTrechoSQL(t, {"CRITERIO-00"}, true);
+  t.SQL().SetText(t.SQL().Text() + " ORDER BY t.sequencial_titulo_receber ");
+  t.ParamByName("DATA_BASE").SetAsDate(DataBase);
+  t.ParamByName("OPCAO_VALOR").SetAsInteger(OpcaoValor);
+  t.Open();
+}
+
+void TF_eDocImpressaoBoleto::AbreParametros() {
+  TQuery& t = *Q_Impressao_Boleto_Laser;
+  Q_ParametrosFinanceiro->Close();
+  Q_ParametrosFinanceiro->ParamByName("CODIGO_EMPRESA").SetAsFloat(Numero(t, "CODIGO_EMPRESA"));
+  Q_ParametrosFinanceiro->Open();
+  Q_Parametros->Close();
+  Q_Parametros->ParamByName("codigo_empresa").SetAsFloat(Numero(t, "CODIGO_EMPRESA"));
+  Q_Parametros->Open();
+  Q_DadosCedente->Close();
+  Q_DadosCedente->ParamByName("EMPRESA").SetAsFloat(Numero(t, "EMPRESA_LOCAL"));
+  Q_DadosCedente->Open();
+}
+
+void TF_eDocImpressaoBoleto::PreparaTitulo() {
+  TDataSet& t = *Q_Impressao_Boleto_Laser;
+  Seq_Titulo = Numero(t, "SEQUENCIAL_TITULO_RECEBER");
+  Codigo_Banco = Numero(t, "CODIGO_BANCO");
+  Banco_Correspondente = Nulo(t, "BANCO_CORRESPONDENTE") ? Variant() : Variant(Numero(t, "BANCO_CORRESPONDENTE"));
+  conta_correspondente = Nulo(t, "SEQ_CONTA_CORRESPONDENTE") ? Variant() : Variant(Numero(t, "SEQ_CONTA_CORRESPONDENTE"));
+  AbreAgenciaBoleto();
+}
+
 bool TF_eDocImpressaoBoleto::GerarBoleto(const std::string& Origem, const std::string& Operacao, int OpcaoValor,
                                          TDateTime DataBase, const std::string& Justificativa, bool regerar, bool Enviar,
                                          bool SomenteLinhaDigitavel) {
@@ -647,15 +681,8 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const std::string& Origem, const std::s
   TStringList imprimir, instrucoes;
   bool imprimeNoFim = false, resultado = true;
 
-  t.Close();
-  t.SQL().SetText(sql_boleto_laser);
   VDivergenciaHomologacao = false;
-  AlternaTrechoSQL(t, {"CRITERIO-00", "CRITERIO-01"}, false);
-  AlternaTrechoSQL(t, {"CRITERIO-00"}, true);
-  t.SQL().SetText(t.SQL().Text() + " ORDER BY t.sequencial_titulo_receber ");
-  t.ParamByName("DATA_BASE").SetAsDate(DataBase);
-  t.ParamByName("OPCAO_VALOR").SetAsInteger(OpcaoValor);
-  t.Open();
+  AbreTitulos(OpcaoValor, DataBase);
   t.First();
   if (t.Eof()) {
     MessageDlg("Não há boletos a serem impressos!", mtError, {mbOK});
@@ -677,15 +704,7 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const std::string& Origem, const std::s
     MessageDlg("É necessário Registrar as Dlls PDFSplitMerge.DLL e pdfkit.dll! Por favor, contacte o Setor de T.I. ", mtError,
                {mbOK});
   }
-  Q_ParametrosFinanceiro->Close();
-  Q_ParametrosFinanceiro->ParamByName("CODIGO_EMPRESA").SetAsFloat(Numero(t, "CODIGO_EMPRESA"));
-  Q_ParametrosFinanceiro->Open();
-  Q_Parametros->Close();
-  Q_Parametros->ParamByName("codigo_empresa").SetAsFloat(Numero(t, "CODIGO_EMPRESA"));
-  Q_Parametros->Open();
-  Q_DadosCedente->Close();
-  Q_DadosCedente->ParamByName("EMPRESA").SetAsFloat(Numero(t, "EMPRESA_LOCAL"));
-  Q_DadosCedente->Open();
+  AbreParametros();
 
   for (; !t.Eof(); t.Next()) {
     const double titulo = Numero(t, "SEQUENCIAL_TITULO_RECEBER");
@@ -710,11 +729,7 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const std::string& Origem, const std::s
         resultado = true;
       }
     } else {
-      Seq_Titulo = titulo;
-      Codigo_Banco = Numero(t, "CODIGO_BANCO");
-      Banco_Correspondente = Nulo(t, "BANCO_CORRESPONDENTE") ? Variant() : Variant(Numero(t, "BANCO_CORRESPONDENTE"));
-      conta_correspondente = Nulo(t, "SEQ_CONTA_CORRESPONDENTE") ? Variant() : Variant(Numero(t, "SEQ_CONTA_CORRESPONDENTE"));
-      AbreAgenciaBoleto();
+      PreparaTitulo();
       NumeroBoletoTitulo = ObtemNossoNumero();
       if (!Vazio(Banco_Correspondente)) {
         banco_NN = Banco_Correspondente.AsFloat();

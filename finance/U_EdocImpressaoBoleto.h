@@ -55,6 +55,11 @@ class TF_eDocImpressaoBoleto : public TFilter {
 
   bool GerarBoleto(const std::string& Origem, const std::string& Operacao, int OpcaoValor, TDateTime DataBase,
                    const std::string& Justificativa, bool regerar, bool Enviar, bool SomenteLinhaDigitavel);
+  // The steps of the run: the titles of the key list, the company's
+  // parameters (for the first title), the current title's fields and agency.
+  void AbreTitulos(int OpcaoValor, TDateTime DataBase);
+  void AbreParametros();
+  void PreparaTitulo();
   std::string ObtemNossoNumero();
   // Fills gbBoleto with the title query's current row (Q_AgenciaBoleto open
   // for its accounts) and returns the texts stored with the slip.
