@@ -665,6 +665,19 @@ void TF_eDocImpressaoBoleto::AbreParametros() {
   Q_DadosCedente->Open();
 }
 
+void TF_eDocImpressaoBoleto::ConfereBancoConta() {
+  TDataSet& t = *Q_Impressao_Boleto_Laser;
+  if (!Trim(Texto(t, "SUPPLIER_CODIGO_AUTORIZACAO")).empty()) return;
+  if (Nulo(t, "CODIGO_BANCO")) {
+    MessageDlg("O título referente a nota " + Texto(t, "NOTA_SAIDA") + " não esta relacionado a nenhum banco!", mtError, {mbOK});
+    Abort();
+  }
+  if (Nulo(t, "CONTA_CORRENTE_DEFAULT")) {
+    MessageDlg("Não existe Conta Corrente cadastrada no título e nenhuma conta default neste banco!", mtError, {mbOK});
+    Abort();
+  }
+}
+
 void TF_eDocImpressaoBoleto::PreparaTitulo() {
   TDataSet& t = *Q_Impressao_Boleto_Laser;
   Seq_Titulo = Numero(t, "SEQUENCIAL_TITULO_RECEBER");
@@ -688,16 +701,7 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const std::string& Origem, const std::s
     MessageDlg("Não há boletos a serem impressos!", mtError, {mbOK});
     Abort();
   }
-  if (Trim(Texto(t, "SUPPLIER_CODIGO_AUTORIZACAO")).empty()) {
-    if (Nulo(t, "CODIGO_BANCO")) {
-      MessageDlg("O título referente a nota " + Texto(t, "NOTA_SAIDA") + " não esta relacionado a nenhum banco!", mtError, {mbOK});
-      Abort();
-    }
-    if (Nulo(t, "CONTA_CORRENTE_DEFAULT")) {
-      MessageDlg("Não existe Conta Corrente cadastrada no título e nenhuma conta default neste banco!", mtError, {mbOK});
-      Abort();
-    }
-  }
+  ConfereBancoConta();
   try {
     if (!DLLDisponivel("PDFSplitMerge.DLL") || !DLLDisponivel("pdfkit.dll")) InstalaPDFSplitMerge(false);
   } catch (const Exception&) {
@@ -708,6 +712,9 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const std::string& Origem, const std::s
 
   for (; !t.Eof(); t.Next()) {
     const double titulo = Numero(t, "SEQUENCIAL_TITULO_RECEBER");
+    // every title, not only the first: a later one without bank or account
+    // would otherwise draw a number and fail half-way
+    ConfereBancoConta();
     if (Texto(t, "SITUACAO_APROVACAO") != "A" && !SomenteLinhaDigitavel) {
       MessageDlg("Atenção! Não é permitido gerar Boleto de Títulos a Receber originados de Notas de Saída não autorizada!",
                  mtError, {mbOK});

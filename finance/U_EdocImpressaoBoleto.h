@@ -94,6 +94,7 @@ class TF_eDocImpressaoBoleto : public TFilter {
 
  private:
   void AbreAgenciaBoleto();
+  void ConfereBancoConta();
 };
 
 // The placeholders of a bank observation replaced from the title row; tells

@@ -111,6 +111,7 @@ TEST_F(EdocBoleto, RunsThatCannotStartSayWhyAndStoreNothing) {
     std::string preparo;
     std::initializer_list<int> chaves;
     std::string mensagem;
+    int64_t guardados = 0;  // the titles before the refused one keep their slips
   };
   const Caso casos[] = {
       {"settled", "UPDATE ZELOR_FIN.TITULO_RECEBER SET DATA_BAIXA = DATE '2026-12-05' WHERE SEQUENCIAL_TITULO_RECEBER = 1", {1},
@@ -123,6 +124,9 @@ TEST_F(EdocBoleto, RunsThatCannotStartSayWhyAndStoreNothing) {
        {1}, "Não existe Conta Corrente cadastrada no título e nenhuma conta default neste banco!"},
       {"unauthorised note", "UPDATE ZELOR_FIN.TITULO_RECEBER SET SITUACAO_APROVACAO = 'P' WHERE SEQUENCIAL_TITULO_RECEBER = 1",
        {1}, "Atenção! Não é permitido gerar Boleto de Títulos a Receber originados de Notas de Saída não autorizada!"},
+      {"a later title without account",
+       "UPDATE ZELOR_FIN.TITULO_RECEBER SET SEQUENCIAL_CONTA_CORRENTE = 99 WHERE SEQUENCIAL_TITULO_RECEBER = 2", {1, 2, 3},
+       "Não existe Conta Corrente cadastrada no título e nenhuma conta default neste banco!", 1},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -134,7 +138,8 @@ TEST_F(EdocBoleto, RunsThatCannotStartSayWhyAndStoreNothing) {
     Chaves(c.chaves);
     ui.ExpectMessage(mtError, c.mensagem, {mbOK});
     EXPECT_THROW(Gera(f), EAbort);
-    EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_FIN.TITULO_RECEBER_BOLETO"), 0);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_FIN.TITULO_RECEBER_BOLETO"), c.guardados);
+    EXPECT_EQ(Conta("SELECT COUNT(NUMERO_TITULO_BANCO) FROM ZELOR_FIN.TITULO_RECEBER"), c.guardados);
     ui.Verify();
   }
 }
