@@ -5,6 +5,7 @@
 #include "platform/print/DataSetRows.h"
 #include "platform/print/Report.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/ui/ExtCtrls.h"
 
 namespace {
 using print::report::BandKind;
@@ -67,7 +68,15 @@ void TF_Rel_DivergenciaHomologacao::Pr_ImprimeDivergenciaHomologacao(double cont
   r.Page = print::report::PageSetup::Letter();
   r.Rows = &linhas;
   auto& cab = r.AddBand(BandKind::PageHeader, 44);
-  cab.elements.push_back(Rotulo(0, 0, 200, Titulo, true));
+  // the company's logo when it is a picture the report draws; none otherwise
+  if (std::unique_ptr<TPicture> logo = LogotipoEmpresa(); logo && (logo->Format() == "png" || logo->Format() == "jpeg")) {
+    Element imagem;
+    imagem.kind = Element::Image;
+    imagem.left = 170, imagem.top = 0, imagem.width = 30, imagem.height = 12;
+    imagem.image.assign(logo->Data().begin(), logo->Data().end());
+    cab.elements.push_back(imagem);
+  }
+  cab.elements.push_back(Rotulo(0, 0, 160, Titulo, true));
   const char* rotulos[] = {"Empresa:", "Banco:", "Agência:", "Conta Corrente:", "Espécie Cobrança:"};
   const char* campos[] = {"RAZAO_SOCIAL", "BANCO_DESCRICAO", "AGENCIA_DESCRICAO", "CONTA_DESCRICAO",
                           "ESPECIE_COBRANCA_DESCRICAO"};
