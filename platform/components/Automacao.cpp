@@ -164,8 +164,8 @@ class TContaCorrente : public TObjetoAutomacao {
                                              Texto(d->Get("ValorDocumento"))));
       banda.elements.push_back(linha(30, Texto(d->Get("PadroesBoleto.InstrucoesCaixa"))));
     }
-    const char* pasta = std::getenv("TMPDIR");
-    std::string modelo = std::string(pasta && *pasta ? pasta : "/tmp") + "/cobrebemx-XXXXXX.pdf";
+    // a unique file in the user's own temporary folder
+    std::string modelo = rtl::UserTempFolder() + "cobrebemx-XXXXXX.pdf";
     const int fd = ::mkstemps(modelo.data(), 4);
     if (fd < 0) throw EOleError("CobreBemX.ContaCorrente: não foi possível criar o arquivo do boleto.");
     ::close(fd);
