@@ -144,6 +144,40 @@ TEST_F(EdocBoleto, RunsThatCannotStartSayWhyAndStoreNothing) {
   }
 }
 
+TEST_F(EdocBoleto, ATitleTheSlipCannotCarryEndsTheRunWithTheReasonAndNoSlip) {
+  const struct {
+    const char* preparo;
+    const char* motivo;
+  } casos[] = {
+      {"UPDATE ZELOR_FIN.TITULO_RECEBER SET VALOR = 123456789012 WHERE SEQUENCIAL_TITULO_RECEBER = 2",
+       "Boleto: o valor do documento passa de dez dígitos."},
+      {"UPDATE ZELOR_FIN.TITULO_RECEBER SET VALOR = -5 WHERE SEQUENCIAL_TITULO_RECEBER = 2",
+       "Boleto: o valor do documento não pode ser negativo."},
+      {"UPDATE ZELOR_FIN.TITULO_RECEBER SET DATA_VENCIMENTO = DATE '1990-01-01' WHERE SEQUENCIAL_TITULO_RECEBER = 2",
+       "Boleto: o vencimento 01/01/1990"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.preparo);
+    base_.reset();
+    SetUp();
+    Sql(c.preparo);
+    ui::testing::Session ui;
+    TF_eDocImpressaoBoleto f(nullptr);
+    f.Imprimir = 0;
+    Chaves({1, 2, 3});
+    try {
+      Gera(f);
+      ADD_FAILURE() << "the run went on";
+    } catch (const Exception& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.motivo, 0), 0u) << e.what();
+    }
+    // the first title keeps its slip; the refused one stores nothing
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_FIN.TITULO_RECEBER_BOLETO"), 1);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = 2"), 0);
+    ui.Verify();
+  }
+}
+
 TEST_F(EdocBoleto, TheSlipCarriesTheTitleAsTheBankRulesSay) {
   ui::testing::Session ui;
   Sql("UPDATE ZELOR_FIN.BANCO SET OBSERVACAO_BOLETO = 'Desconto até <data desconto>. Multa de <percentual multa>% após o "
