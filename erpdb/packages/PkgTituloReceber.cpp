@@ -126,13 +126,55 @@ void RegisterPkgTituloReceber(Registry& r) {
               "AND TO_CHAR(I.CODIGO_INSTRUCAO_COBRANCA) = TO_CHAR(C.INSTRUCAO_COB_CANCELAMENTO)) THEN 1 ELSE 0 END "
               "FROM DUAL");
 
-  // Gives a title without one the next bank number of its account; a title
-  // that has one keeps it.
-  SqlProcedure(r, pkg + "GERANOSSONUMERO", {In("P_SEQUENCIAL_TITULO_RECEBER")},
-               {"UPDATE ZELOR_FIN.TITULO_RECEBER T SET NUMERO_TITULO_BANCO = ("
-                "SELECT TO_CHAR(NVL(MAX(TO_NUMBER(ZELOR.SO_NUMERO(O.NUMERO_TITULO_BANCO))), 0) + 1) "
-                "FROM ZELOR_FIN.TITULO_RECEBER O WHERE O.SEQUENCIAL_CONTA_CORRENTE = T.SEQUENCIAL_CONTA_CORRENTE) "
-                "WHERE T.SEQUENCIAL_TITULO_RECEBER = :P_SEQUENCIAL_TITULO_RECEBER AND T.NUMERO_TITULO_BANCO IS NULL"});
+  // Gives a title without one the next bank number of its account (or of its
+  // bank, when the bank numbers its slips itself); a title that has one keeps
+  // it. The title row is locked first and the counter raised before it is
+  // read, so two sessions never draw the same number; the number is never
+  // behind one already on a title of the same counter, and one past the end
+  // of the range is refused with nothing changed.
+  r.Procedure(pkg + "GERANOSSONUMERO", {In("P_SEQUENCIAL_TITULO_RECEBER")},
+              Guarded(pkg + "GERANOSSONUMERO", [](Session& s, Args& a) {
+                if (a.IsNull(0)) return Value();
+                const Session::Binds t = {{"P_TITULO", a[0]}};
+                s.Exec("UPDATE ZELOR_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = NUMERO_TITULO_BANCO "
+                       "WHERE SEQUENCIAL_TITULO_RECEBER = :P_TITULO", t);
+                const std::vector<Value> titulo =
+                    Row(s,
+                        "SELECT T.NUMERO_TITULO_BANCO, NVL(T.SEQUENCIAL_CONTA_CORRENTE, B.SEQ_CONTA_CORRENTE_DEFAULT), "
+                        "B.CODIGO_BANCO, B.TIPO_NUMERACAO_BOLETO FROM ZELOR_FIN.TITULO_RECEBER T "
+                        "LEFT JOIN ZELOR_FIN.BANCO B ON B.CODIGO_BANCO = T.CODIGO_BANCO WHERE T.SEQUENCIAL_TITULO_RECEBER = :P_TITULO",
+                        t);
+                if (titulo.empty()) oracle::RaiseApplicationError(-20001, "Título " + a.Text(0) + " não encontrado.");
+                if (!titulo[0].IsNull()) return Value();
+                const bool porBanco = !titulo[3].IsNull() && titulo[3].text == "B";
+                if (porBanco ? titulo[2].IsNull() : titulo[1].IsNull())
+                  oracle::RaiseApplicationError(-20002, "O título " + a.Text(0) + " não tem conta corrente para o nosso número.");
+                const std::string tabela = porBanco ? "ZELOR_FIN.BANCO" : "ZELOR_FIN.CONTA_CORRENTE";
+                const std::string chave = porBanco ? "CODIGO_BANCO" : "SEQUENCIAL_CONTA_CORRENTE";
+                const Session::Binds c = {{"P_CHAVE", porBanco ? titulo[2] : titulo[1]}};
+                const std::string usado =
+                    "NVL((SELECT MAX(TO_NUMBER(ZELOR.SO_NUMERO(O.NUMERO_TITULO_BANCO))) FROM ZELOR_FIN.TITULO_RECEBER O WHERE O." +
+                    std::string(porBanco ? "CODIGO_BANCO" : "SEQUENCIAL_CONTA_CORRENTE") + " = :P_CHAVE), 0)";
+                const std::string inicio = porBanco ? "0" : "NVL(NOSSO_NUMERO_INI, 1) - 1";
+                s.Exec("UPDATE " + tabela + " SET NUMERO_BOLETO = GREATEST(NVL(NUMERO_BOLETO, 0), " + inicio + ", " + usado +
+                           ") + 1 WHERE " + chave + " = :P_CHAVE", c);
+                const std::string fim = porBanco ? "NULL" : "NOSSO_NUMERO_FIM";
+                const std::vector<Value> conta =
+                    Row(s, "SELECT NUMERO_BOLETO, " + fim + " FROM " + tabela + " WHERE " + chave + " = :P_CHAVE", c);
+                double numero = 0;
+                if (conta.empty()) {
+                  numero = NumberOr0(s.Scalar("SELECT " + usado + " FROM DUAL", c)) + 1;
+                } else {
+                  numero = NumberOr0(conta[0]);
+                  if (!conta[1].IsNull() && numero > NumberOr0(conta[1]))
+                    oracle::RaiseApplicationError(-20003, "A faixa de nosso número da conta terminou em " +
+                                                              std::to_string(static_cast<long long>(NumberOr0(conta[1]))) +
+                                                              ": cadastre uma nova faixa.");
+                }
+                s.Exec("UPDATE ZELOR_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = :P_NUMERO WHERE SEQUENCIAL_TITULO_RECEBER = :P_TITULO",
+                       {{"P_NUMERO", Value::Str(std::to_string(static_cast<long long>(numero)))}, {"P_TITULO", a[0]}});
+                return Value();
+              }));
 
   // A new title for the open ('VA') or updated ('VT') value of the title,
   // linked to it as a conversion (origin -> destination); the origin stays.

@@ -39,6 +39,7 @@ INSERT INTO ZELOR_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO, 
   DATA_EMISSAO, DATA_VENCIMENTO, VALOR, CODIGO_CLIENTE) VALUES (2, '100/2', '000102', 1, DATE '2026-12-01', DATE '2027-01-31', 10, 77);
 )", "titulos");
     peer_.Start();
+    // one file per process: ctest runs the cases side by side
     secrets_ = PastaTemporaria() + "plugboleto-test-secrets-" + std::to_string(getpid());
     EscreveSegredo("SLIP_SERVICE_TOKEN=0123456789abcdef0123456789abcdef\n", 0600);
     setenv("ZELOR_SERVICE_SECRETS", secrets_.c_str(), 1);
