@@ -395,6 +395,7 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent* owner) : TCF_De
 
   PreparaVerificacao();
   Passos();
+  CriaAbaFaturamento();
   OnCreate = ui::Bind(this, &TF_ParametrosVendaDetalhe::FormCreate);
   OnShow = ui::Bind(this, &TF_ParametrosVendaDetalhe::FormShow);
   OnCloseQuery = ui::Bind(this, &TF_ParametrosVendaDetalhe::FormCloseQuery);
@@ -864,22 +865,12 @@ void TF_ParametrosVendaDetalhe::HabilitaCamposDevolucao() {
   trava(DBEdit97, b_EspeciedebitoComissao);
 }
 
-namespace {
-void LinhaEditavel(TcxDBEditorRow* linha, bool editavel, TcxStyle* normal, TcxStyle* cabecalho, TcxStyle* cinza) {
-  linha->Options.Editing = editavel;
-  linha->Styles.Content = editavel ? normal : cinza;
-  linha->Styles.Header = editavel ? cabecalho : cinza;
-}
-}  // namespace
-
 void TF_ParametrosVendaDetalhe::HabilitaCotaEspeciePreferencial() {
-  LinhaEditavel(DBVerticalGrid_FaturamentoNAO_UTILIZA_CONTA_ESPECPADRAO, Inteiro("UTILIZA_FATURAMENTO_COTA") != 0,
-                cxStyle2, cxStyle34, cxStyle3);
+  HabilitaLinha(DBVerticalGrid_FaturamentoNAO_UTILIZA_CONTA_ESPECPADRAO, Inteiro("UTILIZA_FATURAMENTO_COTA") != 0);
 }
 
 void TF_ParametrosVendaDetalhe::HabilitaDataInicioControleFaturamento() {
-  LinhaEditavel(DBVerticalGrid_FaturamentoDATA_INICIO_CONTROLE_FAT, Inteiro("ATIVAR_CONTROLE_DT_FATURAMENTO") != 0,
-                cxStyle2, cxStyle34, cxStyle3);
+  HabilitaLinha(DBVerticalGrid_FaturamentoDATA_INICIO_CONTROLE_FAT, Inteiro("ATIVAR_CONTROLE_DT_FATURAMENTO") != 0);
 }
 
 // ------------------------------------------------------------- grid menus

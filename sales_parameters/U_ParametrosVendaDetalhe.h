@@ -264,6 +264,32 @@ class TF_ParametrosVendaDetalhe : public TCF_DetailGridXE {
   void HabilitaCotaEspeciePreferencial();
   void HabilitaDataInicioControleFaturamento();
 
+  // ---- Faturamento: the rules grid, series, expedition file, notes
+  TcxCategoryRow* DBVerticalGrid_FaturamentoCategoryRow3;
+  TDataSource* DS_TipoCarga;
+  TDataSource* DS_ProdutoPredominante;
+  TDBCheckBox* DBCheckBox22;
+  TDBEdit* DBEdit38;
+  TDBEdit* DBEdit11;
+  TDBEdit* dbedtAutoTexto;
+  TDBEdit* dbedtDescAutoTexto;
+  TSpeedButton* spbPesquisarAutoTexto;
+  TDBEdit* edtObservacaoNotaPauta;
+  TDBMemo* mmObservacaoCorpoNota;
+  TDBEdit* edtObservacaoLocalEntrega;
+  // The invoicing grid's row of a column (rows are named after their column).
+  TcxDBEditorRow* LinhaFaturamento(const std::string& Coluna) const;
+  void CriaAbaFaturamento();
+  // A child row of the grids: editable in the normal style, or read-only in grey.
+  void HabilitaLinha(TcxDBEditorRow* Linha, bool Habilita);
+  void habilitaQuantidadeDiasPendentes(bool Habilita);
+  void HabilitaCotaFaturamentoDias(bool Habilita);
+  void PageControl4Change(TObject* Sender);
+  void DBEdit11Exit(TObject* Sender);
+  void dbedtAutoTextoExit(TObject* Sender);
+  void spbPesquisarAutoTextoClick(TObject* Sender);
+  // ---- end Faturamento
+
  private:
   struct Passo {
     std::string Nome;
