@@ -1,0 +1,344 @@
+// The invoicing tab driven as a user would: its grid's cells, the parent
+// rows over their children, the search rows typed and chosen, the series
+// and the expedition e-mail text; each setting saved through the checks
+// and read back after the editor is opened again.
+#include <cmath>
+#include <functional>
+
+#include "platform/rtl/DateUtils.h"
+#include "sales_parameters/C_PesquisaGlobalXE.h"
+#include "sales_parameters/U_ParametrosVenda.h"
+#include "sales_parameters/U_ParametrosVendaDetalhe.h"
+#include "sales_parameters/tests/Fixture.h"
+
+namespace {
+
+using ui::testing::Click;
+using ui::testing::EditRow;
+using ui::testing::EnterText;
+using Editor = TF_ParametrosVendaDetalhe;
+
+class Faturamento : public teste::Banco {
+ protected:
+  void SetUp() override {
+    Banco::SetUp();
+    Exec("INSERT INTO ZELOR_VEN.PARAMETROS (CODIGO_EMPRESA, HR_EXECUCAO_MAIOR_ACUMULO, IMPRIME_ETQ_CLIENTE_EXPEDICAO, "
+         "IDENTIFICACAO_AMBIENTE_NFE, UTILIZA_NFE, CODIGO_BAIXA_CANCELAMENTO_NOTA, CODIGO_INSTRUCAO_CANCELAMENTO, "
+         "SERIE) VALUES (1, 0.25, 'N', 1, 1, 1, 1, '1')");
+    Exec("INSERT INTO ZELOR.MODELO_DOCUMENTO (ID_MODELO_DOCUMENTO, DESCRICAO) VALUES (10, 'Termo de Entrega')");
+    Exec("INSERT INTO ZELOR.MODELO_DOCUMENTO (ID_MODELO_DOCUMENTO, DESCRICAO) VALUES (11, 'Termo Avulso')");
+    Exec("INSERT INTO ZELOR.MODELO_DOCUMENTO_PARAMETRO (ID_MODELO_DOCUMENTO_PARAMETRO, ID_MODELO_DOCUMENTO, NOME) "
+         "VALUES (1, 10, 'SEQUENCIAL_ROMANEIO')");
+    Exec("INSERT INTO ZELOR_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE, DESCRICAO) "
+         "VALUES (5, 'Dup', 'Duplicata')");
+    Exec("INSERT INTO ZELOR_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO) VALUES (7, 'Boleto')");
+    Exec("INSERT INTO ZELOR_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO) VALUES (8, 'Carteira')");
+    Exec("INSERT INTO ZELOR.PROCESSO_NOTIFICACAO (ID_PROCESSO_NOTIFICACAO, DESCRICAO) VALUES (5, 'Financeiro')");
+    Exec("INSERT INTO ZELOR.PROCESSO_NOTIFICACAO (ID_PROCESSO_NOTIFICACAO, DESCRICAO) VALUES (7, 'Comercial')");
+    Exec("INSERT INTO ZELOR.AUTO_TEXTO (ID_AUTO_TEXTO, ID_PROCESSO_NOTIFICACAO, NOME, ASSUNTO) "
+         "VALUES (50, 5, 'Cobrança', 'Títulos')");
+    Exec("INSERT INTO ZELOR.AUTO_TEXTO (ID_AUTO_TEXTO, ID_PROCESSO_NOTIFICACAO, NOME, ASSUNTO) "
+         "VALUES (70, 7, 'Expedição', 'Arquivo')");
+    Conecta("1");
+    ui::Create<TF_ParametrosVenda>(Application, &F_ParametrosVenda);
+    F_ParametrosVenda->Show();
+  }
+  void TearDown() override {
+    delete F_ParametrosVenda;
+    F_ParametrosVenda = nullptr;
+    Banco::TearDown();
+  }
+  std::string Coluna(const std::string& coluna) {
+    return Texto1("SELECT " + coluna + " FROM ZELOR_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 1");
+  }
+  TField& Campo(const char* nome) { return F_ParametrosVenda->MainTable->FieldByName(nome); }
+  // Opens the record in the editor on the invoicing tab, runs the user's
+  // actions, then saves (or leaves without saving).
+  enum Saida { Grava, Descarta, Sai };
+  void Edita(const std::function<void(Editor&)>& acoes, Saida saida = Grava) {
+    s.ExpectModal<Editor>([&](Editor& f) {
+      ui::testing::ChooseTab(f.PageControl1, f.tsFaturamento);
+      acoes(f);
+      if (saida == Sai) {
+        Click(f.B_Sair);
+        return;
+      }
+      if (saida == Descarta) {
+        s.ExpectMessage(mtConfirmation, "Dados alterados. Deseja gravar o registro?", Buttons({mbYes, mbNo, mbCancel}))
+            .Answer(mrNo);
+        Click(f.B_Sair);
+        return;
+      }
+      Click(f.B_Grava);
+      EXPECT_TRUE(f.ModalRunEnded());
+    });
+    Click(F_ParametrosVenda->btnAltera);
+    s.Verify();
+  }
+  static TcxDBEditorRow* Linha(Editor& f, const char* coluna) {
+    TcxDBEditorRow* r = f.LinhaFaturamento(coluna);
+    if (!r) ADD_FAILURE() << "no row for " << coluna;
+    return r;
+  }
+  ui::UseApplication app{Tarvolib::LibApplication()};
+  ui::testing::Session s;
+};
+
+struct Ajuste {
+  const char* Coluna;
+  Variant Valor;
+  const char* Gravado;  // the column's text in the database
+  const char* Mostrado = nullptr;  // the cell's, when it differs
+};
+
+TEST_F(Faturamento, EverySettingOfTheTabComesBackAfterSaveAndReopen) {
+  Exec("INSERT INTO ZELOR_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO) VALUES (30, 300, 'Picanha')");
+  Exec("UPDATE ZELOR.CONFIG_ZELOR SET CALCULO_FATURAMENTO = 'METODO_M'");
+  // In order: a parent row comes before its child.
+  const std::vector<Ajuste> grade = {
+      {"DISTRIBUICAO_MARCHANT", Variant("D"), "D"},
+      {"DEVOLUCAO_MERCADORIA", Variant("N"), "N"},
+      {"IMPRIME_TIPO_NOTA", Variant("1"), "1"},
+      {"VENCIMENTO_TITULO_DATA_ENTREGA", Variant(1), "1"},
+      {"IMPORTA_PESOS_PEDIDO", Variant(1), "1"},
+      {"UTILIZA_PAUTA_TRANSFERENCIA", Variant(1), "1"},
+      {"ATUALIZA_CUSTO_PEDIDO_FATURADO", Variant(1), "1"},
+      {"ATUALIZA_TOTAIS_NOTA_FISCAL", Variant(1), "1"},
+      {"TRAVAR_FAT_VALOR_DIVERGENTE", Variant(1), "1"},
+      {"IMP_RASTREAB_COMPROV_ENTREGA", Variant(1), "1"},
+      {"IMPRIME_CANHOTO_PENDENTE_FAT", Variant(1), "1"},
+      {"CANHOTO_PENDENTE_DIAS", Variant(15), "15"},
+      {"EXIBIR_PEDIDO_NOTA_AVULSA", Variant(1), "1"},
+      {"IMPRIME_IPI_NOTA", Variant(1), "1"},
+      {"UTILIZA_FATURAMENTO_COTA", Variant(1), "1"},
+      {"NAO_UTILIZA_CONTA_ESPECPADRAO", Variant(1), "1"},
+      {"COTA_FATURAMENTO_ATE", Variant(1), "1"},
+      {"COTA_QUANTIDADE_DIAS", Variant(4), "4"},
+      {"UTILIZA_PESO_BRUTO", Variant(1), "1"},
+      {"INF_NUMERO_LOTE_PRODUTO", Variant(1), "1"},
+      {"IMPRIME_RECIBO_PGTO_ENTREGA", Variant(1), "1"},
+      {"UTILIZA_SELO_FISCAL", Variant(1), "1"},
+      {"PESQUISA_AUTOMATICA_ROMANEIO", Variant(1), "1"},
+      {"CODIGO_ESPECIE_MEIA_NOTA", Variant("dup"), "Dup"},  // typed: stored as the kind is written
+      {"DESCRICAO_ESPECIE_COBRANCA", Variant("carteira"), "Carteira"},
+      {"VALOR_PAUTA_FIS", Variant(12.5), "12.5", "12,5"},
+      {"DATA_EMISSAO_IMPOSTOS", Variant("N"), "N"},
+      {"CASA_DECIMAL_PESO_NFE", Variant("2"), "2"},
+      {"HORA_SAIDA_FATURAMENTO", Variant(1), "1"},
+      {"SEQ_PRODUTO_PREDOMINANTE", Variant(30), "30"},
+      {"PREENCHER_CEP_AUTOMATICAMENTE", Variant(1), "1"},
+      {"CONSISTE_EXPED_PESO_LIQUIDO", Variant(1), "1"},
+  };
+  const std::vector<std::pair<const char*, const char*>> textos = {
+      {"DBEdit38", "NFE"}, {"edt_ESPECIE_MATERIA_PRIMA", "NFP"}, {"edt_SERIE_NFSE", "S1"},
+      {"edtObservacaoNotaPauta", "Pauta"}, {"edtObservacaoLocalEntrega", "Doca 2"}, {"dbedtAutoTexto", "70"},
+  };
+  Edita([&](Editor& f) {
+    ui::testing::ChooseTab(f.pgcFaturamento, f.pgcFaturamento->Pages(0));
+    ui::testing::Check(f.DBCheckBox22, true);
+    for (auto [nome, texto] : textos) {
+      auto* e = dynamic_cast<TCustomEdit*>(f.FindComponent(nome));
+      ASSERT_NE(e, nullptr) << nome;
+      if (nome == std::string("edtObservacaoNotaPauta")) ui::testing::ChooseTab(f.pgcFaturamento, f.pgcFaturamento->Pages(8));
+      if (nome == std::string("dbedtAutoTexto")) ui::testing::ChooseTab(f.pgcFaturamento, f.pgcFaturamento->Pages(2));
+      EnterText(e, texto);
+    }
+    for (const Ajuste& a : grade) {
+      SCOPED_TRACE(a.Coluna);
+      EditRow(Linha(f, a.Coluna), a.Valor);
+    }
+    // The term is chosen in its search, the charge kind's search opens with F3.
+    s.ExpectModal<TF_PesquisaGlobalXE>([](TF_PesquisaGlobalXE& p) {
+      EXPECT_EQ(p.cdsMain->RecordCount(), 1);  // only the model with the load-list parameter
+      Click(p.B_OK);
+    });
+    ui::testing::PressRowButton(Linha(f, "DESCRICAO_TERMO_COMPROMISSO"));
+    EXPECT_EQ(Campo("DESCRICAO_TERMO_COMPROMISSO").AsString(), "Termo de Entrega");
+    ui::testing::LeaveRow(f.DBVerticalGrid_Faturamento);
+    EXPECT_EQ(Campo("DESC_AUTO_TXT_EXPED_FAT_EMAIL").AsString(), "Expedição");
+  });
+  EXPECT_EQ(Coluna("CONTROLA_NUMERACAO_NOTA"), "1");
+  EXPECT_EQ(Coluna("ID_DOCUMENTO_TERMO_COMPROMISSO"), "10");
+  EXPECT_EQ(Coluna("ESPECIE_TITULO_MEIA_NOTA"), "5");
+  EXPECT_EQ(Coluna("ESPECIE_COBRANCA_MEIA_NOTA"), "8");
+  EXPECT_EQ(Coluna("ESPECIE"), "NFE");
+  EXPECT_EQ(Coluna("ESPECIE_MATERIA_PRIMA"), "NFP");
+  EXPECT_EQ(Coluna("SERIE_NFSE"), "S1");
+  EXPECT_EQ(Coluna("OBSERVACAO_NOTA_PAUTA"), "Pauta");
+  EXPECT_EQ(Coluna("OBSERVACAO_LOCAL_ENTREGA"), "Doca 2");
+  EXPECT_EQ(Coluna("ID_AUTO_TEXTO_EXPED_FAT_EMAIL"), "70");
+  for (const Ajuste& a : grade) {
+    if (std::string_view(a.Coluna).starts_with("DESCRICAO_") || std::string_view(a.Coluna).starts_with("CODIGO_ESPECIE"))
+      continue;  // shown from the stored key
+    EXPECT_EQ(Coluna(a.Coluna), a.Gravado) << a.Coluna;
+  }
+  // Reopened: the cells show what was saved, the children editable under their parents.
+  Edita(
+      [&](Editor& f) {
+        for (const Ajuste& a : grade) {
+          SCOPED_TRACE(a.Coluna);
+          TcxDBEditorRow* r = Linha(f, a.Coluna);
+          EXPECT_EQ(VarToStr(r->Value()), a.Mostrado ? a.Mostrado : a.Gravado);
+          EXPECT_TRUE(r->Editable());
+        }
+        EXPECT_EQ(VarToStr(Linha(f, "DESCRICAO_TERMO_COMPROMISSO")->Value()), "Termo de Entrega");
+        EXPECT_EQ(f.dbedtDescAutoTexto->Text(), "Expedição");
+        EXPECT_EQ(f.DBEdit38->Text(), "NFE");
+      },
+      Sai);
+}
+
+TEST_F(Faturamento, ParentRowsGovernTheirChildren) {
+  Exec("UPDATE ZELOR_VEN.PARAMETROS SET IMPRIME_CANHOTO_PENDENTE_FAT = 1, CANHOTO_PENDENTE_DIAS = 9, "
+       "UTILIZA_FATURAMENTO_COTA = 1, NAO_UTILIZA_CONTA_ESPECPADRAO = 1, COTA_FATURAMENTO_ATE = 1, "
+       "COTA_QUANTIDADE_DIAS = 3, DATA_INICIO_CONTROLE_FAT = DATE '2026-03-01'");
+  F_ParametrosVenda->btnLocalizaClick(nullptr);
+  Edita([&](Editor& f) {
+    TcxDBEditorRow* dias = Linha(f, "CANHOTO_PENDENTE_DIAS");
+    TcxDBEditorRow* data = Linha(f, "DATA_INICIO_CONTROLE_FAT");
+    // Shown on an existing record: each child follows its parent.
+    EXPECT_TRUE(dias->Editable());
+    EXPECT_FALSE(data->Editable());
+    EXPECT_EQ(data->Styles.Content, f.cxStyle3);
+    // Off greys the child and empties it; on again leaves it empty and editable.
+    struct Caso {
+      const char* Pai;
+      const char* Filho;
+      const char* Depois;  // the child's value once the parent is off
+    };
+    for (const Caso& c : {Caso{"IMPRIME_CANHOTO_PENDENTE_FAT", "CANHOTO_PENDENTE_DIAS", ""},
+                          Caso{"UTILIZA_FATURAMENTO_COTA", "NAO_UTILIZA_CONTA_ESPECPADRAO", "0"},
+                          Caso{"COTA_FATURAMENTO_ATE", "COTA_QUANTIDADE_DIAS", ""}}) {
+      SCOPED_TRACE(c.Pai);
+      EditRow(Linha(f, c.Pai), Variant(0));
+      EXPECT_FALSE(Linha(f, c.Filho)->Editable());
+      EXPECT_EQ(Linha(f, c.Filho)->Styles.Header, f.cxStyle3);
+      EXPECT_EQ(Campo(c.Filho).AsString(), c.Depois);
+      EXPECT_THROW(EditRow(Linha(f, c.Filho), Variant(1)), ui::InteractionFailure);
+      EditRow(Linha(f, c.Pai), Variant(1));
+      EXPECT_TRUE(Linha(f, c.Filho)->Editable());
+      EXPECT_EQ(Linha(f, c.Filho)->Styles.Content, f.cxStyle2);
+      EXPECT_EQ(Campo(c.Filho).AsString(), c.Depois);
+    }
+    // The start date: a date kept is kept; none proposes ten days ago.
+    EditRow(Linha(f, "ATIVAR_CONTROLE_DT_FATURAMENTO"), Variant(1));
+    EXPECT_TRUE(data->Editable());
+    EXPECT_EQ(FormatDateTime("yyyy-mm-dd", Campo("DATA_INICIO_CONTROLE_FAT").AsDateTime()), "2026-03-01");
+    EditRow(Linha(f, "ATIVAR_CONTROLE_DT_FATURAMENTO"), Variant(0));
+    EXPECT_TRUE(Campo("DATA_INICIO_CONTROLE_FAT").IsNull());
+    EditRow(Linha(f, "ATIVAR_CONTROLE_DT_FATURAMENTO"), Variant(1));
+    EXPECT_EQ(std::floor(Campo("DATA_INICIO_CONTROLE_FAT").AsDateTime().Val), std::floor(Date().Val) - 10);
+    // The quota days row must be filled again before the save takes it.
+    EditRow(Linha(f, "COTA_FATURAMENTO_ATE"), Variant(0));
+  });
+  EXPECT_EQ(Coluna("CANHOTO_PENDENTE_DIAS"), "");
+  EXPECT_EQ(Coluna("NAO_UTILIZA_CONTA_ESPECPADRAO"), "0");
+  EXPECT_EQ(Coluna("COTA_QUANTIDADE_DIAS"), "");
+}
+
+TEST_F(Faturamento, ManualDepartureTimeNeedsTheInvoicingMethodM) {
+  const std::string aviso =
+      "Informar manualmente o horário de saída é permitido somente quando o método de faturamente for \"M\"";
+  Edita(
+      [&](Editor& f) {
+        s.ExpectMessage(mtWarning, aviso, Buttons({mbOK}));
+        EditRow(Linha(f, "HORA_SAIDA_FATURAMENTO"), Variant(1));
+        EXPECT_EQ(Campo("HORA_SAIDA_FATURAMENTO").AsInteger(), 0);
+        EXPECT_FALSE(f.DBVerticalGrid_Faturamento->Editing());
+      },
+      Sai);
+  EXPECT_EQ(Coluna("HORA_SAIDA_FATURAMENTO"), "");
+}
+
+TEST_F(Faturamento, TypedSearchRowsAreLookedUpOnceUntilChanged) {
+  struct Caso {
+    const char* Coluna;
+    const char* Texto;
+    const char* Aviso;  // empty: found
+    const char* Chave;
+    const char* ChaveDepois;
+  };
+  const Caso casos[] = {
+      // Any model of that description, also one the search would not list.
+      {"DESCRICAO_TERMO_COMPROMISSO", "termo avulso", "", "ID_DOCUMENTO_TERMO_COMPROMISSO", "11"},
+      {"DESCRICAO_TERMO_COMPROMISSO", "Termo X", "Termo Compromisso não cadastrado !",
+       "ID_DOCUMENTO_TERMO_COMPROMISSO", ""},
+      {"CODIGO_ESPECIE_MEIA_NOTA", "XYZ", "Espécie Titulo não cadastrado !", "CODIGO_ESPECIE_MEIA_NOTA", ""},
+      {"DESCRICAO_ESPECIE_COBRANCA", "BOLETO", "", "ESPECIE_COBRANCA_MEIA_NOTA", "7"},
+      {"DESCRICAO_ESPECIE_COBRANCA", "Pix", "Espécie Cobrança não cadastrado !", "ESPECIE_COBRANCA_MEIA_NOTA", ""},
+      {"DESCRICAO_ESPECIE_COBRANCA", "", "", "ESPECIE_COBRANCA_MEIA_NOTA", ""},
+  };
+  Edita(
+      [&](Editor& f) {
+        TcxDBVerticalGrid* g = f.DBVerticalGrid_Faturamento;
+        Campo("ESPECIE_COBRANCA_MEIA_NOTA").SetAsInteger(8);
+        for (const Caso& c : casos) {
+          SCOPED_TRACE(std::string(c.Coluna) + " " + c.Texto);
+          EditRow(Linha(f, c.Coluna), c.Texto[0] ? Variant(c.Texto) : Variant(Null));
+          if (*c.Aviso) s.ExpectMessage(mtWarning, c.Aviso, Buttons({mbOK}));
+          ui::testing::LeaveRow(g);
+          s.Verify();
+          EXPECT_EQ(Campo(c.Chave).AsString(), c.ChaveDepois);
+          if (*c.Aviso) {
+            // Still in the cell; leaving again without a change says nothing.
+            EXPECT_TRUE(g->Editing());
+            ui::testing::LeaveRow(g);
+            s.Verify();
+            EXPECT_FALSE(g->Editing());
+          }
+        }
+      },
+      Descarta);
+}
+
+TEST_F(Faturamento, SeriesAndTheExpeditionTextOnExit) {
+  Edita(
+      [&](Editor& f) {
+        EnterText(f.DBEdit11, "  ");
+        EnterText(dynamic_cast<TCustomEdit*>(f.FindComponent("edt_SERIE_NFSE")), "");
+        ui::testing::ClickInto(f.DBEdit38);
+        EXPECT_EQ(Campo("SERIE").AsString(), "-");
+        EXPECT_TRUE(Campo("SERIE_NFSE").IsNull());
+        ui::testing::ChooseTab(f.pgcFaturamento, f.pgcFaturamento->Pages(2));
+        EnterText(f.dbedtAutoTexto, "50");  // a template of another process
+        s.ExpectMessage(mtError, "Código Auto Texto informado não pertence ao Processo de Notificação 7 - Comercial!",
+                        Buttons({mbOK}));
+        ui::testing::ClickInto(f.DBVerticalGrid_Faturamento);
+        s.Verify();
+        EXPECT_TRUE(f.dbedtAutoTexto->Focused());
+        s.ExpectModal<TF_PesquisaGlobalXE>([](TF_PesquisaGlobalXE& p) {
+          EXPECT_EQ(p.cdsMain->RecordCount(), 1);  // process 7 only
+          Click(p.B_OK);
+        });
+        Click(f.spbPesquisarAutoTexto);
+        EXPECT_EQ(Campo("DESC_AUTO_TXT_EXPED_FAT_EMAIL").AsString(), "Expedição");
+        EnterText(f.dbedtAutoTexto, "");
+        ui::testing::ClickInto(f.DBVerticalGrid_Faturamento);
+        EXPECT_TRUE(Campo("DESC_AUTO_TXT_EXPED_FAT_EMAIL").IsNull());
+      },
+      Descarta);
+}
+
+// The grid as a user moves in it: F3 opens a row's search, Enter goes to the
+// next shown row, a folded category hides its rows.
+TEST_F(Faturamento, GridKeysAndFolding) {
+  Edita(
+      [&](Editor& f) {
+        TcxDBVerticalGrid* g = f.DBVerticalGrid_Faturamento;
+        EditRow(Linha(f, "DESCRICAO_ESPECIE_COBRANCA"), Variant("Boleto"));
+        s.ExpectModal<TF_PesquisaGlobalXE>([](TF_PesquisaGlobalXE& p) { Click(p.B_Cancela); });
+        ui::testing::Key(114);
+        s.Verify();
+        ui::testing::LeaveRow(g);
+        EXPECT_EQ(g->FocusedRow(), Linha(f, "VALOR_PAUTA_FIS"));
+        EXPECT_EQ(Campo("ESPECIE_COBRANCA_MEIA_NOTA").AsInteger(), 7);
+        f.DBVerticalGrid_FaturamentoCategoryRow2->SetExpanded(false);
+        EXPECT_THROW(EditRow(Linha(f, "PREENCHER_CEP_AUTOMATICAMENTE"), Variant(1)), ui::InteractionFailure);
+        ui::testing::ChooseTab(f.PageControl1, f.tsEstoque);
+        ui::testing::ChooseTab(f.PageControl1, f.tsFaturamento);
+        EXPECT_TRUE(g->RowShown(Linha(f, "PREENCHER_CEP_AUTOMATICAMENTE")));
+      },
+      Descarta);
+}
+
+}  // namespace
