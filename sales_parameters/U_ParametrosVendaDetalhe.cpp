@@ -396,6 +396,7 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent* owner) : TCF_De
   PreparaVerificacao();
   Passos();
   CriaAbaFaturamento();
+  CriaAbaCancelamentoImportacao();
   OnCreate = ui::Bind(this, &TF_ParametrosVendaDetalhe::FormCreate);
   OnShow = ui::Bind(this, &TF_ParametrosVendaDetalhe::FormShow);
   OnCloseQuery = ui::Bind(this, &TF_ParametrosVendaDetalhe::FormCloseQuery);
@@ -530,12 +531,7 @@ void TF_ParametrosVendaDetalhe::Passos() {
     pgcNotaFiscalEletronica->SetActivePageIndex(0);
   });
   passo("12", [this] {
-    const bool liga = Inteiro("GERA_ESTOQUE_IMPORTACAO_NOTA") == 1 && DBCheckBox63->Checked();
-    for (TControl* c : std::initializer_list<TControl*>{DBEdit93, DBEdit94, btnAlmoxarifadoImportacao,
-                                                        btnTipoMovimentacaoImportacao, pnlEtqOV, cxGrid1})
-      c->SetEnabled(liga);
-    DBEdit93->SetColor(liga ? clWindow : clMenu);
-    DBEdit94->SetColor(liga ? clWindow : clMenu);
+    HabilitaGeraSaidaEstoque(Inteiro("GERA_ESTOQUE_IMPORTACAO_NOTA") == 1 && DBCheckBox63->Checked());
   });
   passo("13", [this] {
     HabilitaCamposDevolucao();

@@ -290,6 +290,43 @@ class TF_ParametrosVendaDetalhe : public TCF_DetailGridXE {
   void spbPesquisarAutoTextoClick(TObject* Sender);
   // ---- end Faturamento
 
+  // ---- Cancelamento Nota and Importação Nota Saída (Genérica)
+  TDBEdit* DBEdit37;
+  TSpeedButton* SpeedButton22;
+  TDBEdit* dbeDescBaixaCancelamento;
+  TSpeedButton* btnInstrucaoCancelamento;
+  TDBEdit* DBEdit48;
+  TDBEdit* dbeDescInstrucaoCancelamento;
+  TDBEdit* dbeTipoMovEstoqueEstorno;
+  TSpeedButton* btnTipoMovEstoqueEstorno;
+  TDBEdit* dbeDescTipoMovEstoqueEstorno;
+  TDBCheckBox* chkExigeRecpFisRetEstCancelamento;
+  TDBEdit* edtDescDestinoRecep;
+  TDBEdit* dbeNomeAlmoxarifadoImportacao;
+  TDBEdit* dbeDescTipoMovImportacao;
+  TDataSource* DS_GeraSaidaEstoque;
+  TcxGridDBTableView* cxGrid1DBTableView1;
+  TcxGridDBColumn* cxGrid1DBTableView1BAIXA_ESTOQUE_IMPORTACAO_NOTA;
+  TcxGridDBColumn* cxGrid1DBTableView1CODIGO_FAMILIA;
+  TcxGridDBColumn* cxGrid1DBTableView1CODIGO_GRUPO;
+  TSpeedButton* b_SelecionarTodosEtqOV;
+  TSpeedButton* b_DesmarcarTodosEtqOv;
+  TSpeedButton* b_InverterSelecaoEtqOV;
+  void CriaAbaCancelamentoImportacao();
+  void chkExigeRecpFisRetEstCancelamentoClick(TObject* Sender);
+  void cxRetornoAutomaticoPropertiesChange(TObject* Sender);
+  void btnDestinoClick(TObject* Sender);
+  void edtDestinoRecepExit(TObject* Sender);
+  void dbeTipoMovEstoqueEstornoExit(TObject* Sender);
+  void DBEdit48Exit(TObject* Sender);
+  void DBEdit93Exit(TObject* Sender);
+  void DBEdit94Exit(TObject* Sender);
+  void DBCheckBox63Click(TObject* Sender);
+  void HabilitaGeraSaidaEstoque(bool Habilita);
+  // Sets every listed group's flag: to 1, to 0, or each to the other (-1).
+  void MarcaGrupos(int Valor);
+  // ---- end Cancelamento Nota and Importação
+
  private:
   struct Passo {
     std::string Nome;

@@ -357,7 +357,12 @@ void TF_ParametrosVendaDetalhe::HabilitaCotaFaturamentoDias(bool Habilita) {
 
 void TF_ParametrosVendaDetalhe::PageControl4Change(TObject*) {
   TTabSheet* aba = pgcFaturamento->ActivePage();
-  if (aba == pgcFaturamento->Pages(9)) pgcFreteFaturamento->SetActivePageIndex(0);
+  if (aba == pgcFaturamento->Pages(5) && aba->Visible()) {
+    Q_GeraSaidaEstoque->Close();
+    Q_GeraSaidaEstoque->Open();
+  } else if (aba == pgcFaturamento->Pages(9)) {
+    pgcFreteFaturamento->SetActivePageIndex(0);
+  }
 }
 
 void TF_ParametrosVendaDetalhe::DBEdit11Exit(TObject*) {
