@@ -4,11 +4,13 @@
 // and read back after the editor is opened again.
 #include <cmath>
 #include <functional>
+#include <tuple>
 
 #include "platform/rtl/DateUtils.h"
 #include "sales_parameters/C_PesquisaGlobalXE.h"
 #include "sales_parameters/U_ParametrosVenda.h"
 #include "sales_parameters/U_ParametrosVendaDetalhe.h"
+#include "sales_parameters/U_Zelor7.h"
 #include "sales_parameters/tests/Fixture.h"
 
 namespace {
@@ -339,6 +341,173 @@ TEST_F(Faturamento, GridKeysAndFolding) {
         EXPECT_TRUE(g->RowShown(Linha(f, "PREENCHER_CEP_AUTOMATICAMENTE")));
       },
       Descarta);
+}
+
+}  // namespace
+
+namespace {
+
+using ui::testing::Click;
+using ui::testing::EnterText;
+
+class Cancelamento : public Faturamento {
+ protected:
+  void SetUp() override {
+    Faturamento::SetUp();
+    Exec("INSERT INTO ZELOR_MAT.ESPECIE (CODIGO_ESPECIE, INCIDE_VALOR_CUSTO, SOBREPOR_VALOR_CUSTO) VALUES (1, 0, 0)");
+    Exec("INSERT INTO ZELOR_MAT.ESPECIE (CODIGO_ESPECIE, INCIDE_VALOR_CUSTO, SOBREPOR_VALOR_CUSTO) VALUES (2, 1, 0)");
+    Exec("INSERT INTO ZELOR_MAT.TIPO_MOVIMENTACAO (CODIGO_TIPO_MOVIMENTACAO, DESCRICAO, OPERACAO, CODIGO_ESPECIE) "
+         "VALUES (21, 'Estorno', 'E', 1)");
+    Exec("INSERT INTO ZELOR_MAT.TIPO_MOVIMENTACAO (CODIGO_TIPO_MOVIMENTACAO, DESCRICAO, OPERACAO, CODIGO_ESPECIE) "
+         "VALUES (22, 'Saída', 'S', 1)");
+    Exec("INSERT INTO ZELOR_MAT.TIPO_MOVIMENTACAO (CODIGO_TIPO_MOVIMENTACAO, DESCRICAO, OPERACAO, CODIGO_ESPECIE) "
+         "VALUES (23, 'Entrada Custo', 'E', 2)");
+    Exec("INSERT INTO ZELOR_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, GERA_REMESSA, "
+         "TIPO_COMPLEMENTO) VALUES (4, 'Baixar', 1, 'C')");
+    Exec("INSERT INTO ZELOR_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, GERA_REMESSA, "
+         "TIPO_COMPLEMENTO) VALUES (5, 'Protestar', 0, 'C')");
+    Exec("INSERT INTO ZELOR_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA) VALUES (3, 'Central', 1)");
+    for (auto [id, codigo, camara] : {std::tuple{1, 101, "NULL"}, std::tuple{2, 102, "9"}})
+      Exec("INSERT INTO ZELOR_VEN.DESTINO_RECEPCAO_PRODUTO (ID_DESTINO_RECEPCAO, CODIGO_DESTINO, DESCRICAO, ATIVO, "
+           "ID_CAMARA) VALUES (" + std::to_string(id) + ", " + std::to_string(codigo) + ", 'Destino " +
+           std::to_string(codigo) + "', 1, " + camara + ")");
+    Exec("INSERT INTO ZELOR_MAT.FAMILIA (CODIGO_FAMILIA, NOME, CODIGO_ALMOXARIFADO) VALUES (1, 'Carnes', 3)");
+    Exec("INSERT INTO ZELOR_MAT.FAMILIA (CODIGO_FAMILIA, NOME, CODIGO_ALMOXARIFADO) VALUES (2, 'Sem almox', 99)");
+    for (auto [g, f, flag] : {std::tuple{10, 1, 0}, std::tuple{11, 1, 1}, std::tuple{12, 1, 0}, std::tuple{20, 2, 1}})
+      Exec("INSERT INTO ZELOR_MAT.GRUPO (CODIGO_GRUPO, CODIGO_FAMILIA, NOME, BAIXA_ESTOQUE_IMPORTACAO_NOTA) VALUES (" +
+           std::to_string(g) + ", " + std::to_string(f) + ", 'G" + std::to_string(g) + "', " + std::to_string(flag) +
+           ")");
+  }
+  std::string Grupos() {
+    std::string r;
+    for (int g : {10, 11, 12, 20})
+      r += Texto1("SELECT BAIXA_ESTOQUE_IMPORTACAO_NOTA FROM ZELOR_MAT.GRUPO WHERE CODIGO_GRUPO = " +
+                  std::to_string(g));
+    return r;
+  }
+};
+
+TEST_F(Cancelamento, LookupsRoundTripAndTheReversalTypeMustBeAnInboundOneOffTheCost) {
+  Edita([&](Editor& f) {
+    ui::testing::ChooseTab(f.pgcFaturamento, f.pgcFaturamento->Pages(1));
+    EnterText(f.DBEdit48, "5");  // not a cancellation instruction: no description, no message
+    EnterText(f.dbeTipoMovEstoqueEstorno, "22");
+    EXPECT_TRUE(Campo("DESC_INSTRUCAO_CANCELAMENTO").IsNull());
+    for (const char* tipo : {"22", "23"}) {
+      SCOPED_TRACE(tipo);
+      EnterText(f.dbeTipoMovEstoqueEstorno, tipo);
+      s.ExpectMessage(mtError,
+                      "Tipo Mov. Estorno Estoque utilizado não é permitido. Informar Tipo de Movimentação de Entrada e "
+                      "que não incida no Custo Médio.",
+                      Buttons({mbOK}));
+      ui::testing::ClickInto(f.DBEdit48);
+      s.Verify();
+      EXPECT_TRUE(f.dbeTipoMovEstoqueEstorno->Focused());
+      EXPECT_FALSE(Campo("DESC_MOV_CANCELAMENTO_ESTORNO").IsNull());  // shown all the same
+    }
+    EnterText(f.dbeTipoMovEstoqueEstorno, "21");
+    EnterText(f.DBEdit48, "4");
+    EXPECT_EQ(Campo("DESC_MOV_CANCELAMENTO_ESTORNO").AsString(), "Estorno");
+    ui::testing::ChooseTab(f.pgcFaturamento, f.pgcFaturamento->Pages(5));
+    ui::testing::Check(f.DBCheckBox63, true);
+    EXPECT_EQ(Campo("DESC_INSTRUCAO_CANCELAMENTO").AsString(), "Baixar");
+    EnterText(f.DBEdit93, "3");
+    ui::testing::ClickInto(f.DBEdit94);
+    s.ExpectModal<TF_PesquisaGlobalXE>([](TF_PesquisaGlobalXE& p) {
+      EXPECT_EQ(p.cdsMain->RecordCount(), 1);  // outbound types only
+      Click(p.B_OK);
+    });
+    ui::testing::Key(114);  // F3 in the movement-type edit
+    s.Verify();
+    EXPECT_EQ(Campo("NOME_ALMOXARIFADO_ESTOQUE_NOTA").AsString(), "Central");
+  }, Faturamento::Grava);
+  EXPECT_EQ(Coluna("CODIGO_INSTRUCAO_CANCELAMENTO"), "4");
+  EXPECT_EQ(Coluna("TIPO_MOV_ESTOQUE_CANCELAMENTO"), "21");
+  EXPECT_EQ(Coluna("GERA_ESTOQUE_IMPORTACAO_NOTA"), "1");
+  EXPECT_EQ(Coluna("ALMOXARIFADO_ESTOQUE_NOTA"), "3");
+  EXPECT_EQ(Coluna("TIPO_MOVIMENTACAO_IMPORTACAO"), "22");
+  Edita([&](Editor& f) {
+    EXPECT_TRUE(f.DBEdit93->Enabled());
+    EXPECT_EQ(f.dbeDescTipoMovImportacao->Text(), "Saída");
+    EXPECT_EQ(f.dbeDescInstrucaoCancelamento->Text(), "Baixar");
+    ui::testing::ChooseTab(f.pgcFaturamento, f.pgcFaturamento->Pages(5));
+    ui::testing::Check(f.DBCheckBox63, false);
+    EXPECT_FALSE(f.DBEdit93->Enabled());
+    EXPECT_FALSE(f.cxGrid1->Enabled());
+    EXPECT_EQ(Campo("ALMOXARIFADO_ESTOQUE_NOTA").AsInteger(), 3);  // nothing cleared
+  }, Faturamento::Descarta);
+}
+
+TEST_F(Cancelamento, PhysicalReceptionAndAutomaticReturnExcludeEachOther) {
+  Exec("INSERT INTO ZELOR_PCP.PARAMETRO_BALANCA (ID_PARAMETRO_BALANCA, ESTACAO, CODIGO_EMPRESA, "
+       "PERMITE_ENDERECAR_CAMARA) VALUES (1, '" + NomeMaquinaCliente() + "', 1, 1)");
+  Exec("UPDATE ZELOR_VEN.PARAMETROS SET REALIZA_RECEPCAO_AUTO = 1, ID_DESTINO_RECEPCAO = 1");
+  F_ParametrosVenda->btnLocalizaClick(nullptr);
+  Edita([&](Editor& f) {
+    ui::testing::ChooseTab(f.pgcFaturamento, f.pgcFaturamento->Pages(1));
+    EXPECT_TRUE(f.cxRetornoAutomatico->Checked());
+    EXPECT_FALSE(f.chkExigeRecpFisRetEstCancelamento->Enabled());
+    EXPECT_EQ(f.edtDescDestinoRecep->Text(), "Destino 101");
+    // A code typed by hand shows its description; the stored destination stays.
+    EnterText(f.edtDestinoRecep, "102");
+    ui::testing::ClickInto(f.DBEdit48);
+    EXPECT_EQ(Campo("DESC_DESTINO_RECEP").AsString(), "Destino 102");
+    EXPECT_EQ(Campo("ID_DESTINO_RECEPCAO").AsInteger(), 1);
+    EnterText(f.edtDestinoRecep, "999");
+    s.ExpectMessage(mtError, "Destino de Recepção não encontrado. Por favor, verifique!", Buttons({mbOK}));
+    ui::testing::ClickInto(f.DBEdit48);
+    s.Verify();
+    EnterText(f.edtDestinoRecep, "101");
+    // This workstation addresses chambers: only destinations with one are offered.
+    s.ExpectModal<TF_PesquisaGlobalXE>([](TF_PesquisaGlobalXE& p) {
+      ASSERT_EQ(p.cdsMain->RecordCount(), 1);
+      EXPECT_EQ(p.cdsMain->Fields()[0].AsInteger(), 102);
+      Click(p.B_OK);
+    });
+    Click(f.btnDestino);
+    s.Verify();
+    EXPECT_EQ(Campo("ID_DESTINO_RECEPCAO").AsInteger(), 2);
+    EXPECT_EQ(Campo("CODIGO_DESTINO").AsInteger(), 102);
+    // Unticking the return clears the destination and frees the other box.
+    Click(f.cxRetornoAutomatico);  // unticked
+    EXPECT_TRUE(Campo("ID_DESTINO_RECEPCAO").IsNull());
+    EXPECT_FALSE(f.edtDestinoRecep->Enabled());
+    EXPECT_TRUE(f.chkExigeRecpFisRetEstCancelamento->Enabled());
+    ui::testing::Check(f.chkExigeRecpFisRetEstCancelamento, true);
+    EXPECT_TRUE(f.edtDestinoRecep->Text().empty());
+    EXPECT_FALSE(f.cxRetornoAutomatico->Checked());
+    EXPECT_FALSE(f.cxRetornoAutomatico->Enabled());
+    ui::testing::Check(f.chkExigeRecpFisRetEstCancelamento, false);
+    EXPECT_TRUE(f.cxRetornoAutomatico->Enabled());
+    EXPECT_FALSE(f.cxRetornoAutomatico->Checked());
+  });
+  EXPECT_EQ(Coluna("REALIZA_RECEPCAO_AUTO"), "0");
+  EXPECT_EQ(Coluna("EXIGE_RECEPCAO_CANCELAMENTO"), "0");
+  EXPECT_EQ(Coluna("ID_DESTINO_RECEPCAO"), "");
+}
+
+TEST_F(Cancelamento, ProductGroupFlagsAreWrittenAtOnceForEveryCompany) {
+  Exec("UPDATE ZELOR_VEN.PARAMETROS SET GERA_ESTOQUE_IMPORTACAO_NOTA = 1");
+  F_ParametrosVenda->btnLocalizaClick(nullptr);
+  Edita([&](Editor& f) {
+    ui::testing::ChooseTab(f.pgcFaturamento, f.pgcFaturamento->Pages(5));
+    // Groups of families without a warehouse are not listed.
+    EXPECT_EQ(f.Q_GeraSaidaEstoque->RecordCount(), 3);
+    Click(f.b_InverterSelecaoEtqOV);
+    EXPECT_EQ(Grupos(), "1011");
+    Click(f.b_SelecionarTodosEtqOV);
+    EXPECT_EQ(Grupos(), "1111");
+    Click(f.b_DesmarcarTodosEtqOv);
+    EXPECT_EQ(Grupos(), "0001");
+    ui::testing::EditCell(f.cxGrid1DBTableView1, 2, f.cxGrid1DBTableView1BAIXA_ESTOQUE_IMPORTACAO_NOTA, Variant(1));
+    ui::testing::ClickInto(f.DBEdit93);
+    EXPECT_EQ(Grupos(), "0011");
+    // No row can be added.
+    EXPECT_FALSE(f.cxGrid1DBTableView1->OptionsData.Inserting);
+    EXPECT_THROW(f.Q_GeraSaidaEstoque->Append(), EAbort);
+    EXPECT_EQ(f.Q_GeraSaidaEstoque->RecordCount(), 3);
+  }, Faturamento::Sai);
+  EXPECT_EQ(Grupos(), "0011");
 }
 
 }  // namespace
