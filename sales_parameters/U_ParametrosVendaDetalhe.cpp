@@ -397,6 +397,7 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent* owner) : TCF_De
   Passos();
   CriaAbaFaturamento();
   CriaAbaCancelamentoImportacao();
+  CriaAbaNotaFiscalEletronica();
   OnCreate = ui::Bind(this, &TF_ParametrosVendaDetalhe::FormCreate);
   OnShow = ui::Bind(this, &TF_ParametrosVendaDetalhe::FormShow);
   OnCloseQuery = ui::Bind(this, &TF_ParametrosVendaDetalhe::FormCloseQuery);

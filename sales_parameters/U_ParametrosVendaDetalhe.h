@@ -327,6 +327,53 @@ class TF_ParametrosVendaDetalhe : public TCF_DetailGridXE {
   void MarcaGrupos(int Valor);
   // ---- end Cancelamento Nota and Importação
 
+  // ---- Nota Fiscal Eletrônica, Dados Adicionais Danfe, Volume por Produto
+  TDBEdit* DBEdit69;
+  TSpeedButton* SpeedButton35;
+  TDBEdit* DBEdit68;
+  TDBEdit* DBEdit70;
+  TDBEdit* DBEdit72;
+  TDBEdit* DBEdit73;
+  TDBRadioGroup* cxDBRadioGroup2;
+  TDBCheckBox* DBCheckBox54;
+  TDBCheckBox* CB_IMPRIMIR_TARJA_NFE_CANCELADA;
+  TDBCheckBox* CB_IMPRIMIR_DODUMENTO_PDF;
+  TDBCheckBox* DBCheckBox12;
+  TDBCheckBox* DBCheckBox2;
+  TDataSource* DS_NFE_Contingencia;
+  TDBGrid* DBGrid4;
+  TSpeedButton* SpeedButton41;
+  TSpeedButton* SpeedButton39;
+  TDataSource* DS_Autorizacao_Download_XML;
+  TcxGrid* cxGrid2;
+  TcxGridDBTableView* cxGrid2DBTableView1;
+  TSpeedButton* btnAdicionaAutorizacaoDownloadXML;
+  TSpeedButton* btnExcluiAutorizacaoDownloadXML;
+  TSpeedButton* bAdicionaVariavelDados;
+  TSpeedButton* b_modificaDanfe;
+  TDBCheckBox* DBCheckBox76;
+  TDBCheckBox* DBCheckBox71;
+  TFDQuery* Q_VolumeProduto;
+  TDataSource* DS_VolumeProduto;
+  TcxGrid* cxVolumeProduto;
+  TcxGridDBTableView* cxVolumeProdutoDBTableView1;
+  TSpeedButton* btnAdicionaVolume;
+  TSpeedButton* btnExcluirVolume;
+  void CriaAbaNotaFiscalEletronica();
+  void DBCheckBox47Click(TObject* Sender);
+  void rgEmissorClick(TObject* Sender);
+  void SpeedButton35Click(TObject* Sender);
+  void SpeedButton41Click(TObject* Sender);
+  void SpeedButton39Click(TObject* Sender);
+  void btnAdicionaAutorizacaoDownloadXMLClick(TObject* Sender);
+  void btnExcluiAutorizacaoDownloadXMLClick(TObject* Sender);
+  void bAdicionaVariavelDadosClick(TObject* Sender);
+  void b_modificaDanfeClick(TObject* Sender);
+  void btnAdicionaVolumeClick(TObject* Sender);
+  void btnExcluirVolumeClick(TObject* Sender);
+  void AbreVolumeProduto(double Produto, int AssumeVolume);
+  // ---- end Nota Fiscal Eletrônica
+
  private:
   struct Passo {
     std::string Nome;
