@@ -70,7 +70,6 @@ void TF_ParametrosVendaDetalhe::CriaAbaNotaFiscalEletronica() {
   DBCheckBox2 = marca(GroupBox17, "DBCheckBox2", "Permite utilizar contingência FSDA", "PERMITE_CONTIGENCIA_FSDA");
   DBCheckBox47->OnClick = ui::Bind(this, &TF_ParametrosVendaDetalhe::DBCheckBox47Click);
   DBCheckBox12->OnClick = ui::Bind(this, &TF_ParametrosVendaDetalhe::DBCheckBox47Click);
-  rgIdentificacaoAmbiente->OnClick = [this](TObject*) { VerificaTipoNF(); };
   rgEmissor->OnClick = ui::Bind(this, &TF_ParametrosVendaDetalhe::rgEmissorClick);
 
   // Autorização Pedido Contingência
@@ -232,9 +231,14 @@ void TF_ParametrosVendaDetalhe::CriaAbaNotaFiscalEletronica() {
   btnExcluirVolume->OnClick = ui::Bind(this, &TF_ParametrosVendaDetalhe::btnExcluirVolumeClick);
 }
 
+// The service-invoice box unticked by the rule is unticked in the record too.
 void TF_ParametrosVendaDetalhe::DBCheckBox47Click(TObject*) {
   GroupBox17->SetEnabled(DBCheckBox47->Checked());
   VerificaTipoNF();
+  TFDQuery* t = F_ParametrosVenda->MainTable;
+  if (!CB_Imprime_NSServicoFormulario->Checked() && (t->State() == dsEdit || t->State() == dsInsert) &&
+      Campo("IMPRIME_NOTA_AVULSA_PAPEL").AsString() == "1")
+    Campo("IMPRIME_NOTA_AVULSA_PAPEL").SetAsInteger(0);
 }
 
 // Once the own issuer is chosen there is no way back in the editor. The

@@ -511,3 +511,175 @@ TEST_F(Cancelamento, ProductGroupFlagsAreWrittenAtOnceForEveryCompany) {
 }
 
 }  // namespace
+
+namespace {
+
+using ui::testing::Click;
+
+class NotaFiscal : public Faturamento {
+ protected:
+  TFDQuery* Contingencia(Editor& f) { return f.Q_NFE_Contingencia; }
+  int Linhas(const std::string& tabela) {
+    return std::stoi(Texto1("SELECT COUNT(*) FROM " + tabela));
+  }
+};
+
+TEST_F(NotaFiscal, ContingencyRangesAreCheckedAndWrittenAsAdded) {
+  struct Caso {
+    const char* Autorizacao;
+    const char* Inicio;
+    const char* Inicial;
+    const char* Final;
+    const char* Aviso;
+  };
+  const Caso recusados[] = {
+      {nullptr, "2026-01-10", "1", "9", "É necessário informar o Número de Autorização"},
+      {"7", nullptr, "1", "9", "É necessário informar a Data Início"},
+      {"7", "2026-01-10", nullptr, "9", "É necessário informar o Número Inicial"},
+      {"7", "2026-01-10", "1", nullptr, "É necessário informar o Número Final"},
+      {"7", "2026-01-10", "50", "50", "O Número Inicial deve ser menor que o Número Final"},
+      {"7", "2026-01-10", "60", "50", "O Número Inicial deve ser menor que o Número Final"},
+  };
+  Edita([&](Editor& f) {
+    ui::testing::ChooseTab(f.pgcFaturamento, f.pgcFaturamento->Pages(3));
+    ui::testing::ChooseTab(f.pgcNotaFiscalEletronica, f.pgcNotaFiscalEletronica->Pages(1));
+    // Removing from an empty list deletes nothing.
+    s.ExpectMessage(mtConfirmation, "Deseja excluir o registro?", Buttons({mbYes, mbNo})).Answer(mrYes);
+    Click(f.SpeedButton39);
+    TFDQuery* q = Contingencia(f);
+    auto preenche = [q](const Caso& c) {
+      auto poe = [q](const char* campo, const char* v) {
+        if (v)
+          q->FieldByName(campo).SetAsString(v);
+        else
+          q->FieldByName(campo).Clear();
+      };
+      poe("NUMERO_AUTORIZACAO", c.Autorizacao);
+      if (c.Inicio)
+        q->FieldByName("DATA_INICIO").SetAsDateTime(EncodeDate(2026, 1, 10));
+      else
+        q->FieldByName("DATA_INICIO").Clear();
+      poe("NUMERO_INICIAL", c.Inicial);
+      poe("NUMERO_FINAL", c.Final);
+    };
+    Click(f.SpeedButton41);
+    EXPECT_EQ(q->State(), dsInsert);
+    EXPECT_FALSE(f.DBGrid4->ReadOnly());
+    EXPECT_EQ(q->FieldByName("DESCRICAO_VENCIDO").AsString(), "Não");
+    for (const Caso& c : recusados) {
+      SCOPED_TRACE(c.Aviso);
+      preenche(c);
+      s.ExpectMessage(mtWarning, c.Aviso, Buttons({mbOK}));
+      Click(f.SpeedButton41);
+      s.Verify();
+      EXPECT_EQ(q->State(), dsInsert);
+    }
+    preenche({"7", "2026-01-10", "100", "199", ""});
+    Click(f.SpeedButton41);  // the second press posts the row typed after the first
+    EXPECT_EQ(Linhas("ZELOR_VEN.PARAMETROS_NFE_CONTINGENCIA"), 1);
+    EXPECT_EQ(Texto1("SELECT QUANTIDADE || '/' || CODIGO_EMPRESA FROM ZELOR_VEN.PARAMETROS_NFE_CONTINGENCIA"),
+              "100/1");
+    EXPECT_TRUE(f.DBGrid4->ReadOnly());
+    s.ExpectMessage(mtConfirmation, "Deseja excluir o registro?", Buttons({mbYes, mbNo})).Answer(mrYes);
+    Click(f.SpeedButton39);
+    EXPECT_EQ(Linhas("ZELOR_VEN.PARAMETROS_NFE_CONTINGENCIA"), 0);
+  }, Faturamento::Sai);
+}
+
+TEST_F(NotaFiscal, IssuerChoiceAndTheNfeSwitch) {
+  Exec("UPDATE ZELOR_VEN.PARAMETROS SET TIPO_EMISSOR = 2, IMPRIME_NOTA_AVULSA_PAPEL = 1");
+  F_ParametrosVenda->btnLocalizaClick(nullptr);
+  const std::string pergunta =
+      "Uma vez escolhido Emissor Zelor, não será possível voltar para Emissor Sefaz.\nDeseja Continuar?";
+  Edita([&](Editor& f) {
+    ui::testing::ChooseTab(f.pgcFaturamento, f.pgcFaturamento->Pages(3));
+    EXPECT_TRUE(f.rgEmissor->Enabled());
+    s.ExpectMessage(mtConfirmation, pergunta, Buttons({mbYes, mbNo})).Answer(mrNo);
+    ui::testing::ChooseItem(f.rgEmissor, 0);
+    s.Verify();
+    EXPECT_EQ(f.rgEmissor->ItemIndex(), 1);
+    EXPECT_EQ(Campo("TIPO_EMISSOR").AsInteger(), 2);
+    s.ExpectMessage(mtConfirmation, pergunta, Buttons({mbYes, mbNo})).Answer(mrYes);
+    ui::testing::ChooseItem(f.rgEmissor, 0);
+    s.Verify();
+    EXPECT_FALSE(f.rgEmissor->Enabled());
+    EXPECT_TRUE(f.CB_Imprime_NSServicoFormulario->Checked());
+    ui::testing::Check(f.DBCheckBox47, false);
+    EXPECT_FALSE(f.GroupBox17->Enabled());
+    EXPECT_FALSE(f.CB_Imprime_NSServicoFormulario->Checked());
+  });
+  EXPECT_EQ(Coluna("TIPO_EMISSOR"), "1");
+  EXPECT_EQ(Coluna("UTILIZA_NFE"), "0");
+  EXPECT_EQ(Coluna("IMPRIME_NOTA_AVULSA_PAPEL"), "0");
+}
+
+TEST_F(NotaFiscal, DownloadPartiesAndVolumeProductsAreWrittenAtOnce) {
+  Exec("INSERT INTO ZELOR_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ) VALUES (901, 901, 'Contador', '2')");
+  Exec("INSERT INTO ZELOR_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, ASSUME_VOLUME_NOTA) "
+       "VALUES (40, 400, 'Caixa', 0)");
+  Edita([&](Editor& f) {
+    ui::testing::ChooseTab(f.pgcFaturamento, f.pgcFaturamento->Pages(3));
+    ui::testing::ChooseTab(f.pgcNotaFiscalEletronica, f.pgcNotaFiscalEletronica->Pages(2));
+    for (int vez = 0; vez < 2; ++vez) {
+      s.ExpectModal<TF_PesquisaGlobalXE>([vez](TF_PesquisaGlobalXE& p) {
+        EXPECT_EQ(p.cdsMain->RecordCount(), 2 - vez);  // an authorised party is not offered again
+        Click(p.B_OK);
+      });
+      Click(f.btnAdicionaAutorizacaoDownloadXML);
+      s.Verify();
+    }
+    EXPECT_EQ(Linhas("ZELOR_VEN.PARAMETROS_AUTORIZA_XML WHERE CODIGO_EMPRESA = 1"), 2);
+    EXPECT_FALSE(f.Q_Autorizacao_Download_XML->FieldByName("NOME").AsString().empty());
+    s.ExpectMessage(mtConfirmation, "Deseja excluir o registro?", Buttons({mbYes, mbNo})).Answer(mrYes);
+    Click(f.btnExcluiAutorizacaoDownloadXML);
+    EXPECT_EQ(Linhas("ZELOR_VEN.PARAMETROS_AUTORIZA_XML"), 1);
+
+    ui::testing::ChooseTab(f.pgcFaturamento, f.pgcFaturamento->Pages(7));
+    EXPECT_EQ(f.Q_VolumeProduto->RecordCount(), 0);
+    s.ExpectModal<TF_PesquisaGlobalXE>([](TF_PesquisaGlobalXE& p) { Click(p.B_OK); });
+    Click(f.btnAdicionaVolume);
+    s.Verify();
+    EXPECT_EQ(f.Q_VolumeProduto->RecordCount(), 1);
+    EXPECT_EQ(Texto1("SELECT ASSUME_VOLUME_NOTA FROM ZELOR_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = 40"), "1");
+    s.ExpectMessage(mtConfirmation, "Deseja excluir o registro?", Buttons({mbYes, mbNo})).Answer(mrYes);
+    Click(f.btnExcluirVolume);
+    EXPECT_EQ(f.Q_VolumeProduto->RecordCount(), 0);
+    EXPECT_EQ(Texto1("SELECT ASSUME_VOLUME_NOTA FROM ZELOR_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = 40"), "0");
+  }, Faturamento::Sai);
+}
+
+TEST_F(NotaFiscal, SubstitutionFieldsGoToTheCaretAndTheConsumerPairAroundIt) {
+  db.database->Routines().TableFunction(
+      "ZELOR_NFE.PKG_NOTA_FISCAL.PPL_VARIAVEIS_DADOS_INFCPL", {},
+      {oracle::Column("CAMPO", oracle::OraType::Varchar2, 100),
+       oracle::Column("SIGNIFICADO", oracle::OraType::Varchar2, 200)},
+      [](oracle::Session&, oracle::Args&) -> std::vector<std::vector<oracle::Value>> {
+        return {{oracle::Value::Str("<pedido>"), oracle::Value::Str("Pedido")},
+                {oracle::Value::Str("<trecho_observacoes_consumidor_final>"),
+                 oracle::Value::Str("Consumidor")}};
+      });
+  Exec("UPDATE ZELOR_VEN.PARAMETROS SET DADOS_ADICIONAIS_DANFE = 'A <final_trecho_consumidor_final>'");
+  F_ParametrosVenda->btnLocalizaClick(nullptr);
+  Edita([&](Editor& f) {
+    ui::testing::ChooseTab(f.pgcFaturamento, f.pgcFaturamento->Pages(6));
+    ui::testing::ClickInto(f.mmDados);
+    f.mmDados->SetSelStart(0);
+    f.mmDados->SetSelLength(0);
+    s.ExpectModal<TF_PesquisaGlobalXE>([](TF_PesquisaGlobalXE& p) { Click(p.B_OK); });
+    ui::testing::Key(114);
+    s.Verify();
+    EXPECT_EQ(f.mmDados->Text().substr(0, 10), "<pedido>A ");
+    s.ExpectModal<TF_PesquisaGlobalXE>([](TF_PesquisaGlobalXE& p) {
+      p.cdsMain->Last();
+      Click(p.B_OK);
+    });
+    Click(f.bAdicionaVariavelDados);
+    s.Verify();
+    const std::string texto = f.mmDados->Text();
+    EXPECT_NE(texto.find("<inicio_trecho_consumidor_final> <final_trecho_consumidor_final>"), std::string::npos);
+    // The caret sits before the first end marker: the one the memo had.
+    EXPECT_EQ(f.mmDados->SelStart(), static_cast<int>(texto.find("<final_trecho_consumidor_final>")));
+  }, Faturamento::Descarta);
+}
+
+}  // namespace
