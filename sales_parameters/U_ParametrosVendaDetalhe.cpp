@@ -398,6 +398,7 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent* owner) : TCF_De
   CriaAbaFaturamento();
   CriaAbaCancelamentoImportacao();
   CriaAbaNotaFiscalEletronica();
+  CriaAbaFundeinfra();
   OnCreate = ui::Bind(this, &TF_ParametrosVendaDetalhe::FormCreate);
   OnShow = ui::Bind(this, &TF_ParametrosVendaDetalhe::FormShow);
   OnCloseQuery = ui::Bind(this, &TF_ParametrosVendaDetalhe::FormCloseQuery);

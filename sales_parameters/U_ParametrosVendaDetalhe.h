@@ -374,6 +374,39 @@ class TF_ParametrosVendaDetalhe : public TCF_DetailGridXE {
   void AbreVolumeProduto(double Produto, int AssumeVolume);
   // ---- end Nota Fiscal Eletrônica
 
+  // ---- Fundeinfra
+  TDBEdit* dbeTipoImpostoFundeinfra;
+  TSpeedButton* btPesquisaImpostoFundeinfra;
+  TDBText* lblDescricaoImpostoFundeinfra;
+  TSpeedButton* btnContaContabilFundeinfra;
+  TLabel* lblDescricaoContaContabil;
+  TDBEdit* dbeFornecedor;
+  TSpeedButton* btnFornecedorFundeinfra;
+  TLabel* lblDescricaoFornecedor;
+  TDBEdit* dbeEspecie;
+  TSpeedButton* btnEspecieFundeinfra;
+  TLabel* lblDescricaoEspecie;
+  TDBEdit* dbeEmpresaLocal;
+  TSpeedButton* btnEmpresaLocalFundeinfra;
+  TLabel* lblDescricaoEmpresaLocal;
+  TSpeedButton* btnObjetoCustoFundeinfra;
+  TLabel* lblDescricaoObjetoCusto;
+  TDBEdit* dbePrefixoDocumento;
+  TDBEdit* dbsDiaVencimento;
+  TDBCheckBox* cbkVencimentoProximoMes;
+  TDBRadioGroup* cxDBRadioGroup6;
+  void CriaAbaFundeinfra();
+  void HabilitaFundeinfra(bool AStatus, TColor ACor, bool AClearFields);
+  void cbkGerarFundeinfraClick(TObject* Sender);
+  void MostraFundeinfra();
+  void dbeEmpresaLocalExit(TObject* Sender);
+  void dbeEspecieExit(TObject* Sender);
+  void dbeFornecedorExit(TObject* Sender);
+  void dbeContaContabilExit(TObject* Sender);
+  void dbeObjetoCustoExit(TObject* Sender);
+  void dbeTipoImpostoFundeinfraExit(TObject* Sender);
+  // ---- end Fundeinfra
+
  private:
   struct Passo {
     std::string Nome;

@@ -360,6 +360,9 @@ void TF_ParametrosVendaDetalhe::PageControl4Change(TObject*) {
   if (aba == pgcFaturamento->Pages(5) && aba->Visible()) {
     Q_GeraSaidaEstoque->Close();
     Q_GeraSaidaEstoque->Open();
+  } else if (aba == pgcFaturamento->Pages(4)) {
+    if (Inserindo()) cxDBRadioGroup6->SetItemIndex(1);
+    MostraFundeinfra();
   } else if (aba == pgcFaturamento->Pages(7) && aba->Visible()) {
     AbreVolumeProduto(0, 1);
   } else if (aba == pgcFaturamento->Pages(9)) {
