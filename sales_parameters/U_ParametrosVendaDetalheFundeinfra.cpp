@@ -198,7 +198,9 @@ void TF_ParametrosVendaDetalhe::cbkGerarFundeinfraClick(TObject*) {
     HabilitaFundeinfra(false, clMenu, true);
 }
 
+// The box does not click when it shows a record: its state is applied here, without emptying.
 void TF_ParametrosVendaDetalhe::MostraFundeinfra() {
+  HabilitaFundeinfra(cbkGerarFundeinfra->Checked(), clWindow, false);
   dbeEmpresaLocalExit(dbeEmpresaLocal);
   dbeEspecieExit(dbeEspecie);
   dbeFornecedorExit(dbeFornecedor);

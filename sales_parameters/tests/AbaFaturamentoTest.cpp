@@ -683,3 +683,133 @@ TEST_F(NotaFiscal, SubstitutionFieldsGoToTheCaretAndTheConsumerPairAroundIt) {
 }
 
 }  // namespace
+
+namespace {
+
+using ui::testing::Click;
+using ui::testing::EnterText;
+
+class Fundeinfra : public Faturamento {
+ protected:
+  void SetUp() override {
+    Faturamento::SetUp();
+    Exec("INSERT INTO ZELOR_FIS.TIPO_IMPOSTO (CODIGO_TIPO_IMPOSTO, DESCRICAO) VALUES (8, 'Fundeinfra GO')");
+    Exec("INSERT INTO ZELOR_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL) VALUES (60, 'Estado de Goiás')");
+    // Account 1.1 of the company, 3.1 of another one, 2.1 with linked cost objects.
+    for (auto [id, conta, empresa, centro] :
+         {std::tuple{1, "11", 1, 0}, std::tuple{2, "21", 1, 1}, std::tuple{3, "31", 3, 0}})
+      Exec("INSERT INTO ZELOR_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CONTA, DESCRICAO, CODIGO_EMPRESA, ATIVA, "
+           "VISIVEL_FINANCEIRO, POSSUI_CENTRO_CUSTO) VALUES (" + std::to_string(id) + ", '" + conta + "', 'Conta " +
+           conta + "', " + std::to_string(empresa) + ", 1, 1, " + std::to_string(centro) + ")");
+    Exec("INSERT INTO ZELOR_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (70, 'Abate', 1)");
+    Exec("INSERT INTO ZELOR_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (71, 'Desossa', 1)");
+    Exec("INSERT INTO ZELOR_FIS.CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, CODIGO_OBJETO_CUSTO) VALUES (2, 70)");
+    Exec("UPDATE ZELOR_VEN.PARAMETROS SET GERAR_CONTRIBUICAO_FUNDEINFRA = 1, TIPO_IMPOSTO_FUNDEINFRA = 8, "
+         "FORNECEDOR_FUNDEINFRA = 60, ESPECIE_FUNDEINFRA = 5, EMPRESA_LOCAL_FUNDEINFRA = 1, "
+         "CONTA_CONTABIL_FUNDEINFRA = 11, OBJETO_CUSTO_FUNDEINFRA = 71");
+    Exec("UPDATE ZELOR.CONFIG_ZELOR SET PLANO_CONTAS_UNIFICADO = 1");
+    F_ParametrosVenda->btnLocalizaClick(nullptr);
+  }
+  void MostraAba(Editor& f) { ui::testing::ChooseTab(f.pgcFaturamento, f.pgcFaturamento->Pages(4)); }
+};
+
+TEST_F(Fundeinfra, ShowingThePageDescribesTheCodesAndTheSwitchEmptiesThem) {
+  Edita([&](Editor& f) {
+    MostraAba(f);
+    EXPECT_EQ(f.lblDescricaoEmpresaLocal->Caption(), "Frigorífico Um");
+    EXPECT_EQ(f.lblDescricaoEspecie->Caption(), "Dup - Duplicata");
+    EXPECT_EQ(f.lblDescricaoFornecedor->Caption(), "Estado de Goiás");
+    EXPECT_EQ(f.lblDescricaoContaContabil->Caption(), "Conta 11");
+    EXPECT_EQ(f.lblDescricaoObjetoCusto->Caption(), "Desossa");
+    EXPECT_EQ(f.lblDescricaoImpostoFundeinfra->Caption(), "Fundeinfra GO");
+    ui::testing::Check(f.cbkGerarFundeinfra, false);
+    for (const char* c : {"EMPRESA_LOCAL_FUNDEINFRA", "ESPECIE_FUNDEINFRA", "FORNECEDOR_FUNDEINFRA",
+                          "CONTA_CONTABIL_FUNDEINFRA", "OBJETO_CUSTO_FUNDEINFRA", "TIPO_IMPOSTO_FUNDEINFRA"})
+      EXPECT_TRUE(Campo(c).IsNull()) << c;
+    EXPECT_EQ(f.lblDescricaoFornecedor->Caption(), "");
+    EXPECT_FALSE(f.dbeFornecedor->Enabled());
+    EXPECT_FALSE(f.btnFornecedorFundeinfra->Enabled());
+    ui::testing::Check(f.cbkGerarFundeinfra, true);
+    EXPECT_TRUE(f.dbeFornecedor->Enabled());
+    EXPECT_TRUE(Campo("FORNECEDOR_FUNDEINFRA").IsNull());
+    ui::testing::Check(f.cbkGerarFundeinfra, false);
+  });
+  EXPECT_EQ(Coluna("GERAR_CONTRIBUICAO_FUNDEINFRA"), "0");
+  EXPECT_EQ(Coluna("FORNECEDOR_FUNDEINFRA"), "");
+}
+
+TEST_F(Fundeinfra, ExitChecksRefuseUnknownCodesAndForeignAccounts) {
+  struct Caso {
+    TDBEdit* Editor::*Edit;
+    const char* Texto;
+    const char* Aviso;
+    const char* Coluna;
+    const char* Depois;  // the column once refused
+  };
+  const Caso casos[] = {
+      {&Editor::dbeEspecie, "99", "Espécie não encontrada, por favor, verifique!", "ESPECIE_FUNDEINFRA", "99"},
+      {&Editor::dbeFornecedor, "99", "Fornecedor não encontrado. por favor, verifique!", "FORNECEDOR_FUNDEINFRA", "99"},
+      {&Editor::dbeTipoImpostoFundeinfra, "99", "Tipo de Imposto Fundeinfra não localizado, por favor verifique!",
+       "TIPO_IMPOSTO_FUNDEINFRA", "99"},
+      // Account 21 keeps cost centres and links object 70 only.
+      {&Editor::dbeObjetoCusto, "71", "O \"Objeto Custo\" informado não pode ser usado para a \"Conta Contábil\" informada.",
+       "OBJETO_CUSTO_FUNDEINFRA", ""},
+      // Another company's account.
+      {&Editor::dbeContaContabil, "31", "Conta Contábil não encontrada, por favor, verifique",
+       "CONTA_CONTABIL_FUNDEINFRA", ""},
+  };
+  Exec("UPDATE ZELOR_VEN.PARAMETROS SET CONTA_CONTABIL_FUNDEINFRA = 21, OBJETO_CUSTO_FUNDEINFRA = 70");
+  F_ParametrosVenda->btnLocalizaClick(nullptr);
+  Edita([&](Editor& f) {
+    MostraAba(f);
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(c.Aviso);
+      TDBEdit* e = f.*c.Edit;
+      EnterText(e, c.Texto);
+      s.ExpectMessage(mtWarning, c.Aviso, Buttons({mbOK}));
+      ui::testing::ClickInto(f.dbePrefixoDocumento);
+      s.Verify();
+      EXPECT_TRUE(e->Focused());
+      EXPECT_EQ(VarToStr(Campo(c.Coluna).Value()), c.Depois);
+      EnterText(e, "");
+    }
+    EnterText(f.dbeEmpresaLocal, "9");
+    s.ExpectMessage(mtError, "Empresa não encontrada. Verifique!", Buttons({mbOK}));
+    ui::testing::ClickInto(f.dbePrefixoDocumento);
+    s.Verify();
+    EXPECT_EQ(f.lblDescricaoEmpresaLocal->Caption(), "Frigorífico Um");  // kept
+    EnterText(f.dbeEmpresaLocal, "1");
+  }, Faturamento::Descarta);
+}
+
+TEST_F(Fundeinfra, CostObjectSearchSkipsTheAccountCheckOnlyWhileItsChoiceIsChecked) {
+  Exec("UPDATE ZELOR_VEN.PARAMETROS SET CONTA_CONTABIL_FUNDEINFRA = 21, OBJETO_CUSTO_FUNDEINFRA = 70");
+  Exec("UPDATE ZELOR_GER.OBJETO_CUSTO SET DESCRICAO = NULL WHERE CODIGO_OBJETO_CUSTO = 71");
+  F_ParametrosVenda->btnLocalizaClick(nullptr);
+  Edita([&](Editor& f) {
+    MostraAba(f);
+    s.ExpectModal<TF_PesquisaGlobalXE>([](TF_PesquisaGlobalXE& p) {
+      EXPECT_EQ(p.cdsMain->RecordCount(), 1);  // only the account's own object
+      Click(p.B_OK);
+    });
+    Click(f.btnObjetoCustoFundeinfra);
+    s.Verify();
+    EXPECT_TRUE(f.vValidaObjetoCustoDaContaContabil);
+    EXPECT_EQ(f.lblDescricaoObjetoCusto->Caption(), "Abate");
+    // An account without linked objects takes any active one; a blank description counts as none.
+    ui::testing::EnterText(f.dbeContaContabil, "11");
+    ui::testing::ClickInto(f.dbePrefixoDocumento);
+    s.ExpectModal<TF_PesquisaGlobalXE>([](TF_PesquisaGlobalXE& p) {
+      EXPECT_EQ(p.cdsMain->RecordCount(), 2);
+      p.cdsMain->Last();
+      Click(p.B_OK);
+    });
+    s.ExpectMessage(mtWarning, "Objeto Custo não encontrado, por favor, verifique!", Buttons({mbOK}));
+    Click(f.btnObjetoCustoFundeinfra);
+    s.Verify();
+    EXPECT_TRUE(f.vValidaObjetoCustoDaContaContabil);  // true again after the failed check
+    EnterText(f.dbeObjetoCusto, "");
+  }, Faturamento::Descarta);
+}
+
+}  // namespace
