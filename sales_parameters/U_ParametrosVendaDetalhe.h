@@ -407,6 +407,35 @@ class TF_ParametrosVendaDetalhe : public TCF_DetailGridXE {
   void dbeTipoImpostoFundeinfraExit(TObject* Sender);
   // ---- end Fundeinfra
 
+  // ---- Frete do faturamento
+  TDBLookupComboBox* dblkModalidadeFrete;
+  TDataSource* DS_ModalidadePadrao;
+  TDBRadioGroup* cxDBRAtribuirModFrete;
+  TGroupBox* grpbxFreteFaturamento;
+  TDBEdit* edtAliquotaICMSFrete;
+  TDBEdit* edtCFOPICMSFrete;
+  TSpeedButton* btnCFOPICMSFrete;
+  TDBEdit* edtCFOPICMSFreteDesc;
+  TDBCheckBox* DBCheckBox55;
+  TDBCheckBox* DBCheckBox52;
+  TDBCheckBox* DBCheckBox17;
+  TDBCheckBox* DBCheckBox6;
+  TDBCheckBox* DBCheckBox51;
+  TDBCheckBox* chkSomaFreteBaseIPI;
+  TDataSource* DS_ModalidadeFrete;
+  TcxGrid* cxGrid3;
+  TcxGridDBTableView* cxGrid3DBTableView1;
+  TSpeedButton* btnNovaModalidadeFrete;
+  TSpeedButton* btnExcluirModalidadeFrete;
+  void CriaAbaFreteFaturamento();
+  void DBCheckBox37Click(TObject* Sender);
+  void chkRetencaoICMSFreteClick(TObject* Sender);
+  void edtCFOPICMSFreteExit(TObject* Sender);
+  void btnCFOPICMSFreteClick(TObject* Sender);
+  void btnNovaModalidadeFreteClick(TObject* Sender);
+  void btnExcluirModalidadeFreteClick(TObject* Sender);
+  // ---- end Frete do faturamento
+
  private:
   struct Passo {
     std::string Nome;
