@@ -10,6 +10,7 @@
 #include "sales_parameters/C_PesquisaGlobalXE.h"
 #include "sales_parameters/U_ParametrosVenda.h"
 #include "sales_parameters/U_ParametrosVendaDetalhe.h"
+#include "sales_parameters/U_ParametrosVendaDetalheModalidadeFrete.h"
 #include "sales_parameters/U_Zelor7.h"
 #include "sales_parameters/tests/Fixture.h"
 
@@ -810,6 +811,116 @@ TEST_F(Fundeinfra, CostObjectSearchSkipsTheAccountCheckOnlyWhileItsChoiceIsCheck
     EXPECT_TRUE(f.vValidaObjetoCustoDaContaContabil);  // true again after the failed check
     EnterText(f.dbeObjetoCusto, "");
   }, Faturamento::Descarta);
+}
+
+}  // namespace
+
+namespace {
+
+using ui::testing::Click;
+using ui::testing::EnterText;
+
+class Frete : public Faturamento {
+ protected:
+  void SetUp() override {
+    Faturamento::SetUp();
+    for (auto [codigo, tipo] : {std::pair{0, "T"}, std::pair{1, "P"}, std::pair{2, "T"}, std::pair{3, "P"},
+                                std::pair{4, "P"}, std::pair{5, "X"}, std::pair{9, "X"}})
+      Exec("INSERT INTO ZELOR_FIS.MODALIDADE_FRETE_NFE (CODIGO_MODALIDADE_FRETE, DESCRICAO, TIPO_TRANSPORTE) VALUES (" +
+           std::to_string(codigo) + ", 'Modo " + std::to_string(codigo) + "', '" + tipo + "')");
+    Exec("INSERT INTO ZELOR_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, NOME, OPERACAO) VALUES (5102, 'Venda', 'S')");
+    Exec("INSERT INTO ZELOR_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, NOME, OPERACAO) VALUES (1102, 'Compra', 'E')");
+    Exec("UPDATE ZELOR_VEN.PARAMETROS SET FECHAMENTO_FRETE_FATURAMENTO = 1, RETENCAO_ICMS_FRETE = 1, "
+         "RETENCAO_ICMS_FRETE_ALIQUOTA = 12, CALCULA_FRETE_AUTOMATICO = 1");
+    F_ParametrosVenda->btnLocalizaClick(nullptr);
+  }
+  void MostraAba(Editor& f, int pagina) {
+    ui::testing::ChooseTab(f.pgcFaturamento, f.pgcFaturamento->Pages(9));
+    ui::testing::ChooseTab(f.pgcFreteFaturamento, f.pgcFreteFaturamento->Pages(pagina));
+  }
+};
+
+TEST_F(Frete, ClosingAndWithholdingRulesAndTheOutboundCfop) {
+  Edita([&](Editor& f) {
+    MostraAba(f, 0);
+    EXPECT_EQ(Campo("RETENCAO_ICMS_FRETE_ALIQUOTA").AsFloat(), 12);  // opening keeps the saved rate
+    EXPECT_FALSE(f.edtAliquotaICMSFrete->ReadOnly());
+    EnterText(f.edtCFOPICMSFrete, "1102");  // an inbound nature
+    s.ExpectMessage(mtError, "Natureza de Operação de Saída informada não foi encontrada!", Buttons({mbOK}));
+    ui::testing::ClickInto(f.edtAliquotaICMSFrete);
+    s.Verify();
+    EXPECT_TRUE(Campo("RETENCAO_ICMS_FRETE_CFOP").IsNull());
+    EXPECT_TRUE(f.edtCFOPICMSFrete->Focused());
+    s.ExpectModal<TF_PesquisaGlobalXE>([](TF_PesquisaGlobalXE& p) {
+      EXPECT_EQ(p.cdsMain->RecordCount(), 1);
+      Click(p.B_OK);
+    });
+    ui::testing::Key(114);
+    s.Verify();
+    EXPECT_EQ(Campo("RETENCAO_ICMS_FRETE_CFOP_DESC").AsString(), "VENDA");
+    // Closing off: the flags go to 0, rate and CFOP are emptied, both boxes locked.
+    ui::testing::Check(f.DBCheckBox37, false);
+    EXPECT_EQ(Campo("CALCULA_FRETE_AUTOMATICO").AsInteger(), 0);
+    EXPECT_EQ(Campo("RETENCAO_ICMS_FRETE").AsInteger(), 0);
+    EXPECT_TRUE(Campo("RETENCAO_ICMS_FRETE_ALIQUOTA").IsNull());
+    EXPECT_TRUE(Campo("RETENCAO_ICMS_FRETE_CFOP").IsNull());
+    EXPECT_FALSE(f.chkRetencaoICMSFrete->Enabled());
+    EXPECT_FALSE(f.DBCheckBox52->Enabled());
+    ui::testing::Check(f.DBCheckBox37, true);
+    EXPECT_TRUE(f.chkRetencaoICMSFrete->Enabled());
+    EXPECT_FALSE(f.chkRetencaoICMSFrete->Checked());
+    EXPECT_TRUE(f.edtAliquotaICMSFrete->ReadOnly());
+    ui::testing::Check(f.chkRetencaoICMSFrete, true);
+    EXPECT_FALSE(f.edtAliquotaICMSFrete->ReadOnly());
+    EXPECT_EQ(Campo("RETENCAO_ICMS_FRETE_ALIQUOTA").AsFloat(), 0);
+    EnterText(f.edtAliquotaICMSFrete, "7");
+    EnterText(f.edtCFOPICMSFrete, "5102");
+    ui::testing::ClickInto(f.edtAliquotaICMSFrete);
+    // The default mode offers 0 to 4 and 9 only.
+    EXPECT_EQ(f.Q_ModalidadePadrao->RecordCount(), 6);
+    ui::testing::ChooseItem(f.dblkModalidadeFrete, 6);
+    ui::testing::ChooseItem(f.cxDBRAtribuirModFrete, 1);
+  });
+  EXPECT_EQ(Coluna("RETENCAO_ICMS_FRETE"), "1");
+  EXPECT_EQ(Coluna("RETENCAO_ICMS_FRETE_ALIQUOTA"), "7");
+  EXPECT_EQ(Coluna("RETENCAO_ICMS_FRETE_CFOP"), "5102");
+  EXPECT_EQ(Coluna("CALCULA_FRETE_AUTOMATICO"), "0");
+  EXPECT_EQ(Coluna("FRETE_PADRAO"), "9");
+  EXPECT_EQ(Coluna("ATRIBUIR_MOD_FRETE"), "1");
+}
+
+TEST_F(Frete, FreightModesThroughTheirDialogForEveryCompany) {
+  Edita([&](Editor& f) {
+    MostraAba(f, 1);
+    EXPECT_EQ(f.Q_ModalidadeFrete->RecordCount(), 7);
+    s.ExpectModal<TF_ParametrosVendaDetalheModalidadeFrete>([&](TF_ParametrosVendaDetalheModalidadeFrete& d) {
+      // The texts come from the dialog's one translation component, without a dispatcher.
+      EXPECT_EQ(d.siLang1->Dispatcher(), nullptr);
+      EXPECT_EQ(d.Caption(), "Detalhes Modalidade Frete");
+      EXPECT_EQ(d.Label1->Caption(), "Código");
+      EXPECT_EQ(d.Label2->Caption(), "Descrição");
+      EXPECT_EQ(d.cxDBRadioGroup1->Caption(), "Tipo Transporte");
+      EnterText(d.DBEdit18, "6");
+      EnterText(d.DBEdit1, "Outro");
+      s.ExpectMessage(mtError, "Atenção! É necessário informar a Tipo Transporte da Modalidade do Frete.",
+                      Buttons({mbOK}));
+      Click(d.B_Grava);
+      s.Verify();
+      EXPECT_FALSE(d.ModalRunEnded());
+      ui::testing::ChooseItem(d.cxDBRadioGroup1, 1);
+      Click(d.B_Grava);
+    });
+    Click(f.btnNovaModalidadeFrete);
+    s.Verify();
+    EXPECT_EQ(Texto1("SELECT TIPO_TRANSPORTE FROM ZELOR_FIS.MODALIDADE_FRETE_NFE WHERE CODIGO_MODALIDADE_FRETE = 6"),
+              "T");
+    EXPECT_EQ(f.Q_ModalidadeFrete->RecordCount(), 8);
+    ASSERT_TRUE(f.Q_ModalidadeFrete->Locate("CODIGO_MODALIDADE_FRETE", Variant(6)));
+    s.ExpectMessage(mtConfirmation, "Deseja excluir registro?", Buttons({mbYes, mbNo})).Answer(mrYes);
+    Click(f.btnExcluirModalidadeFrete);
+    s.Verify();
+  }, Faturamento::Sai);
+  EXPECT_EQ(Texto1("SELECT COUNT(*) FROM ZELOR_FIS.MODALIDADE_FRETE_NFE"), "7");
 }
 
 }  // namespace
