@@ -400,6 +400,7 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent* owner) : TCF_De
   CriaAbaNotaFiscalEletronica();
   CriaAbaFundeinfra();
   CriaAbaFreteFaturamento();
+  CriaAbaDevolucao();
   OnCreate = ui::Bind(this, &TF_ParametrosVendaDetalhe::FormCreate);
   OnShow = ui::Bind(this, &TF_ParametrosVendaDetalhe::FormShow);
   OnCloseQuery = ui::Bind(this, &TF_ParametrosVendaDetalhe::FormCloseQuery);

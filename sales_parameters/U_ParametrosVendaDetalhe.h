@@ -436,6 +436,21 @@ class TF_ParametrosVendaDetalhe : public TCF_DetailGridXE {
   void btnExcluirModalidadeFreteClick(TObject* Sender);
   // ---- end Frete do faturamento
 
+  // ---- Devolução Nota de Saída
+  TLabel* Label_TipoBaixaDevolucao;
+  TDBEdit* DBEdit23;
+  TSpeedButton* btnTipoBaixaDevolucao;
+  TDBEdit* dbeDescBaixaDevolucao;
+  TDBEdit* DBEDT_Conta;
+  TDBEdit* DBEDT_BaixaReceber;
+  TDBEdit* DBEDT_BaixaPagar;
+  TDBEdit* DBEQuebraPeso;
+  void CriaAbaDevolucao();
+  void DBCheckBox16Click(TObject* Sender);
+  // The bank account of that number in the company; 0 when none.
+  double retornaContaCorrente(double P_NumeroConta, double P_Empresa);
+  // ---- end Devolução Nota de Saída
+
  private:
   struct Passo {
     std::string Nome;
