@@ -70,8 +70,11 @@ TEST(Boleto, EachBankGivesACodeAndLineThatPassBothChecksAndReadBack) {
     EXPECT_EQ(b.Codigo.substr(9, 10), "0000123456");
     EXPECT_EQ(std::stoi(b.Codigo.substr(5, 4)), TgbTitulo::FatorVencimento(t.DataVencimento));
     const std::string livre = b.Codigo.substr(19);
-    for (size_t i = 0; i < 25; ++i)
-      if (c.livre[i] != '?') EXPECT_EQ(livre[i], c.livre[i]) << "position " << 20 + i << " of " << livre;
+    for (size_t i = 0; i < 25; ++i) {
+      if (c.livre[i] != '?') {
+        EXPECT_EQ(livre[i], c.livre[i]) << "position " << 20 + i << " of " << livre;
+      }
+    }
     EXPECT_FALSE(t.NossoNumeroImpresso().empty());
   }
 }
