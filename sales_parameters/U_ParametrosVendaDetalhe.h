@@ -451,6 +451,16 @@ class TF_ParametrosVendaDetalhe : public TCF_DetailGridXE {
   double retornaContaCorrente(double P_NumeroConta, double P_Empresa);
   // ---- end Devolução Nota de Saída
 
+  // ---- Estoque
+  TDBRadioGroup* rgSegmentarCota;
+  TDBRadioGroup* rgValidarCota;
+  TDBCheckBox* ckbDeduzirPedidosEmCarteiraCotaDia;
+  TDBEdit* edtQtdeConsultaInicial;
+  TDBEdit* edtQtdeSobConsultaFinal;
+  TDBCheckBox* ckbDescontarCotaQtdReservada;
+  void CriaAbaEstoque();
+  // ---- end Estoque
+
  private:
   struct Passo {
     std::string Nome;
