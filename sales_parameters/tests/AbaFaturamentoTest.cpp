@@ -924,3 +924,122 @@ TEST_F(Frete, FreightModesThroughTheirDialogForEveryCompany) {
 }
 
 }  // namespace
+
+namespace {
+
+using ui::testing::Click;
+using ui::testing::EnterText;
+
+class Devolucao : public Faturamento {
+ protected:
+  void SetUp() override {
+    Faturamento::SetUp();
+    Exec("INSERT INTO ZELOR_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, CAMPO_MODIFICACAO, "
+         "TIPO_MODIFICACAO, GERA_ESTORNO_COMISSAO) VALUES (31, 'Abatimento', 'A', 'S', 0)");
+    Exec("INSERT INTO ZELOR_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, CAMPO_MODIFICACAO, "
+         "TIPO_MODIFICACAO, GERA_ESTORNO_COMISSAO) VALUES (32, 'Estorna', 'A', 'S', 1)");
+    Exec("INSERT INTO ZELOR_FIN.OCORRENCIA_PAGAR (ID_OCORRENCIA_PAGAR, DESCRICAO, CAMPO_MODIFICACAO) VALUES (41, 'Abater', 'A')");
+    Exec("INSERT INTO ZELOR_FIN.ESPECIE_COMISSAO (SEQUENCIAL_ESPECIE_COMISSAO, CODIGO_ESPECIE, NOME, OPERACAO) "
+         "VALUES (1, 51, 'Crédito', 'C')");
+    Exec("INSERT INTO ZELOR_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, NUMERO_CONTA, NOME, CODIGO_EMPRESA, ATIVA) "
+         "VALUES (61, '777', 'Conta Um', 1, 'S')");
+    Exec("INSERT INTO ZELOR_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, NUMERO_CONTA, NOME, CODIGO_EMPRESA, ATIVA) "
+         "VALUES (62, '888', 'Conta Dois', 2, 'S')");
+    Exec("INSERT INTO ZELOR_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, TIPO, RECEBER, PAGAR) VALUES (71, 'Compensa', 'CD', 1, 1)");
+    Exec("INSERT INTO ZELOR_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, TIPO, RECEBER, PAGAR) VALUES (72, 'Normal', 'N', 1, 0)");
+  }
+};
+
+TEST_F(Devolucao, ExitChecksOfTheReturnCodes) {
+  struct Caso {
+    TDBEdit* Editor::*Edit;
+    const char* Texto;
+    const char* Aviso;  // empty: accepted
+    const char* Coluna;
+    const char* Depois;
+  };
+  const Caso casos[] = {
+      {&Editor::DBEdit95, "99", "Instrução de cobrança inválida ou não cadastrada como abatimento!",
+       "INSTRUCAO_COB_CANCELAMENTO", ""},
+      {&Editor::DBEdit95, "32", "Essa instrução esta configurada para gerar estorno na comissão do agente. Favor Verifique!",
+       "INSTRUCAO_COB_CANCELAMENTO", ""},
+      {&Editor::DBEdit95, "31", "", "DESC_CANC_COBRANCA_TITULO", "Abatimento"},
+      {&Editor::DBEdit96, "99", "Ocorrência titulo pagar inválida ou não cadastrada como abatimento!",
+       "OCORRENCIA_PAGAR_CANCELAMENTO", ""},
+      {&Editor::DBEdit96, "41", "", "DESC_OCORRENCIA_CANCELAMENTO", "Abater"},
+      {&Editor::DBEdit97, "99", "Espédie inválida ou não cadastrada como crédito!", "CODIGO_ESPECIE_CREDITO", "99"},
+      {&Editor::DBEdit97, "51", "", "DESC_ESPECIE_CANCEL", "Crédito"},
+      // An account number of another company is refused.
+      {&Editor::DBEDT_Conta, "888", "Conta Corrente não localizada ou não cadastrada!", "CONTA_COMPENSACAO_DEV", ""},
+      {&Editor::DBEDT_Conta, "777", "", "CONTA_COMPENSACAO_DEV", "61"},
+      {&Editor::DBEDT_BaixaReceber, "72", "Tipo de Baixa Receber não localizado ou não permitido para a Operação!",
+       "TIPO_BAIXA_COMPEN_DEV_RECEBER", ""},
+      {&Editor::DBEDT_BaixaReceber, "71", "", "DESCRICAO_RECEBER", "Compensa"},
+      {&Editor::DBEDT_BaixaPagar, "72", "Tipo de Baixa Pagar não localizado ou não permitido para operação!",
+       "TIPO_BAIXA_COMPEN_DEV_PAGAR", ""},
+      {&Editor::DBEDT_BaixaPagar, "71", "", "DESCRICAO_PAGAR", "Compensa"},
+  };
+  Edita([&](Editor& f) {
+    ui::testing::ChooseTab(f.PageControl1, f.tsDevolucaoNotaSaida);
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(std::string(c.Coluna) + " " + c.Texto);
+      TDBEdit* e = f.*c.Edit;
+      EnterText(e, c.Texto);
+      if (*c.Aviso) s.ExpectMessage(mtWarning, c.Aviso, Buttons({mbOK}));
+      ui::testing::ClickInto(f.DBEQuebraPeso);
+      s.Verify();
+      EXPECT_EQ(e->Focused(), *c.Aviso != 0);
+      EXPECT_EQ(VarToStr(Campo(c.Coluna).Value()), c.Depois);
+      if (*c.Aviso && std::string_view(c.Depois) == "99") EnterText(e, "");
+    }
+    EnterText(f.DBEQuebraPeso, "2,5");
+    ui::testing::Check(f.DBCheckBox16, true);
+    EXPECT_TRUE(f.DBEdit23->Visible());
+    EnterText(f.DBEdit23, "72");
+    ui::testing::ClickInto(f.DBEQuebraPeso);
+    EXPECT_EQ(Campo("DESCRICAO_BAIXA_DEVOLUCAO").AsString(), "Normal");
+  });
+  EXPECT_EQ(Coluna("INSTRUCAO_COB_CANCELAMENTO"), "31");
+  EXPECT_EQ(Coluna("OCORRENCIA_PAGAR_CANCELAMENTO"), "41");
+  EXPECT_EQ(Coluna("CONTA_COMPENSACAO_DEV"), "61");
+  EXPECT_EQ(Coluna("TIPO_BAIXA_COMPEN_DEV_PAGAR"), "71");
+  EXPECT_EQ(Coluna("CODIGO_BAIXA_DEVOLUCAO"), "72");
+  EXPECT_EQ(Coluna("LIMITE_QUEBRA_PESO"), "2.5");
+  // Reopened: the codes once filled are fixed; the settlement type shows with its box.
+  Edita([&](Editor& f) {
+    EXPECT_FALSE(f.DBEdit95->Enabled());
+    EXPECT_FALSE(f.b_OcorrenciaPagar->Enabled());
+    EXPECT_TRUE(f.DBEdit23->Visible());
+    EXPECT_EQ(f.DBEDT_Conta->Text(), "777");
+    ui::testing::ChooseTab(f.PageControl1, f.tsDevolucaoNotaSaida);
+    ui::testing::Check(f.DBCheckBox16, false);
+    EXPECT_FALSE(f.DBEdit23->Visible());
+    EXPECT_EQ(Campo("CODIGO_BAIXA_DEVOLUCAO").AsInteger(), 72);  // nothing cleared
+  }, Faturamento::Descarta);
+}
+
+TEST_F(Faturamento, StockQuotaSettingsRoundTrip) {
+  Edita([&](Editor& f) {
+    ui::testing::ChooseTab(f.PageControl1, f.tsEstoque);
+    ui::testing::ChooseItem(f.rgSegmentarCota, 2);
+    ui::testing::ChooseItem(f.rgValidarCota, 1);
+    ui::testing::Check(f.ckbDeduzirPedidosEmCarteiraCotaDia, true);
+    ui::testing::Check(f.ckbDescontarCotaQtdReservada, true);
+    EnterText(f.edtQtdeConsultaInicial, "10");
+    EnterText(f.edtQtdeSobConsultaFinal, "20");
+    ui::testing::ClickInto(f.edtQtdeConsultaInicial);
+  });
+  EXPECT_EQ(Coluna("COTA_ESTOQUE_SEGMENTAR"), "R");
+  EXPECT_EQ(Coluna("TIPO_VALIDACAO_COTA"), "D");
+  EXPECT_EQ(Coluna("DEDUZIR_PED_CARTEIRA_COTA_DIA"), "1");
+  EXPECT_EQ(Coluna("FIFO_DESCONTAR_QTD_RESERVADA"), "1");
+  EXPECT_EQ(Coluna("QTDE_INICIAL_SOB_CONSULTA"), "10");
+  EXPECT_EQ(Coluna("QTDE_FINAL_SOB_CONSULTA"), "20");
+  Edita([&](Editor& f) {
+    EXPECT_EQ(f.rgSegmentarCota->ItemIndex(), 2);
+    EXPECT_TRUE(f.ckbDescontarCotaQtdReservada->Checked());
+    EXPECT_EQ(f.edtQtdeSobConsultaFinal->Text(), "20");
+  }, Faturamento::Sai);
+}
+
+}  // namespace
