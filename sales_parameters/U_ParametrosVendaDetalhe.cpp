@@ -402,6 +402,7 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent* owner) : TCF_De
   CriaAbaFreteFaturamento();
   CriaAbaDevolucao();
   CriaAbaEstoque();
+  CriaAbaExpedicao();
   OnCreate = ui::Bind(this, &TF_ParametrosVendaDetalhe::FormCreate);
   OnShow = ui::Bind(this, &TF_ParametrosVendaDetalhe::FormShow);
   OnCloseQuery = ui::Bind(this, &TF_ParametrosVendaDetalhe::FormCloseQuery);
@@ -606,10 +607,7 @@ void TF_ParametrosVendaDetalhe::Passos() {
   passo("21", [this] {
     for (TFDQuery* q : {Q_AutoTexto, Q_TipoMovimentacao, Q_Camaras, Q_Layout}) Reabre(q, false);
     if (Q_ExcecoesExpedicao->SQL().Count() == 0) return;
-    Q_ExcecoesExpedicao->Close();
-    Q_ExcecoesExpedicao->ParamByName("CODIGO_EMPRESA").SetAsInteger(Inteiro("CODIGO_EMPRESA"));
-    Q_ExcecoesExpedicao->Open();
-    if (!Q_ExcecoesExpedicao->IsEmpty()) ExcecoesExpedicao = Q_ExcecoesExpedicao->FieldByName("excecoes").AsString();
+    LeExcecoesExpedicao();
   });
   passo("HabilitaIntegracaoMultiCTe");  // Integração
   passo("22", [this] {

@@ -461,6 +461,26 @@ class TF_ParametrosVendaDetalhe : public TCF_DetailGridXE {
   void CriaAbaEstoque();
   // ---- end Estoque
 
+  // ---- Expedição
+  TDataSource* DS_LayoutEtiqueta;
+  TDataSource* DS_LayoutEtiquetaClienteOsso;
+  TDataSource* DS_AutoTexto;
+  TDataSource* DS_TipoMovimentacao;
+  TDataSource* DS_Camaras;
+  TDataSource* DS_Layout;
+  TSpeedButton* b_Expandir;
+  TSpeedButton* b_Retrair;
+  TcxDBEditorRow* LinhaExpedicao(const std::string& Coluna) const;
+  void CriaAbaExpedicao();
+  void HabilitaDesabilitaSubNiveisExpedicao();
+  std::string BuscaEstacoesTrabalhoCaixaria(double CodigoEmpresa);
+  std::string BuscaEstacoesTrabalhoCarneOsso(double CodigoEmpresa);
+  void VG_EXCECOESButtonClick(TObject* Sender);
+  void EstacoesTrabalhoClick(int Caixaria);
+  // The exempt products, "code-description" joined with ";".
+  void LeExcecoesExpedicao();
+  // ---- end Expedição
+
  private:
   struct Passo {
     std::string Nome;
