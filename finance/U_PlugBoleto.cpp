@@ -224,7 +224,7 @@ std::string MontarJsonBoletos(TObject*, TDataSet& titulos, TStringList& lista, T
       const std::vector<std::string> linhas = SentencasObservacao(texto);
       for (size_t i = 0; i < linhas.size(); ++i) {
         const std::string linha = TFMXUtils::RemoveAcento(linhas[i]);
-        char chave[24];
+        char chave[40];
         std::snprintf(chave, sizeof chave, "TituloMensagem%02zu", i + 1);
         if (!linha.empty()) objeto[chave] = linha;
       }
