@@ -282,7 +282,7 @@ void TF_ParametrosVendaDetalhe::CriaAbaExpedicao() {
   // The rows edit nothing: a typed text is dropped as the cell is left.
   for (TcxDBEditorRow* r : {VG_EXCECOESEditorRow, VG_ESTACOES_TRABALHO_CAIXARIAEditorRow,
                             VG_ESTACOES_TRABALHO_CARNE_OSSOEditorRow})
-    r->Properties.EditProperties.OnValidate = [](TObject*, Variant&, std::string&, bool&) { Abort(); };
+    r->Properties.EditProperties.OnValidate = [r](TObject*, Variant& texto, std::string&, bool&) { texto = r->Value(); };
 
   b_Expandir = make<TSpeedButton>("b_Expandir").Parent(tsExpedicao).Get();
   b_Expandir->OnClick = [this](TObject*) { DBVerticalGrid_Expedicao->FullExpand(); };

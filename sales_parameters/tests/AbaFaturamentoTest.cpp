@@ -1043,3 +1043,109 @@ TEST_F(Faturamento, StockQuotaSettingsRoundTrip) {
 }
 
 }  // namespace
+
+namespace {
+
+using ui::testing::Click;
+using ui::testing::EditRow;
+
+class Expedicao : public Faturamento {
+ protected:
+  static TcxDBEditorRow* L(Editor& f, const char* coluna) {
+    TcxDBEditorRow* r = f.LinhaExpedicao(coluna);
+    if (!r) ADD_FAILURE() << "no row for " << coluna;
+    return r;
+  }
+};
+
+TEST_F(Expedicao, RowsRoundTripAndTheirSubLevelsFollowTheirParents) {
+  Exec("INSERT INTO ZELOR_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO, ATIVO, NOVO_LAYOUT) VALUES (5, 'Novo', 1, 1)");
+  Exec("INSERT INTO ZELOR_MAT.CAMARA (ID_CAMARA, DESCRICAO, ATIVO) VALUES (3, 'Câmara 3', 1)");
+  Exec("INSERT INTO ZELOR_MAT.TIPO_MOVIMENTACAO (CODIGO_TIPO_MOVIMENTACAO, DESCRICAO, OPERACAO) VALUES (21, 'Entra', 'E')");
+  const std::vector<Ajuste> grade = {
+      {"TIPO_MOV_ARMAZENAGEM", Variant(21), "21"},
+      {"TIPO_EXPEDICAO", Variant("B"), "B"},
+      {"UTILIZA_ETIQUETA_RAST", Variant(1), "1"},
+      {"VALIDAR_SEXO_PRODUTO_EXPEDICAO", Variant(1), "1"},
+      {"TIPO_BALANCA_EXPEDICAO", Variant("T"), "T"},
+      {"TRAVA_DATA_VALIDADE_EXPEDICAO", Variant(1), "1"},
+      {"LIMITE_DIAS_ENTREGA", Variant(3), "3"},
+      {"PESO_LIMITE_EXPEDICAO", Variant(2.5), "2.5", "2,5"},
+      {"IMPRIME_ETQ_CLIENTE_EXPEDICAO", Variant("P"), "P"},
+      {"LAYOUT_ETQ_CLIENTE_EXPEDICAO", Variant(5), "5"},
+      {"EMAIL_DEST_TARA_LOGISTICA", Variant("doca@frigo"), "doca@frigo"},
+      {"UTILIZA_REMESSA_ARMAZENAGEM", Variant(1), "1"},
+      {"DIRETORIO_ARQUIVO_ARMAZENAGEM", Variant("/troca"), "/troca"},
+      {"UTILIZA_AREA_SEPARACAO", Variant(1), "1"},
+      {"ID_CAMARA_SEPARACAO", Variant(3), "3"},
+      {"TIPO_TAMANHO_CARRINHO", Variant(1), "1"},
+      {"QUANTIDADE_ITENS_CARRINHO", Variant(12), "12"},
+      {"FORMA_CONFERENCIA_EMBARQUE", Variant("1"), "1"},
+  };
+  Edita([&](Editor& f) {
+    ui::testing::ChooseTab(f.PageControl1, f.tsExpedicao);
+    // Sub-levels start locked under parents that are off.
+    for (const char* filho : {"LIMITE_DIAS_ENTREGA", "DIRETORIO_ARQUIVO_ARMAZENAGEM", "ID_CAMARA_SEPARACAO",
+                              "QUANTIDADE_ITENS_CARRINHO", "ID_LAYOUT_ETQ_CAMINHAO"})
+      EXPECT_FALSE(L(f, filho)->Editable()) << filho;
+    for (const Ajuste& a : grade) {
+      SCOPED_TRACE(a.Coluna);
+      EditRow(L(f, a.Coluna), a.Valor);
+    }
+    ui::testing::LeaveRow(f.DBVerticalGrid_Expedicao);
+    // A Toledo scale prints labels by itself.
+    EXPECT_EQ(Campo("IMPRESSAO_ETIQUETA_AUTOMATICO").AsInteger(), 1);
+  });
+  for (const Ajuste& a : grade) EXPECT_EQ(Coluna(a.Coluna), a.Gravado) << a.Coluna;
+  Edita([&](Editor& f) {
+    ui::testing::ChooseTab(f.PageControl1, f.tsExpedicao);
+    for (const Ajuste& a : grade) {
+      SCOPED_TRACE(a.Coluna);
+      EXPECT_EQ(VarToStr(L(f, a.Coluna)->Value()), a.Mostrado ? a.Mostrado : a.Gravado);
+      EXPECT_TRUE(L(f, a.Coluna)->Editable());
+    }
+    // Off again: the locked children of these parents are emptied, the date limit kept.
+    EditRow(L(f, "UTILIZA_AREA_SEPARACAO"), Variant(0));
+    EditRow(L(f, "UTILIZA_REMESSA_ARMAZENAGEM"), Variant(0));
+    EditRow(L(f, "TRAVA_DATA_VALIDADE_EXPEDICAO"), Variant(0));
+    EditRow(L(f, "UTILIZA_ETIQUETA_RAST"), Variant(0));
+    EXPECT_TRUE(Campo("ID_CAMARA_SEPARACAO").IsNull());
+    EXPECT_TRUE(Campo("DIRETORIO_ARQUIVO_ARMAZENAGEM").IsNull());
+    EXPECT_EQ(Campo("LIMITE_DIAS_ENTREGA").AsInteger(), 3);
+    EXPECT_FALSE(L(f, "LIMITE_DIAS_ENTREGA")->Editable());
+    EXPECT_FALSE(L(f, "VALIDAR_SEXO_PRODUTO_EXPEDICAO")->Visible());
+    EXPECT_EQ(Campo("VALIDAR_SEXO_PRODUTO_EXPEDICAO").AsInteger(), 0);
+    EditRow(L(f, "TIPO_EXPEDICAO"), Variant("L"));
+    EXPECT_FALSE(L(f, "UTILIZA_ETIQUETA_RAST")->Visible());
+    // Collapsed, no row can be reached; expanded again, all can.
+    Click(f.b_Retrair);
+    EXPECT_FALSE(f.DBVerticalGrid_Expedicao->RowShown(L(f, "PESO_LIMITE_EXPEDICAO")));
+    Click(f.b_Expandir);
+    EXPECT_TRUE(f.DBVerticalGrid_Expedicao->RowShown(L(f, "PESO_LIMITE_EXPEDICAO")));
+  }, Faturamento::Descarta);
+}
+
+TEST_F(Expedicao, StationRowsShowTheirStationsAndTakeNoText) {
+  Exec("UPDATE ZELOR_VEN.PARAMETROS SET PERMISSAO_ESTACAO_EXPEDICAO = 1");
+  Exec("INSERT INTO ZELOR_PCP.PARAMETRO_BALANCA (ID_PARAMETRO_BALANCA, CODIGO_EMPRESA, NOME_ALIAS) VALUES (1, 1, 'B2')");
+  Exec("INSERT INTO ZELOR_PCP.PARAMETRO_BALANCA (ID_PARAMETRO_BALANCA, CODIGO_EMPRESA, NOME_ALIAS) VALUES (2, 1, 'B1')");
+  Exec("INSERT INTO ZELOR_VEN.PARAMETROS_ESTACAO_EXPEDICAO (ID_PARAMETRO_ESTACAO_EXPEDICAO, ID_PARAMETRO_BALANCA, "
+       "PERMITE_CAIXARIA, PERMITE_CARNE_COM_OSSO) VALUES (1, 1, 1, 0)");
+  Exec("INSERT INTO ZELOR_VEN.PARAMETROS_ESTACAO_EXPEDICAO (ID_PARAMETRO_ESTACAO_EXPEDICAO, ID_PARAMETRO_BALANCA, "
+       "PERMITE_CAIXARIA, PERMITE_CARNE_COM_OSSO) VALUES (2, 2, 1, 1)");
+  F_ParametrosVenda->btnLocalizaClick(nullptr);
+  Edita([&](Editor& f) {
+    EXPECT_EQ(f.BuscaEstacoesTrabalhoCaixaria(1), "B1;B2");
+    EXPECT_EQ(f.BuscaEstacoesTrabalhoCarneOsso(1), "B1");
+    EXPECT_EQ(f.BuscaEstacoesTrabalhoCarneOsso(2), "");
+    ui::testing::ChooseTab(f.PageControl1, f.tsExpedicao);
+    TcxDBEditorRow* osso = f.VG_ESTACOES_TRABALHO_CARNE_OSSOEditorRow;
+    EXPECT_TRUE(osso->Editable());  // its button works
+    EditRow(osso, Variant("digitado"));
+    ui::testing::LeaveRow(f.VG_ESTACOES_TRABALHO_CARNE_OSSO);
+    EXPECT_EQ(Campo("PERMISSAO_ESTACAO_EXPEDICAO").AsInteger(), 1);  // the typed text went nowhere
+    EXPECT_FALSE(f.VG_ESTACOES_TRABALHO_CARNE_OSSO->Editing());
+  }, Faturamento::Sai);
+}
+
+}  // namespace
