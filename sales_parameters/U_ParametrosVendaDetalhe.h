@@ -481,6 +481,30 @@ class TF_ParametrosVendaDetalhe : public TCF_DetailGridXE {
   void LeExcecoesExpedicao();
   // ---- end Expedição
 
+  // ---- Integração: Safe Trace
+  TDBCheckBox* ckbRealizaIntegracaoSafeTrace;
+  TDBEdit* edtUsuarioSafeTrace;
+  TDBEdit* edtSenhaSafeTrace;
+  TDBEdit* edtHostSafeTrace;
+  TDBEdit* edtUrlSafeTrace;
+  TDBEdit* edtDestinatarioSafeTrace;
+  TDBEdit* edtAutoTextoSafeTrace;
+  TSpeedButton* btnAutoTextoSafeTrace;
+  TDBText* txtAutoTextoSafeTrace;
+  TcxGrid* cxGridClientesSafeTrace;
+  TcxGridDBTableView* cxGridClientesSafeTraceDBTableView1;
+  TSpeedButton* btnIncluirClienteSafeTrace;
+  TSpeedButton* btnExcluirClienteSafeTrace;
+  void CriaAbaSafeTrace();
+  void ckbRealizaIntegracaoSafeTraceClick(TObject* Sender);
+  void HabilitaIntegracaoSafeTrace(bool Ativo);
+  void btnAutoTextoSafeTraceClick(TObject* Sender);
+  void edtAutoTextoSafeTraceExit(TObject* Sender);
+  void btnIncluirClienteSafeTraceClick(TObject* Sender);
+  void btnExcluirClienteSafeTraceClick(TObject* Sender);
+  void AtualizaClienteSafeTrace(int Ativo, const Variant& CodigoCliente);
+  // ---- end Integração: Safe Trace
+
  private:
   struct Passo {
     std::string Nome;
