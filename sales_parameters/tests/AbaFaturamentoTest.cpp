@@ -1149,3 +1149,63 @@ TEST_F(Expedicao, StationRowsShowTheirStationsAndTakeNoText) {
 }
 
 }  // namespace
+
+namespace {
+
+using ui::testing::Click;
+using ui::testing::EnterText;
+
+TEST_F(Faturamento, SafeTraceSettingsCustomersAndTheMaskedPassword) {
+  for (int e : {981, 982})
+    Exec("INSERT INTO ZELOR_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ) VALUES (" + std::to_string(e) +
+         ", " + std::to_string(e) + ", 'Cliente', '" + std::to_string(e) + "')");
+  Exec("INSERT INTO ZELOR_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, CGC, ATIVO_SAFE_TRACE) VALUES (81, 981, 'Açougue A', '1', 0)");
+  Exec("INSERT INTO ZELOR_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, CGC, ATIVO_SAFE_TRACE) VALUES (82, 982, 'Açougue B', '2', 1)");
+  Edita([&](Editor& f) {
+    ui::testing::ChooseTab(f.PageControl1, f.tsIntegracao);
+    ui::testing::ChooseTab(f.pgcIntegracao, f.pgcIntegracao->Pages(2));
+    // Off: grey, read-only, no customers, no buttons.
+    EXPECT_TRUE(f.edtSenhaSafeTrace->ReadOnly());
+    EXPECT_FALSE(f.btnIncluirClienteSafeTrace->Enabled());
+    EXPECT_FALSE(f.Q_ClientesSafeTrace->Active());
+    ui::testing::Check(f.ckbRealizaIntegracaoSafeTrace, true);
+    EXPECT_EQ(f.Q_ClientesSafeTrace->RecordCount(), 1);
+    EnterText(f.edtUsuarioSafeTrace, "integra");
+    EnterText(f.edtSenhaSafeTrace, "s3gr3do");
+    EnterText(f.edtUrlSafeTrace, "/api");
+    EnterText(f.edtDestinatarioSafeTrace, "ti@frigo");
+    EnterText(f.edtHostSafeTrace, "servico.local");
+    EXPECT_EQ(f.edtSenhaSafeTrace->PasswordChar(), '*');
+    EnterText(f.edtAutoTextoSafeTrace, "50");  // a template of another process
+    s.ExpectMessage(mtWarning, "ATENÇÃO! Auto Texto não localizado. Por favor verifique.", Buttons({mbOK}));
+    ui::testing::ClickInto(f.edtHostSafeTrace);
+    s.Verify();
+    EnterText(f.edtAutoTextoSafeTrace, "70");
+    ui::testing::ClickInto(f.edtHostSafeTrace);
+    EXPECT_EQ(Campo("DESC_AUTO_TEXTO_SAFE_TRACE").AsString(), "Expedição");
+    s.ExpectModal<TF_PesquisaGlobalXE>([](TF_PesquisaGlobalXE& p) {
+      EXPECT_EQ(p.cdsMain->RecordCount(), 1);  // only customers not yet taking part
+      Click(p.B_OK);
+    });
+    Click(f.btnIncluirClienteSafeTrace);
+    s.Verify();
+    EXPECT_EQ(f.Q_ClientesSafeTrace->RecordCount(), 2);
+    EXPECT_EQ(Texto1("SELECT ATIVO_SAFE_TRACE FROM ZELOR_FIN.CLIENTE WHERE CODIGO_CLIENTE = 81"), "1");
+    s.ExpectMessage(mtConfirmation, "Deseja excluir o Cliente selecionado?", Buttons({mbYes, mbNo})).Answer(mrYes);
+    Click(f.btnExcluirClienteSafeTrace);
+    s.Verify();
+    EXPECT_EQ(f.Q_ClientesSafeTrace->RecordCount(), 1);
+  });
+  EXPECT_EQ(Coluna("INTEGRA_SAFE_TRACE"), "1");
+  EXPECT_EQ(Coluna("SENHA_SAFE_TRACE"), "s3gr3do");  // stored as typed: the service's program reads it
+  EXPECT_EQ(Coluna("ID_AUTO_TEXTO_SAFE_TRACE"), "70");
+  Edita([&](Editor& f) {
+    EXPECT_FALSE(f.edtSenhaSafeTrace->ReadOnly());
+    EXPECT_TRUE(f.Q_ClientesSafeTrace->Active());
+    std::string tela;
+    f.edtSenhaSafeTrace->DumpValues(tela);
+    EXPECT_EQ(tela.find("s3gr3do"), std::string::npos) << tela;
+  }, Faturamento::Sai);
+}
+
+}  // namespace
