@@ -505,6 +505,19 @@ class TF_ParametrosVendaDetalhe : public TCF_DetailGridXE {
   void AtualizaClienteSafeTrace(int Ativo, const Variant& CodigoCliente);
   // ---- end Integração: Safe Trace
 
+  // ---- Integração: Multi CTe
+  TDBEdit* edtAPIIntegracaoMultiCTe;
+  TSpeedButton* btnAPIIntegracaoMultiCTe;
+  TDBEdit* edtCodigoFilialIntegracaoMultiCTe;
+  TSpeedButton* btnCategoriaCTe;
+  TSpeedButton* btnCategoriaCTeComplementar;
+  TSpeedButton* sbContaContabilMultiCteDistribuicaoFinanceira;
+  TSpeedButton* sbObjetoCustoMultiCteDistribuicaoFinanceira;
+  void CriaAbaMultiCte();
+  void ckbAtivarIntegracaoMultiCTeClick(TObject* Sender);
+  void HabilitaIntegracaoMultiCTe(bool Ativo);
+  // ---- end Integração: Multi CTe
+
  private:
   struct Passo {
     std::string Nome;

@@ -1209,3 +1209,28 @@ TEST_F(Faturamento, SafeTraceSettingsCustomersAndTheMaskedPassword) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Faturamento, MultiCteOffEmptiesItsColumnsAlsoWhenARecordOpens) {
+  Exec("UPDATE ZELOR_VEN.PARAMETROS SET ATIVAR_INTEGRACAO_MULTI_CTE = 0, CODIGO_FILIAL_INTEG_MULTI_CTE = 11, "
+       "MULTICTE_CATEGORIA = 4");
+  F_ParametrosVenda->btnLocalizaClick(nullptr);
+  Edita([&](Editor& f) {
+    EXPECT_TRUE(Campo("CODIGO_FILIAL_INTEG_MULTI_CTE").IsNull());
+    EXPECT_TRUE(Campo("MULTICTE_CATEGORIA").IsNull());
+    EXPECT_FALSE(f.edtCodigoFilialIntegracaoMultiCTe->Enabled());
+    ui::testing::ChooseTab(f.PageControl1, f.tsIntegracao);
+    ui::testing::ChooseTab(f.pgcIntegracao, f.pgcIntegracao->Pages(5));
+    ui::testing::Check(f.ckbAtivarIntegracaoMultiCTe, true);
+    EXPECT_TRUE(f.edtCodigoFilialIntegracaoMultiCTe->Enabled());
+    ui::testing::EnterText(f.edtCodigoFilialIntegracaoMultiCTe, "12");
+    ui::testing::Check(f.ckbAtivarIntegracaoMultiCTe, false);
+    EXPECT_TRUE(Campo("CODIGO_FILIAL_INTEG_MULTI_CTE").IsNull());
+    EXPECT_FALSE(f.dbeCategoriaCTe->Enabled());
+  });
+  EXPECT_EQ(Coluna("CODIGO_FILIAL_INTEG_MULTI_CTE"), "");
+  EXPECT_EQ(Coluna("MULTICTE_CATEGORIA"), "");
+}
+
+}  // namespace
