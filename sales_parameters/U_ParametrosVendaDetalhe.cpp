@@ -396,6 +396,16 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent* owner) : TCF_De
   VerificaNumeroTabela = [this](bool Descentralizada, double codigo_empresa) {
     return ExisteInconsistenciaNumeroTabela(Descentralizada, codigo_empresa);
   };
+  CriaAbaFaturamento();
+  CriaAbaCancelamentoImportacao();
+  CriaAbaNotaFiscalEletronica();
+  CriaAbaFundeinfra();
+  CriaAbaFreteFaturamento();
+  CriaAbaDevolucao();
+  CriaAbaEstoque();
+  CriaAbaExpedicao();
+  CriaAbaSafeTrace();
+  CriaAbaMultiCte();
   OnCreate = ui::Bind(this, &TF_ParametrosVendaDetalhe::FormCreate);
   OnShow = ui::Bind(this, &TF_ParametrosVendaDetalhe::FormShow);
   OnCloseQuery = ui::Bind(this, &TF_ParametrosVendaDetalhe::FormCloseQuery);
@@ -559,12 +569,7 @@ void TF_ParametrosVendaDetalhe::Passos() {
     pgcNotaFiscalEletronica->SetActivePageIndex(0);
   });
   passo("12", [this] {
-    const bool liga = Inteiro("GERA_ESTOQUE_IMPORTACAO_NOTA") == 1 && DBCheckBox63->Checked();
-    for (TControl* c : std::initializer_list<TControl*>{DBEdit93, DBEdit94, btnAlmoxarifadoImportacao,
-                                                        btnTipoMovimentacaoImportacao, pnlEtqOV, cxGrid1})
-      c->SetEnabled(liga);
-    DBEdit93->SetColor(liga ? clWindow : clMenu);
-    DBEdit94->SetColor(liga ? clWindow : clMenu);
+    HabilitaGeraSaidaEstoque(Inteiro("GERA_ESTOQUE_IMPORTACAO_NOTA") == 1 && DBCheckBox63->Checked());
   });
   passo("13", [this] {
     HabilitaCamposDevolucao();
@@ -634,10 +639,7 @@ void TF_ParametrosVendaDetalhe::Passos() {
   passo("21", [this] {
     for (TFDQuery* q : {Q_AutoTexto, Q_TipoMovimentacao, Q_Camaras, Q_Layout}) Reabre(q, false);
     if (Q_ExcecoesExpedicao->SQL().Count() == 0) return;
-    Q_ExcecoesExpedicao->Close();
-    Q_ExcecoesExpedicao->ParamByName("CODIGO_EMPRESA").SetAsInteger(Inteiro("CODIGO_EMPRESA"));
-    Q_ExcecoesExpedicao->Open();
-    if (!Q_ExcecoesExpedicao->IsEmpty()) ExcecoesExpedicao = Q_ExcecoesExpedicao->FieldByName("excecoes").AsString();
+    LeExcecoesExpedicao();
   });
   passo("HabilitaIntegracaoMultiCTe");  // Integração
   passo("22", [this] {
@@ -894,22 +896,12 @@ void TF_ParametrosVendaDetalhe::HabilitaCamposDevolucao() {
   trava(DBEdit97, b_EspeciedebitoComissao);
 }
 
-namespace {
-void LinhaEditavel(TcxDBEditorRow* linha, bool editavel, TcxStyle* normal, TcxStyle* cabecalho, TcxStyle* cinza) {
-  linha->Options.Editing = editavel;
-  linha->Styles.Content = editavel ? normal : cinza;
-  linha->Styles.Header = editavel ? cabecalho : cinza;
-}
-}  // namespace
-
 void TF_ParametrosVendaDetalhe::HabilitaCotaEspeciePreferencial() {
-  LinhaEditavel(DBVerticalGrid_FaturamentoNAO_UTILIZA_CONTA_ESPECPADRAO, Inteiro("UTILIZA_FATURAMENTO_COTA") != 0,
-                cxStyle2, cxStyle34, cxStyle3);
+  HabilitaLinha(DBVerticalGrid_FaturamentoNAO_UTILIZA_CONTA_ESPECPADRAO, Inteiro("UTILIZA_FATURAMENTO_COTA") != 0);
 }
 
 void TF_ParametrosVendaDetalhe::HabilitaDataInicioControleFaturamento() {
-  LinhaEditavel(DBVerticalGrid_FaturamentoDATA_INICIO_CONTROLE_FAT, Inteiro("ATIVAR_CONTROLE_DT_FATURAMENTO") != 0,
-                cxStyle2, cxStyle34, cxStyle3);
+  HabilitaLinha(DBVerticalGrid_FaturamentoDATA_INICIO_CONTROLE_FAT, Inteiro("ATIVAR_CONTROLE_DT_FATURAMENTO") != 0);
 }
 
 // ------------------------------------------------------------- grid menus

@@ -502,6 +502,260 @@ class TF_ParametrosVendaDetalhe : public TCF_DetailGridXE {
   void HabilitaCotaEspeciePreferencial();
   void HabilitaDataInicioControleFaturamento();
 
+  // ---- Faturamento: the rules grid, series, expedition file, notes
+  TcxCategoryRow* DBVerticalGrid_FaturamentoCategoryRow3;
+  TDataSource* DS_TipoCarga;
+  TDataSource* DS_ProdutoPredominante;
+  TDBCheckBox* DBCheckBox22;
+  TDBEdit* DBEdit38;
+  TDBEdit* DBEdit11;
+  TDBEdit* dbedtAutoTexto;
+  TDBEdit* dbedtDescAutoTexto;
+  TSpeedButton* spbPesquisarAutoTexto;
+  TDBEdit* edtObservacaoNotaPauta;
+  TDBMemo* mmObservacaoCorpoNota;
+  TDBEdit* edtObservacaoLocalEntrega;
+  // The invoicing grid's row of a column (rows are named after their column).
+  TcxDBEditorRow* LinhaFaturamento(const std::string& Coluna) const;
+  void CriaAbaFaturamento();
+  // A child row of the grids: editable in the normal style, or read-only in grey.
+  void HabilitaLinha(TcxDBEditorRow* Linha, bool Habilita);
+  void habilitaQuantidadeDiasPendentes(bool Habilita);
+  void HabilitaCotaFaturamentoDias(bool Habilita);
+  void PageControl4Change(TObject* Sender);
+  void DBEdit11Exit(TObject* Sender);
+  void dbedtAutoTextoExit(TObject* Sender);
+  void spbPesquisarAutoTextoClick(TObject* Sender);
+  // ---- end Faturamento
+
+  // ---- Cancelamento Nota and Importação Nota Saída (Genérica)
+  TDBEdit* DBEdit37;
+  TSpeedButton* SpeedButton22;
+  TDBEdit* dbeDescBaixaCancelamento;
+  TSpeedButton* btnInstrucaoCancelamento;
+  TDBEdit* DBEdit48;
+  TDBEdit* dbeDescInstrucaoCancelamento;
+  TDBEdit* dbeTipoMovEstoqueEstorno;
+  TSpeedButton* btnTipoMovEstoqueEstorno;
+  TDBEdit* dbeDescTipoMovEstoqueEstorno;
+  TDBCheckBox* chkExigeRecpFisRetEstCancelamento;
+  TDBEdit* edtDescDestinoRecep;
+  TDBEdit* dbeNomeAlmoxarifadoImportacao;
+  TDBEdit* dbeDescTipoMovImportacao;
+  TDataSource* DS_GeraSaidaEstoque;
+  TcxGridDBTableView* cxGrid1DBTableView1;
+  TcxGridDBColumn* cxGrid1DBTableView1BAIXA_ESTOQUE_IMPORTACAO_NOTA;
+  TcxGridDBColumn* cxGrid1DBTableView1CODIGO_FAMILIA;
+  TcxGridDBColumn* cxGrid1DBTableView1CODIGO_GRUPO;
+  TSpeedButton* b_SelecionarTodosEtqOV;
+  TSpeedButton* b_DesmarcarTodosEtqOv;
+  TSpeedButton* b_InverterSelecaoEtqOV;
+  void CriaAbaCancelamentoImportacao();
+  void chkExigeRecpFisRetEstCancelamentoClick(TObject* Sender);
+  void cxRetornoAutomaticoPropertiesChange(TObject* Sender);
+  void btnDestinoClick(TObject* Sender);
+  void edtDestinoRecepExit(TObject* Sender);
+  void dbeTipoMovEstoqueEstornoExit(TObject* Sender);
+  void DBEdit48Exit(TObject* Sender);
+  void DBEdit93Exit(TObject* Sender);
+  void DBEdit94Exit(TObject* Sender);
+  void DBCheckBox63Click(TObject* Sender);
+  void HabilitaGeraSaidaEstoque(bool Habilita);
+  // Sets every listed group's flag: to 1, to 0, or each to the other (-1).
+  void MarcaGrupos(int Valor);
+  // ---- end Cancelamento Nota and Importação
+
+  // ---- Nota Fiscal Eletrônica, Dados Adicionais Danfe, Volume por Produto
+  TDBEdit* DBEdit69;
+  TSpeedButton* SpeedButton35;
+  TDBEdit* DBEdit68;
+  TDBEdit* DBEdit70;
+  TDBEdit* DBEdit72;
+  TDBEdit* DBEdit73;
+  TDBRadioGroup* cxDBRadioGroup2;
+  TDBCheckBox* DBCheckBox54;
+  TDBCheckBox* CB_IMPRIMIR_TARJA_NFE_CANCELADA;
+  TDBCheckBox* CB_IMPRIMIR_DODUMENTO_PDF;
+  TDBCheckBox* DBCheckBox12;
+  TDBCheckBox* DBCheckBox2;
+  TDataSource* DS_NFE_Contingencia;
+  TDBGrid* DBGrid4;
+  TSpeedButton* SpeedButton41;
+  TSpeedButton* SpeedButton39;
+  TDataSource* DS_Autorizacao_Download_XML;
+  TcxGrid* cxGrid2;
+  TcxGridDBTableView* cxGrid2DBTableView1;
+  TSpeedButton* btnAdicionaAutorizacaoDownloadXML;
+  TSpeedButton* btnExcluiAutorizacaoDownloadXML;
+  TSpeedButton* bAdicionaVariavelDados;
+  TSpeedButton* b_modificaDanfe;
+  TDBCheckBox* DBCheckBox76;
+  TDBCheckBox* DBCheckBox71;
+  TFDQuery* Q_VolumeProduto;
+  TDataSource* DS_VolumeProduto;
+  TcxGrid* cxVolumeProduto;
+  TcxGridDBTableView* cxVolumeProdutoDBTableView1;
+  TSpeedButton* btnAdicionaVolume;
+  TSpeedButton* btnExcluirVolume;
+  void CriaAbaNotaFiscalEletronica();
+  void DBCheckBox47Click(TObject* Sender);
+  void rgEmissorClick(TObject* Sender);
+  void SpeedButton35Click(TObject* Sender);
+  void SpeedButton41Click(TObject* Sender);
+  void SpeedButton39Click(TObject* Sender);
+  void btnAdicionaAutorizacaoDownloadXMLClick(TObject* Sender);
+  void btnExcluiAutorizacaoDownloadXMLClick(TObject* Sender);
+  void bAdicionaVariavelDadosClick(TObject* Sender);
+  void b_modificaDanfeClick(TObject* Sender);
+  void btnAdicionaVolumeClick(TObject* Sender);
+  void btnExcluirVolumeClick(TObject* Sender);
+  void AbreVolumeProduto(double Produto, int AssumeVolume);
+  // ---- end Nota Fiscal Eletrônica
+
+  // ---- Fundeinfra
+  TDBEdit* dbeTipoImpostoFundeinfra;
+  TSpeedButton* btPesquisaImpostoFundeinfra;
+  TDBText* lblDescricaoImpostoFundeinfra;
+  TSpeedButton* btnContaContabilFundeinfra;
+  TLabel* lblDescricaoContaContabil;
+  TDBEdit* dbeFornecedor;
+  TSpeedButton* btnFornecedorFundeinfra;
+  TLabel* lblDescricaoFornecedor;
+  TDBEdit* dbeEspecie;
+  TSpeedButton* btnEspecieFundeinfra;
+  TLabel* lblDescricaoEspecie;
+  TDBEdit* dbeEmpresaLocal;
+  TSpeedButton* btnEmpresaLocalFundeinfra;
+  TLabel* lblDescricaoEmpresaLocal;
+  TSpeedButton* btnObjetoCustoFundeinfra;
+  TLabel* lblDescricaoObjetoCusto;
+  TDBEdit* dbePrefixoDocumento;
+  TDBEdit* dbsDiaVencimento;
+  TDBCheckBox* cbkVencimentoProximoMes;
+  TDBRadioGroup* cxDBRadioGroup6;
+  void CriaAbaFundeinfra();
+  void HabilitaFundeinfra(bool AStatus, TColor ACor, bool AClearFields);
+  void cbkGerarFundeinfraClick(TObject* Sender);
+  void MostraFundeinfra();
+  void dbeEmpresaLocalExit(TObject* Sender);
+  void dbeEspecieExit(TObject* Sender);
+  void dbeFornecedorExit(TObject* Sender);
+  void dbeContaContabilExit(TObject* Sender);
+  void dbeObjetoCustoExit(TObject* Sender);
+  void dbeTipoImpostoFundeinfraExit(TObject* Sender);
+  // ---- end Fundeinfra
+
+  // ---- Frete do faturamento
+  TDBLookupComboBox* dblkModalidadeFrete;
+  TDataSource* DS_ModalidadePadrao;
+  TDBRadioGroup* cxDBRAtribuirModFrete;
+  TGroupBox* grpbxFreteFaturamento;
+  TDBEdit* edtAliquotaICMSFrete;
+  TDBEdit* edtCFOPICMSFrete;
+  TSpeedButton* btnCFOPICMSFrete;
+  TDBEdit* edtCFOPICMSFreteDesc;
+  TDBCheckBox* DBCheckBox55;
+  TDBCheckBox* DBCheckBox52;
+  TDBCheckBox* DBCheckBox17;
+  TDBCheckBox* DBCheckBox6;
+  TDBCheckBox* DBCheckBox51;
+  TDBCheckBox* chkSomaFreteBaseIPI;
+  TDataSource* DS_ModalidadeFrete;
+  TcxGrid* cxGrid3;
+  TcxGridDBTableView* cxGrid3DBTableView1;
+  TSpeedButton* btnNovaModalidadeFrete;
+  TSpeedButton* btnExcluirModalidadeFrete;
+  void CriaAbaFreteFaturamento();
+  void DBCheckBox37Click(TObject* Sender);
+  void chkRetencaoICMSFreteClick(TObject* Sender);
+  void edtCFOPICMSFreteExit(TObject* Sender);
+  void btnCFOPICMSFreteClick(TObject* Sender);
+  void btnNovaModalidadeFreteClick(TObject* Sender);
+  void btnExcluirModalidadeFreteClick(TObject* Sender);
+  // ---- end Frete do faturamento
+
+  // ---- Devolução Nota de Saída
+  TLabel* Label_TipoBaixaDevolucao;
+  TDBEdit* DBEdit23;
+  TSpeedButton* btnTipoBaixaDevolucao;
+  TDBEdit* dbeDescBaixaDevolucao;
+  TDBEdit* DBEDT_Conta;
+  TDBEdit* DBEDT_BaixaReceber;
+  TDBEdit* DBEDT_BaixaPagar;
+  TDBEdit* DBEQuebraPeso;
+  void CriaAbaDevolucao();
+  void DBCheckBox16Click(TObject* Sender);
+  // The bank account of that number in the company; 0 when none.
+  double retornaContaCorrente(double P_NumeroConta, double P_Empresa);
+  // ---- end Devolução Nota de Saída
+
+  // ---- Estoque
+  TDBRadioGroup* rgSegmentarCota;
+  TDBRadioGroup* rgValidarCota;
+  TDBCheckBox* ckbDeduzirPedidosEmCarteiraCotaDia;
+  TDBEdit* edtQtdeConsultaInicial;
+  TDBEdit* edtQtdeSobConsultaFinal;
+  TDBCheckBox* ckbDescontarCotaQtdReservada;
+  void CriaAbaEstoque();
+  // ---- end Estoque
+
+  // ---- Expedição
+  TDataSource* DS_LayoutEtiqueta;
+  TDataSource* DS_LayoutEtiquetaClienteOsso;
+  TDataSource* DS_AutoTexto;
+  TDataSource* DS_TipoMovimentacao;
+  TDataSource* DS_Camaras;
+  TDataSource* DS_Layout;
+  TSpeedButton* b_Expandir;
+  TSpeedButton* b_Retrair;
+  TcxDBEditorRow* LinhaExpedicao(const std::string& Coluna) const;
+  void CriaAbaExpedicao();
+  void HabilitaDesabilitaSubNiveisExpedicao();
+  std::string BuscaEstacoesTrabalhoCaixaria(double CodigoEmpresa);
+  std::string BuscaEstacoesTrabalhoCarneOsso(double CodigoEmpresa);
+  void VG_EXCECOESButtonClick(TObject* Sender);
+  void EstacoesTrabalhoClick(int Caixaria);
+  // The exempt products, "code-description" joined with ";".
+  void LeExcecoesExpedicao();
+  // ---- end Expedição
+
+  // ---- Integração: Safe Trace
+  TDBCheckBox* ckbRealizaIntegracaoSafeTrace;
+  TDBEdit* edtUsuarioSafeTrace;
+  TDBEdit* edtSenhaSafeTrace;
+  TDBEdit* edtHostSafeTrace;
+  TDBEdit* edtUrlSafeTrace;
+  TDBEdit* edtDestinatarioSafeTrace;
+  TDBEdit* edtAutoTextoSafeTrace;
+  TSpeedButton* btnAutoTextoSafeTrace;
+  TDBText* txtAutoTextoSafeTrace;
+  TcxGrid* cxGridClientesSafeTrace;
+  TcxGridDBTableView* cxGridClientesSafeTraceDBTableView1;
+  TSpeedButton* btnIncluirClienteSafeTrace;
+  TSpeedButton* btnExcluirClienteSafeTrace;
+  void CriaAbaSafeTrace();
+  void ckbRealizaIntegracaoSafeTraceClick(TObject* Sender);
+  void HabilitaIntegracaoSafeTrace(bool Ativo);
+  void btnAutoTextoSafeTraceClick(TObject* Sender);
+  void edtAutoTextoSafeTraceExit(TObject* Sender);
+  void btnIncluirClienteSafeTraceClick(TObject* Sender);
+  void btnExcluirClienteSafeTraceClick(TObject* Sender);
+  void AtualizaClienteSafeTrace(int Ativo, const Variant& CodigoCliente);
+  // ---- end Integração: Safe Trace
+
+  // ---- Integração: Multi CTe
+  TDBEdit* edtAPIIntegracaoMultiCTe;
+  TSpeedButton* btnAPIIntegracaoMultiCTe;
+  TDBEdit* edtCodigoFilialIntegracaoMultiCTe;
+  TSpeedButton* btnCategoriaCTe;
+  TSpeedButton* btnCategoriaCTeComplementar;
+  TSpeedButton* sbContaContabilMultiCteDistribuicaoFinanceira;
+  TSpeedButton* sbObjetoCustoMultiCteDistribuicaoFinanceira;
+  void CriaAbaMultiCte();
+  void ckbAtivarIntegracaoMultiCTeClick(TObject* Sender);
+  void HabilitaIntegracaoMultiCTe(bool Ativo);
+  // ---- end Integração: Multi CTe
+
  private:
   struct Passo {
     std::string Nome;

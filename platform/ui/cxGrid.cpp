@@ -245,7 +245,10 @@ TcxCustomRow::~TcxCustomRow() {
     r.erase(std::remove(r.begin(), r.end(), this), r.end());
     for (TcxCustomRow* x : r)
       if (x->parent_ == this) x->parent_ = nullptr;
-    if (grid_->focused_ == this) grid_->focused_ = nullptr;
+    if (grid_->focused_ == this) {
+      grid_->focused_ = nullptr;
+      grid_->pending_ = false;
+    }
   }
 }
 
@@ -288,6 +291,93 @@ TcxDBVerticalGrid::TcxDBVerticalGrid(TComponent* owner) : TcxControl(owner) {
 
 TcxDBVerticalGrid::~TcxDBVerticalGrid() {
   for (TcxCustomRow* r : rows_) r->grid_ = nullptr;
+}
+
+bool TcxDBVerticalGrid::RowShown(const TcxCustomRow* r) const {
+  if (!r || !r->Visible()) return false;
+  for (const TcxCustomRow* p = r->ParentRow(); p; p = p->ParentRow())
+    if (!p->Visible() || !p->Expanded()) return false;
+  return true;
+}
+
+void TcxDBVerticalGrid::FocusRow(TcxCustomRow* r) {
+  if (r == focused_) return;
+  PostEditValue();
+  focused_ = r;
+}
+
+void TcxDBVerticalGrid::EditRow(TcxDBEditorRow* r, const Variant& v) {
+  if (!r || r->VerticalGrid() != this) throw EInvalidOperation(Name() + ": the row is not in this grid");
+  if (!RowShown(r)) throw EInvalidOperation(r->Name() + ": the row is not shown");
+  if (!r->Field()) throw EInvalidOperation(r->Name() + ": the row has no field");
+  if (!r->Editable()) throw EInvalidOperation(r->Name() + ": the row is read-only");
+  FocusRow(r);
+  pending_ = true;
+  pendingValue_ = v;
+  if (r->Properties.EditProperties.OnChange) r->Properties.EditProperties.OnChange(r);
+  if (r->PostsAtOnce()) PostEditValue();
+}
+
+void TcxDBVerticalGrid::PostEditValue() {
+  auto* r = dynamic_cast<TcxDBEditorRow*>(focused_);
+  if (!pending_ || !r) {
+    pending_ = false;
+    return;
+  }
+  Variant v = pendingValue_;
+  auto& p = r->Properties.EditProperties;
+  if (p.OnValidate) {
+    std::string error;
+    bool failed = false;
+    // A refused text stays in the cell; a refused choice goes back to the record's.
+    try {
+      p.OnValidate(r, v, error, failed);
+    } catch (...) {
+      if (r->PostsAtOnce()) CancelEdit();
+      throw;
+    }
+    if (failed) {
+      if (r->PostsAtOnce()) CancelEdit();
+      throw Exception(error.empty() ? std::string("Invalid value") : error);
+    }
+  }
+  pending_ = false;
+  pendingValue_ = Null;
+  TField* f = r->Field();
+  if (!f) return;
+  TDataSet* ds = f->DataSet();
+  if (ds->State() != dsEdit && ds->State() != dsInsert) data_.link.Edit();
+  f->SetValue(v);
+  if (p.OnEditValueChanged) p.OnEditValueChanged(r);
+}
+
+void TcxDBVerticalGrid::PressButton(TcxDBEditorRow* r) {
+  if (!r || !r->Editable() || !RowShown(r)) return;
+  FocusRow(r);
+  if (r->Properties.EditProperties.OnButtonClick) r->Properties.EditProperties.OnButtonClick(r);
+}
+
+bool TcxDBVerticalGrid::DoExit() {
+  PostEditValue();
+  return TcxControl::DoExit();
+}
+
+void TcxDBVerticalGrid::KeyDown(uint16_t& key, TShiftState shift) {
+  TcxControl::KeyDown(key, shift);
+  if (key == 114) {  // F3
+    if (auto* r = dynamic_cast<TcxDBEditorRow*>(focused_)) PressButton(r);
+    key = 0;
+  } else if (key == 13 || key == 9) {
+    auto it = std::find(rows_.begin(), rows_.end(), focused_);
+    if (it == rows_.end()) return;
+    for (auto n = std::next(it); n != rows_.end(); ++n)
+      if (auto* r = dynamic_cast<TcxDBEditorRow*>(*n); r && RowShown(r)) {
+        FocusRow(r);
+        key = 0;
+        return;
+      }
+    PostEditValue();
+  }
 }
 
 void TcxDBVerticalGrid::FullExpand() {

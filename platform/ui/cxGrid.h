@@ -198,6 +198,11 @@ class TcxGrid : public TcxControl {
 
 class TcxDBVerticalGrid;
 
+// How a row edits its value. Switch, radio, spin, date, time and drop-down
+// rows write the record as soon as the value changes; text, currency,
+// lookup and button rows when the cell is left.
+enum class TcxRowEditor { Text, Currency, Lookup, ButtonEdit, Switch, Radio, Spin, Date, Time, ComboBox };
+
 class TcxCustomRow : public TComponent {
  public:
   explicit TcxCustomRow(TComponent* owner) : TComponent(owner) {}
@@ -235,6 +240,8 @@ class TcxDBEditorRow : public TcxCustomRow {
     std::string Caption;
     struct { std::string FieldName; } DataBinding;
     TcxCustomEditProperties EditProperties;
+    TcxRowEditor Editor = TcxRowEditor::Text;
+    std::string Hint;
   } Properties;
   struct { bool Editing = true; } Options;
   struct {
@@ -245,6 +252,8 @@ class TcxDBEditorRow : public TcxCustomRow {
   // The row's value; setting it edits the record and writes the field at once.
   Variant Value() const;
   void SetValue(const Variant& v);
+  bool Editable() const { return Options.Editing && !Properties.EditProperties.ReadOnly; }
+  bool PostsAtOnce() const { return Properties.Editor >= TcxRowEditor::Switch; }
 };
 
 class TcxDBVerticalGrid : public TcxControl {
@@ -264,8 +273,30 @@ class TcxDBVerticalGrid : public TcxControl {
   void FullCollapse();
   TcxCustomRow* FocusedRow() const { return focused_; }
   void SetFocusedRow(TcxCustomRow* r) { focused_ = r; }
-  void PostEditValue() {}
+  // Shown to the user: visible, and every category above it expanded.
+  bool RowShown(const TcxCustomRow* r) const;
+
+  // A user's edit of a cell: focuses the row (leaving the cell before), then
+  // changes its value, written at once or when the cell is left by the row's
+  // editor. A refusal of the validate step keeps the value in the cell.
+  void EditRow(TcxDBEditorRow* r, const Variant& v);
+  // The value the focused cell shows while it is edited and not written yet.
+  bool Editing() const { return pending_; }
+  const Variant& EditingValue() const { return pendingValue_; }
+  // Drops what the cell holds unwritten (a search wrote the record itself).
+  void CancelEdit() {
+    pending_ = false;
+    pendingValue_ = Null;
+  }
+  // Leaves the cell: the validate step, then the value goes to the record.
+  void PostEditValue();
+  // The row's button, as a click on it or F3 in its cell.
+  void PressButton(TcxDBEditorRow* r);
   bool TakesFocusOnClick() const override { return true; }
+  bool DoExit() override;
+  bool WantsTab() const override { return true; }
+  // F3 presses the focused row's button; Enter and Tab move to the next row.
+  void KeyDown(uint16_t& key, TShiftState shift) override;
 
  protected:
   bool HasCaption() const override { return false; }
@@ -273,7 +304,10 @@ class TcxDBVerticalGrid : public TcxControl {
  private:
   friend class TcxCustomRow;
   friend class TcxDBEditorRow;
+  void FocusRow(TcxCustomRow* r);
   DataControllerT data_;
   std::vector<TcxCustomRow*> rows_;
   TcxCustomRow* focused_ = nullptr;
+  bool pending_ = false;
+  Variant pendingValue_ = Null;
 };

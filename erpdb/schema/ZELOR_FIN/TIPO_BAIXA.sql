@@ -3,7 +3,8 @@ CREATE TABLE ZELOR_FIN.TIPO_BAIXA (
   DESCRICAO          VARCHAR2(100),
   GERAR_ESTORNO_COMISSAO NUMBER(1),
   RECEBER            NUMBER(1),
-  TIPO               CHAR(1),
+  TIPO               VARCHAR2(2),
+  PAGAR              NUMBER(1),
   -- defaults of a bank settlement and whether the user may change them
   SEQUENCIAL_CONTA_CORRENTE       NUMBER(10),
   PERMITE_ALTERAR_CONTA           NUMBER(1),

@@ -293,6 +293,39 @@ void ClickCell(TcxGridDBTableView* view, int recordIndex, TcxGridDBColumn* colum
   });
 }
 
+namespace {
+TcxDBVerticalGrid* GridOfRow(TcxDBEditorRow* row, const char* action) {
+  TcxDBVerticalGrid* grid = row ? row->VerticalGrid() : nullptr;
+  if (!grid) Fail(std::string("cannot ") + action + " " + (row ? row->Name() : "a row") + ": it is in no grid");
+  Require(grid, action);
+  if (!grid->RowShown(row)) Fail(std::string("cannot ") + action + " " + row->Name() + ": the row is not shown");
+  return grid;
+}
+}  // namespace
+
+void EditRow(TcxDBEditorRow* row, const Variant& value) {
+  TcxDBVerticalGrid* grid = GridOfRow(row, "edit the row");
+  if (!row->Editable()) Fail("cannot edit the row " + row->Name() + ": it is read-only");
+  Act(grid, [grid, row, value] {
+    if (!Press(grid)) return;
+    grid->EditRow(row, value);
+  });
+}
+
+void PressRowButton(TcxDBEditorRow* row) {
+  TcxDBVerticalGrid* grid = GridOfRow(row, "press the button of");
+  Act(grid, [grid, row] {
+    if (!Press(grid)) return;
+    grid->PressButton(row);
+  });
+}
+
+void LeaveRow(TcxDBVerticalGrid* grid) {
+  Require(grid, "leave the cell of");
+  if (!grid->Focused()) Fail("cannot leave the cell of " + grid->Name() + ": the grid has not the focus");
+  Key(VK_RETURN);
+}
+
 void ChooseItem(TDBLookupComboBox* lookup, int recNo) {
   Require(lookup, "choose in");
   TDataSet* list = lookup->ListSource() ? lookup->ListSource()->DataSet() : nullptr;

@@ -69,6 +69,8 @@ class TCustomDBGrid;
 class TColumn;
 class TcxGridDBTableView;
 class TcxGridDBColumn;
+class TcxDBEditorRow;
+class TcxDBVerticalGrid;
 class TDBLookupComboBox;
 class TDBNavigator;
 namespace ui::testing {
@@ -89,6 +91,11 @@ void EditCell(TcxGridDBTableView* view, int recordIndex, TcxGridDBColumn* column
 // The same on a view of the grid pack (record indexes from 0).
 void ClickCell(TcxGridDBTableView* view, int recordIndex, TcxGridDBColumn* column = nullptr, TShiftState shift = 0);
 void DblClickCell(TcxGridDBTableView* view, int recordIndex, TcxGridDBColumn* column = nullptr);
+// A vertical grid's cell: clicked into and given a value (a read-only or
+// hidden row fails the test); its button; Enter in the focused cell.
+void EditRow(TcxDBEditorRow* row, const Variant& value);
+void PressRowButton(TcxDBEditorRow* row);
+void LeaveRow(TcxDBVerticalGrid* grid);
 #endif
 // The form user actions go to: the innermost modal form, else the active one.
 TCustomForm* TargetForm();

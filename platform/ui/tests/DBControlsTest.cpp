@@ -251,6 +251,64 @@ TEST(GridPack, ViewsFootersSelectionDrawingAndTheVerticalGrid) {
   s.Verify();
 }
 
+
+// The vertical grid edited as a user does: a switch row writes at once, a
+// text row when the cell is left; the validate step may keep the text in
+// the cell or send a choice back; F3 presses the row's button; Enter moves on.
+TEST(GridPack, VerticalGridCellsAreWrittenAtTheirMoment) {
+  t::Session s;
+  std::unique_ptr<TF_Lista> f(ui::Create<TF_Lista>(nullptr));
+  f->Q->Open();
+  TcxDBEditorRow* situacao = f->make<TcxDBEditorRow>("RowSituacao");
+  situacao->SetParent(f->VGrid, f->Categoria);
+  situacao->Properties.DataBinding.FieldName = "SITUACAO";
+  situacao->Properties.Editor = TcxRowEditor::Radio;
+  TcxDBEditorRow* empresa = f->make<TcxDBEditorRow>("RowEmpresa");
+  empresa->SetParent(f->VGrid);
+  empresa->Properties.DataBinding.FieldName = "EMPRESA";
+  empresa->Properties.Editor = TcxRowEditor::ButtonEdit;
+  f->Show();
+  TField& valor = f->Q->FieldByName("VALOR");
+  t::EditRow(f->RowValor, Variant(7.0));  // a text row: nothing written yet
+  EXPECT_EQ(valor.AsFloat(), 10.5);
+  EXPECT_TRUE(f->VGrid->Editing());
+  t::EditRow(situacao, Variant("Pago"));  // leaving the cell writes it; a radio row writes at once
+  EXPECT_EQ(valor.AsFloat(), 7.0);
+  EXPECT_EQ(f->Q->FieldByName("SITUACAO").AsString(), "Pago");
+  EXPECT_FALSE(f->VGrid->Editing());
+  // A refused text stays in the cell, a refused choice goes back to the record's.
+  auto recusa = [](TObject*, Variant& v, std::string&, bool&) {
+    if (VarToStr(v) == "X") Abort();
+  };
+  empresa->Properties.EditProperties.OnValidate = recusa;
+  situacao->Properties.EditProperties.OnValidate = recusa;
+  t::EditRow(empresa, Variant("X"));
+  t::LeaveRow(f->VGrid);
+  EXPECT_TRUE(f->VGrid->Editing());
+  EXPECT_EQ(f->VGrid->FocusedRow(), empresa);
+  EXPECT_EQ(f->Q->FieldByName("EMPRESA").AsString(), "Norte");
+  t::EditRow(empresa, Variant("Oeste"));
+  t::EditRow(situacao, Variant("X"));
+  EXPECT_EQ(f->Q->FieldByName("EMPRESA").AsString(), "Oeste");
+  EXPECT_FALSE(f->VGrid->Editing());
+  EXPECT_EQ(f->Q->FieldByName("SITUACAO").AsString(), "Pago");
+  // F3 and the button; Enter to the next shown row.
+  int botao = 0;
+  empresa->Properties.EditProperties.OnButtonClick = [&](TObject*) { ++botao; };
+  t::PressRowButton(empresa);
+  t::Key(114);
+  EXPECT_EQ(botao, 2);
+  f->VGrid->SetFocusedRow(f->RowValor);
+  t::LeaveRow(f->VGrid);
+  EXPECT_EQ(f->VGrid->FocusedRow(), situacao);
+  // Read-only and folded rows cannot be edited.
+  situacao->Properties.EditProperties.ReadOnly = true;
+  EXPECT_THROW(t::EditRow(situacao, Variant("Pago")), ui::InteractionFailure);
+  f->Categoria->SetExpanded(false);
+  EXPECT_THROW(t::EditRow(f->RowValor, Variant(1.0)), ui::InteractionFailure);
+  s.Verify();
+}
+
 }  // namespace
 
 namespace {

@@ -1,7 +1,5 @@
--- A code list whose entries no stored table holds: the columns the screens
--- read, typed, and no rows.
+-- The reception destinations with their chamber, as the stock screens list them.
 CREATE VIEW ZELOR_VEN.V_DESTINO_RECEPCAO_PRODUTO_MAT AS
-SELECT TO_NUMBER(NULL) CODIGO,
-       TO_CHAR(NULL) DESCRICAO,
-       TO_NUMBER(NULL) ATIVO
-  FROM DUAL WHERE 1 = 0;
+SELECT D.ID_DESTINO_RECEPCAO ID_DESTINO_RECEPCAO_PRODUTO, D.CODIGO_DESTINO, D.CODIGO_DESTINO CODIGO,
+       D.DESCRICAO, D.ATIVO, D.ID_CAMARA
+  FROM ZELOR_VEN.DESTINO_RECEPCAO_PRODUTO D;
