@@ -1,0 +1,1063 @@
+#include "customer/U_Entidade2_Cliente.h"
+
+#include <cmath>
+#include <exception>
+
+#include "customer/U_Entidade2_Cliente_Local_Entrega.h"
+#include "framework/U_CEP.h"
+#include "framework/U_Library.h"
+#include "framework/U_LibraryDB.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Strings.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/Dialogs.h"
+
+TF_Entidade2_Cliente* F_Entidade2_Cliente = nullptr;
+
+namespace {
+
+// Columns both statements write.
+const char* const kColunas[] = {
+    "SEQUENCIAL_MODELO_ROTULO", "SEQUENCIAL_SITUACAO_CLIENTE", "CODIGO_CONTA_CONTABIL", "RAZAO_SOCIAL",
+    "NOME_FANTAZIA", "TIPO_PESSOA", "SEQUENCIAL_TIPO_CLIENTE", "TIPO_TROCA", "SEQUENCIAL_TABELA_PRECO", "CODIGO_CIDADE",
+    "CODIGO_CIDADE_COBRANCA", "QUEBRA_NOTA_ITENS", "QUEBRA_NOTA_LINHA", "ESPECIE_PAGAMENTO", "ID_SETOR_ENTREGA",
+    "QUANTIDADE_DIAS_BLOQUEIO", "BLOQUEIO_AUTOMATICO", "TOTAL_ITENS_QUEBRA", "PERCENTUAL_MORA_DIARIA", "ORIGEM",
+    "ID_TIPO_CADASTRO", "LIMITE_DATA_PRODUCAO",
+    // Dados pessoais
+    "SEQUENCIAL_REGIAO_VENDA", "CGC", "SUFRAMA", "DATA_VALIDADE_SUFRAMA", "CGC_MATRIZ", "CONTATO", "CARGO_CONTATO",
+    "INSCRICAO_MUNICIPAL", "CODIGO_EAN", "SEQUENCIA_ENTREGA", "ORGAO_PUBLICO", "ID_CIDADE_REGIAO",
+    // Endereços
+    "ENDERECO", "NUMERO", "BAIRRO", "CEP", "CIDADE", "UF", "CAIXA_POSTAL", "FONE", "FAX", "E_MAIL", "PONTO_REFERENCIA",
+    "LATITUDE", "LONGITUDE", "ENDERECO_COBRANCA", "NUMERO_COBRANCA", "BAIRRO_COBRANCA", "CEP_COBRANCA",
+    "CIDADE_COBRANCA", "UF_COBRANCA", "CAIXA_POSTAL_COBRANCA", "FONE_COBRANCA", "FAX_COBRANCA", "E_MAIL_COBRANCA",
+    "CNPJ_COBRANCA", "LATITUDE_COBRANCA", "LONGITUDE_COBRANCA", "HORARIO_ENTREGA",
+    // Preferências
+    "INCLUIR_TAXA_ADICIONAL", "ID_TIPO_TABELA", "PERMITIR_DESCONTO_ESPECIAL", "ID_TIPO_FATURAMENTO",
+    "REGIME_RICMS_DECRETO_49113", "INCLUIR_TELEMARKETING", "UTILIZA_PARAMETRO_EXPORTACAO", "ISENTA_PEPS",
+    "CONSUMIDOR_FINAL", "ISENTO_SUBSTITUICAO_TRIBUTARIA", "ID_ARQUIVO_FATURAMENTO", "EXIGE_INF_PEDIDO_COMPRA_XML",
+    "PERMITE_EXPEDIR_PROD_VENCIDO", "COBRAR_FRETE_VENDA", "CODIGO_MODALIDADE_FRETE", "LAYOUT_ETQ_CLIENTE_EXPEDICAO",
+    "HORARIO_RECEBIMENTO", "CALCULA_ICMSST_ANTECIPADO", "LIMINAR_EXCLUIR_ICMS_BASE_PIS",
+    "ENVIAR_ARQUIVO_EXPEDICAO_EMAIL", "ID_LAYOUT_ARQUIVO_EXP_REC", "DIAS_VENCIMENTO_PERMITIDOS",
+    "UTILIZA_DIAS_FIXOS_VENCIMENTO", "TIPO_DIAS_PERMITIDOS", "DIAS_SEMANA_PERMITIDOS", "MOTIVO_ICMSST_ANTECIPADO",
+    "FORMA_ANALISE_CREDITO",
+    // Suframa, ECF, Informações Comerciais, Observações
+    "BENEFICIO_PIS_COFINS", "ALIQUOTA_PIS", "ALIQUOTA_COFINS", "OBS_PIS_COFINS_BENEFICIO", "DESCONTO_VENDA_ECF",
+    "EXPORTAR_MODULO_PDV", "ID_CLIENTE_TAMANHO", "ID_TIPO_ATENDIMENTO", "ID_CLIENTE_METRAGEM",
+    "ID_CLIENTE_FUNCIONARIOS", "BANDEJADO", "ID_PUBLICO_VENDAS", "ID_CANAL_VENDAS", "ID_CLIENTE_NIVEIS", "OBSERVACAO"};
+
+const char* const kSomenteInsercao[] = {"CODIGO_CLIENTE",     "ID_ENTIDADE",        "COMPRA_SEG_HORARIO",
+                                        "COMPRA_TER_HORARIO", "COMPRA_QUA_HORARIO", "COMPRA_QUI_HORARIO",
+                                        "COMPRA_SEX_HORARIO", "COMPRA_SAB_HORARIO", "LIMITE_CREDITO_SOLICITADO",
+                                        "STATUS_COMPRA"};
+
+std::string ModifySQL() {
+  std::string s = "UPDATE ZELOR_FIN.CLIENTE\n   SET INSCRICAO_ESTADUAL = :INSCRICAO_ESTADUAL,\n"
+                  "       IMPRIMIR_PESO_PADRAO_DANFE = NVL(:IMPRIMIR_PESO_PADRAO_DANFE, 0)";
+  for (const char* c : kColunas) s += std::string(",\n       ") + c + " = :" + c;
+  return s + "\n WHERE ID_ENTIDADE = :OLD_ID_ENTIDADE";
+}
+
+std::string InsertSQL() {
+  std::string colunas = "INSCRICAO_ESTADUAL, IMPRIMIR_PESO_PADRAO_DANFE";
+  std::string valores = "NVL(:INSCRICAO_ESTADUAL, '0'), NVL(:IMPRIMIR_PESO_PADRAO_DANFE, 0)";
+  for (const char* c : kSomenteInsercao) colunas += std::string(", ") + c, valores += std::string(", :") + c;
+  for (const char* c : kColunas) colunas += std::string(", ") + c, valores += std::string(", :") + c;
+  return "INSERT INTO ZELOR_FIN.CLIENTE (" + colunas + ")\nVALUES (" + valores + ")";
+}
+
+const char* const kSqlCliente = R"(SELECT /*PRG#4358*/ V.*,
+       CC.CONTA, CC.DESCRICAO_CONTA,
+       TCAD.CODIGO CODIGO_TIPO_CADASTRO, TCAD.DESCRICAO DESCRICAO_TIPO_CADASTRO,
+       TF.DESCRICAO DESCRICAO_TIPO_FATURAMENTO,
+       TP.DESCRICAO DESCRICAO_TABELA_PRECO, TP.NUMERO_TABELA,
+       AF.DESCRICAO DESCRICAO_ARQUIVO_FATURAMENTO,
+       LS.VALOR_SOLICITADO, LS.SITUACAO,
+       DECODE(LS.SITUACAO, 'A', 'Aprovado', 'P', 'Pendente', 'E', 'Em Avaliação', 'C', 'Recusada') INFO_SITUACAO,
+       LE.DESCRICAO LAYOUT_ETQ_CLIENTE_DESCRICAO,
+       TA.DESCRICAO DESC_FORMA_ANALISE_CREDITO,
+       LA.DESCRICAO DESCRICAO_LAYOUT,
+       CASE WHEN V.LIMITE_CREDITO > 0 THEN V.LIMITE_CREDITO
+            WHEN LS.ID_LIMITE_SOLICITACAO IS NOT NULL THEN LS.VALOR_SOLICITADO
+            WHEN NVL(V.LIMITE_CREDITO, 0) = 0 THEN NULL
+            ELSE 0 END LIMITE_CREDITO_AJUSTADO
+  FROM ZELOR_FIN.V_CLIENTE V, ZELOR_FIS.CONTA_CONTABIL CC, ZELOR_FIN.TIPO_CADASTRO TCAD,
+       ZELOR_VEN.TIPO_FATURAMENTO TF, ZELOR_VEN.TABELA_PRECO TP, ZELOR_VEN.ARQUIVO_FATURAMENTO AF,
+       ZELOR_FIN.LIMITE_SOLICITACAO LS, ZELOR_VEN.LAYOUT_EXP LE, ZELOR_FIN.TIPO_ANALISE_CREDITO TA,
+       ZELOR_VEN.LAYOUT_ARQUIVO_EXP_REC LA
+ WHERE CC.CODIGO_CONTA_CONTABIL(+) = V.CODIGO_CONTA_CONTABIL
+   AND TCAD.ID_TIPO_CADASTRO(+) = V.ID_TIPO_CADASTRO
+   AND TF.ID_TIPO_FATURAMENTO(+) = V.ID_TIPO_FATURAMENTO
+   AND TP.SEQUENCIAL_TABELA_PRECO(+) = V.SEQUENCIAL_TABELA_PRECO
+   AND AF.ID_ARQUIVO_FATURAMENTO(+) = V.ID_ARQUIVO_FATURAMENTO
+   AND LS.ID_LIMITE_SOLICITACAO(+) = V.ID_LIMITE_SOLICITACAO
+   AND LE.ID_LAYOUT_EXP(+) = V.LAYOUT_ETQ_CLIENTE_EXPEDICAO
+   AND TA.FORMA_ANALISE_CREDITO(+) = V.FORMA_ANALISE_CREDITO
+   AND LA.ID_LAYOUT_ARQUIVO_EXP_REC(+) = V.ID_LAYOUT_ARQUIVO_EXP_REC
+   AND V.ID_ENTIDADE = :ID_ENTIDADE
+ ORDER BY V.RAZAO_SOCIAL)";
+
+std::string ValorTexto(TDataSet* ds, const char* campo) {
+  TField* f = ds->FindField(campo);
+  return f && !f->IsNull() ? f->AsString() : std::string();
+}
+
+double Numero(TDataSet* ds, const char* campo) {
+  TField* f = ds->FindField(campo);
+  return f && !f->IsNull() ? f->AsFloat() : 0.0;
+}
+
+bool Vazio(TDataSet* ds, const char* campo) { return Trim(ValorTexto(ds, campo)).empty(); }
+
+// A one-row question to the shared connection; Null when there is no row.
+Variant Pergunta(const std::string& sql, std::initializer_list<std::pair<const char*, Variant>> binds) {
+  TQuery q;
+  q.DatabaseName = "Data_Base";
+  q.SQL().SetText(sql);
+  for (auto& [nome, valor] : binds) q.ParamByName(nome).SetValue(valor);
+  q.Open();
+  if (q.IsEmpty()) return Null;
+  return q.Fields()[0].Value();
+}
+
+bool Nulo(const Variant& v) { return v.IsNull() || v.IsEmpty(); }
+
+void Aviso(const std::string& t) { MessageDlg(t, mtWarning, Buttons({mbOK})); }
+void Erro(const std::string& t) { MessageDlg(t, mtError, Buttons({mbOK})); }
+void Informa(const std::string& t) { MessageDlg(t, mtInformation, Buttons({mbOK})); }
+
+}  // namespace
+
+TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(owner) {
+  SetCaption("Entidade Cliente");
+  OnCloseQuery = ui::Bind(this, &TF_Entidade2_Cliente::FormCloseQuery);
+
+  qryCliente = make<TQuery>("qryCliente").Database("Data_Base").Sql(kSqlCliente);
+  qryCliente->CachedUpdates = true;
+  upd_Cliente = make<TUpdateSQL>("upd_Cliente");
+  upd_Cliente->ModifySQL.SetText(ModifySQL());
+  upd_Cliente->InsertSQL.SetText(InsertSQL());
+  upd_Cliente->DeleteSQL.SetText("DELETE FROM ZELOR_FIN.CLIENTE WHERE ID_ENTIDADE = :OLD_ID_ENTIDADE");
+  qryCliente->SetUpdateObject(upd_Cliente);
+  qryCliente->AfterOpen = [this](TDataSet& d) { qryClienteAfterOpen(d); };
+  qryCliente->AfterInsert = [this](TDataSet& d) { qryClienteAfterInsert(d); };
+  qryCliente->BeforePost = [this](TDataSet& d) { qryClienteBeforePost(d); };
+  qryCliente->OnUpdateError = [this](TDataSet& d, EDatabaseError& e, TUpdateKind k, TUpdateAction& a) {
+    qryClienteUpdateError(d, e, k, a);
+  };
+  dsCliente = make<TDataSource>("dsCliente").DataSet(qryCliente);
+  dsCliente->OnDataChange = [this](TDataSource& s, TField* f) { dsClienteDataChange(s, f); };
+
+  qryLocalEntrega = make<TQuery>("qryLocalEntrega").Database("Data_Base").Sql(
+      "SELECT L.* FROM ZELOR_FIN.LOCAL_ENTREGA L WHERE L.CODIGO_CLIENTE = :CODIGO_CLIENTE "
+      "ORDER BY L.SEQUENCIAL_LOCAL_ENTREGA");
+  qryLocalEntrega->CachedUpdates = true;
+  updLocalEntrega = make<TUpdateSQL>("updLocalEntrega");
+  {
+    const char* cols[] = {"CODIGO_CLIENTE", "CODIGO_LOCAL", "RAZAO_SOCIAL", "CNPJ_COBRANCA", "INSCRICAO_ESTADUAL",
+                          "CEP", "ENDERECO", "NUMERO", "BAIRRO", "CIDADE", "UF", "CODIGO_CIDADE", "TELEFONE",
+                          "PONTO_REFERENCIA", "ITINERARIO", "NUMERO_MATRICULA", "LATITUDE", "LONGITUDE"};
+    std::string ins = "SEQUENCIAL_LOCAL_ENTREGA", val = ":SEQUENCIAL_LOCAL_ENTREGA", upd;
+    for (const char* c : cols) {
+      ins += std::string(", ") + c;
+      val += std::string(", :") + c;
+      upd += std::string(upd.empty() ? "" : ", ") + c + " = :" + c;
+    }
+    updLocalEntrega->InsertSQL.SetText("INSERT INTO ZELOR_FIN.LOCAL_ENTREGA (" + ins + ") VALUES (" + val + ")");
+    updLocalEntrega->ModifySQL.SetText("UPDATE ZELOR_FIN.LOCAL_ENTREGA SET " + upd +
+                                       " WHERE SEQUENCIAL_LOCAL_ENTREGA = :OLD_SEQUENCIAL_LOCAL_ENTREGA");
+    updLocalEntrega->DeleteSQL.SetText(
+        "DELETE FROM ZELOR_FIN.LOCAL_ENTREGA WHERE SEQUENCIAL_LOCAL_ENTREGA = :OLD_SEQUENCIAL_LOCAL_ENTREGA");
+  }
+  qryLocalEntrega->SetUpdateObject(updLocalEntrega);
+  qryLocalEntrega->AfterInsert = [this](TDataSet& d) {
+    d.FieldByName("CODIGO_CLIENTE").SetValue(qryCliente->FieldByName("CODIGO_CLIENTE").Value());
+    // The key comes from the sequence, so two places never share it.
+    const Variant seq = Pergunta("SELECT ZELOR_FIN.SQ_LOCAL_ENTREGA.NEXTVAL FROM DUAL", {});
+    d.FieldByName("SEQUENCIAL_LOCAL_ENTREGA").SetValue(seq);
+    d.FieldByName("CODIGO_LOCAL").SetAsString(d.FieldByName("SEQUENCIAL_LOCAL_ENTREGA").AsString());
+  };
+  dsLocalEntrega = make<TDataSource>("dsLocalEntrega").DataSet(qryLocalEntrega);
+
+  qryGrupoCliente = make<TQuery>("qryGrupoCliente").Database("Data_Base").Sql(
+      "SELECT G.* FROM ZELOR_FIN.GRUPO_CLIENTE G WHERE G.CODIGO_CLIENTE = :CODIGO_CLIENTE "
+      "ORDER BY G.CODIGO_FAMILIA, G.CODIGO_GRUPO");
+  dsGrupoCliente = make<TDataSource>("dsGrupoCliente").DataSet(qryGrupoCliente);
+
+  Q_Bloqueio = make<TQuery>("Q_Bloqueio").Database("Data_Base").Sql(
+      R"(SELECT H.ID_HISTORICO_BLOQUEIO, H.DATA, H.MOTIVO, DECODE(H.TIPO, 'B', 'Bloqueado', 'Desbloqueado') TIPO, H.USUARIO
+  FROM ZELOR_FIN.HISTORICO_BLOQUEIO_CLIENTE H
+ WHERE H.CODIGO_CLIENTE = :CODIGO_CLIENTE
+ ORDER BY H.DATA)");
+  DS_Bloqueio = make<TDataSource>("DS_Bloqueio").DataSet(Q_Bloqueio);
+
+  Q_ValidaPanel = make<TQuery>("Q_ValidaPanel").Database("Data_Base").Sql(
+      R"(SELECT P.ATIVAR_CONTROLE_ANALI_CREDITO, AC.SOLICITAR_CREDITO
+  FROM ZELOR_VEN.PARAMETROS P, ZELOR_VEN.PERMISSAO_ANALISE_CREDITO AC
+ WHERE AC.CODIGO_EMPRESA(+) = P.CODIGO_EMPRESA
+   AND AC.USUARIO(+) = USER
+   AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA)");
+  Q_ParametrosVenda = make<TQuery>("Q_ParametrosVenda").Database("Data_Base").Sql(
+      "SELECT P.* FROM ZELOR_VEN.PARAMETROS P WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
+
+  qryMatriz = make<TQuery>("qryMatriz").Database("Data_Base").Sql(
+      "SELECT V.CGC, V.CODIGO_CLIENTE, V.RAZAO_SOCIAL FROM ZELOR_FIN.V_CLIENTE V WHERE V.CGC = :matriz");
+  dsMatriz = make<TDataSource>("dsMatriz").DataSet(qryMatriz);
+  qryFilial = make<TQuery>("qryFilial").Database("Data_Base").Sql(
+      "SELECT V.CGC, V.CODIGO_CLIENTE, V.RAZAO_SOCIAL FROM ZELOR_FIN.V_CLIENTE V WHERE V.CGC_MATRIZ = :CGC "
+      "ORDER BY V.CODIGO_CLIENTE");
+  dsFilial = make<TDataSource>("dsFilial").DataSet(qryFilial);
+  qryCEP = make<TQuery>("qryCEP").Database("Data_Base").Sql("SELECT * FROM ZELOR_FIN.CEP WHERE CEP = :CEP");
+  qryCidade = make<TQuery>("qryCidade").Database("Data_Base").Sql(
+      "SELECT C.DESCRICAO, C.UF, C.ID_CIDADE FROM ZELOR_FIN.CIDADE C, ZELOR_FIN.CEP CEP "
+      "WHERE C.ID_CIDADE = CEP.CODIGO_CIDADE AND CEP.CEP = :CEP");
+
+  PageControl1 = make<TPageControl>("PageControl1").Parent(this);
+  PageControl1->OnChange = ui::Bind(this, &TF_Entidade2_Cliente::PageControl1Change);
+  auto aba = [this](const char* nome, const char* titulo) -> TTabSheet* {
+    return make<TTabSheet>(nome).PageControl(PageControl1).Caption(titulo);
+  };
+  tsDadosPessoais = aba("tsDadosPessoais", "Dados pessoais");
+  tsEnderecos = aba("tsEnderecos", "Endereços");
+  tsCredito = aba("tsCredito", "Crédito");
+  tsPreferencias = aba("tsPreferencias", "Preferências");
+  tsRede = aba("tsRede", "Rede");
+  tsBloqueios = aba("tsBloqueios", "Bloqueios");
+  tsObservacoes = aba("tsObservacoes", "Observações");
+  tsDependentes = aba("tsDependentes", "Dependentes");
+  tsInformacoes = aba("tsInformacoes", "Informações");
+  tsECF = aba("tsECF", "ECF");
+  tsPropriedadesRurais = aba("tsPropriedadesRurais", "Propriedades Rurais");
+
+  auto edit = [this](TWinControl* pai, const char* nome, const char* campo) -> TDBEdit* {
+    return make<TDBEdit>(nome).Parent(pai).DataSource(dsCliente).DataField(campo);
+  };
+  lbCGC = make<TLabel>("lbCGC").Parent(tsDadosPessoais).Caption("CNPJ");
+  dbeCGC = edit(tsDadosPessoais, "dbeCGC", "CGC");
+  dbeRegiao = edit(tsDadosPessoais, "dbeRegiao", "SEQUENCIAL_REGIAO_VENDA");
+  sbRegiao = make<TSpeedButton>("sbRegiao").Parent(tsDadosPessoais);
+  btnCadastraRegiao = make<TButton>("btnCadastraRegiao").Parent(tsDadosPessoais).Caption("...");
+  lbSituacao = make<TLabel>("lbSituacao").Parent(tsDadosPessoais).Caption("Situação");
+  dbeSituacao = edit(tsDadosPessoais, "dbeSituacao", "CODIGO_SITUACAO");
+  dbeSituacao->OnExit = ui::Bind(this, &TF_Entidade2_Cliente::dbeSituacaoExit);
+  sbSituacao = make<TSpeedButton>("sbSituacao").Parent(tsDadosPessoais);
+  btnCadastraSituacao = make<TButton>("btnCadastraSituacao").Parent(tsDadosPessoais).Caption("...");
+  dbeDescricaoSituacao = edit(tsDadosPessoais, "dbeDescricaoSituacao", "DESCRICAO_SITUACAO");
+  dbeDescricaoSituacao->SetReadOnly(true);
+  dbeSuframa = edit(tsDadosPessoais, "dbeSuframa", "SUFRAMA");
+  dbeCGCMatriz = edit(tsDadosPessoais, "dbeCGCMatriz", "CGC_MATRIZ");
+  lbInscricaoMunicipal = make<TLabel>("lbInscricaoMunicipal").Parent(tsDadosPessoais).Caption("Inscrição Municipal");
+  dbeInscricaoMunicipal = edit(tsDadosPessoais, "dbeInscricaoMunicipal", "INSCRICAO_MUNICIPAL");
+  dbeTipoCadastro = edit(tsDadosPessoais, "dbeTipoCadastro", "CODIGO_TIPO_CADASTRO");
+  dbeConta = edit(tsDadosPessoais, "dbeConta", "CONTA");
+  dbeLimiteCredito = edit(tsDadosPessoais, "dbeLimiteCredito", "LIMITE_CREDITO_AJUSTADO");
+  dbcIncluirTelemarketing = make<TDBCheckBox>("dbcIncluirTelemarketing").Parent(tsDadosPessoais)
+                                .Caption("Incluir no Telemarketing").DataSource(dsCliente)
+                                .DataField("INCLUIR_TELEMARKETING").ValueChecked("1").ValueUnchecked("0");
+
+  dbeCEPCobranca = edit(tsEnderecos, "dbeCEPCobranca", "CEP_COBRANCA");
+  dbeCEPCobranca->OnExit = ui::Bind(this, &TF_Entidade2_Cliente::dbeCEPExit);
+  dbeEnderecoCobranca = edit(tsEnderecos, "dbeEnderecoCobranca", "ENDERECO_COBRANCA");
+  dbeNumeroCobranca = edit(tsEnderecos, "dbeNumeroCobranca", "NUMERO_COBRANCA");
+  dbeBairroCobranca = edit(tsEnderecos, "dbeBairroCobranca", "BAIRRO_COBRANCA");
+  dbeCidadeCobranca = edit(tsEnderecos, "dbeCidadeCobranca", "CIDADE_COBRANCA");
+  dbeUFCobranca = edit(tsEnderecos, "dbeUFCobranca", "UF_COBRANCA");
+  // The customer table has no column for the billing reference point: shown, not editable.
+  dbePontoReferenciaCobranca = edit(tsEnderecos, "dbePontoReferenciaCobranca", "PONTO_REFERENCIA_COBRANCA");
+  dbePontoReferenciaCobranca->SetReadOnly(true);
+  dbeLatitude = edit(tsEnderecos, "dbeLatitude", "LATITUDE");
+  dbeLongitude = edit(tsEnderecos, "dbeLongitude", "LONGITUDE");
+  dbeLatitudeCobranca = edit(tsEnderecos, "dbeLatitudeCobranca", "LATITUDE_COBRANCA");
+  dbeLongitudeCobranca = edit(tsEnderecos, "dbeLongitudeCobranca", "LONGITUDE_COBRANCA");
+  for (TDBEdit* e : {dbeLatitude, dbeLongitude, dbeLatitudeCobranca, dbeLongitudeCobranca})
+    e->OnKeyPress = ui::Bind(this, &TF_Entidade2_Cliente::dbeCoordenadaKeyPress);
+  grdLocalEntrega = make<TDBGrid>("grdLocalEntrega").Parent(tsEnderecos).DataSource(dsLocalEntrega);
+  btnAdicionaLocal = make<TButton>("btnAdicionaLocal").Parent(tsEnderecos).Caption("Adiciona")
+                         .OnClick(this, &TF_Entidade2_Cliente::btnAdicionaLocalClick);
+  btnModificaLocal = make<TButton>("btnModificaLocal").Parent(tsEnderecos).Caption("Modifica")
+                         .OnClick(this, &TF_Entidade2_Cliente::btnModificaLocalClick);
+  btnExcluiLocal = make<TButton>("btnExcluiLocal").Parent(tsEnderecos).Caption("Exclui")
+                       .OnClick(this, &TF_Entidade2_Cliente::btnExcluiLocalClick);
+  grdLocalEntrega->OnDblClick = ui::Bind(this, &TF_Entidade2_Cliente::btnModificaLocalClick);
+
+  dbcIncluirTaxaAdicional = make<TDBCheckBox>("dbcIncluirTaxaAdicional").Parent(tsPreferencias)
+                                .Caption("Incluir Taxa Adicional para Vendas Abaixo do Valor Mínimo")
+                                .DataSource(dsCliente).DataField("INCLUIR_TAXA_ADICIONAL")
+                                .ValueChecked("1").ValueUnchecked("0");
+  dbmHorarioRecebimento = make<TDBMemo>("dbmHorarioRecebimento").Parent(tsPreferencias).DataSource(dsCliente)
+                              .DataField("HORARIO_RECEBIMENTO");
+  dbcExportarModuloPDV = make<TDBCheckBox>("dbcExportarModuloPDV").Parent(tsECF).Caption("Exportar para o PDV")
+                             .DataSource(dsCliente).DataField("EXPORTAR_MODULO_PDV")
+                             .ValueChecked("1").ValueUnchecked("0");
+
+  grdRede = make<TDBGrid>("grdRede").Parent(tsRede).DataSource(dsFilial);
+  grdBloqueio = make<TDBGrid>("grdBloqueio").Parent(tsBloqueios).DataSource(DS_Bloqueio).ReadOnly(true);
+  auto coluna = [](TDBGrid* g, const char* campo, const char* titulo) {
+    TColumn* c = g->Columns().Add();
+    c->SetFieldName(campo);
+    c->Title().Caption = titulo;
+  };
+  coluna(grdRede, "CGC", "CNPJ");
+  coluna(grdRede, "CODIGO_CLIENTE", "Código");
+  coluna(grdRede, "RAZAO_SOCIAL", "Razão Social");
+  coluna(grdBloqueio, "DATA", "Data");
+  coluna(grdBloqueio, "MOTIVO", "Motivo");
+  coluna(grdBloqueio, "TIPO", "Tipo");
+  coluna(grdBloqueio, "USUARIO", "Usuário");
+  dbmObservacao = make<TDBMemo>("dbmObservacao").Parent(tsObservacoes).DataSource(dsCliente).DataField("OBSERVACAO");
+}
+
+TF_Entidade2_Cliente::~TF_Entidade2_Cliente() {
+  delete F_LocalEntrega_;
+  if (F_Entidade2_Cliente == this) F_Entidade2_Cliente = nullptr;
+}
+
+bool TF_Entidade2_Cliente::EmEdicao() const {
+  return qryCliente->State() == dsEdit || qryCliente->State() == dsInsert;
+}
+
+std::string TF_Entidade2_Cliente::Config(const char* coluna) const {
+  const Variant v = LeConfiguracao(coluna);
+  return Nulo(v) ? std::string() : Trim(v.AsString());
+}
+
+bool TF_Entidade2_Cliente::Foca(TWinControl* c) {
+  try {
+    if (c && c->CanFocus()) {
+      c->SetFocus();
+      return true;
+    }
+  } catch (const ui::InteractionFailure&) {
+    throw;
+  } catch (const Exception&) {
+    // A control that cannot take the focus leaves it where it is.
+  }
+  return false;
+}
+
+// ------------------------------------------------------------------ creation
+
+void TF_Entidade2_Cliente::FormCreate(TObject* Sender) {
+  TF_DetailGrid2::FormCreate(Sender);
+  B_Novo->SetVisible(false);
+  B_Novo->SetWidth(0);
+  PageControl1->SetActivePage(tsDadosPessoais);
+  MASK_CNPJ = Config("MASCARA_CNPJ");
+  MASK_CPF = Config("MASCARA_CPF");
+  qryCliente->Close();
+  qryCliente->ParamByName("ID_ENTIDADE")
+      .SetAsInteger(F_Entidade2_Detalhe->qryEntidade->FieldByName("ID_ENTIDADE").AsInteger());
+  qryCliente->Open();
+  AbreFilhos();
+  SolicitouAlteracaoCredito = false;
+}
+
+void TF_Entidade2_Cliente::AbreFilhos() {
+  for (TQuery* q : {qryLocalEntrega, qryGrupoCliente}) {
+    q->Close();
+    q->ParamByName("CODIGO_CLIENTE").SetValue(qryCliente->FieldByName("CODIGO_CLIENTE").Value());
+    q->Open();
+  }
+}
+
+void TF_Entidade2_Cliente::qryClienteAfterOpen(TDataSet& d) {
+  TQuery* conf = F_Entidade2_Detalhe->Q_ConfigZelor;
+  const bool exterior = Numero(conf, "CODIGO_PAIS_EMPRESA") != 55;
+  const std::string tipo = ValorTexto(&d, "TIPO_PESSOA");
+  std::string mascara;
+  if (tipo == "J")
+    mascara = exterior && !Vazio(conf, "NOMENCLATURA_REGISTRO_EXTERIOR") ? ValorTexto(conf, "EXTERIOR_MASCARA_PESSOA_JURID")
+                                                                         : MASK_CNPJ;
+  else if (tipo == "F")
+    mascara = exterior && !Vazio(conf, "EXTERIOR_NOMENCLATURA_FISICA") ? ValorTexto(conf, "EXTERIOR_MASCARA_PESSOA_FISICA")
+                                                                       : MASK_CPF;
+  if (TField* f = d.FindField("CGC")) f->EditMask = mascara;
+  if (TField* f = d.FindField("CGC_MATRIZ")) f->EditMask = MASK_CNPJ;
+  if (TField* f = d.FindField("UF_COBRANCA")) f->EditMask = ">ll";
+  for (const char* c : {"LIMITE_CREDITO", "LIMITE_CREDITO_AJUSTADO"})
+    if (TField* f = d.FindField(c)) f->DisplayFormat = "###,###,##0.00";
+  if (TField* f = d.FindField("DESCONTO_VENDA_ECF")) f->DisplayFormat = "##0.00";
+}
+
+void TF_Entidade2_Cliente::qryClienteAfterInsert(TDataSet& d) {
+  TQuery* e = F_Entidade2_Detalhe->qryEntidade;
+  auto poe = [&](const char* destino, const char* origem) { d.FieldByName(destino).SetValue(e->FieldByName(origem).Value()); };
+  poe("ID_ENTIDADE", "ID_ENTIDADE");
+  poe("TIPO_PESSOA", "TIPO_ENTIDADE");
+  poe("RAZAO_SOCIAL", "NOME");
+  poe("NOME_FANTAZIA", "FANTASIA");
+  poe("CGC", "CPF_CNPJ");
+  poe("CNPJ_COBRANCA", "CPF_CNPJ");
+  poe("INSCRICAO_ESTADUAL", "RG_INSCRICAO");
+  for (const char* c : {"ENDERECO", "NUMERO", "BAIRRO", "CEP", "CIDADE", "UF", "FONE", "FAX", "E_MAIL",
+                        "CAIXA_POSTAL", "CONTATO"})
+    poe(c, c);
+  for (const char* c : {"ENDERECO", "NUMERO", "BAIRRO", "CEP", "CIDADE", "CAIXA_POSTAL", "FONE", "FAX", "E_MAIL"})
+    poe((std::string(c) + "_COBRANCA").c_str(), c);
+  d.FieldByName("ESPECIE_PAGAMENTO").SetAsString("CO");
+  d.FieldByName("TIPO_TROCA").SetAsString("CH");
+  d.FieldByName("ORIGEM").SetAsString("C");
+  for (const char* c : {"BLOQUEIO_AUTOMATICO", "UTILIZA_PARAMETRO_EXPORTACAO", "STATUS_COMPRA", "FORMA_ANALISE_CREDITO"})
+    d.FieldByName(c).SetAsInteger(1);
+  for (const char* c : {"QUEBRA_NOTA_LINHA", "INCLUIR_TAXA_ADICIONAL", "PERMITIR_DESCONTO_ESPECIAL",
+                        "REGIME_RICMS_DECRETO_49113", "INCLUIR_TELEMARKETING", "BENEFICIO_PIS_COFINS",
+                        "OBS_PIS_COFINS_BENEFICIO", "ISENTA_PEPS", "CONSUMIDOR_FINAL", "ISENTO_SUBSTITUICAO_TRIBUTARIA",
+                        "ORGAO_PUBLICO", "EXPORTAR_MODULO_PDV", "BANDEJADO", "EXIGE_INF_PEDIDO_COMPRA_XML",
+                        "PERMITE_EXPEDIR_PROD_VENCIDO", "COBRAR_FRETE_VENDA", "UTILIZA_DIAS_FIXOS_VENCIMENTO",
+                        "CALCULA_ICMSST_ANTECIPADO", "LIMINAR_EXCLUIR_ICMS_BASE_PIS", "ENVIAR_ARQUIVO_EXPEDICAO_EMAIL",
+                        "MOTIVO_ICMSST_ANTECIPADO", "IMPRIMIR_PESO_PADRAO_DANFE"})
+    d.FieldByName(c).SetAsInteger(0);
+  for (const char* c : {"COMPRA_SEG_HORARIO", "COMPRA_TER_HORARIO", "COMPRA_QUA_HORARIO", "COMPRA_QUI_HORARIO",
+                        "COMPRA_SEX_HORARIO", "COMPRA_SAB_HORARIO"})
+    d.FieldByName(c).SetAsFloat(0.333333333333333);
+  d.FieldByName("QUEBRA_NOTA_ITENS").SetAsInteger(UpperCase(Config("CALCULO_FATURAMENTO")) == "METODO_C" ? 1 : 0);
+  if (Numero(&d, "PERCENTUAL_MORA_DIARIA") == 0) {
+    const Variant mora = Pergunta("SELECT PERCENTUAL_MORA_DIARIA FROM ZELOR_FIN.PARAMETROS WHERE CODIGO_EMPRESA = :E",
+                                  {{"E", EmpresaAtual()}});
+    if (!Nulo(mora)) d.FieldByName("PERCENTUAL_MORA_DIARIA").SetValue(mora);
+  }
+  dbcExportarModuloPDV->SetEnabled(false);
+}
+
+void TF_Entidade2_Cliente::qryClienteBeforePost(TDataSet& d) {
+  auto campo = [&](const char* c) -> TField& { return d.FieldByName(c); };
+  const bool metodoC = UpperCase(Config("CALCULO_FATURAMENTO")) == "METODO_C";
+  // 1
+  if (metodoC && (Vazio(&d, "SEQUENCIAL_REGIAO_VENDA") || ValorTexto(&d, "SEQUENCIAL_REGIAO_VENDA") == "0")) {
+    Aviso("É necessário incluir a região de venda");
+    Abort();
+  }
+  // 2
+  if (Numero(&d, "CODIGO_TIPO_CLIENTE") != 0) {
+    const Variant v = Pergunta("SELECT SEQUENCIAL_TIPO_CLIENTE FROM ZELOR_FIN.TIPO_CLIENTE WHERE CODIGO_TIPO_CLIENTE = :C",
+                               {{"C", campo("CODIGO_TIPO_CLIENTE").Value()}});
+    if (!Nulo(v)) campo("SEQUENCIAL_TIPO_CLIENTE").SetValue(v);
+  }
+  // 3, 4
+  if (Numero(&d, "QUEBRA_NOTA_ITENS") == 1) {
+    const std::string maximo = Config("TOTAL_ITENS_NOTA");
+    if (Numero(&d, "TOTAL_ITENS_QUEBRA") > StrToFloatDef(maximo, 0)) {
+      Aviso("O total de itens para quebra da Nota Fiscal não pode ultrapassar " + maximo + "!");
+      campo("TOTAL_ITENS_QUEBRA").SetAsInteger(0);
+      Abort();
+    }
+  } else if (Numero(&d, "TOTAL_ITENS_QUEBRA") > 0) {
+    campo("TOTAL_ITENS_QUEBRA").SetAsInteger(0);
+  }
+  // 5, 6
+  if (Vazio(&d, "CODIGO_SITUACAO")) {
+    Erro("Atenção! Informe o campo Situação na aba Dados Pessoais.");
+    Abort();
+  }
+  {
+    const Variant v = Pergunta(
+        "SELECT SEQUENCIAL_SITUACAO_CLIENTE FROM ZELOR_FIN.SITUACAO_CLIENTE WHERE CODIGO_SITUACAO = :C",
+        {{"C", campo("CODIGO_SITUACAO").Value()}});
+    campo("SEQUENCIAL_SITUACAO_CLIENTE").SetValue(Nulo(v) ? Variant(0) : v);
+  }
+  // 7
+  auto cidade = [](const Variant& cep) {
+    const Variant v = Pergunta("SELECT C.ID_CIDADE FROM ZELOR_FIN.CIDADE C, ZELOR_FIN.CEP P "
+                               "WHERE C.ID_CIDADE = P.CODIGO_CIDADE AND P.CEP = :CEP",
+                               {{"CEP", cep}});
+    return Nulo(v) ? Variant(0) : v;
+  };
+  campo("CODIGO_CIDADE").SetValue(cidade(campo("CEP").Value()));
+  campo("CODIGO_CIDADE_COBRANCA").SetValue(cidade(campo("CEP_COBRANCA").Value()));
+  // 8
+  const std::string codigoTipo = Trim(ValorTexto(&d, "CODIGO_TIPO_CADASTRO"));
+  if (codigoTipo.empty()) {
+    campo("ID_TIPO_CADASTRO").Clear();
+  } else {
+    const Variant id = BuscaValorCampo("ZELOR_FIN.TIPO_CADASTRO", "ID_TIPO_CADASTRO", "CODIGO", "", Variant(codigoTipo));
+    if (Nulo(id)) {
+      ShowMessage("Tipo Cadastro não encontrado!");
+      Foca(dbeTipoCadastro);
+      Abort();
+    }
+    if (campo("ID_TIPO_CADASTRO").IsNull() || id.AsString() != campo("ID_TIPO_CADASTRO").AsString()) {
+      const Variant pode = Pergunta(
+          "SELECT 1 FROM ZELOR_FIN.TIPO_CADASTRO_USUARIO TU, ZELOR_FIN.TIPO_CADASTRO T "
+          "WHERE T.ID_TIPO_CADASTRO = TU.ID_TIPO_CADASTRO AND T.CODIGO = :CODIGO AND TU.USUARIO = :USUARIO",
+          {{"CODIGO", Variant(codigoTipo)}, {"USUARIO", Variant(UsuarioBanco())}});
+      if (!Nulo(pode))
+        campo("ID_TIPO_CADASTRO").SetValue(id);
+      else
+        Aviso("Você não possui Permissão para Alterar o Tipo Cadastro!");
+    }
+  }
+  // 9
+  if (Config("APROVACAO_LIMITE_CREDITO") == "1" && campo("ID_TIPO_CADASTRO").IsNull()) {
+    Aviso("Preencher o campo Tipo Cadastro !");
+    Abort();
+  }
+  // 10
+  if (Numero(&d, "CODIGO_SETOR_ENTREGA") != 0) {
+    const Variant v = Pergunta("SELECT ID_SETOR_ENTREGA FROM ZELOR_VEN.SETOR_ENTREGA WHERE CODIGO_SETOR_ENTREGA = :C",
+                               {{"C", campo("CODIGO_SETOR_ENTREGA").Value()}});
+    if (!Nulo(v)) campo("ID_SETOR_ENTREGA").SetValue(v);
+  }
+  // 11
+  if (Vazio(&d, "CONTA")) {
+    campo("CODIGO_CONTA_CONTABIL").Clear();
+  } else {
+    TQuery q;
+    q.DatabaseName = "Data_Base";
+    q.SQL().SetText("SELECT CODIGO_CONTA_CONTABIL, ATIVA, ZELOR_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS("
+                    "CODIGO_CONTA_CONTABIL) POSSUI_FILHOS FROM ZELOR_FIS.CONTA_CONTABIL WHERE CONTA = :CONTA");
+    q.ParamByName("CONTA").SetAsString(ValorTexto(&d, "CONTA"));
+    q.Open();
+    if (q.IsEmpty()) {
+      Erro("Conta Contábil não cadastrada!");
+      Foca(dbeConta);
+      Abort();
+    }
+    if (!q.FieldByName("ATIVA").IsNull() && q.FieldByName("ATIVA").AsInteger() == 0) {
+      Erro("Conta Contábil informada está desativada!");
+      Foca(dbeConta);
+      Abort();
+    }
+    if (q.FieldByName("POSSUI_FILHOS").AsFloat() > 0) {
+      Erro("A conta contábil não é do último nível !");
+      Abort();
+    }
+    campo("CODIGO_CONTA_CONTABIL").SetValue(q.FieldByName("CODIGO_CONTA_CONTABIL").Value());
+  }
+  // 12
+  {
+    const Variant v = Pergunta("SELECT SEQUENCIAL_TABELA_PRECO FROM ZELOR_VEN.TABELA_PRECO "
+                               "WHERE NUMERO_TABELA = :N AND CODIGO_EMPRESA = :E",
+                               {{"N", campo("NUMERO_TABELA").Value()}, {"E", EmpresaAtual()}});
+    if (Nulo(v))
+      campo("SEQUENCIAL_TABELA_PRECO").Clear();
+    else
+      campo("SEQUENCIAL_TABELA_PRECO").SetValue(v);
+  }
+  // 14
+  Q_ParametrosVenda->Close();
+  Q_ParametrosVenda->ParamByName("CODIGO_EMPRESA").SetValue(EmpresaAtual());
+  Q_ParametrosVenda->Open();
+  if (Numero(Q_ParametrosVenda, "OBRIG_INF_ADIC_PRE_CADASTRO") == 1) {
+    const Variant item = Pergunta(
+        "SELECT 1 FROM ZELOR_VEN.TIPO_ATENDIMENTO_ITEM I WHERE I.ID_TIPO_ATENDIMENTO = :AT AND I.BANDEJADO = :BA "
+        "AND (I.ID_CLIENTE_METRAGEM IS NULL OR :ME IS NULL OR I.ID_CLIENTE_METRAGEM = :ME) "
+        "AND (I.ID_CLIENTE_FUNCIONARIOS IS NULL OR :FU IS NULL OR I.ID_CLIENTE_FUNCIONARIOS = :FU) "
+        "AND (I.ID_CLIENTE_NIVEIS IS NULL OR :NI IS NULL OR I.ID_CLIENTE_NIVEIS = :NI)",
+        {{"AT", campo("ID_TIPO_ATENDIMENTO").Value()},
+         {"BA", campo("BANDEJADO").Value()},
+         {"ME", campo("ID_CLIENTE_METRAGEM").Value()},
+         {"FU", campo("ID_CLIENTE_FUNCIONARIOS").Value()},
+         {"NI", campo("ID_CLIENTE_NIVEIS").Value()}});
+    if (Nulo(item)) {
+      Aviso("Dados da Aba \"Informações Comerciais\" não Conferem!\r\nVerifique o Cadastro de Tipo de Atendimento.");
+      Abort();
+    }
+    if (Numero(&d, "ID_CANAL_VENDAS") == 0) {
+      Aviso("Canal de Vendas não localizado para o Tipo de Cliente e Tipo de Atendimento, Verifique o Cadastro Tipo "
+            "Cliente!");
+      Abort();
+    }
+  }
+  // 15
+  if (Numero(&d, "COBRAR_FRETE_VENDA") == 1) {
+    const double m = Numero(&d, "CODIGO_MODALIDADE_FRETE");
+    if (m != 0 && m != 3) {
+      Aviso("Atenção! Só é permitido cobrar frete para as modalidades 0 e 3.");
+      Abort();
+    }
+  }
+  // 16
+  if (Numero(Q_ParametrosVenda, "OBRIGA_INF_HORARIO_RECEBIMENTO") == 1 && Vazio(&d, "HORARIO_RECEBIMENTO")) {
+    Erro("Atenção! Informe o campo Horário Recebimento na aba Preferências.");
+    PageControl1->SetActivePage(tsPreferencias);
+    Foca(dbmHorarioRecebimento);
+    Abort();
+  }
+  // 17
+  if (Numero(&d, "ENVIAR_ARQUIVO_EXPEDICAO_EMAIL") == 1 && Numero(&d, "ID_LAYOUT_ARQUIVO_EXP_REC") == 0) {
+    Informa("Quando marcar o campo \"Enviar Arquivo da Expedição por e-mail no Faturamento\" é necessário informar o "
+            "Layout! Por favor, verifique os campos na aba Preferências!");
+    Abort();
+  }
+  // 18
+  if (Numero(&d, "UTILIZA_DIAS_FIXOS_VENCIMENTO") != 1) {
+    for (const char* c : {"DIAS_VENCIMENTO_PERMITIDOS", "TIPO_DIAS_PERMITIDOS", "DIAS_SEMANA_PERMITIDOS"})
+      campo(c).Clear();
+  } else if (ValorTexto(&d, "TIPO_DIAS_PERMITIDOS") == "M") {
+    if (Vazio(&d, "DIAS_VENCIMENTO_PERMITIDOS")) {
+      Informa("É Necessário informar os dias de vencimento!");
+      Abort();
+    }
+    campo("DIAS_SEMANA_PERMITIDOS").Clear();
+  } else {
+    if (Vazio(&d, "DIAS_SEMANA_PERMITIDOS")) {
+      Informa("É Necessário informar os dias da semana para o vencimento!");
+      Abort();
+    }
+    campo("DIAS_VENCIMENTO_PERMITIDOS").Clear();
+  }
+}
+
+void TF_Entidade2_Cliente::qryClienteUpdateError(TDataSet&, EDatabaseError& E, TUpdateKind,
+                                                 TUpdateAction& UpdateAction) {
+  const std::string texto = E.Message();
+  if (Pos("ZELOR_FIN.FIN0010_0051", texto) > 0) {
+    Application->MessageBox("A situação do cliente não pode ser nula.", "Mensagem", MB_ICONWARNING);
+    PageControl1->SetActivePage(tsDadosPessoais);
+    Foca(dbeSituacao);
+  } else if (Pos("ZELOR_FIN.FIN0010_0060", texto) > 0) {
+    Application->MessageBox("O tipo de troca não pode estar indefinido.", "Mensagem", MB_ICONWARNING);
+    PageControl1->SetActivePage(tsPreferencias);
+  } else if (Pos("ZELOR_FIN.FIN0010_0057", texto) > 0) {
+    Application->MessageBox("A espécie de pagamento não pode estar indefinida.", "Mensagem", MB_ICONWARNING);
+    PageControl1->SetActivePage(tsPreferencias);
+  } else {
+    Erro("Erro durante a gravação dos dados.\r" + texto);
+  }
+  UpdateAction = uaAbort;
+}
+
+void TF_Entidade2_Cliente::dsClienteDataChange(TDataSource&, TField*) {
+  B_Grava->SetEnabled(EmEdicao());
+  if (!qryCliente->Active()) return;
+  qryMatriz->Close();
+  qryMatriz->ParamByName("matriz").SetValue(qryCliente->FieldByName("CGC_MATRIZ").Value());
+  qryMatriz->Open();
+  if (!qryFilial->Active()) {
+    qryFilial->ParamByName("CGC").SetValue(qryCliente->FieldByName("CGC").Value());
+    qryFilial->Open();
+  }
+}
+
+// ------------------------------------------------------------------ showing
+
+bool TF_Entidade2_Cliente::PermiteAlterarRegiaoVenda() {
+  const Variant v = Pergunta("SELECT ALTERAR_REGIAO_VENDA ALTERA_REGIAO FROM ZELOR_RH.FUNCIONARIO "
+                             "WHERE UPPER(USERNAME) = UPPER(:USERNAME)",
+                             {{"USERNAME", Variant(UsuarioBanco())}});
+  const bool pode = (!Nulo(v) && v.AsString() == "1") || qryCliente->State() == dsInsert;
+  dbeRegiao->SetEnabled(pode);
+  sbRegiao->SetEnabled(pode);
+  btnCadastraRegiao->SetEnabled(pode);
+  return pode;
+}
+
+void TF_Entidade2_Cliente::AjustaEdicaoSituacao(double IdEntidade) {
+  const Variant existe = Pergunta(
+      "SELECT 1 FROM ZELOR_VEN.RELACIONAMENTO_ENTIDADE R, ZELOR_VEN.TIPO_ENTIDADE T, ZELOR_FIN.CLIENTE C "
+      "WHERE T.ID_TIPO_ENTIDADE = R.ID_TIPO_ENTIDADE AND T.CODIGO_TIPO_ENTIDADE = 1 AND R.ID_ENTIDADE = :ID "
+      "AND C.ID_ENTIDADE = R.ID_ENTIDADE",
+      {{"ID", Variant(IdEntidade)}});
+  const bool livre = Nulo(existe);
+  for (TControl* c : std::initializer_list<TControl*>{lbSituacao, dbeSituacao, sbSituacao, btnCadastraSituacao})
+    c->SetEnabled(livre);
+  dbeSituacao->SetColor(livre ? clWhite : clBtnFace);
+  if (livre) dbeSituacaoExit(dbeSituacao);
+}
+
+void TF_Entidade2_Cliente::dbeSituacaoExit(TObject*) {
+  if (!EmEdicao() || Vazio(qryCliente, "CODIGO_SITUACAO")) return;
+  const Variant v = BuscaValorCampo("ZELOR_FIN.SITUACAO_CLIENTE", "DESCRICAO", "CODIGO_SITUACAO", "",
+                                    qryCliente->FieldByName("CODIGO_SITUACAO").Value());
+  qryCliente->FieldByName("DESCRICAO_SITUACAO").SetValue(Nulo(v) ? Variant("") : v);
+}
+
+void TF_Entidade2_Cliente::edtRotaExit(TObject*) {
+  if (!EmEdicao()) return;
+  TField& desc = qryCliente->FieldByName("DESCRICAO_CIDADE_REGIAO");
+  if (Numero(qryCliente, "ID_CIDADE_REGIAO") == 0) {
+    desc.Clear();
+    return;
+  }
+  const Variant v = Pergunta("SELECT CD.DESCRICAO || ' - ' || CD.UF || ' - ' || 'Km Rota ' || CR.KM_ROTA "
+                             "FROM ZELOR_FIN.CIDADE_REGIAO CR, ZELOR_FIN.CIDADE CD "
+                             "WHERE CD.ID_CIDADE = CR.ID_CIDADE AND CR.ID_CIDADE_REGIAO = :ID",
+                             {{"ID", qryCliente->FieldByName("ID_CIDADE_REGIAO").Value()}});
+  if (Nulo(v)) {
+    desc.Clear();
+    Aviso("ATENÇÃO! Rota não localizado, por favor verifique!");
+  } else {
+    desc.SetValue(v);
+  }
+}
+
+void TF_Entidade2_Cliente::FormShow(TObject* Sender) {
+  TF_DetailGrid2::FormShow(Sender);
+  TF_Entidade2_Detalhe* ed = F_Entidade2_Detalhe;
+  TQuery* conf = ed->Q_ConfigZelor;
+  const bool exterior = Numero(conf, "CODIGO_PAIS_EMPRESA") != 55;
+  // 1
+  Q_ValidaPanel->Close();
+  Q_ValidaPanel->ParamByName("CODIGO_EMPRESA").SetValue(EmpresaAtual());
+  Q_ValidaPanel->Open();
+  // 2
+  {
+    const int forma = ed->dbrgFormaJuridica->ItemIndex();
+    std::string titulo = forma == 0 ? "CNPJ" : forma == 1 ? "CPF" : "NºDocumento";
+    const char* nomenclatura = forma == 0 ? "NOMENCLATURA_REGISTRO_EXTERIOR" : "EXTERIOR_NOMENCLATURA_FISICA";
+    if (forma <= 1 && exterior && !Vazio(conf, nomenclatura)) titulo = ValorTexto(conf, nomenclatura);
+    lbCGC->SetCaption(titulo);
+    if (grdRede->Columns().Count() > 0) grdRede->Columns()[0]->Title().Caption = titulo;
+  }
+  // 3
+  tsDependentes->SetTabVisible(Config("CONTROLA_DEPENDENTE") == "1");
+  tsInformacoes->SetTabVisible(Config("CLIENTE_FORNECEDOR") == "1");
+  // 4
+  Q_Bloqueio->Close();
+  Q_Bloqueio->ParamByName("CODIGO_CLIENTE").SetValue(qryCliente->FieldByName("CODIGO_CLIENTE").Value());
+  Q_Bloqueio->Open();
+  // 5
+  dbeSuframa->SetReadOnly(false);
+  dbeSuframa->SetEnabled(true);
+  // 6
+  if (Numero(qryCliente, "CODIGO_SITUACAO") != 0) dbeSituacaoExit(dbeSituacao);
+  // 7
+  regiaoPermitida_ = PermiteAlterarRegiaoVenda();
+  if (regiaoPermitida_ && dbeRegiao->Enabled() && dbeRegiao->Visible() && Visible()) Foca(dbeRegiao);
+  // 8
+  PageControl1->SetActivePage(tsDadosPessoais);
+  // 9
+  if (Vazio(qryCliente, "ORIGEM") && !EmEdicao()) {
+    qryCliente->Edit();
+    qryCliente->FieldByName("ORIGEM").SetAsString("C");
+  }
+  // 10
+  if (ValorTexto(qryCliente, "ORIGEM") != "C") {
+    HabilitaControles(this, false);
+    dbcIncluirTaxaAdicional->SetEnabled(false);
+    B_Sair->SetEnabled(true);
+  } else {
+    HabilitaControles(this, true);
+    if (!regiaoPermitida_) sbRegiao->SetEnabled(false);
+    dbcIncluirTaxaAdicional->SetEnabled(true);
+  }
+  // 11
+  if (qryCliente->State() == dsInsert) {
+    for (TControl* c : std::initializer_list<TControl*>{lbSituacao, dbeSituacao, sbSituacao, btnCadastraSituacao})
+      c->SetEnabled(true);
+    dbeSituacao->SetColor(clWindow);
+  } else {
+    AjustaEdicaoSituacao(Numero(qryCliente, "ID_ENTIDADE"));
+  }
+  // 12
+  tsPropriedadesRurais->SetTabVisible(RamoAtividadeEmpresa(EmpresaAtual().AsFloat()) == "AGRI");
+  // 13
+  dbcIncluirTelemarketing->SetEnabled(Numero(qryCliente, "INCLUIR_TELEMARKETING") != 1);
+  // 14
+  {
+    const bool juridica = ed->qryEntidade->FieldByName("TIPO_ENTIDADE").AsString() == "J";
+    lbInscricaoMunicipal->SetVisible(juridica);
+    dbeInscricaoMunicipal->SetVisible(juridica);
+  }
+  // 15
+  {
+    const bool libera = ValorTexto(qryCliente, "TIPO_PESSOA") == "E" || Numero(conf, "UTILIZA_WEBSERVICE_CEP") == 0;
+    dbeEnderecoCobranca->SetEnabled(libera);
+    dbeBairroCobranca->SetEnabled(libera);
+  }
+  // 16
+  {
+    const Variant altera = Pergunta(
+        "SELECT I.ALTERA_CNPJ_MATRIZ FROM ZELOR_VEN.SETUP_ENTIDADE SE, ZELOR_VEN.ITEM_SETUP_ENTIDADE I, "
+        "ZELOR_VEN.TIPO_ENTIDADE T WHERE I.ID_SETUP_ENTIDADE = SE.ID_SETUP_ENTIDADE AND SE.USERNAME = USER "
+        "AND T.ID_TIPO_ENTIDADE = I.ID_TIPO_ENTIDADE AND T.CODIGO_TIPO_ENTIDADE = 1",
+        {});
+    const bool pode = !Nulo(altera) && altera.AsString() == "1";
+    dbeCGCMatriz->SetReadOnly(!pode);
+    dbeCGCMatriz->SetColor(pode ? clWhite : clBtnFace);
+  }
+  // 17
+  tsECF->SetTabVisible(!Nulo(Pergunta("SELECT COUNT(*) FROM ZELOR_PDV.PARAMETRO_EMPRESA HAVING COUNT(*) > 0", {})));
+  // 18
+  edtRotaExit(this);
+  dbcExportarModuloPDV->SetEnabled(Numero(qryCliente, "EXPORTAR_MODULO_PDV") == 1 || tsECF->TabVisible());
+  // 19
+  vIdTipoAtendimentoOld = Numero(qryCliente, "ID_TIPO_ATENDIMENTO");
+  vCodigoTipoClienteOld = Numero(qryCliente, "CODIGO_TIPO_CLIENTE");
+  Q_ParametrosVenda->Close();
+  Q_ParametrosVenda->ParamByName("CODIGO_EMPRESA").SetValue(EmpresaAtual());
+  Q_ParametrosVenda->Open();
+  // 20
+  if (Numero(ed->qryEntidade, "ATIVA") != 0) {
+    HabilitaControles(this, true);
+    dbcExportarModuloPDV->SetEnabled(true);
+    B_Grava->SetEnabled(false);
+  } else {
+    HabilitaControles(this, false);
+    dbcExportarModuloPDV->SetEnabled(false);
+    B_Sair->SetEnabled(true);
+  }
+  // the billing reference point has no column of its own
+  dbePontoReferenciaCobranca->SetReadOnly(true);
+  // 22
+  if (!EmEdicao()) qryCliente->Edit();
+  GuardaValorCredito = dbeLimiteCredito->Text();
+  // The save button comes back with the first change of the record.
+  B_Grava->SetEnabled(false);
+}
+
+void TF_Entidade2_Cliente::PageControl1Change(TObject*) {
+  if (PageControl1->ActivePage() == tsEnderecos && qryCliente->State() == dsInsert) dbeCEPExit(dbeCEPCobranca);
+}
+
+// ------------------------------------------------------------------ saving
+
+bool TF_Entidade2_Cliente::ValidaCNPJMatriz() {
+  if (ValorTexto(qryCliente, "TIPO_PESSOA") != "J" || Vazio(qryCliente, "CGC_MATRIZ")) return true;
+  const std::string cnpj = ValorTexto(qryCliente, "CGC_MATRIZ");
+  const Variant v = Pergunta("SELECT ZELOR_MAT.CNPJ(:cnpj) valido FROM DUAL", {{"cnpj", Variant(cnpj)}});
+  if ((Nulo(v) || v.AsString() != "N") && cnpj != "99.999.999/9999-99") return true;
+  Informa("CNPJ Matriz inválido! ");
+  return false;
+}
+
+void TF_Entidade2_Cliente::B_GravaClick(TObject*) {
+  SolicitouAlteracaoCredito = dbeLimiteCredito->Text() != GuardaValorCredito;
+  if (Numero(F_Entidade2_Detalhe->Q_ConfigZelor, "UTILIZA_WEBSERVICE_CEP") == 1 &&
+      !ValidaCEPCobranca(ValorTexto(qryCliente, "CEP_COBRANCA"))) {
+    PageControl1->SetActivePage(tsEnderecos);
+    Foca(dbeCEPCobranca);
+    return;
+  }
+  if (!ValidaCNPJMatriz()) return;
+  if (!GravaDadosCliente()) return;
+  if (SolicitouAlteracaoCredito) F_Entidade2_Detalhe->InsereLimiteCredito(qryCliente);
+  SetModalResult(mrOk);
+}
+
+void TF_Entidade2_Cliente::B_SairClick(TObject*) { SetModalResult(mrCancel); }
+
+void TF_Entidade2_Cliente::AplicaCliente() {
+  try {
+    qryCliente->ApplyUpdates();
+  } catch (...) {
+    if (qryCliente->Active() && !EmEdicao()) qryCliente->Edit();
+    throw;
+  }
+  qryCliente->CommitUpdates();
+}
+
+bool TF_Entidade2_Cliente::GravaDadosCliente() {
+  TF_Entidade2_Detalhe* ed = F_Entidade2_Detalhe;
+  TQuery* e = ed->qryEntidade;
+  // 1
+  inserindoNovo = false;
+  if (qryCliente->State() == dsInsert) {
+    qryCliente->FieldByName("CODIGO_CLIENTE").SetValue(e->FieldByName("CODIGO_ENTIDADE").Value());
+    inserindoNovo = true;
+  }
+  // 2
+  TEntidade entidade;
+  ed->PegaDadosEntidade(entidade);
+  // 3
+  if (!EmEdicao()) qryCliente->Edit();
+  auto copia = [&](const char* destino, const char* origem) {
+    qryCliente->FieldByName(destino).SetValue(e->FieldByName(origem).Value());
+  };
+  copia("ID_ENTIDADE", "ID_ENTIDADE");
+  copia("TIPO_PESSOA", "TIPO_ENTIDADE");
+  for (const char* c : {"UF", "CEP", "CIDADE", "FONE"}) copia(c, c);
+  copia("INSCRICAO_ESTADUAL", "RG_INSCRICAO");
+  copia("NOME_FANTAZIA", "FANTASIA");
+  copia("RAZAO_SOCIAL", "NOME");
+  copia("ENDERECO", "ENDERECO");
+  copia("NUMERO", "NUMERO");
+  // 4, 5, 6
+  try {
+    qryCliente->ApplyUpdates();
+    TQuery rel;
+    rel.DatabaseName = "Data_Base";
+    rel.SQL().SetText("SELECT 1 FROM ZELOR_VEN.RELACIONAMENTO_ENTIDADE WHERE ID_ENTIDADE = :ID AND ID_TIPO_ENTIDADE = :T");
+    rel.ParamByName("ID").SetValue(e->FieldByName("ID_ENTIDADE").Value());
+    rel.ParamByName("T").SetAsInteger(ed->IdPapel(TF_Entidade2_Detalhe::pCliente));
+    rel.Open();
+    if (rel.IsEmpty()) {
+      const Variant seq = Pergunta("SELECT ZELOR_VEN.SQ_RELACIONAMENTO_ENTIDADE.NEXTVAL FROM DUAL", {});
+      TQuery ins;
+      ins.DatabaseName = "Data_Base";
+      ins.SQL().SetText("INSERT INTO ZELOR_VEN.RELACIONAMENTO_ENTIDADE (ID_RELACIONAMENTO_ENTIDADE, ID_ENTIDADE, "
+                        "ID_TIPO_ENTIDADE) VALUES (:R, :ID, :T)");
+      ins.ParamByName("R").SetValue(seq);
+      ins.ParamByName("ID").SetValue(e->FieldByName("ID_ENTIDADE").Value());
+      ins.ParamByName("T").SetAsInteger(ed->IdPapel(TF_Entidade2_Detalhe::pCliente));
+      ins.ExecSQL();
+    }
+  } catch (...) {
+    if (qryCliente->Active() && !EmEdicao()) qryCliente->Edit();
+    throw;
+  }
+  // 7
+  qryCliente->CommitUpdates();
+  // 8: the consultation is about the company the user works in, not the customer.
+  if (inserindoNovo && entidade.TipoPessoa == "J")
+    ed->ConsultarDadosSefaz(ValorTexto(qryCliente, "CGC"), ValorTexto(qryCliente, "UF"), EmpresaAtual().AsFloat(),
+                            Numero(qryCliente, "CODIGO_CLIENTE"), Consulta);
+  // 9
+  const std::string cep = dbeCEPCobranca->Text();
+  if (Numero(ed->Q_ConfigZelor, "UTILIZA_WEBSERVICE_CEP") != 1) {
+    if (ed->dbrgFormaJuridica->ItemIndex() != 2) {
+      const Variant achou = Pergunta("SELECT 1 FROM ZELOR_FIN.CEP P, ZELOR_FIN.CIDADE C "
+                                     "WHERE C.CODIGO = P.CODIGO_CIDADE AND P.CEP = :CEP",
+                                     {{"CEP", Variant(cep)}});
+      if (Nulo(achou)) {
+        Aviso("CEP não encontrado!");
+        return false;
+      }
+    }
+    if (EmEdicao()) AplicaCliente();
+    return true;
+  }
+  if (ed->CEP()->Consulta(cep) != 0 && ValorTexto(qryCliente, "TIPO_PESSOA") != "E") {
+    Erro("CEP não encontrado!");
+    return false;
+  }
+  return true;
+}
+
+// ------------------------------------------------------------------ closing
+
+void TF_Entidade2_Cliente::FormCloseQuery(TObject*, bool& CanClose) {
+  if (!EmEdicao()) return;
+  switch (Application->MessageBox("Deseja gravar os dados?", "Mensagem", MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES: CanClose = GravaDadosCliente(); break;
+    case IDNO: break;
+    default: CanClose = false; break;
+  }
+}
+
+void TF_Entidade2_Cliente::FormClose(TObject*, TCloseAction& Action) {
+  TQuery* e = F_Entidade2_Detalhe->qryEntidade;
+  // A consultation cannot add owners or agents, so it is never held here.
+  const bool consulta = !B_Grava->Enabled() && !dbeCGC->Enabled();
+  const TDateTime corte = EncodeDate(2004, 1, 5);
+  if (!consulta && !e->FieldByName("DATA_CADASTRO").IsNull() && e->FieldByName("DATA_CADASTRO").AsDateTime() >= corte + 1) {
+    TQuery tipo;
+    tipo.DatabaseName = "Data_Base";
+    tipo.SQL().SetText("SELECT PROPRIETARIO, AGENTE_VENDA FROM ZELOR_FIN.TIPO_CADASTRO WHERE CODIGO = :CODIGO");
+    tipo.ParamByName("CODIGO").SetAsString(Trim(ValorTexto(qryCliente, "CODIGO_TIPO_CADASTRO")));
+    tipo.Open();
+    const bool exige = !tipo.IsEmpty() && (Numero(&tipo, "PROPRIETARIO") == 1 || Numero(&tipo, "AGENTE_VENDA") == 1);
+    if (exige) {
+      const Variant codigo = qryCliente->FieldByName("CODIGO_CLIENTE").Value();
+      if (Numero(qryCliente, "CODIGO_TIPO_CLIENTE") != 14 &&
+          Nulo(Pergunta("SELECT 1 FROM ZELOR_FIN.CLIENTE_PROPRIETARIO WHERE CODIGO_CLIENTE = :C AND "
+                        "ID_CLIENTE_PROPRIETARIO IS NOT NULL AND TO_CHAR(ID_CLIENTE_PROPRIETARIO) <> '0'",
+                        {{"C", codigo}}))) {
+        Aviso("É necessário incluir o proprietário");
+        Action = caNone;
+        return;
+      }
+      if (Nulo(Pergunta("SELECT 1 FROM ZELOR_FIN.CLIENTE_REPRESENTANTE WHERE CODIGO_CLIENTE = :C AND "
+                        "ID_CLIENTE_REPRESENTANTE IS NOT NULL AND TO_CHAR(ID_CLIENTE_REPRESENTANTE) <> '0'",
+                        {{"C", codigo}}))) {
+        Aviso("É necessário incluir o Agente de Venda!");
+        Action = caNone;
+        return;
+      }
+    }
+  }
+  qryCEP->Unprepare();
+  qryCidade->Unprepare();
+  qryFilial->Close();
+  qryFilial->Unprepare();
+  qryGrupoCliente->Close();
+  qryLocalEntrega->Close();
+  dbeLimiteCredito->SetEnabled(false);
+}
+
+// ------------------------------------------------------------------ addresses
+
+bool TF_Entidade2_Cliente::ValidaCEPCobranca(const std::string& CEP) {
+  if (ValorTexto(qryCliente, "TIPO_PESSOA") == "E") return true;
+  if (Trim(CEP).empty()) return false;
+  qryCEP->Close();
+  qryCEP->ParamByName("CEP").SetAsString(CEP);
+  qryCEP->Open();
+  if (!qryCEP->IsEmpty()) return true;
+  Informa("O CEP " + CEP + " não está cadastrado.");
+  return false;
+}
+
+void TF_Entidade2_Cliente::dbeCEPExit(TObject*) {
+  if (!EmEdicao()) return;
+  const std::string cep = ValorTexto(qryCliente, "CEP_COBRANCA");
+  TF_Entidade2_Detalhe* ed = F_Entidade2_Detalhe;
+  if (Numero(ed->Q_ConfigZelor, "UTILIZA_WEBSERVICE_CEP") != 1) {
+    if (!Trim(cep).empty() && ValidaCEPCobranca(cep) && EmEdicao() && Vazio(qryCliente, "ENDERECO_COBRANCA")) {
+      const Variant rua = BuscaValorCampo("ZELOR_FIN.CEP", "LOGRADOURO", "CEP", "", Variant(cep));
+      if (!Nulo(rua)) qryCliente->FieldByName("ENDERECO_COBRANCA").SetValue(rua);
+    }
+    qryCidade->Close();
+    qryCidade->ParamByName("CEP").SetAsString(cep);
+    qryCidade->Open();
+    const bool achou = !qryCidade->IsEmpty();
+    if (achou || Config("APROVACAO_LIMITE_CREDITO") == "1") {
+      qryCliente->FieldByName("CIDADE_COBRANCA").SetAsString(achou ? ValorTexto(qryCidade, "DESCRICAO") : "");
+      qryCliente->FieldByName("UF_COBRANCA").SetAsString(achou ? ValorTexto(qryCidade, "UF") : "");
+    }
+    if (!Trim(cep).empty() &&
+        Nulo(Pergunta("SELECT 1 FROM ZELOR_FIN.CEP P, ZELOR_FIN.CIDADE C WHERE C.CODIGO = P.CODIGO_CIDADE "
+                      "AND P.CEP = :CEP",
+                      {{"CEP", Variant(cep)}})))
+      Aviso("CEP Inválido!!");
+    return;
+  }
+  TF_CEP* servico = ed->CEP();
+  const int resposta = servico->Consulta(cep);
+  if (resposta == -1) {
+    if (ValorTexto(qryCliente, "TIPO_PESSOA") == "E") return;
+    Aviso("CEP não encontrado!");
+    Abort();
+  }
+  if (resposta != 0) {
+    Erro("Falha na Comunicação!");
+    Abort();
+  }
+  const TDadosCEP& dados = servico->Dados;
+  qryCliente->FieldByName("ENDERECO_COBRANCA").SetAsString(dados.Endereco);
+  qryCliente->FieldByName("BAIRRO_COBRANCA").SetAsString(dados.Bairro);
+  qryCliente->FieldByName("CIDADE_COBRANCA").SetAsString(dados.Municipio);
+  qryCliente->FieldByName("UF_COBRANCA").SetAsString(dados.UF);
+  // A postal code of a whole town answers without street or district: the user types them.
+  dbeEnderecoCobranca->SetEnabled(Trim(dados.Endereco).empty());
+  dbeBairroCobranca->SetEnabled(Trim(dados.Bairro).empty());
+  Foca(dbeNumeroCobranca);
+}
+
+void TF_Entidade2_Cliente::FiltraTeclaCoordenada(const std::string& Texto, int SelStart, char16_t& Key) {
+  if (Key < 32) return;
+  if (Key >= u'0' && Key <= u'9') return;
+  if (Key == u'-' && SelStart == 0 && Texto.find('-') == std::string::npos) return;
+  if (Key == u'.' && Texto.find('.') == std::string::npos) return;
+  Key = 0;
+}
+
+void TF_Entidade2_Cliente::dbeCoordenadaKeyPress(TObject* Sender, char16_t& Key) {
+  auto* e = dynamic_cast<TDBEdit*>(static_cast<TComponent*>(Sender));
+  if (!e) return;
+  FiltraTeclaCoordenada(e->Text(), e->SelStart(), Key);
+}
+
+void TF_Entidade2_Cliente::btnAdicionaLocalClick(TObject*) {
+  if (!btnAdicionaLocal->Enabled()) return;
+  if (EmEdicao()) GravaDadosCliente();
+  std::unique_ptr<TF_Entidade2_Cliente_Local_Entrega> f(ui::Create<TF_Entidade2_Cliente_Local_Entrega>(this));
+  f->NovoRegistro(qryLocalEntrega);
+}
+
+void TF_Entidade2_Cliente::btnModificaLocalClick(TObject*) {
+  if (!btnModificaLocal->Enabled() || qryLocalEntrega->IsEmpty()) return;
+  if (EmEdicao()) GravaDadosCliente();
+  std::unique_ptr<TF_Entidade2_Cliente_Local_Entrega> f(ui::Create<TF_Entidade2_Cliente_Local_Entrega>(this));
+  f->AlteraRegistro(qryLocalEntrega);
+}
+
+void TF_Entidade2_Cliente::btnExcluiLocalClick(TObject*) {
+  if (!btnExcluiLocal->Enabled()) return;
+  if (qryLocalEntrega->IsEmpty()) {
+    Application->MessageBox("Não existe nenhum registro para ser excluído!", ".:: Advertência ::.", MB_ICONWARNING);
+    return;
+  }
+  std::unique_ptr<TF_Entidade2_Cliente_Local_Entrega> f(ui::Create<TF_Entidade2_Cliente_Local_Entrega>(this));
+  f->ExcluiRegistro(qryLocalEntrega);
+}

@@ -1,0 +1,146 @@
+#pragma once
+// The customer registry: the party's one row of ZELOR_FIN.CLIENTE and its
+// child lists. It is opened over a prepared party editor (F_Entidade2_Detalhe)
+// and applies into that editor's open transaction; it never commits.
+#include <string>
+
+#include "customer/U_Entidade2_Detalhe.h"
+#include "framework/C_DetailGrid2.h"
+#include "platform/db/DBTables.h"
+#include "platform/ui/DBCtrls.h"
+#include "platform/ui/DBGrids.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/StdCtrls.h"
+
+class TF_Entidade2_Cliente_Local_Entrega;
+
+class TF_Entidade2_Cliente : public TF_DetailGrid2 {
+ public:
+  explicit TF_Entidade2_Cliente(TComponent* owner);
+  ~TF_Entidade2_Cliente() override;
+
+  TQuery* qryCliente;
+  TUpdateSQL* upd_Cliente;
+  TDataSource* dsCliente;
+  TQuery* qryLocalEntrega;
+  TUpdateSQL* updLocalEntrega;
+  TDataSource* dsLocalEntrega;
+  TQuery* qryGrupoCliente;
+  TDataSource* dsGrupoCliente;
+  TQuery* Q_Bloqueio;
+  TDataSource* DS_Bloqueio;
+  TQuery* Q_ValidaPanel;
+  TQuery* Q_ParametrosVenda;
+  TQuery* qryMatriz;
+  TDataSource* dsMatriz;
+  TQuery* qryFilial;
+  TDataSource* dsFilial;
+  TQuery* qryCEP;
+  TQuery* qryCidade;
+
+  TPageControl* PageControl1;
+  TTabSheet* tsDadosPessoais;
+  TTabSheet* tsEnderecos;
+  TTabSheet* tsCredito;
+  TTabSheet* tsPreferencias;
+  TTabSheet* tsRede;
+  TTabSheet* tsBloqueios;
+  TTabSheet* tsObservacoes;
+  TTabSheet* tsDependentes;
+  TTabSheet* tsInformacoes;
+  TTabSheet* tsECF;
+  TTabSheet* tsPropriedadesRurais;
+
+  // Dados pessoais
+  TLabel* lbCGC;
+  TDBEdit* dbeCGC;
+  TDBEdit* dbeRegiao;
+  TSpeedButton* sbRegiao;
+  TButton* btnCadastraRegiao;
+  TLabel* lbSituacao;
+  TDBEdit* dbeSituacao;
+  TSpeedButton* sbSituacao;
+  TButton* btnCadastraSituacao;
+  TDBEdit* dbeDescricaoSituacao;
+  TDBEdit* dbeSuframa;
+  TDBEdit* dbeCGCMatriz;
+  TLabel* lbInscricaoMunicipal;
+  TDBEdit* dbeInscricaoMunicipal;
+  TDBEdit* dbeTipoCadastro;
+  TDBEdit* dbeConta;
+  TDBEdit* dbeLimiteCredito;
+  TDBCheckBox* dbcIncluirTelemarketing;
+  // Endereços
+  TDBEdit* dbeCEPCobranca;
+  TDBEdit* dbeEnderecoCobranca;
+  TDBEdit* dbeNumeroCobranca;
+  TDBEdit* dbeBairroCobranca;
+  TDBEdit* dbeCidadeCobranca;
+  TDBEdit* dbeUFCobranca;
+  TDBEdit* dbePontoReferenciaCobranca;
+  TDBEdit* dbeLatitude;
+  TDBEdit* dbeLongitude;
+  TDBEdit* dbeLatitudeCobranca;
+  TDBEdit* dbeLongitudeCobranca;
+  TDBGrid* grdLocalEntrega;
+  TButton* btnAdicionaLocal;
+  TButton* btnModificaLocal;
+  TButton* btnExcluiLocal;
+  // Preferências and ECF
+  TDBCheckBox* dbcIncluirTaxaAdicional;
+  TDBCheckBox* dbcExportarModuloPDV;
+  TDBMemo* dbmHorarioRecebimento;
+  // Rede, Bloqueios, Observações
+  TDBGrid* grdRede;
+  TDBGrid* grdBloqueio;
+  TDBMemo* dbmObservacao;
+
+  std::string MASK_CNPJ;
+  std::string MASK_CPF;
+  bool inserindoNovo = false;
+  double vIdTipoAtendimentoOld = 0;
+  double vCodigoTipoClienteOld = 0;
+  std::string GuardaValorCredito;
+  bool SolicitouAlteracaoCredito = false;
+
+  void FormCreate(TObject* Sender) override;
+  void FormShow(TObject* Sender) override;
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
+  void FormClose(TObject* Sender, TCloseAction& Action) override;
+  void B_GravaClick(TObject* Sender) override;
+  void B_SairClick(TObject* Sender) override;
+  void PageControl1Change(TObject* Sender);
+
+  bool GravaDadosCliente();
+  void AjustaEdicaoSituacao(double IdEntidade);
+  bool PermiteAlterarRegiaoVenda();
+  bool ValidaCNPJMatriz();
+  bool ValidaCEPCobranca(const std::string& CEP);
+  void dbeCEPExit(TObject* Sender);
+  void dbeSituacaoExit(TObject* Sender);
+  void edtRotaExit(TObject* Sender);
+  // Coordinates: digits, one leading "-" and one "."; control keys pass.
+  static void FiltraTeclaCoordenada(const std::string& Texto, int SelStart, char16_t& Key);
+  void dbeCoordenadaKeyPress(TObject* Sender, char16_t& Key);
+  void btnAdicionaLocalClick(TObject* Sender);
+  void btnModificaLocalClick(TObject* Sender);
+  void btnExcluiLocalClick(TObject* Sender);
+  bool EmEdicao() const;
+
+ private:
+  void qryClienteAfterOpen(TDataSet& DataSet);
+  void qryClienteAfterInsert(TDataSet& DataSet);
+  void qryClienteBeforePost(TDataSet& DataSet);
+  void qryClienteUpdateError(TDataSet& DataSet, EDatabaseError& E, TUpdateKind UpdateKind,
+                             TUpdateAction& UpdateAction);
+  void dsClienteDataChange(TDataSource& Source, TField* Field);
+  // Applies and commits the master's cache; a failure puts it back into editing and raises.
+  void AplicaCliente();
+  void AbreFilhos();
+  std::string Config(const char* coluna) const;
+  bool Foca(TWinControl* c);
+  bool regiaoPermitida_ = true;
+  TF_Entidade2_Cliente_Local_Entrega* F_LocalEntrega_ = nullptr;
+};
+
+extern TF_Entidade2_Cliente* F_Entidade2_Cliente;
