@@ -122,6 +122,11 @@ Variant Pergunta(const std::string& sql, std::initializer_list<std::pair<const c
 
 bool Nulo(const Variant& v) { return v.IsNull() || v.IsEmpty(); }
 
+double Empresa() {
+  const Variant v = EmpresaAtual();
+  return Nulo(v) ? 0.0 : v.AsFloat();
+}
+
 void Aviso(const std::string& t) { MessageDlg(t, mtWarning, Buttons({mbOK})); }
 void Erro(const std::string& t) { MessageDlg(t, mtError, Buttons({mbOK})); }
 void Informa(const std::string& t) { MessageDlg(t, mtInformation, Buttons({mbOK})); }
@@ -173,8 +178,7 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
   qryLocalEntrega->AfterInsert = [this](TDataSet& d) {
     d.FieldByName("CODIGO_CLIENTE").SetValue(qryCliente->FieldByName("CODIGO_CLIENTE").Value());
     // The key comes from the sequence, so two places never share it.
-    const Variant seq = Pergunta("SELECT ZELOR_FIN.SQ_LOCAL_ENTREGA.NEXTVAL FROM DUAL", {});
-    d.FieldByName("SEQUENCIAL_LOCAL_ENTREGA").SetValue(seq);
+    d.FieldByName("SEQUENCIAL_LOCAL_ENTREGA").SetAsFloat(ProximoSequencial("ZELOR_FIN.SQ_LOCAL_ENTREGA"));
     d.FieldByName("CODIGO_LOCAL").SetAsString(d.FieldByName("SEQUENCIAL_LOCAL_ENTREGA").AsString());
   };
   dsLocalEntrega = make<TDataSource>("dsLocalEntrega").DataSet(qryLocalEntrega);
@@ -740,7 +744,7 @@ void TF_Entidade2_Cliente::FormShow(TObject* Sender) {
     AjustaEdicaoSituacao(Numero(qryCliente, "ID_ENTIDADE"));
   }
   // 12
-  tsPropriedadesRurais->SetTabVisible(RamoAtividadeEmpresa(EmpresaAtual().AsFloat()) == "AGRI");
+  tsPropriedadesRurais->SetTabVisible(RamoAtividadeEmpresa(Empresa()) == "AGRI");
   // 13
   dbcIncluirTelemarketing->SetEnabled(Numero(qryCliente, "INCLUIR_TELEMARKETING") != 1);
   // 14
@@ -787,8 +791,9 @@ void TF_Entidade2_Cliente::FormShow(TObject* Sender) {
     dbcExportarModuloPDV->SetEnabled(false);
     B_Sair->SetEnabled(true);
   }
-  // the billing reference point has no column of its own
+  // Display columns stay read-only whatever the steps above switched.
   dbePontoReferenciaCobranca->SetReadOnly(true);
+  dbeDescricaoSituacao->SetReadOnly(true);
   // 22
   if (!EmEdicao()) qryCliente->Edit();
   GuardaValorCredito = dbeLimiteCredito->Text();
@@ -890,7 +895,7 @@ bool TF_Entidade2_Cliente::GravaDadosCliente() {
   qryCliente->CommitUpdates();
   // 8: the consultation is about the company the user works in, not the customer.
   if (inserindoNovo && entidade.TipoPessoa == "J")
-    ed->ConsultarDadosSefaz(ValorTexto(qryCliente, "CGC"), ValorTexto(qryCliente, "UF"), EmpresaAtual().AsFloat(),
+    ed->ConsultarDadosSefaz(ValorTexto(qryCliente, "CGC"), ValorTexto(qryCliente, "UF"), Empresa(),
                             Numero(qryCliente, "CODIGO_CLIENTE"), Consulta);
   // 9
   const std::string cep = dbeCEPCobranca->Text();
@@ -927,8 +932,9 @@ void TF_Entidade2_Cliente::FormCloseQuery(TObject*, bool& CanClose) {
 
 void TF_Entidade2_Cliente::FormClose(TObject*, TCloseAction& Action) {
   TQuery* e = F_Entidade2_Detalhe->qryEntidade;
-  // A consultation cannot add owners or agents, so it is never held here.
-  const bool consulta = !B_Grava->Enabled() && !dbeCGC->Enabled();
+  // With the controls switched off (a consultation) no owner or agent can be
+  // added, so the user is not held here.
+  const bool consulta = dbeCGC->ReadOnly();
   const TDateTime corte = EncodeDate(2004, 1, 5);
   if (!consulta && !e->FieldByName("DATA_CADASTRO").IsNull() && e->FieldByName("DATA_CADASTRO").AsDateTime() >= corte + 1) {
     TQuery tipo;
@@ -983,6 +989,8 @@ void TF_Entidade2_Cliente::dbeCEPExit(TObject*) {
   const std::string cep = ValorTexto(qryCliente, "CEP_COBRANCA");
   TF_Entidade2_Detalhe* ed = F_Entidade2_Detalhe;
   if (Numero(ed->Q_ConfigZelor, "UTILIZA_WEBSERVICE_CEP") != 1) {
+    dbeEnderecoCobranca->SetEnabled(true);
+    dbeBairroCobranca->SetEnabled(true);
     if (!Trim(cep).empty() && ValidaCEPCobranca(cep) && EmEdicao() && Vazio(qryCliente, "ENDERECO_COBRANCA")) {
       const Variant rua = BuscaValorCampo("ZELOR_FIN.CEP", "LOGRADOURO", "CEP", "", Variant(cep));
       if (!Nulo(rua)) qryCliente->FieldByName("ENDERECO_COBRANCA").SetValue(rua);
@@ -1024,18 +1032,21 @@ void TF_Entidade2_Cliente::dbeCEPExit(TObject*) {
   Foca(dbeNumeroCobranca);
 }
 
-void TF_Entidade2_Cliente::FiltraTeclaCoordenada(const std::string& Texto, int SelStart, char16_t& Key) {
-  if (Key < 32) return;
-  if (Key >= u'0' && Key <= u'9') return;
-  if (Key == u'-' && SelStart == 0 && Texto.find('-') == std::string::npos) return;
-  if (Key == u'.' && Texto.find('.') == std::string::npos) return;
-  Key = 0;
+void TF_Entidade2_Cliente::FiltraTeclaCoordenada(const std::string& Texto, char16_t& Key) {
+  switch (Key) {
+    case 3: case 22: case 24: case 8: case 13: case 15: case u'.': case u'-': break;
+    default:
+      if (Key < u'0' || Key > u'9') Key = 0;
+      return;
+  }
+  if (Key == u'-' && !Texto.empty()) Key = 0;
+  if (Key == u'.' && Texto.find('.') != std::string::npos) Key = 0;
 }
 
 void TF_Entidade2_Cliente::dbeCoordenadaKeyPress(TObject* Sender, char16_t& Key) {
   auto* e = dynamic_cast<TDBEdit*>(static_cast<TComponent*>(Sender));
   if (!e) return;
-  FiltraTeclaCoordenada(e->Text(), e->SelStart(), Key);
+  FiltraTeclaCoordenada(e->Text(), Key);
 }
 
 void TF_Entidade2_Cliente::btnAdicionaLocalClick(TObject*) {

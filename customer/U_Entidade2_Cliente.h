@@ -119,8 +119,8 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   void dbeCEPExit(TObject* Sender);
   void dbeSituacaoExit(TObject* Sender);
   void edtRotaExit(TObject* Sender);
-  // Coordinates: digits, one leading "-" and one "."; control keys pass.
-  static void FiltraTeclaCoordenada(const std::string& Texto, int SelStart, char16_t& Key);
+  // Coordinates: digits, a "-" only into an empty edit, one "."; copy, paste, cut pass.
+  static void FiltraTeclaCoordenada(const std::string& Texto, char16_t& Key);
   void dbeCoordenadaKeyPress(TObject* Sender, char16_t& Key);
   void btnAdicionaLocalClick(TObject* Sender);
   void btnModificaLocalClick(TObject* Sender);

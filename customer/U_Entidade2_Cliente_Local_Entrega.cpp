@@ -41,7 +41,7 @@ TF_Entidade2_Cliente_Local_Entrega::TF_Entidade2_Cliente_Local_Entrega(TComponen
   for (TDBEdit* e : {dbeLatitude, dbeLongitude})
     e->OnKeyPress = [](TObject* s, char16_t& k) {
       auto* e = dynamic_cast<TDBEdit*>(static_cast<TComponent*>(s));
-      if (e) TF_Entidade2_Cliente::FiltraTeclaCoordenada(e->Text(), e->SelStart(), k);
+      if (e) TF_Entidade2_Cliente::FiltraTeclaCoordenada(e->Text(), k);
     };
   FirstTabField = dbeCEP;
 }

@@ -1,0 +1,395 @@
+// The customer registry driven as a user would, over a party editor prepared
+// on the stand-in database: saving into the editor's transaction, the
+// master's checks, the closing checks and the delivery places.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "customer/U_Entidade2_Cliente.h"
+#include "customer/U_Entidade2_Cliente_Local_Entrega.h"
+#include "customer/U_Entidade2_Detalhe.h"
+#include "erpdb/Erpdb.h"
+#include "framework/U_Library.h"
+#include "framework/tests/DataBase.h"
+#include "platform/oracle/Runtime.h"
+#include "platform/ui/testing/Testing.h"
+#include "roles/U_Entidade2_Papel.h"
+
+namespace {
+
+using ui::testing::Click;
+
+class EntidadeCliente : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegistraTelasPapeis();
+    db_ = erpdb::CreateTestDatabase();
+    base_ = AdotaDataBase(db_.session.get());
+    Exec(R"(
+INSERT INTO ZELOR.CONFIG_ZELOR (ID_CONFIG_ZELOR, CODIGO_PAIS_EMPRESA, UTILIZA_WEBSERVICE_CEP, UTILIZA_TELEMARKETING, TOTAL_ITENS_NOTA) VALUES (1, 55, 0, 0, 30);
+INSERT INTO ZELOR_FIS.PAIS (ID_PAIS, CODIGO_PAIS, DESCRICAO) VALUES (1, 55, 'Brasil');
+INSERT INTO ZELOR_FIN.CIDADE (ID_CIDADE, CODIGO, DESCRICAO, UF) VALUES (1, 1, 'Campo Grande', 'MS');
+INSERT INTO ZELOR_FIN.CEP (CEP, LOGRADOURO, CODIGO_CIDADE) VALUES ('79000-000', 'Rua das Flores', 1);
+INSERT INTO ZELOR_FIN.SITUACAO_CLIENTE (SEQUENCIAL_SITUACAO_CLIENTE, CODIGO_SITUACAO, DESCRICAO) VALUES (7, 1, 'Ativo');
+INSERT INTO ZELOR_FIN.TIPO_CADASTRO (ID_TIPO_CADASTRO, CODIGO, DESCRICAO, PROPRIETARIO, AGENTE_VENDA) VALUES (1, 1, 'Varejo', 0, 0);
+INSERT INTO ZELOR_FIN.TIPO_CADASTRO (ID_TIPO_CADASTRO, CODIGO, DESCRICAO, PROPRIETARIO, AGENTE_VENDA) VALUES (2, 2, 'Atacado', 1, 0);
+INSERT INTO ZELOR_FIN.TIPO_CADASTRO (ID_TIPO_CADASTRO, CODIGO, DESCRICAO, PROPRIETARIO, AGENTE_VENDA) VALUES (3, 3, 'Governo', 0, 0);
+INSERT INTO ZELOR_FIN.TIPO_CADASTRO_USUARIO (ID_TIPO_CADASTRO, USUARIO) VALUES (1, USER);
+INSERT INTO ZELOR_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CONTA, DESCRICAO, ATIVA) VALUES (10, '1.1', 'Clientes', 1);
+INSERT INTO ZELOR_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CONTA, DESCRICAO, ATIVA) VALUES (11, '1.2', 'Antiga', 0);
+INSERT INTO ZELOR_VEN.SETUP_ENTIDADE (ID_SETUP_ENTIDADE, USERNAME) VALUES (1, USER);
+)");
+    const int codigos[] = {1, 2, 3, 4, 5, 6, 7, 9, 10};
+    for (int c : codigos) {
+      Exec("INSERT INTO ZELOR_VEN.TIPO_ENTIDADE (ID_TIPO_ENTIDADE, CODIGO_TIPO_ENTIDADE, DESCRICAO) VALUES (" +
+           std::to_string(100 + c) + ", " + std::to_string(c) + ", 'Papel " + std::to_string(c) + "')");
+      Exec("INSERT INTO ZELOR_VEN.ITEM_SETUP_ENTIDADE (ID_SETUP_ENTIDADE, ID_TIPO_ENTIDADE, PERMISSAO_CADASTRO, "
+           "ALTERA_CPF_CNPJ) VALUES (1, " + std::to_string(100 + c) + ", '1', 1)");
+    }
+    // Party 1 (code 501): a natural person without state registration.
+    Exec("INSERT INTO ZELOR_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, TIPO_ENTIDADE, CPF_CNPJ, ENDERECO, "
+         "NUMERO, BAIRRO, CIDADE, UF, CEP, ATIVA, DOCUMENTO_TEMPORARIO, DATA_CADASTRO) VALUES (1, 501, "
+         "'Maria Souza', 'F', '11144477735', 'Rua das Flores', '10', 'Centro', 'Campo Grande', 'MS', '79000-000', 1, "
+         "0, DATE '2020-03-01')");
+    Exec("COMMIT");
+  }
+  void TearDown() override {
+    cliente_.reset();
+    editor_.reset();
+    base_.reset();
+  }
+  void Exec(const std::string& sql) { db_.database->RunScript(*db_.session, sql, "fixture"); }
+  int Conta(const std::string& sql) {
+    const oracle::Value v = db_.session->Scalar(sql);
+    return static_cast<int>(v.kind == oracle::Value::Kind::Integer ? v.integer : static_cast<int64_t>(v.number));
+  }
+  std::string Texto(const std::string& sql) {
+    const oracle::Value v = db_.session->Scalar(sql);
+    return v.kind == oracle::Value::Kind::Text ? v.text : std::string();
+  }
+  TF_Entidade2_Detalhe& Editor(int id) {
+    editor_.reset(ui::Create<TF_Entidade2_Detalhe>(nullptr, &F_Entidade2_Detalhe));
+    editor_->PreparaDetalhe(id, false);
+    editor_->situacao = "A";
+    return *editor_;
+  }
+  // The registry over party `id`, created as the role dispatcher creates it.
+  TF_Entidade2_Cliente& Registro(int id) {
+    Editor(id);
+    cliente_.reset(ui::Create<TF_Entidade2_Cliente>(nullptr, &F_Entidade2_Cliente));
+    return *cliente_;
+  }
+  // Opens the registry, lets `faz` fill it, saves with the button and closes.
+  void GravaNoRegistro(int id, const std::function<void(TF_Entidade2_Cliente&, ui::testing::Session&)>& faz) {
+    TF_Entidade2_Cliente& f = Registro(id);
+    ui::testing::Session s;
+    s.ExpectModal<TF_Entidade2_Cliente>([&](TF_Entidade2_Cliente& r) {
+      if (faz) faz(r, s);
+      Click(r.B_Grava);
+    });
+    f.ShowModal();
+    s.Verify();
+  }
+  TField& Campo(TF_Entidade2_Cliente& f, const char* c) { return f.qryCliente->FieldByName(c); }
+
+  erpdb::TestDatabase db_;
+  std::unique_ptr<TDatabase> base_;
+  std::unique_ptr<TF_Entidade2_Detalhe> editor_;
+  std::unique_ptr<TF_Entidade2_Cliente> cliente_;
+};
+
+TEST_F(EntidadeCliente, NovoClienteTomaOCodigoDaEntidadeEUmSoRelacionamento) {
+  for (int vez = 0; vez < 2; ++vez) {
+    GravaNoRegistro(1, [&](TF_Entidade2_Cliente& r, ui::testing::Session&) {
+      if (vez == 0) {
+        EXPECT_EQ(r.qryCliente->State(), dsInsert);
+        EXPECT_EQ(Campo(r, "ORIGEM").AsString(), "C");
+        EXPECT_EQ(Campo(r, "ESPECIE_PAGAMENTO").AsString(), "CO");
+        EXPECT_EQ(Campo(r, "TIPO_TROCA").AsString(), "CH");
+        EXPECT_EQ(Campo(r, "CEP_COBRANCA").AsString(), "79000-000");
+        EXPECT_FALSE(r.B_Grava->Enabled()) << "the save button waits for a change";
+        Campo(r, "CODIGO_SITUACAO").SetAsInteger(1);
+      } else {
+        EXPECT_EQ(r.qryCliente->State(), dsEdit);
+        Campo(r, "CONTATO").SetAsString("Joana");
+      }
+    });
+    // Applied inside the editor's transaction, nothing committed by the registry.
+    EXPECT_TRUE(base_->InTransaction());
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_FIN.CLIENTE WHERE ID_ENTIDADE = 1 AND CODIGO_CLIENTE = 501"), 1);
+    // Only the insert turns a missing state registration into "0".
+    if (vez == 0) EXPECT_EQ(Texto("SELECT INSCRICAO_ESTADUAL FROM ZELOR_FIN.CLIENTE"), "0");
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_VEN.RELACIONAMENTO_ENTIDADE WHERE ID_ENTIDADE = 1 AND "
+                    "ID_TIPO_ENTIDADE = 101"),
+              1);
+  }
+  EXPECT_EQ(Conta("SELECT SEQUENCIAL_SITUACAO_CLIENTE FROM ZELOR_FIN.CLIENTE"), 7);
+  EXPECT_EQ(Conta("SELECT CODIGO_CIDADE FROM ZELOR_FIN.CLIENTE"), 1);
+  EXPECT_EQ(Texto("SELECT CONTATO FROM ZELOR_FIN.CLIENTE"), "Joana");
+  base_->Rollback();
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_FIN.CLIENTE"), 0) << "the opener's rollback leaves nothing";
+}
+
+TEST_F(EntidadeCliente, PeloPapelClienteDoEditorGravaEOEditorConfirma) {
+  Exec("UPDATE ZELOR_VEN.ENTIDADE SET RG_INSCRICAO = '123' WHERE ID_ENTIDADE = 1; COMMIT");
+  TF_Entidade2_Detalhe& e = Editor(1);
+  ui::testing::Session s;
+  s.ExpectModal<TF_Entidade2_Detalhe>([&](TF_Entidade2_Detalhe& f) {
+    s.ExpectModal<TF_Entidade2_Cliente>([&](TF_Entidade2_Cliente& r) {
+      EXPECT_EQ(F_Entidade2_Cliente, &r);
+      Campo(r, "CODIGO_SITUACAO").SetAsInteger(1);
+      Click(r.B_Grava);
+    });
+    Click(f.rbCliente);
+    Click(f.bbEditTipoEntidade);
+    EXPECT_TRUE(f.cbCliente->Checked());
+    Click(f.B_Sair);
+  });
+  e.ShowModal();
+  s.Verify();
+  EXPECT_EQ(F_Entidade2_Cliente, nullptr);
+  auto outra = db_.Connect();
+  EXPECT_EQ(outra->Scalar("SELECT COUNT(*) FROM ZELOR_FIN.CLIENTE WHERE CODIGO_CLIENTE = 501").integer, 1);
+}
+
+// Each check of the master fails with its message, leaves the record in
+// editing with what the user typed, and writes nothing.
+TEST_F(EntidadeCliente, VerificacoesDoRegistroRecusamComSuaMensagem) {
+  struct Caso {
+    const char* nome;
+    const char* preparo;
+    std::vector<std::pair<const char*, const char*>> valores;
+    TMsgDlgType tipo;
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      {"regiao", "UPDATE ZELOR.CONFIG_ZELOR SET CALCULO_FATURAMENTO = 'METODO_C'", {{"SEQUENCIAL_REGIAO_VENDA", "0"}},
+       mtWarning, "É necessário incluir a região de venda"},
+      {"itens", "UPDATE ZELOR.CONFIG_ZELOR SET CALCULO_FATURAMENTO = 'METODO_C'",
+       {{"SEQUENCIAL_REGIAO_VENDA", "3"}, {"TOTAL_ITENS_QUEBRA", "31"}}, mtWarning,
+       "O total de itens para quebra da Nota Fiscal não pode ultrapassar 30!"},
+      {"situacao", nullptr, {{"CODIGO_SITUACAO", ""}}, mtError,
+       "Atenção! Informe o campo Situação na aba Dados Pessoais."},
+      {"tipo exigido", "UPDATE ZELOR.CONFIG_ZELOR SET APROVACAO_LIMITE_CREDITO = 1", {}, mtWarning,
+       "Preencher o campo Tipo Cadastro !"},
+      {"conta", nullptr, {{"CONTA", "9.9"}}, mtError, "Conta Contábil não cadastrada!"},
+      {"conta inativa", nullptr, {{"CONTA", "1.2"}}, mtError, "Conta Contábil informada está desativada!"},
+      {"frete", nullptr, {{"COBRAR_FRETE_VENDA", "1"}, {"CODIGO_MODALIDADE_FRETE", "2"}}, mtWarning,
+       "Atenção! Só é permitido cobrar frete para as modalidades 0 e 3."},
+      {"layout", nullptr, {{"ENVIAR_ARQUIVO_EXPEDICAO_EMAIL", "1"}}, mtInformation,
+       "Quando marcar o campo \"Enviar Arquivo da Expedição por e-mail no Faturamento\" é necessário informar o "
+       "Layout! Por favor, verifique os campos na aba Preferências!"},
+      {"dias do mes", nullptr, {{"UTILIZA_DIAS_FIXOS_VENCIMENTO", "1"}, {"TIPO_DIAS_PERMITIDOS", "M"}},
+       mtInformation, "É Necessário informar os dias de vencimento!"},
+      {"dias da semana", nullptr, {{"UTILIZA_DIAS_FIXOS_VENCIMENTO", "1"}, {"TIPO_DIAS_PERMITIDOS", "S"}},
+       mtInformation, "É Necessário informar os dias da semana para o vencimento!"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    if (c.preparo) Exec(std::string(c.preparo) + "; COMMIT");
+    TF_Entidade2_Cliente& f = Registro(1);
+    ui::testing::Session s;
+    s.ExpectModal<TF_Entidade2_Cliente>([&](TF_Entidade2_Cliente& r) {
+      Campo(r, "CODIGO_SITUACAO").SetAsInteger(1);
+      Campo(r, "CONTATO").SetAsString("Joana");
+      for (auto& [campo, valor] : c.valores) Campo(r, campo).SetAsString(valor);
+      s.ExpectMessage(c.tipo, c.mensagem, Buttons({mbOK}));
+      Click(r.B_Grava);
+      EXPECT_EQ(r.qryCliente->State(), dsInsert);
+      EXPECT_EQ(Campo(r, "CONTATO").AsString(), "Joana");
+      r.qryCliente->Cancel();
+      Click(r.B_Sair);
+    });
+    f.ShowModal();
+    s.Verify();
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_FIN.CLIENTE"), 0);
+    if (std::string(c.nome) == "itens") EXPECT_EQ(Campo(f, "TOTAL_ITENS_QUEBRA").AsInteger(), 0);
+    base_->Rollback();
+    Exec("UPDATE ZELOR.CONFIG_ZELOR SET CALCULO_FATURAMENTO = NULL, APROVACAO_LIMITE_CREDITO = 0; COMMIT");
+  }
+}
+
+TEST_F(EntidadeCliente, DerivacoesDoRegistroGravamSemParar) {
+  Exec("UPDATE ZELOR.CONFIG_ZELOR SET CALCULO_FATURAMENTO = 'METODO_C'; COMMIT");
+  GravaNoRegistro(1, [&](TF_Entidade2_Cliente& r, ui::testing::Session& s) {
+    EXPECT_EQ(Campo(r, "QUEBRA_NOTA_ITENS").AsInteger(), 1);
+    Campo(r, "CODIGO_SITUACAO").SetAsInteger(1);
+    Campo(r, "SEQUENCIAL_REGIAO_VENDA").SetAsInteger(3);
+    Campo(r, "TOTAL_ITENS_QUEBRA").SetAsInteger(30);  // the maximum itself passes
+    Campo(r, "COBRAR_FRETE_VENDA").SetAsInteger(1);
+    Campo(r, "CODIGO_MODALIDADE_FRETE").SetAsInteger(3);
+    Campo(r, "UTILIZA_DIAS_FIXOS_VENCIMENTO").SetAsInteger(0);
+    Campo(r, "DIAS_VENCIMENTO_PERMITIDOS").SetAsString("5;10");
+    Campo(r, "DIAS_SEMANA_PERMITIDOS").SetAsString("2");
+    Campo(r, "CONTA").SetAsString("1.1");
+    // A type the user may not use keeps the previous one and does not stop the save.
+    Campo(r, "CODIGO_TIPO_CADASTRO").SetAsString("3");
+    s.ExpectMessage(mtWarning, "Você não possui Permissão para Alterar o Tipo Cadastro!", Buttons({mbOK}));
+  });
+  EXPECT_EQ(Conta("SELECT TOTAL_ITENS_QUEBRA FROM ZELOR_FIN.CLIENTE"), 30);
+  EXPECT_EQ(Conta("SELECT CODIGO_CONTA_CONTABIL FROM ZELOR_FIN.CLIENTE"), 10);
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_FIN.CLIENTE WHERE ID_TIPO_CADASTRO IS NULL AND "
+                  "DIAS_VENCIMENTO_PERMITIDOS IS NULL AND DIAS_SEMANA_PERMITIDOS IS NULL"),
+            1);
+}
+
+TEST_F(EntidadeCliente, ErroDoBancoNaGravacaoMantemAEdicaoEMostraOTexto) {
+  TF_Entidade2_Cliente& f = Registro(1);
+  ui::testing::Session s;
+  s.ExpectModal<TF_Entidade2_Cliente>([&](TF_Entidade2_Cliente& r) {
+    Campo(r, "CODIGO_SITUACAO").SetAsInteger(1);
+    Campo(r, "CONTATO").SetAsString("Joana");
+    Campo(r, "ESPECIE_PAGAMENTO").Clear();
+    s.ExpectBox("Mensagem", "A espécie de pagamento não pode estar indefinida.", MB_ICONWARNING);
+    Click(r.B_Grava);
+    EXPECT_EQ(r.PageControl1->ActivePage(), r.tsPreferencias);
+    EXPECT_TRUE(r.EmEdicao());
+    EXPECT_EQ(Campo(r, "CONTATO").AsString(), "Joana");
+    // Mended by the user, the same record saves.
+    Campo(r, "ESPECIE_PAGAMENTO").SetAsString("CO");
+    Click(r.B_Grava);
+  });
+  f.ShowModal();
+  s.Verify();
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_FIN.CLIENTE WHERE CONTATO = 'Joana'"), 1);
+}
+
+TEST_F(EntidadeCliente, FecharPedeProprietarioEAgentePelaDataEPeloTipo) {
+  struct Caso {
+    const char* nome;
+    const char* cadastro;
+    const char* tipo;
+    int tipoCliente;
+    const char* proprietario;  // nullptr: no owner row
+    const char* aviso;         // nullptr: closes
+  };
+  const Caso casos[] = {
+      {"sem exigencia", "2020-03-01", "1", 0, nullptr, nullptr},
+      {"antes do corte", "2004-01-05", "2", 0, nullptr, nullptr},
+      {"falta proprietario", "2020-03-01", "2", 0, nullptr, "É necessário incluir o proprietário"},
+      {"falta agente", "2020-03-01", "2", 0, "1", "É necessário incluir o Agente de Venda!"},
+      {"tipo 14 dispensa o proprietario", "2020-03-01", "2", 14, nullptr, "É necessário incluir o Agente de Venda!"},
+  };
+  Exec("INSERT INTO ZELOR_FIN.TIPO_CLIENTE (SEQUENCIAL_TIPO_CLIENTE, CODIGO_TIPO_CLIENTE, DESCRICAO) VALUES (14, 14, "
+       "'Consumidor'); COMMIT");
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec(std::string("DELETE FROM ZELOR_FIN.CLIENTE_PROPRIETARIO; DELETE FROM ZELOR_FIN.CLIENTE; "
+                     "UPDATE ZELOR_VEN.ENTIDADE SET DATA_CADASTRO = DATE '") + c.cadastro +
+         "'; INSERT INTO ZELOR_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, ORIGEM, ID_TIPO_CADASTRO, "
+         "SEQUENCIAL_TIPO_CLIENTE) SELECT 501, 1, 'Maria Souza', 'C', ID_TIPO_CADASTRO, " +
+         (c.tipoCliente ? std::to_string(c.tipoCliente) : std::string("NULL")) +
+         " FROM ZELOR_FIN.TIPO_CADASTRO WHERE CODIGO = " + c.tipo + "; COMMIT");
+    if (c.proprietario)
+      Exec(std::string("INSERT INTO ZELOR_FIN.CLIENTE_PROPRIETARIO (ID_CLIENTE_PROPRIETARIO, CODIGO_CLIENTE, NOME) "
+                       "VALUES (") + c.proprietario + ", 501, 'Dono'); COMMIT");
+    TF_Entidade2_Cliente& f = Registro(1);
+    ui::testing::Session s;
+    s.ExpectModal<TF_Entidade2_Cliente>([&](TF_Entidade2_Cliente& r) {
+      s.ExpectBox("Mensagem", "Deseja gravar os dados?", MB_YESNOCANCEL | MB_ICONQUESTION).Answer(IDNO);
+      if (c.aviso) s.ExpectMessage(mtWarning, c.aviso, Buttons({mbOK}));
+      Click(r.B_Sair);
+      if (c.aviso) {
+        EXPECT_TRUE(r.Visible()) << "the close is refused";
+        r.qryCliente->Cancel();
+        Exec("INSERT INTO ZELOR_FIN.CLIENTE_PROPRIETARIO (ID_CLIENTE_PROPRIETARIO, CODIGO_CLIENTE) VALUES (9, 501)");
+        Exec("INSERT INTO ZELOR_FIN.CLIENTE_REPRESENTANTE (ID_CLIENTE_REPRESENTANTE, CODIGO_CLIENTE) VALUES (9, 501)");
+        Click(r.B_Sair);
+      }
+    });
+    f.ShowModal();
+    s.Verify();
+    base_->Rollback();
+  }
+}
+
+TEST_F(EntidadeCliente, ConsultaApagadaNaoPrendeOUsuarioNoFechamento) {
+  Exec("INSERT INTO ZELOR_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, ORIGEM, ID_TIPO_CADASTRO) "
+       "VALUES (501, 1, 'Maria Souza', 'C', 2); COMMIT");
+  TF_Entidade2_Cliente& f = Registro(1);
+  f.FormShow(&f);
+  // The credit detail's way: every control off but the close button.
+  f.OnShow = [&f](TObject*) {
+    HabilitaControles(&f, false);
+    f.B_Sair->SetEnabled(true);
+  };
+  ui::testing::Session s;
+  s.ExpectModal<TF_Entidade2_Cliente>([&](TF_Entidade2_Cliente& r) {
+    s.ExpectBox("Mensagem", "Deseja gravar os dados?", MB_YESNOCANCEL | MB_ICONQUESTION).Answer(IDNO);
+    Click(r.B_Sair);
+  });
+  f.ShowModal();
+  s.Verify();
+}
+
+TEST_F(EntidadeCliente, EntidadeInativaDesligaTudoMenosSair) {
+  Exec("UPDATE ZELOR_VEN.ENTIDADE SET ATIVA = 0; INSERT INTO ZELOR_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, "
+       "RAZAO_SOCIAL) VALUES (501, 1, 'Maria Souza'); COMMIT");
+  TF_Entidade2_Cliente& f = Registro(1);
+  ui::testing::Session s;
+  s.ExpectModal<TF_Entidade2_Cliente>([&](TF_Entidade2_Cliente& r) {
+    // An existing customer without origin gets "C" as soon as it is shown.
+    EXPECT_EQ(Campo(r, "ORIGEM").AsString(), "C");
+    EXPECT_TRUE(r.dbeCGC->ReadOnly());
+    EXPECT_FALSE(r.B_Grava->Enabled());
+    EXPECT_TRUE(r.B_Sair->Enabled());
+    s.ExpectBox("Mensagem", "Deseja gravar os dados?", MB_YESNOCANCEL | MB_ICONQUESTION).Answer(IDNO);
+    Click(r.B_Sair);
+  });
+  f.ShowModal();
+  s.Verify();
+}
+
+TEST_F(EntidadeCliente, LocalDeEntregaNovoTomaASequenciaEConfirmaATransacao) {
+  Exec("DROP SEQUENCE ZELOR_FIN.SQ_LOCAL_ENTREGA; CREATE SEQUENCE ZELOR_FIN.SQ_LOCAL_ENTREGA START WITH 40");
+  TF_Entidade2_Cliente& f = Registro(1);
+  ui::testing::Session s;
+  s.ExpectModal<TF_Entidade2_Cliente>([&](TF_Entidade2_Cliente& r) {
+    Campo(r, "CODIGO_SITUACAO").SetAsInteger(1);
+    s.ExpectModal<TF_Entidade2_Cliente_Local_Entrega>([&](TF_Entidade2_Cliente_Local_Entrega& d) {
+      TField& cep = r.qryLocalEntrega->FieldByName("CEP");
+      cep.SetAsString("79000-000");
+      d.dbeCEPExit(d.dbeCEP);
+      EXPECT_EQ(r.qryLocalEntrega->FieldByName("ENDERECO").AsString(), "Rua das Flores");
+      EXPECT_EQ(r.qryLocalEntrega->FieldByName("CIDADE").AsString(), "Campo Grande");
+      r.qryLocalEntrega->FieldByName("NUMERO").SetAsInteger(77);
+      Click(d.B_Grava);
+    });
+    ui::testing::ChooseTab(r.PageControl1, r.tsEnderecos);
+    Click(r.btnAdicionaLocal);
+    // The customer row was saved first, and the dialog's save committed it all.
+    EXPECT_FALSE(base_->InTransaction());
+    Click(r.B_Sair);
+  });
+  f.ShowModal();
+  s.Verify();
+  auto outra = db_.Connect();
+  EXPECT_EQ(outra->Scalar("SELECT COUNT(*) FROM ZELOR_FIN.LOCAL_ENTREGA WHERE SEQUENCIAL_LOCAL_ENTREGA = 40 AND "
+                          "CODIGO_LOCAL = '40' AND CODIGO_CLIENTE = 501")
+                .integer,
+            1);
+  EXPECT_EQ(outra->Scalar("SELECT COUNT(*) FROM ZELOR_FIN.CLIENTE WHERE CODIGO_CLIENTE = 501").integer, 1);
+}
+
+TEST(EntidadeClienteCoordenada, SinalSoNoVazioUmPontoEDigitos) {
+  struct Caso {
+    const char* texto;
+    char16_t tecla;
+    bool aceita;
+  };
+  const Caso casos[] = {
+      {"", u'-', true},    {"12", u'-', false}, {"-12", u'.', true}, {"-12.5", u'.', false},
+      {"1", u'a', false},  {"1", u'7', true},   {"1", u'\b', true},  {"1", 22, true},
+      {"1", u' ', false},
+  };
+  for (const Caso& c : casos) {
+    char16_t k = c.tecla;
+    TF_Entidade2_Cliente::FiltraTeclaCoordenada(c.texto, k);
+    EXPECT_EQ(k != 0, c.aceita) << c.texto << " key " << static_cast<int>(c.tecla);
+  }
+}
+
+}  // namespace
