@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 
+#include "customer/U_Entidade2.h"
 #include "customer/U_Entidade2_Cliente_Local_Entrega.h"
 #include "framework/U_CEP.h"
 #include "framework/U_Library.h"
@@ -1071,4 +1072,45 @@ void TF_Entidade2_Cliente::btnExcluiLocalClick(TObject*) {
   }
   std::unique_ptr<TF_Entidade2_Cliente_Local_Entrega> f(ui::Create<TF_Entidade2_Cliente_Local_Entrega>(this));
   f->ExcluiRegistro(qryLocalEntrega);
+}
+
+// ------------------------------------------------------------------ consultation
+
+void entidade::ConsultaCliente(TComponent* owner, int idEntidade) {
+  // Released in reverse order whatever happens, the rollback first.
+  struct Fecho {
+    std::unique_ptr<TF_Entidade2> lista;
+    std::unique_ptr<TF_Entidade2_Detalhe> editor;
+    std::unique_ptr<TF_Entidade2_Cliente> registro;
+    ~Fecho() {
+      try {
+        if (editor && editor->qryEntidade->Active()) {
+          TDatabase* base = editor->qryEntidade->Database();
+          if (base && base->InTransaction()) base->Rollback();
+        }
+      } catch (...) {
+        // A failed rollback must not hide the error on its way out.
+      }
+      registro.reset();
+      editor.reset();
+      lista.reset();
+    }
+  } f;
+  f.lista.reset(ui::Create<TF_Entidade2>(Application, &F_Entidade2));
+  f.lista->FormShow(f.lista.get());
+  f.lista->ComboBox1->SetItemIndex(19);
+  f.lista->ComboBox2->SetItemIndex(f.lista->ComboBox2->Items()->IndexOf("="));
+  f.lista->Word_Search->SetText(std::to_string(idEntidade));
+  f.lista->B_PesquisaClick(f.lista->B_Pesquisa);
+  const int id = f.lista->qryEntidades->IsEmpty() ? 0 : f.lista->qryEntidades->FieldByName("ID_ENTIDADE").AsInteger();
+  f.editor.reset(ui::Create<TF_Entidade2_Detalhe>(owner, &F_Entidade2_Detalhe));
+  f.editor->PreparaDetalhe(id, false);
+  f.registro.reset(ui::Create<TF_Entidade2_Cliente>(owner, &F_Entidade2_Cliente));
+  TF_Entidade2_Cliente* r = f.registro.get();
+  r->FormShow(r);
+  r->OnShow = [r](TObject*) {
+    HabilitaControles(r, false);
+    r->B_Sair->SetEnabled(true);
+  };
+  r->ShowModal();
 }

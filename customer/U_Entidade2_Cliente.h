@@ -144,3 +144,11 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
 };
 
 extern TF_Entidade2_Cliente* F_Entidade2_Cliente;
+
+namespace entidade {
+// The customer registry of party `idEntidade` for reading only, as the credit
+// detail shows it: over a party list and a party editor of its own, every
+// control off, and whatever was applied rolled back afterwards. An unknown
+// party shows the registry of party 0.
+void ConsultaCliente(TComponent* owner, int idEntidade);
+}  // namespace entidade

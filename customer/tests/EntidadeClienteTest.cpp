@@ -325,6 +325,41 @@ TEST_F(EntidadeCliente, ConsultaApagadaNaoPrendeOUsuarioNoFechamento) {
   s.Verify();
 }
 
+// The credit detail's road: read-only, and even what the close question
+// saves is rolled back; an unknown party opens the registry of party 0.
+TEST_F(EntidadeCliente, ConsultaSomenteLeituraDesfazTudoAoFechar) {
+  Exec("INSERT INTO ZELOR_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, ORIGEM, CONTATO, ID_TIPO_CADASTRO, "
+       "SEQUENCIAL_SITUACAO_CLIENTE, CEP_COBRANCA) VALUES (501, 1, 'Maria Souza', 'C', 'Joana', 2, 7, '79000-000'); COMMIT");
+  const int relacoes = Conta("SELECT COUNT(*) FROM ZELOR_VEN.RELACIONAMENTO_ENTIDADE");
+  for (int id : {1, 999}) {
+    SCOPED_TRACE(id);
+    ui::testing::Session s;
+    s.ExpectModal<TF_Entidade2_Cliente>([&](TF_Entidade2_Cliente& r) {
+      EXPECT_EQ(Campo(r, "ID_ENTIDADE").AsInteger(), id == 1 ? 1 : 0);
+      EXPECT_TRUE(r.dbeCGC->ReadOnly());
+      EXPECT_TRUE(r.dbeSituacao->ReadOnly());
+      EXPECT_TRUE(r.B_Sair->Enabled());
+      if (id == 1) {
+        Campo(r, "CONTATO").SetAsString("Outra");
+        s.ExpectBox("Mensagem", "Deseja gravar os dados?", MB_YESNOCANCEL | MB_ICONQUESTION).Answer(IDYES);
+      } else {
+        s.ExpectBox("Mensagem", "Deseja gravar os dados?", MB_YESNOCANCEL | MB_ICONQUESTION).Answer(IDNO);
+      }
+      // No owner or agent is asked for: the user could not add them here.
+      Click(r.B_Sair);
+    });
+    entidade::ConsultaCliente(nullptr, id);
+    s.Verify();
+    EXPECT_FALSE(base_->InTransaction());
+    EXPECT_EQ(F_Entidade2_Cliente, nullptr);
+    EXPECT_EQ(F_Entidade2_Detalhe, nullptr);
+  }
+  auto outra = db_.Connect();
+  EXPECT_EQ(outra->Scalar("SELECT CONTATO FROM ZELOR_FIN.CLIENTE").text, "Joana");
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_FIN.CLIENTE"), 1);
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_VEN.RELACIONAMENTO_ENTIDADE"), relacoes);
+}
+
 TEST_F(EntidadeCliente, EntidadeInativaDesligaTudoMenosSair) {
   Exec("UPDATE ZELOR_VEN.ENTIDADE SET ATIVA = 0; INSERT INTO ZELOR_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, "
        "RAZAO_SOCIAL) VALUES (501, 1, 'Maria Souza'); COMMIT");
