@@ -5,6 +5,8 @@
 
 #include "customer/U_Entidade2.h"
 #include "customer/U_Entidade2_Cliente_Local_Entrega.h"
+#include "customer/U_Entidade2_Cliente_Proprietario.h"
+#include "platform/components/CheckCPF.h"
 #include "framework/U_CEP.h"
 #include "framework/U_Library.h"
 #include "framework/U_LibraryDB.h"
@@ -217,6 +219,27 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
       "SELECT C.DESCRICAO, C.UF, C.ID_CIDADE FROM ZELOR_FIN.CIDADE C, ZELOR_FIN.CEP CEP "
       "WHERE C.ID_CIDADE = CEP.CODIGO_CIDADE AND CEP.CEP = :CEP");
 
+  Q_Entidade2_Proprietario = make<TQuery>("Q_Entidade2_Proprietario").Database("Data_Base").Sql(
+      "SELECT P.* FROM ZELOR_FIN.CLIENTE_PROPRIETARIO P WHERE P.CODIGO_CLIENTE = :CODIGO_CLIENTE ORDER BY P.NOME");
+  Q_Entidade2_Proprietario->CachedUpdates = true;
+  UPD_Entidade2_Proprietario = make<TUpdateSQL>("UPD_Entidade2_Proprietario");
+  UPD_Entidade2_Proprietario->InsertSQL.SetText(
+      "INSERT INTO ZELOR_FIN.CLIENTE_PROPRIETARIO (ID_CLIENTE_PROPRIETARIO, CODIGO_CLIENTE, NOME, CPF, PERCENTUAL, "
+      "DATA_ENTRADA) VALUES (:ID_CLIENTE_PROPRIETARIO, :CODIGO_CLIENTE, :NOME, :CPF, :PERCENTUAL, :DATA_ENTRADA)");
+  UPD_Entidade2_Proprietario->ModifySQL.SetText(
+      "UPDATE ZELOR_FIN.CLIENTE_PROPRIETARIO SET NOME = :NOME, CPF = :CPF, PERCENTUAL = :PERCENTUAL, DATA_ENTRADA = "
+      ":DATA_ENTRADA WHERE ID_CLIENTE_PROPRIETARIO = :OLD_ID_CLIENTE_PROPRIETARIO");
+  UPD_Entidade2_Proprietario->DeleteSQL.SetText(
+      "DELETE FROM ZELOR_FIN.CLIENTE_PROPRIETARIO WHERE ID_CLIENTE_PROPRIETARIO = :OLD_ID_CLIENTE_PROPRIETARIO");
+  Q_Entidade2_Proprietario->SetUpdateObject(UPD_Entidade2_Proprietario);
+  Q_Entidade2_Proprietario->AfterInsert = [this](TDataSet& d) {
+    d.FieldByName("CODIGO_CLIENTE").SetValue(qryCliente->FieldByName("CODIGO_CLIENTE").Value());
+    d.FieldByName("ID_CLIENTE_PROPRIETARIO").SetAsFloat(ProximoSequencial("ZELOR_FIN.SQ_CLIENTE_PROPRIETARIO"));
+    d.FieldByName("PERCENTUAL").SetAsFloat(0);
+  };
+  Q_Entidade2_Proprietario->BeforePost = [this](TDataSet& d) { Q_Entidade2_ProprietarioBeforePost(d); };
+  DS_Entidade2_Proprietario = make<TDataSource>("DS_Entidade2_Proprietario").DataSet(Q_Entidade2_Proprietario);
+
   PageControl1 = make<TPageControl>("PageControl1").Parent(this);
   PageControl1->OnChange = ui::Bind(this, &TF_Entidade2_Cliente::PageControl1Change);
   auto aba = [this](const char* nome, const char* titulo) -> TTabSheet* {
@@ -259,6 +282,15 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
   dbcIncluirTelemarketing = make<TDBCheckBox>("dbcIncluirTelemarketing").Parent(tsDadosPessoais)
                                 .Caption("Incluir no Telemarketing").DataSource(dsCliente)
                                 .DataField("INCLUIR_TELEMARKETING").ValueChecked("1").ValueUnchecked("0");
+  grdProprietario = make<TDBGrid>("grdProprietario").Parent(tsDadosPessoais).DataSource(DS_Entidade2_Proprietario)
+                        .ReadOnly(true);
+  btnAdicionaProprietario = make<TButton>("btnAdicionaProprietario").Parent(tsDadosPessoais).Caption("Adiciona")
+                                .OnClick(this, &TF_Entidade2_Cliente::btnAdicionaProprietarioClick);
+  btnModificaProprietario = make<TButton>("btnModificaProprietario").Parent(tsDadosPessoais).Caption("Modifica")
+                                .OnClick(this, &TF_Entidade2_Cliente::btnModificaProprietarioClick);
+  btnExcluiProprietario = make<TButton>("btnExcluiProprietario").Parent(tsDadosPessoais).Caption("Exclui")
+                              .OnClick(this, &TF_Entidade2_Cliente::btnExcluiProprietarioClick);
+  grdProprietario->OnDblClick = ui::Bind(this, &TF_Entidade2_Cliente::btnModificaProprietarioClick);
 
   dbeCEPCobranca = edit(tsEnderecos, "dbeCEPCobranca", "CEP_COBRANCA");
   dbeCEPCobranca->OnExit = ui::Bind(this, &TF_Entidade2_Cliente::dbeCEPExit);
@@ -314,6 +346,7 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
 
 TF_Entidade2_Cliente::~TF_Entidade2_Cliente() {
   delete F_LocalEntrega_;
+  delete F_Proprietario;
   if (F_Entidade2_Cliente == this) F_Entidade2_Cliente = nullptr;
 }
 
@@ -354,15 +387,18 @@ void TF_Entidade2_Cliente::FormCreate(TObject* Sender) {
       .SetAsInteger(F_Entidade2_Detalhe->qryEntidade->FieldByName("ID_ENTIDADE").AsInteger());
   qryCliente->Open();
   AbreFilhos();
+  F_Proprietario = ui::Create<TF_Entidade2_Cliente_Proprietario>(this);
   SolicitouAlteracaoCredito = false;
 }
 
 void TF_Entidade2_Cliente::AbreFilhos() {
-  for (TQuery* q : {qryLocalEntrega, qryGrupoCliente}) {
-    q->Close();
-    q->ParamByName("CODIGO_CLIENTE").SetValue(qryCliente->FieldByName("CODIGO_CLIENTE").Value());
-    q->Open();
-  }
+  for (TQuery* q : {qryLocalEntrega, qryGrupoCliente}) AbrePorCliente(q);
+}
+
+void TF_Entidade2_Cliente::AbrePorCliente(TQuery* q) {
+  q->Close();
+  q->ParamByName("CODIGO_CLIENTE").SetValue(qryCliente->FieldByName("CODIGO_CLIENTE").Value());
+  q->Open();
 }
 
 void TF_Entidade2_Cliente::qryClienteAfterOpen(TDataSet& d) {
@@ -708,9 +744,7 @@ void TF_Entidade2_Cliente::FormShow(TObject* Sender) {
   tsDependentes->SetTabVisible(Config("CONTROLA_DEPENDENTE") == "1");
   tsInformacoes->SetTabVisible(Config("CLIENTE_FORNECEDOR") == "1");
   // 4
-  Q_Bloqueio->Close();
-  Q_Bloqueio->ParamByName("CODIGO_CLIENTE").SetValue(qryCliente->FieldByName("CODIGO_CLIENTE").Value());
-  Q_Bloqueio->Open();
+  for (TQuery* q : {Q_Bloqueio, Q_Entidade2_Proprietario}) AbrePorCliente(q);
   // 5
   dbeSuframa->SetReadOnly(false);
   dbeSuframa->SetEnabled(true);
@@ -795,6 +829,7 @@ void TF_Entidade2_Cliente::FormShow(TObject* Sender) {
   // Display columns stay read-only whatever the steps above switched.
   dbePontoReferenciaCobranca->SetReadOnly(true);
   dbeDescricaoSituacao->SetReadOnly(true);
+  grdProprietario->SetReadOnly(true);
   // 22
   if (!EmEdicao()) qryCliente->Edit();
   GuardaValorCredito = dbeLimiteCredito->Text();
@@ -1049,6 +1084,64 @@ void TF_Entidade2_Cliente::dbeCoordenadaKeyPress(TObject* Sender, char16_t& Key)
   if (!e) return;
   FiltraTeclaCoordenada(e->Text(), Key);
 }
+
+// ------------------------------------------------------------------ owners
+
+void TF_Entidade2_Cliente::btnAdicionaProprietarioClick(TObject*) {
+  if (!GravaDadosCliente()) return;
+  F_Proprietario->NovoRegistro(Q_Entidade2_Proprietario);
+}
+
+void TF_Entidade2_Cliente::btnModificaProprietarioClick(TObject*) {
+  if (Q_Entidade2_Proprietario->IsEmpty()) return;
+  old_percentual = Numero(Q_Entidade2_Proprietario, "PERCENTUAL");
+  F_Proprietario->AlteraRegistro(Q_Entidade2_Proprietario);
+}
+
+void TF_Entidade2_Cliente::btnExcluiProprietarioClick(TObject*) {
+  if (Q_Entidade2_Proprietario->IsEmpty()) return;
+  F_Proprietario->ExcluiRegistro(Q_Entidade2_Proprietario);
+}
+
+void TF_Entidade2_Cliente::Q_Entidade2_ProprietarioBeforePost(TDataSet& d) {
+  const std::string documento = F_Proprietario->dbeCPF->Text();
+  const bool aprovacao = Config("APROVACAO_LIMITE_CREDITO") == "1";
+  if (Config("VALIDAR_CNPJ_CPF") == "1") {
+    TDatabase* base = Q_Entidade2_Proprietario->Database();
+    if (base && base->InTransaction()) base->Commit();
+    const size_t n = documento.size();
+    if (n == 12 || n == 13) throw Exception("CNPJ inválido !");
+    if (n < 11) throw Exception("CPF inválido !");
+    if (n == 11 && !components::CpfValido(ValorTexto(&d, "CPF"))) throw Exception("CPF inválido !");
+    if (n == 14 && !components::CnpjValido(ValorTexto(&d, "CPF"))) throw Exception("CNPJ inválido !");
+  }
+  if (!aprovacao) return;
+  if (ValorTexto(&d, "CPF") == ValorTexto(F_Entidade2_Detalhe->qryEntidade, "CPF_CNPJ"))
+    throw Exception("CPF/CNPJ Inválido !");
+  const Variant soma = Pergunta("SELECT SUM(PERCENTUAL) FROM ZELOR_FIN.CLIENTE_PROPRIETARIO WHERE CODIGO_CLIENTE = :C",
+                                {{"C", qryCliente->FieldByName("CODIGO_CLIENTE").Value()}});
+  double total = (Nulo(soma) ? 0.0 : soma.AsFloat()) + Numero(&d, "PERCENTUAL");
+  if (d.State() == dsEdit) total -= old_percentual;
+  // Shares are typed with decimals; compare them rounded to the column's places.
+  total = std::round(total * 10000) / 10000;
+  if (total > 100) throw Exception("Percentual sobre participação Excede 100%");
+  if (total < 100) MessageDlg("Percentual sobre participação não Excedeu 100%", mtWarning, Buttons({mbOK}));
+  TQuery outros;
+  outros.DatabaseName = "Data_Base";
+  outros.SQL().SetText("SELECT CODIGO_CLIENTE FROM ZELOR_FIN.CLIENTE_PROPRIETARIO WHERE CPF = :CPF ORDER BY CODIGO_CLIENTE");
+  outros.ParamByName("CPF").SetAsString(documento);
+  outros.Open();
+  std::string lista;
+  for (outros.First(); !outros.Eof(); outros.Next())
+    lista += (lista.empty() ? "" : ", ") + outros.FieldByName("CODIGO_CLIENTE").AsString();
+  if (!lista.empty() &&
+      MessageDlg("O sócio " + ValorTexto(&d, "NOME") + " é também sócio do(s) seguinte(s) cliente(s): " + lista + "." +
+                     " Deseja continuar o Cadastramento do mesmo?",
+                 mtInformation, Buttons({mbYes, mbNo})) != mrYes)
+    throw Exception("");
+}
+
+// ------------------------------------------------------------------ delivery places
 
 void TF_Entidade2_Cliente::btnAdicionaLocalClick(TObject*) {
   if (!btnAdicionaLocal->Enabled()) return;

@@ -13,6 +13,7 @@
 #include "platform/ui/StdCtrls.h"
 
 class TF_Entidade2_Cliente_Local_Entrega;
+class TF_Entidade2_Cliente_Proprietario;
 
 class TF_Entidade2_Cliente : public TF_DetailGrid2 {
  public:
@@ -37,6 +38,9 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   TDataSource* dsFilial;
   TQuery* qryCEP;
   TQuery* qryCidade;
+  TQuery* Q_Entidade2_Proprietario;
+  TUpdateSQL* UPD_Entidade2_Proprietario;
+  TDataSource* DS_Entidade2_Proprietario;
 
   TPageControl* PageControl1;
   TTabSheet* tsDadosPessoais;
@@ -70,6 +74,10 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   TDBEdit* dbeConta;
   TDBEdit* dbeLimiteCredito;
   TDBCheckBox* dbcIncluirTelemarketing;
+  TDBGrid* grdProprietario;
+  TButton* btnAdicionaProprietario;
+  TButton* btnModificaProprietario;
+  TButton* btnExcluiProprietario;
   // Endereços
   TDBEdit* dbeCEPCobranca;
   TDBEdit* dbeEnderecoCobranca;
@@ -102,6 +110,8 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   double vCodigoTipoClienteOld = 0;
   std::string GuardaValorCredito;
   bool SolicitouAlteracaoCredito = false;
+  double old_percentual = 0;
+  TF_Entidade2_Cliente_Proprietario* F_Proprietario = nullptr;
 
   void FormCreate(TObject* Sender) override;
   void FormShow(TObject* Sender) override;
@@ -122,6 +132,9 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   // Coordinates: digits, a "-" only into an empty edit, one "."; copy, paste, cut pass.
   static void FiltraTeclaCoordenada(const std::string& Texto, char16_t& Key);
   void dbeCoordenadaKeyPress(TObject* Sender, char16_t& Key);
+  void btnAdicionaProprietarioClick(TObject* Sender);
+  void btnModificaProprietarioClick(TObject* Sender);
+  void btnExcluiProprietarioClick(TObject* Sender);
   void btnAdicionaLocalClick(TObject* Sender);
   void btnModificaLocalClick(TObject* Sender);
   void btnExcluiLocalClick(TObject* Sender);
@@ -134,6 +147,9 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   void qryClienteUpdateError(TDataSet& DataSet, EDatabaseError& E, TUpdateKind UpdateKind,
                              TUpdateAction& UpdateAction);
   void dsClienteDataChange(TDataSource& Source, TField* Field);
+  void Q_Entidade2_ProprietarioBeforePost(TDataSet& DataSet);
+  // Opens a child list of the customer by its CODIGO_CLIENTE.
+  void AbrePorCliente(TQuery* q);
   // Applies and commits the master's cache; a failure puts it back into editing and raises.
   void AplicaCliente();
   void AbreFilhos();

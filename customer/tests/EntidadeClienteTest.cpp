@@ -10,6 +10,7 @@
 
 #include "customer/U_Entidade2_Cliente.h"
 #include "customer/U_Entidade2_Cliente_Local_Entrega.h"
+#include "customer/U_Entidade2_Cliente_Proprietario.h"
 #include "customer/U_Entidade2_Detalhe.h"
 #include "erpdb/Erpdb.h"
 #include "framework/U_Library.h"
@@ -407,6 +408,78 @@ TEST_F(EntidadeCliente, LocalDeEntregaNovoTomaASequenciaEConfirmaATransacao) {
                 .integer,
             1);
   EXPECT_EQ(outra->Scalar("SELECT COUNT(*) FROM ZELOR_FIN.CLIENTE WHERE CODIGO_CLIENTE = 501").integer, 1);
+}
+
+// Shares over 100 are refused, under 100 warn and save; documents are
+// checked by their length first.
+TEST_F(EntidadeCliente, ProprietariosPorParticipacaoEDocumento) {
+  Exec("UPDATE ZELOR.CONFIG_ZELOR SET APROVACAO_LIMITE_CREDITO = 1, VALIDAR_CNPJ_CPF = 1; "
+       "INSERT INTO ZELOR_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, ORIGEM, ID_TIPO_CADASTRO, "
+       "SEQUENCIAL_SITUACAO_CLIENTE, CEP_COBRANCA) VALUES (501, 1, 'Maria Souza', 'C', 1, 7, '79000-000'); "
+       "INSERT INTO ZELOR_FIN.CLIENTE_PROPRIETARIO (ID_CLIENTE_PROPRIETARIO, CODIGO_CLIENTE, NOME, CPF, PERCENTUAL) "
+       "VALUES (1, 501, 'Ana', '52998224725', 60); "
+       "INSERT INTO ZELOR_FIN.CLIENTE_PROPRIETARIO (ID_CLIENTE_PROPRIETARIO, CODIGO_CLIENTE, NOME, CPF, PERCENTUAL) "
+       "VALUES (2, 501, 'Beto', '11144477735X', 40); "
+       "DROP SEQUENCE ZELOR_FIN.SQ_CLIENTE_PROPRIETARIO; CREATE SEQUENCE ZELOR_FIN.SQ_CLIENTE_PROPRIETARIO START WITH 10; "
+       "COMMIT");
+  struct Novo {
+    const char* documento;
+    const char* percentual;
+    const char* erro;  // nullptr: saved
+  };
+  const Novo novos[] = {
+      {"123456789012", "0", "CNPJ inválido !"},
+      {"1234567890", "0", "CPF inválido !"},
+      {"12345678901", "0", "CPF inválido !"},
+      {"11144477735", "0", "CPF/CNPJ Inválido !"},  // the customer's own document
+      {"39053344705", "1", "Percentual sobre participação Excede 100%"},
+      {"39053344705", "0", nullptr},
+      {"11222333000181", "0", nullptr},
+  };
+  TF_Entidade2_Cliente& f = Registro(1);
+  ui::testing::Session s;
+  s.ExpectModal<TF_Entidade2_Cliente>([&](TF_Entidade2_Cliente& r) {
+    for (const Novo& n : novos) {
+      SCOPED_TRACE(n.documento);
+      s.ExpectModal<TF_Entidade2_Cliente_Proprietario>([&](TF_Entidade2_Cliente_Proprietario& d) {
+        ui::testing::EnterText(d.dbeNome, "Carla");
+        ui::testing::EnterText(d.dbeCPF, n.documento);
+        ui::testing::EnterText(d.dbePercentual, n.percentual);
+        if (n.erro) {
+          s.ExpectErrorBox(n.erro);
+          Click(d.B_Grava);
+          EXPECT_EQ(r.Q_Entidade2_Proprietario->State(), dsInsert) << "the row stays in editing";
+          EXPECT_EQ(d.dbeCPF->Text(), n.documento);
+          r.Q_Entidade2_Proprietario->Cancel();
+          Click(d.B_Sair);
+        } else {
+          Click(d.B_Grava);
+        }
+      });
+      Click(r.btnAdicionaProprietario);
+    }
+    // 60 becomes 50: under 100 warns and saves.
+    r.Q_Entidade2_Proprietario->Locate("ID_CLIENTE_PROPRIETARIO", Variant(1));
+    s.ExpectModal<TF_Entidade2_Cliente_Proprietario>([&](TF_Entidade2_Cliente_Proprietario& d) {
+      ui::testing::EnterText(d.dbePercentual, "50");
+      s.ExpectMessage(mtWarning, "Percentual sobre participação não Excedeu 100%", Buttons({mbOK}));
+      // Every row with the same document is named, the one being changed too.
+      s.ExpectMessage(mtInformation,
+                      "O sócio Ana é também sócio do(s) seguinte(s) cliente(s): 501. Deseja continuar o Cadastramento "
+                      "do mesmo?",
+                      Buttons({mbYes, mbNo}))
+          .Answer(mrYes);
+      Click(d.B_Grava);
+    });
+    Click(r.btnModificaProprietario);
+    Click(r.B_Sair);
+  });
+  f.ShowModal();
+  s.Verify();
+  // The owner dialogs' saves committed what they wrote.
+  auto outra = db_.Connect();
+  EXPECT_EQ(outra->Scalar("SELECT COUNT(*) FROM ZELOR_FIN.CLIENTE_PROPRIETARIO").integer, 4);
+  EXPECT_EQ(outra->Scalar("SELECT SUM(PERCENTUAL) FROM ZELOR_FIN.CLIENTE_PROPRIETARIO").integer, 90);
 }
 
 TEST(EntidadeClienteCoordenada, SinalSoNoVazioUmPontoEDigitos) {
