@@ -139,6 +139,7 @@ void Informa(const std::string& t) { MessageDlg(t, mtInformation, Buttons({mbOK}
 TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(owner) {
   SetCaption("Entidade Cliente");
   OnCloseQuery = ui::Bind(this, &TF_Entidade2_Cliente::FormCloseQuery);
+  OnDestroy = ui::Bind(this, &TF_Entidade2_Cliente::FormDestroy);
 
   qryCliente = make<TQuery>("qryCliente").Database("Data_Base").Sql(kSqlCliente);
   qryCliente->CachedUpdates = true;
@@ -345,8 +346,12 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
 }
 
 TF_Entidade2_Cliente::~TF_Entidade2_Cliente() {
-  delete F_LocalEntrega_;
+  if (F_Entidade2_Cliente == this) F_Entidade2_Cliente = nullptr;
+}
+
+void TF_Entidade2_Cliente::FormDestroy(TObject*) {
   delete F_Proprietario;
+  F_Proprietario = nullptr;
   if (F_Entidade2_Cliente == this) F_Entidade2_Cliente = nullptr;
 }
 

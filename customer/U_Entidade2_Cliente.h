@@ -12,7 +12,6 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 
-class TF_Entidade2_Cliente_Local_Entrega;
 class TF_Entidade2_Cliente_Proprietario;
 
 class TF_Entidade2_Cliente : public TF_DetailGrid2 {
@@ -117,6 +116,7 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   void FormShow(TObject* Sender) override;
   void FormCloseQuery(TObject* Sender, bool& CanClose);
   void FormClose(TObject* Sender, TCloseAction& Action) override;
+  void FormDestroy(TObject* Sender);
   void B_GravaClick(TObject* Sender) override;
   void B_SairClick(TObject* Sender) override;
   void PageControl1Change(TObject* Sender);
@@ -156,7 +156,6 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   std::string Config(const char* coluna) const;
   bool Foca(TWinControl* c);
   bool regiaoPermitida_ = true;
-  TF_Entidade2_Cliente_Local_Entrega* F_LocalEntrega_ = nullptr;
 };
 
 extern TF_Entidade2_Cliente* F_Entidade2_Cliente;
