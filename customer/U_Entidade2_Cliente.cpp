@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "customer/U_Entidade2.h"
+#include "customer/U_Entidade2_Cliente_Agente.h"
 #include "customer/U_Entidade2_Cliente_Local_Entrega.h"
 #include "customer/U_Entidade2_Cliente_Proprietario.h"
 #include "platform/components/CheckCPF.h"
@@ -241,6 +242,65 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
   Q_Entidade2_Proprietario->BeforePost = [this](TDataSet& d) { Q_Entidade2_ProprietarioBeforePost(d); };
   DS_Entidade2_Proprietario = make<TDataSource>("DS_Entidade2_Proprietario").DataSet(Q_Entidade2_Proprietario);
 
+  Q_ClienteRepresentante = make<TQuery>("Q_ClienteRepresentante").Database("Data_Base").Sql(
+      R"(SELECT CR.ID_CLIENTE_REPRESENTANTE, CR.CODIGO_CLIENTE, CR.CODIGO_REPRESENTANTE, E.FANTASIA, E.ID_ENTIDADE,
+       CR.PERIODICIDADE_VISITA,
+       DECODE(CR.PERIODICIDADE_VISITA, 'S', 'Semanal', 'B', 'Bi-Semanal', 'Q', 'Quinzenal', 'M', 'Mensal', 'D', 'Diário')
+         DESCRICAO_PERIODICIDADE,
+       CR.ROTA_VISITA, CR.SEQUENCIA_VISITA, CR.MEDIA_COMPRA, CR.LIMITE_PEDIDO, CR.DIA_VISITA, CR.DIA_VISITA2,
+       DECODE(CR.DIA_VISITA, 1, 'Domingo', 2, 'Segunda', 3, 'Terça', 4, 'Quarta', 5, 'Quinta', 6, 'Sexta', 7, 'Sábado')
+         DESC_DIA_VISITA,
+       DECODE(CR.DIA_VISITA2, 1, 'Domingo', 2, 'Segunda', 3, 'Terça', 4, 'Quarta', 5, 'Quinta', 6, 'Sexta', 7, 'Sábado')
+         DESC_DIA_VISITA2,
+       CR.DIA_MES_VISITA, CR.DATA_EXCLUSAO, CR.USUARIO_EXCLUSAO
+  FROM ZELOR_FIN.CLIENTE_REPRESENTANTE CR, ZELOR_VEN.ENTIDADE E
+ WHERE E.CODIGO_ENTIDADE(+) = CR.CODIGO_REPRESENTANTE
+   AND CR.DATA_EXCLUSAO IS NULL
+   AND CR.CODIGO_CLIENTE = :CODIGO_CLIENTE
+ ORDER BY CR.CODIGO_REPRESENTANTE)");
+  Q_ClienteRepresentante->CachedUpdates = true;
+  UPD_ClienteRepresentante = make<TUpdateSQL>("UPD_ClienteRepresentante");
+  {
+    const char* cols[] = {"CODIGO_CLIENTE", "CODIGO_REPRESENTANTE", "PERIODICIDADE_VISITA", "ROTA_VISITA",
+                          "SEQUENCIA_VISITA", "MEDIA_COMPRA", "LIMITE_PEDIDO", "DIA_VISITA", "DIA_VISITA2",
+                          "DIA_MES_VISITA"};
+    std::string ins = "ID_CLIENTE_REPRESENTANTE", val = ":ID_CLIENTE_REPRESENTANTE", upd;
+    for (const char* c : cols) {
+      ins += std::string(", ") + c;
+      val += std::string(", :") + c;
+      upd += std::string(upd.empty() ? "" : ", ") + c + " = :" + c;
+    }
+    UPD_ClienteRepresentante->InsertSQL.SetText("INSERT INTO ZELOR_FIN.CLIENTE_REPRESENTANTE (" + ins + ") VALUES (" +
+                                                val + ")");
+    UPD_ClienteRepresentante->ModifySQL.SetText(
+        "UPDATE ZELOR_FIN.CLIENTE_REPRESENTANTE SET " + upd +
+        ", DATA_EXCLUSAO = :DATA_EXCLUSAO, USUARIO_EXCLUSAO = :USUARIO_EXCLUSAO "
+        "WHERE ID_CLIENTE_REPRESENTANTE = :OLD_ID_CLIENTE_REPRESENTANTE");
+    UPD_ClienteRepresentante->DeleteSQL.SetText(
+        "DELETE FROM ZELOR_FIN.CLIENTE_REPRESENTANTE WHERE ID_CLIENTE_REPRESENTANTE = :OLD_ID_CLIENTE_REPRESENTANTE");
+  }
+  Q_ClienteRepresentante->SetUpdateObject(UPD_ClienteRepresentante);
+  Q_ClienteRepresentante->AfterInsert = [this](TDataSet& d) {
+    d.FieldByName("ID_CLIENTE_REPRESENTANTE").SetAsFloat(ProximoSequencial("ZELOR_FIN.SQ_CLIENTE_REPRESENTANTE"));
+    d.FieldByName("CODIGO_CLIENTE").SetValue(qryCliente->FieldByName("CODIGO_CLIENTE").Value());
+    d.FieldByName("PERIODICIDADE_VISITA").SetAsString("S");
+    d.FieldByName("DESCRICAO_PERIODICIDADE").SetAsString("Semanal");
+    d.FieldByName("MEDIA_COMPRA").SetAsFloat(0);
+    d.FieldByName("LIMITE_PEDIDO").SetAsFloat(0);
+  };
+  Q_ClienteRepresentante->BeforePost = [](TDataSet& d) {
+    static const char* const dias[] = {"Domingo", "Segunda", "Terça", "Quarta", "Quinta", "Sexta", "Sábado"};
+    for (auto [texto, numero] : {std::pair<const char*, const char*>{"DESC_DIA_VISITA", "DIA_VISITA"},
+                                 {"DESC_DIA_VISITA2", "DIA_VISITA2"}})
+      for (int i = 0; i < 7; ++i)
+        if (ValorTexto(&d, texto) == dias[i]) d.FieldByName(numero).SetAsInteger(i + 1);
+  };
+  Q_ClienteRepresentante->AfterOpen = [](TDataSet& d) {
+    for (const char* f : {"MEDIA_COMPRA", "LIMITE_PEDIDO"})
+      if (TField* x = d.FindField(f)) x->DisplayFormat = "###,###,##0.00";
+  };
+  DS_ClienteRepresentante = make<TDataSource>("DS_ClienteRepresentante").DataSet(Q_ClienteRepresentante);
+
   PageControl1 = make<TPageControl>("PageControl1").Parent(this);
   PageControl1->OnChange = ui::Bind(this, &TF_Entidade2_Cliente::PageControl1Change);
   auto aba = [this](const char* nome, const char* titulo) -> TTabSheet* {
@@ -251,6 +311,7 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
   tsCredito = aba("tsCredito", "Crédito");
   tsPreferencias = aba("tsPreferencias", "Preferências");
   tsRede = aba("tsRede", "Rede");
+  tsAgentes = aba("tsAgentes", "Agentes de Vendas");
   tsBloqueios = aba("tsBloqueios", "Bloqueios");
   tsObservacoes = aba("tsObservacoes", "Observações");
   tsDependentes = aba("tsDependentes", "Dependentes");
@@ -328,6 +389,15 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
                              .DataSource(dsCliente).DataField("EXPORTAR_MODULO_PDV")
                              .ValueChecked("1").ValueUnchecked("0");
 
+  grdAgentes = make<TDBGrid>("grdAgentes").Parent(tsAgentes).DataSource(DS_ClienteRepresentante).ReadOnly(true);
+  auto botao = [this](const char* nome, const char* titulo, void (TF_Entidade2_Cliente::*click)(TObject*)) -> TButton* {
+    return make<TButton>(nome).Parent(tsAgentes).Caption(titulo).OnClick(this, click);
+  };
+  btnAdicionaAgente = botao("btnAdicionaAgente", "Adiciona", &TF_Entidade2_Cliente::btnAdicionaAgenteClick);
+  btnModificaAgente = botao("btnModificaAgente", "Modifica", &TF_Entidade2_Cliente::btnModificaAgenteClick);
+  btnExcluiAgente = botao("btnExcluiAgente", "Exclui", &TF_Entidade2_Cliente::btnExcluiAgenteClick);
+  btnDetalhesAgente = botao("btnDetalhesAgente", "Detalhes", &TF_Entidade2_Cliente::btnDetalhesAgenteClick);
+  grdAgentes->OnDblClick = ui::Bind(this, &TF_Entidade2_Cliente::btnModificaAgenteClick);
   grdRede = make<TDBGrid>("grdRede").Parent(tsRede).DataSource(dsFilial);
   grdBloqueio = make<TDBGrid>("grdBloqueio").Parent(tsBloqueios).DataSource(DS_Bloqueio).ReadOnly(true);
   auto coluna = [](TDBGrid* g, const char* campo, const char* titulo) {
@@ -352,6 +422,8 @@ TF_Entidade2_Cliente::~TF_Entidade2_Cliente() {
 void TF_Entidade2_Cliente::FormDestroy(TObject*) {
   delete F_Proprietario;
   F_Proprietario = nullptr;
+  delete F_Agente;
+  F_Agente = nullptr;
   if (F_Entidade2_Cliente == this) F_Entidade2_Cliente = nullptr;
 }
 
@@ -393,6 +465,7 @@ void TF_Entidade2_Cliente::FormCreate(TObject* Sender) {
   qryCliente->Open();
   AbreFilhos();
   F_Proprietario = ui::Create<TF_Entidade2_Cliente_Proprietario>(this);
+  F_Agente = ui::Create<TF_Entidade2_Cliente_Agente>(this);
   SolicitouAlteracaoCredito = false;
 }
 
@@ -843,6 +916,7 @@ void TF_Entidade2_Cliente::FormShow(TObject* Sender) {
 }
 
 void TF_Entidade2_Cliente::PageControl1Change(TObject*) {
+  if (PageControl1->ActivePage() == tsAgentes) AbrePorCliente(Q_ClienteRepresentante);
   if (PageControl1->ActivePage() == tsEnderecos && qryCliente->State() == dsInsert) dbeCEPExit(dbeCEPCobranca);
 }
 
@@ -1144,6 +1218,80 @@ void TF_Entidade2_Cliente::Q_Entidade2_ProprietarioBeforePost(TDataSet& d) {
                      " Deseja continuar o Cadastramento do mesmo?",
                  mtInformation, Buttons({mbYes, mbNo})) != mrYes)
     throw Exception("");
+}
+
+// ------------------------------------------------------------------ sales agents
+
+void TF_Entidade2_Cliente::btnAdicionaAgenteClick(TObject*) {
+  if (!btnAdicionaAgente->Enabled()) return;
+  if (!F_Entidade2_Detalhe->Verifica_Permissao_Manutencao_Agente()) Abort();
+  if (GravaDadosCliente()) F_Agente->NovoRegistro(Q_ClienteRepresentante);
+  AbrePorCliente(Q_ClienteRepresentante);
+}
+
+void TF_Entidade2_Cliente::btnModificaAgenteClick(TObject*) {
+  if (!btnModificaAgente->Enabled() || Q_ClienteRepresentante->IsEmpty()) return;
+  if (!F_Entidade2_Detalhe->Verifica_Permissao_Manutencao_Agente()) Abort();
+  F_Agente->AlteraRegistro(Q_ClienteRepresentante);
+}
+
+void TF_Entidade2_Cliente::btnExcluiAgenteClick(TObject*) {
+  if (!btnExcluiAgente->Enabled() || Q_ClienteRepresentante->IsEmpty()) return;
+  if (!F_Entidade2_Detalhe->Verifica_Permissao_Manutencao_Agente()) Abort();
+  if (MessageDlg("Deseja excluir registro?", mtConfirmation, Buttons({mbYes, mbNo})) != mrYes) return;
+  TQuery agora;
+  agora.DatabaseName = "Data_Base";
+  agora.SQL().SetText("SELECT SYSDATE DATA, USER USUARIO FROM DUAL");
+  agora.Open();
+  Q_ClienteRepresentante->Edit();
+  Q_ClienteRepresentante->FieldByName("DATA_EXCLUSAO").SetValue(agora.FieldByName("DATA").Value());
+  Q_ClienteRepresentante->FieldByName("USUARIO_EXCLUSAO").SetValue(agora.FieldByName("USUARIO").Value());
+  Q_ClienteRepresentante->Post();
+  Q_ClienteRepresentante->ApplyUpdates();
+  Q_ClienteRepresentante->CommitUpdates();
+  AbrePorCliente(Q_ClienteRepresentante);
+}
+
+bool TF_Entidade2_Cliente::AtualizaDataExclusaoAgente(double p_codigo_cliente, double p_codigo_representante) {
+  const Variant id = Pergunta(
+      "SELECT ID_CLIENTE_REPRESENTANTE FROM ZELOR_FIN.CLIENTE_REPRESENTANTE WHERE CODIGO_CLIENTE = :C AND "
+      "CODIGO_REPRESENTANTE = :R AND DATA_EXCLUSAO IS NOT NULL",
+      {{"C", Variant(p_codigo_cliente)}, {"R", Variant(p_codigo_representante)}});
+  if (Nulo(id) || Q_ClienteRepresentante->State() != dsInsert) return false;
+  TQuery q;
+  q.DatabaseName = "Data_Base";
+  q.SQL().SetText(
+      "BEGIN UPDATE ZELOR_FIN.CLIENTE_REPRESENTANTE SET DATA_EXCLUSAO = NULL, USUARIO_EXCLUSAO = NULL "
+      "WHERE ID_CLIENTE_REPRESENTANTE = :ID AND DATA_EXCLUSAO IS NOT NULL; COMMIT; END;");
+  q.ParamByName("ID").SetValue(id);
+  q.ExecSQL();
+  Q_ClienteRepresentante->Cancel();
+  Q_ClienteRepresentante->CancelUpdates();
+  AbrePorCliente(Q_ClienteRepresentante);
+  return true;
+}
+
+void TF_Entidade2_Cliente::btnDetalhesAgenteClick(TObject*) {
+  if (Q_ClienteRepresentante->IsEmpty()) return;
+  TF_Entidade2_Detalhe* ed = F_Entidade2_Detalhe;
+  const int cliente = ed->qryEntidade->FieldByName("ID_ENTIDADE").AsInteger();
+  // The party editor serves the agent's screen for a moment, then the customer again.
+  struct Volta {
+    TF_Entidade2_Detalhe* ed;
+    int id;
+    ~Volta() noexcept(false) {
+      try {
+        ed->PreparaDetalhe(id, false);
+      } catch (...) {
+        if (std::uncaught_exceptions() == 0) throw;
+      }
+    }
+  } volta{ed, cliente};
+  ed->PreparaDetalhe(Q_ClienteRepresentante->FieldByName("ID_ENTIDADE").AsInteger(), false);
+  std::unique_ptr<TForm> tela(entidade::CriaTela("TF_Entidade2_Representante", this));
+  HabilitaControles(tela.get(), false);
+  if (auto* sair = dynamic_cast<TControl*>(tela->FindComponent("B_Sair"))) sair->SetEnabled(true);
+  tela->ShowModal();
 }
 
 // ------------------------------------------------------------------ delivery places

@@ -13,6 +13,7 @@
 #include "platform/ui/StdCtrls.h"
 
 class TF_Entidade2_Cliente_Proprietario;
+class TF_Entidade2_Cliente_Agente;
 
 class TF_Entidade2_Cliente : public TF_DetailGrid2 {
  public:
@@ -40,6 +41,9 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   TQuery* Q_Entidade2_Proprietario;
   TUpdateSQL* UPD_Entidade2_Proprietario;
   TDataSource* DS_Entidade2_Proprietario;
+  TQuery* Q_ClienteRepresentante;
+  TUpdateSQL* UPD_ClienteRepresentante;
+  TDataSource* DS_ClienteRepresentante;
 
   TPageControl* PageControl1;
   TTabSheet* tsDadosPessoais;
@@ -47,6 +51,7 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   TTabSheet* tsCredito;
   TTabSheet* tsPreferencias;
   TTabSheet* tsRede;
+  TTabSheet* tsAgentes;
   TTabSheet* tsBloqueios;
   TTabSheet* tsObservacoes;
   TTabSheet* tsDependentes;
@@ -97,6 +102,12 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   TDBCheckBox* dbcIncluirTaxaAdicional;
   TDBCheckBox* dbcExportarModuloPDV;
   TDBMemo* dbmHorarioRecebimento;
+  // Agentes de Vendas
+  TDBGrid* grdAgentes;
+  TButton* btnAdicionaAgente;
+  TButton* btnModificaAgente;
+  TButton* btnExcluiAgente;
+  TButton* btnDetalhesAgente;
   // Rede, Bloqueios, Observações
   TDBGrid* grdRede;
   TDBGrid* grdBloqueio;
@@ -111,6 +122,7 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   bool SolicitouAlteracaoCredito = false;
   double old_percentual = 0;
   TF_Entidade2_Cliente_Proprietario* F_Proprietario = nullptr;
+  TF_Entidade2_Cliente_Agente* F_Agente = nullptr;
 
   void FormCreate(TObject* Sender) override;
   void FormShow(TObject* Sender) override;
@@ -135,6 +147,13 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   void btnAdicionaProprietarioClick(TObject* Sender);
   void btnModificaProprietarioClick(TObject* Sender);
   void btnExcluiProprietarioClick(TObject* Sender);
+  void btnAdicionaAgenteClick(TObject* Sender);
+  void btnModificaAgenteClick(TObject* Sender);
+  void btnExcluiAgenteClick(TObject* Sender);
+  void btnDetalhesAgenteClick(TObject* Sender);
+  // Reactivates the removed link of that customer and agent while a link is
+  // being added; true when it did.
+  bool AtualizaDataExclusaoAgente(double p_codigo_cliente, double p_codigo_representante);
   void btnAdicionaLocalClick(TObject* Sender);
   void btnModificaLocalClick(TObject* Sender);
   void btnExcluiLocalClick(TObject* Sender);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "customer/U_Entidade2_Cliente.h"
+#include "customer/U_Entidade2_Cliente_Agente.h"
 #include "customer/U_Entidade2_Cliente_Local_Entrega.h"
 #include "customer/U_Entidade2_Cliente_Proprietario.h"
 #include "customer/U_Entidade2_Detalhe.h"
@@ -480,6 +481,71 @@ TEST_F(EntidadeCliente, ProprietariosPorParticipacaoEDocumento) {
   auto outra = db_.Connect();
   EXPECT_EQ(outra->Scalar("SELECT COUNT(*) FROM ZELOR_FIN.CLIENTE_PROPRIETARIO").integer, 4);
   EXPECT_EQ(outra->Scalar("SELECT SUM(PERCENTUAL) FROM ZELOR_FIN.CLIENTE_PROPRIETARIO").integer, 90);
+}
+
+// Removing an agent stamps its link; adding it again brings the same row
+// back. Agents outside the region or blocked are told.
+TEST_F(EntidadeCliente, AgenteRemovidoEIncluidoDeNovoReativaOMesmoVinculo) {
+  Exec(R"(
+INSERT INTO ZELOR_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, ID_ENTIDADE, NOME, USERNAME, PERMITE_INCLUIR_AGENTE) VALUES (1, 1, 'Operador', USER, 1);
+INSERT INTO ZELOR_FIN.REGIAO_VENDA (SEQUENCIAL_REGIAO_VENDA, NOME) VALUES (3, 'Sul');
+INSERT INTO ZELOR_FIN.REGIAO_VENDA (SEQUENCIAL_REGIAO_VENDA, NOME) VALUES (4, 'Norte');
+INSERT INTO ZELOR_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, FANTASIA) VALUES (20, 'Vendedor Sul');
+INSERT INTO ZELOR_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, FANTASIA) VALUES (21, 'Vendedor Norte');
+INSERT INTO ZELOR_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, FANTASIA) VALUES (22, 'Vendedor Bloqueado');
+INSERT INTO ZELOR_FIN.REGIAO_REPRESENTANTE (CODIGO_REPRESENTANTE, SEQUENCIAL_REGIAO_REPRESENTANT, SEQUENCIAL_REGIAO_VENDA) VALUES (20, 1, 3);
+INSERT INTO ZELOR_FIN.REGIAO_REPRESENTANTE (CODIGO_REPRESENTANTE, SEQUENCIAL_REGIAO_REPRESENTANT, SEQUENCIAL_REGIAO_VENDA) VALUES (21, 2, 4);
+INSERT INTO ZELOR_FIN.REGIAO_REPRESENTANTE (CODIGO_REPRESENTANTE, SEQUENCIAL_REGIAO_REPRESENTANT, SEQUENCIAL_REGIAO_VENDA) VALUES (22, 3, 3);
+INSERT INTO ZELOR_FIN.HIST_BLOQUEIO_REPRESENTANTE (ID_HIST_BLOQUEIO_REPRESENTANTE, ID_HISTORICO_BLOQUEIO, CODIGO_REPRESENTANTE, TIPO) VALUES (1, 1, 22, 'D');
+INSERT INTO ZELOR_FIN.HIST_BLOQUEIO_REPRESENTANTE (ID_HIST_BLOQUEIO_REPRESENTANTE, ID_HISTORICO_BLOQUEIO, CODIGO_REPRESENTANTE, TIPO) VALUES (2, 2, 22, 'B');
+INSERT INTO ZELOR_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, ORIGEM, SEQUENCIAL_SITUACAO_CLIENTE, CEP_COBRANCA, SEQUENCIAL_REGIAO_VENDA) VALUES (501, 1, 'Maria Souza', 'C', 7, '79000-000', 3);
+INSERT INTO ZELOR_FIN.CLIENTE_REPRESENTANTE (ID_CLIENTE_REPRESENTANTE, CODIGO_CLIENTE, CODIGO_REPRESENTANTE, PERIODICIDADE_VISITA, DIA_VISITA) VALUES (5, 501, 20, 'S', 2);
+DROP SEQUENCE ZELOR_FIN.SQ_CLIENTE_REPRESENTANTE;
+CREATE SEQUENCE ZELOR_FIN.SQ_CLIENTE_REPRESENTANTE START WITH 50;
+COMMIT;
+)");
+  TF_Entidade2_Cliente& f = Registro(1);
+  ui::testing::Session s;
+  s.ExpectModal<TF_Entidade2_Cliente>([&](TF_Entidade2_Cliente& r) {
+    ui::testing::ChooseTab(r.PageControl1, r.tsAgentes);
+    ASSERT_EQ(r.Q_ClienteRepresentante->RecordCount(), 1);
+    s.ExpectMessage(mtConfirmation, "Deseja excluir registro?", Buttons({mbYes, mbNo})).Answer(mrYes);
+    Click(r.btnExcluiAgente);
+    EXPECT_TRUE(r.Q_ClienteRepresentante->IsEmpty());
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_FIN.CLIENTE_REPRESENTANTE WHERE DATA_EXCLUSAO IS NOT NULL AND "
+                    "USUARIO_EXCLUSAO = USER"),
+              1);
+    s.ExpectModal<TF_Entidade2_Cliente_Agente>([&](TF_Entidade2_Cliente_Agente& d) {
+      struct Caso {
+        const char* agente;
+        const char* mensagem;
+      };
+      for (const Caso& c : {Caso{"21", "O agente não pertence a região desse cliente!"},
+                            Caso{"22", "Não é possível realizar esta operação com um agente bloqueado !"}}) {
+        s.ExpectMessage(mtError, c.mensagem, Buttons({mbOK}));
+        r.Q_ClienteRepresentante->FieldByName("CODIGO_REPRESENTANTE").SetAsString(c.agente);
+        d.dbeAgenteExit(d.dbeAgente);
+        EXPECT_EQ(r.Q_ClienteRepresentante->State(), dsInsert);
+        EXPECT_EQ(r.Q_ClienteRepresentante->FieldByName("CODIGO_REPRESENTANTE").AsString(), c.agente);
+      }
+      r.Q_ClienteRepresentante->FieldByName("CODIGO_REPRESENTANTE").SetAsInteger(20);
+      d.dbeAgenteExit(d.dbeAgente);
+      EXPECT_EQ(r.Q_ClienteRepresentante->FieldByName("FANTASIA").AsString(), "Vendedor Sul");
+      Click(d.B_Grava);
+    });
+    Click(r.btnAdicionaAgente);
+    ASSERT_EQ(r.Q_ClienteRepresentante->RecordCount(), 1);
+    EXPECT_EQ(r.Q_ClienteRepresentante->FieldByName("ID_CLIENTE_REPRESENTANTE").AsInteger(), 5);
+    Click(r.B_Sair);
+  });
+  f.ShowModal();
+  s.Verify();
+  auto outra = db_.Connect();
+  EXPECT_EQ(outra->Scalar("SELECT COUNT(*) FROM ZELOR_FIN.CLIENTE_REPRESENTANTE").integer, 1);
+  EXPECT_EQ(outra->Scalar("SELECT COUNT(*) FROM ZELOR_FIN.CLIENTE_REPRESENTANTE WHERE ID_CLIENTE_REPRESENTANTE = 5 AND "
+                          "DATA_EXCLUSAO IS NULL AND USUARIO_EXCLUSAO IS NULL AND DIA_VISITA = 2")
+                .integer,
+            1);
 }
 
 TEST(EntidadeClienteCoordenada, SinalSoNoVazioUmPontoEDigitos) {
