@@ -5,6 +5,7 @@
 
 #include "customer/U_Entidade2.h"
 #include "customer/U_Entidade2_Cliente_Agente.h"
+#include "customer/U_Entidade2_Cliente_Grupo.h"
 #include "customer/U_Entidade2_Cliente_Local_Entrega.h"
 #include "customer/U_Entidade2_Cliente_Proprietario.h"
 #include "platform/components/CheckCPF.h"
@@ -189,9 +190,19 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
   dsLocalEntrega = make<TDataSource>("dsLocalEntrega").DataSet(qryLocalEntrega);
 
   qryGrupoCliente = make<TQuery>("qryGrupoCliente").Database("Data_Base").Sql(
-      "SELECT G.* FROM ZELOR_FIN.GRUPO_CLIENTE G WHERE G.CODIGO_CLIENTE = :CODIGO_CLIENTE "
-      "ORDER BY G.CODIGO_FAMILIA, G.CODIGO_GRUPO");
+      R"(SELECT G.CODIGO_CLIENTE, G.CODIGO_FAMILIA, F.NOME DESCRICAO_FAMILIA, G.CODIGO_GRUPO, GR.NOME DESCRICAO_GRUPO
+  FROM ZELOR_FIN.GRUPO_CLIENTE G, ZELOR_MAT.FAMILIA F, ZELOR_MAT.GRUPO GR
+ WHERE F.CODIGO_FAMILIA(+) = G.CODIGO_FAMILIA
+   AND GR.CODIGO_FAMILIA(+) = G.CODIGO_FAMILIA
+   AND GR.CODIGO_GRUPO(+) = G.CODIGO_GRUPO
+   AND G.CODIGO_CLIENTE = :CODIGO_CLIENTE
+ ORDER BY G.CODIGO_FAMILIA, G.CODIGO_GRUPO)");
   dsGrupoCliente = make<TDataSource>("dsGrupoCliente").DataSet(qryGrupoCliente);
+  dsGrupoCliente->OnDataChange = [this](TDataSource&, TField*) {
+    const bool linha = qryGrupoCliente->Active() && !qryGrupoCliente->IsEmpty();
+    btnModificaGrupo->SetEnabled(linha);
+    btnExcluiGrupo->SetEnabled(linha);
+  };
 
   Q_Bloqueio = make<TQuery>("Q_Bloqueio").Database("Data_Base").Sql(
       R"(SELECT H.ID_HISTORICO_BLOQUEIO, H.DATA, H.MOTIVO, DECODE(H.TIPO, 'B', 'Bloqueado', 'Desbloqueado') TIPO, H.USUARIO
@@ -312,6 +323,7 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
   tsPreferencias = aba("tsPreferencias", "Preferências");
   tsRede = aba("tsRede", "Rede");
   tsAgentes = aba("tsAgentes", "Agentes de Vendas");
+  tsFamiliaGrupo = aba("tsFamiliaGrupo", "Família/Grupo");
   tsBloqueios = aba("tsBloqueios", "Bloqueios");
   tsObservacoes = aba("tsObservacoes", "Observações");
   tsDependentes = aba("tsDependentes", "Dependentes");
@@ -389,6 +401,14 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
                              .DataSource(dsCliente).DataField("EXPORTAR_MODULO_PDV")
                              .ValueChecked("1").ValueUnchecked("0");
 
+  grdFamiliaGrupo = make<TDBGrid>("grdFamiliaGrupo").Parent(tsFamiliaGrupo).DataSource(dsGrupoCliente).ReadOnly(true);
+  btnAdicionaGrupo = make<TButton>("btnAdicionaGrupo").Parent(tsFamiliaGrupo).Caption("Adiciona")
+                         .OnClick(this, &TF_Entidade2_Cliente::btnAdicionaGrupoClick);
+  btnModificaGrupo = make<TButton>("btnModificaGrupo").Parent(tsFamiliaGrupo).Caption("Modifica")
+                         .OnClick(this, &TF_Entidade2_Cliente::btnModificaGrupoClick);
+  btnExcluiGrupo = make<TButton>("btnExcluiGrupo").Parent(tsFamiliaGrupo).Caption("Exclui")
+                       .OnClick(this, &TF_Entidade2_Cliente::btnExcluiGrupoClick);
+  grdFamiliaGrupo->OnDblClick = ui::Bind(this, &TF_Entidade2_Cliente::btnModificaGrupoClick);
   grdAgentes = make<TDBGrid>("grdAgentes").Parent(tsAgentes).DataSource(DS_ClienteRepresentante).ReadOnly(true);
   auto botao = [this](const char* nome, const char* titulo, void (TF_Entidade2_Cliente::*click)(TObject*)) -> TButton* {
     return make<TButton>(nome).Parent(tsAgentes).Caption(titulo).OnClick(this, click);
@@ -1218,6 +1238,62 @@ void TF_Entidade2_Cliente::Q_Entidade2_ProprietarioBeforePost(TDataSet& d) {
                      " Deseja continuar o Cadastramento do mesmo?",
                  mtInformation, Buttons({mbYes, mbNo})) != mrYes)
     throw Exception("");
+}
+
+// ------------------------------------------------------------------ families and groups
+
+void TF_Entidade2_Cliente::AtualizaGridFamiliaGrupo(int CCliente, int CFamilia, int CGrupo) {
+  AbrePorCliente(qryGrupoCliente);
+  if (!qryGrupoCliente->Locate("CODIGO_CLIENTE;CODIGO_FAMILIA;CODIGO_GRUPO",
+                               {Variant(CCliente), Variant(CFamilia), Variant(CGrupo)}))
+    qryGrupoCliente->Last();
+}
+
+void TF_Entidade2_Cliente::btnAdicionaGrupoClick(TObject*) {
+  const bool gravou = GravaDadosCliente();
+  if (!EmEdicao()) qryCliente->Edit();
+  if (!gravou) return;
+  std::unique_ptr<TF_Entidade2_Cliente_Grupo> f(ui::Create<TF_Entidade2_Cliente_Grupo>(this, &F_Entidade2_Cliente_Grupo));
+  struct Rele {
+    TF_Entidade2_Cliente* r;
+    ~Rele() { r->AbrePorCliente(r->qryGrupoCliente); }
+  } rele{this};
+  f->PreparaDetalhe(qryCliente->FieldByName("CODIGO_CLIENTE").AsInteger(), -1, true, -1);
+  f->ShowModal();
+}
+
+void TF_Entidade2_Cliente::btnModificaGrupoClick(TObject*) {
+  if (qryGrupoCliente->IsEmpty()) return;
+  const int c = qryGrupoCliente->FieldByName("CODIGO_CLIENTE").AsInteger();
+  const int fam = qryGrupoCliente->FieldByName("CODIGO_FAMILIA").AsInteger();
+  const int g = qryGrupoCliente->FieldByName("CODIGO_GRUPO").AsInteger();
+  std::unique_ptr<TF_Entidade2_Cliente_Grupo> f(ui::Create<TF_Entidade2_Cliente_Grupo>(this, &F_Entidade2_Cliente_Grupo));
+  struct Volta {
+    TF_Entidade2_Cliente* r;
+    int c, fam, g;
+    ~Volta() {
+      r->AbrePorCliente(r->qryGrupoCliente);
+      r->qryGrupoCliente->Locate("CODIGO_CLIENTE;CODIGO_FAMILIA;CODIGO_GRUPO", {Variant(c), Variant(fam), Variant(g)});
+    }
+  } volta{this, c, fam, g};
+  f->PreparaDetalhe(c, fam, false, g);
+  f->ShowModal();
+}
+
+void TF_Entidade2_Cliente::btnExcluiGrupoClick(TObject*) {
+  if (qryGrupoCliente->IsEmpty()) return;
+  const std::string pergunta = "Deseja excluir esta linha (família " + ValorTexto(qryGrupoCliente, "DESCRICAO_FAMILIA") +
+                               " e grupo " + ValorTexto(qryGrupoCliente, "DESCRICAO_GRUPO") + ")?";
+  if (Application->MessageBox(pergunta, "Mensagem", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  TQuery q;
+  q.DatabaseName = "Data_Base";
+  q.SQL().SetText("DELETE FROM ZELOR_FIN.GRUPO_CLIENTE WHERE CODIGO_CLIENTE = :C AND CODIGO_FAMILIA = :F AND "
+                  "CODIGO_GRUPO = :G");
+  q.ParamByName("C").SetValue(qryGrupoCliente->FieldByName("CODIGO_CLIENTE").Value());
+  q.ParamByName("F").SetValue(qryGrupoCliente->FieldByName("CODIGO_FAMILIA").Value());
+  q.ParamByName("G").SetValue(qryGrupoCliente->FieldByName("CODIGO_GRUPO").Value());
+  q.ExecSQL();
+  AbrePorCliente(qryGrupoCliente);
 }
 
 // ------------------------------------------------------------------ sales agents

@@ -52,6 +52,7 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   TTabSheet* tsPreferencias;
   TTabSheet* tsRede;
   TTabSheet* tsAgentes;
+  TTabSheet* tsFamiliaGrupo;
   TTabSheet* tsBloqueios;
   TTabSheet* tsObservacoes;
   TTabSheet* tsDependentes;
@@ -102,6 +103,11 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   TDBCheckBox* dbcIncluirTaxaAdicional;
   TDBCheckBox* dbcExportarModuloPDV;
   TDBMemo* dbmHorarioRecebimento;
+  // Família/Grupo
+  TDBGrid* grdFamiliaGrupo;
+  TButton* btnAdicionaGrupo;
+  TButton* btnModificaGrupo;
+  TButton* btnExcluiGrupo;
   // Agentes de Vendas
   TDBGrid* grdAgentes;
   TButton* btnAdicionaAgente;
@@ -147,6 +153,11 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   void btnAdicionaProprietarioClick(TObject* Sender);
   void btnModificaProprietarioClick(TObject* Sender);
   void btnExcluiProprietarioClick(TObject* Sender);
+  void btnAdicionaGrupoClick(TObject* Sender);
+  void btnModificaGrupoClick(TObject* Sender);
+  void btnExcluiGrupoClick(TObject* Sender);
+  // Reopens the family/group list on that row, or on the last one.
+  void AtualizaGridFamiliaGrupo(int CCliente, int CFamilia, int CGrupo);
   void btnAdicionaAgenteClick(TObject* Sender);
   void btnModificaAgenteClick(TObject* Sender);
   void btnExcluiAgenteClick(TObject* Sender);
@@ -158,6 +169,8 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   void btnModificaLocalClick(TObject* Sender);
   void btnExcluiLocalClick(TObject* Sender);
   bool EmEdicao() const;
+  // Opens a child list of the customer by its CODIGO_CLIENTE.
+  void AbrePorCliente(TQuery* q);
 
  private:
   void qryClienteAfterOpen(TDataSet& DataSet);
@@ -167,8 +180,7 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
                              TUpdateAction& UpdateAction);
   void dsClienteDataChange(TDataSource& Source, TField* Field);
   void Q_Entidade2_ProprietarioBeforePost(TDataSet& DataSet);
-  // Opens a child list of the customer by its CODIGO_CLIENTE.
-  void AbrePorCliente(TQuery* q);
+
   // Applies and commits the master's cache; a failure puts it back into editing and raises.
   void AplicaCliente();
   void AbreFilhos();

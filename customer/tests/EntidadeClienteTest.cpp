@@ -10,6 +10,7 @@
 
 #include "customer/U_Entidade2_Cliente.h"
 #include "customer/U_Entidade2_Cliente_Agente.h"
+#include "customer/U_Entidade2_Cliente_Grupo.h"
 #include "customer/U_Entidade2_Cliente_Local_Entrega.h"
 #include "customer/U_Entidade2_Cliente_Proprietario.h"
 #include "customer/U_Entidade2_Detalhe.h"
@@ -546,6 +547,45 @@ COMMIT;
                           "DATA_EXCLUSAO IS NULL AND USUARIO_EXCLUSAO IS NULL AND DIA_VISITA = 2")
                 .integer,
             1);
+}
+
+TEST_F(EntidadeCliente, FamiliaEGrupoRepetidosSaoRecusadosEONovoEntraNaLista) {
+  Exec(R"(
+INSERT INTO ZELOR_MAT.FAMILIA (CODIGO_FAMILIA, NOME) VALUES (1, 'Bovinos');
+INSERT INTO ZELOR_MAT.GRUPO (CODIGO_GRUPO, CODIGO_FAMILIA, NOME) VALUES (10, 1, 'Cortes');
+INSERT INTO ZELOR_MAT.GRUPO (CODIGO_GRUPO, CODIGO_FAMILIA, NOME) VALUES (11, 1, 'Miúdos');
+INSERT INTO ZELOR_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, ORIGEM, SEQUENCIAL_SITUACAO_CLIENTE, CEP_COBRANCA) VALUES (501, 1, 'Maria Souza', 'C', 7, '79000-000');
+INSERT INTO ZELOR_FIN.GRUPO_CLIENTE (CODIGO_CLIENTE, CODIGO_FAMILIA, CODIGO_GRUPO) VALUES (501, 1, 10);
+COMMIT;
+)");
+  TF_Entidade2_Cliente& f = Registro(1);
+  ui::testing::Session s;
+  s.ExpectModal<TF_Entidade2_Cliente>([&](TF_Entidade2_Cliente& r) {
+    ui::testing::ChooseTab(r.PageControl1, r.tsFamiliaGrupo);
+    s.ExpectModal<TF_Entidade2_Cliente_Grupo>([&](TF_Entidade2_Cliente_Grupo& d) {
+      TQuery* q = d.qryGrupoCliente;
+      q->FieldByName("CODIGO_FAMILIA").SetAsInteger(1);
+      q->FieldByName("CODIGO_GRUPO").SetAsInteger(10);
+      s.ExpectBox("Mensagem", "Esta família e este grupo já estão cadastrados.", MB_ICONWARNING);
+      Click(d.B_Grava);
+      EXPECT_TRUE(q->State() == dsEdit || q->State() == dsInsert) << "the dialog keeps the pending row";
+      EXPECT_TRUE(d.Visible());
+      q->FieldByName("CODIGO_GRUPO").SetAsInteger(11);
+      Click(d.B_Grava);
+    });
+    Click(r.btnAdicionaGrupo);
+    EXPECT_EQ(r.qryGrupoCliente->RecordCount(), 2);
+    EXPECT_TRUE(r.qryGrupoCliente->Locate("CODIGO_GRUPO", Variant(11)));
+    EXPECT_EQ(r.qryGrupoCliente->FieldByName("DESCRICAO_GRUPO").AsString(), "Miúdos");
+    r.qryCliente->Cancel();
+    Click(r.B_Sair);
+  });
+  f.ShowModal();
+  s.Verify();
+  // Applied into the open transaction, not committed by the dialog.
+  EXPECT_TRUE(base_->InTransaction());
+  base_->Rollback();
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_FIN.GRUPO_CLIENTE"), 1);
 }
 
 TEST(EntidadeClienteCoordenada, SinalSoNoVazioUmPontoEDigitos) {
