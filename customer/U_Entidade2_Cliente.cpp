@@ -5,6 +5,7 @@
 
 #include "customer/U_Entidade2.h"
 #include "customer/U_Entidade2_Cliente_Agente.h"
+#include "customer/U_Entidade2_Cliente_Detalhe_Especie_Cobranca.h"
 #include "customer/U_Entidade2_Cliente_Grupo.h"
 #include "customer/U_Entidade2_Cliente_Local_Entrega.h"
 #include "customer/U_Entidade2_Cliente_Proprietario.h"
@@ -253,6 +254,52 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
   Q_Entidade2_Proprietario->BeforePost = [this](TDataSet& d) { Q_Entidade2_ProprietarioBeforePost(d); };
   DS_Entidade2_Proprietario = make<TDataSource>("DS_Entidade2_Proprietario").DataSet(Q_Entidade2_Proprietario);
 
+  Q_Especie_Cobranca = make<TQuery>("Q_Especie_Cobranca").Database("Data_Base").Sql(
+      R"(SELECT EC.ID_ESPECIE_COBRANCA_CLIENTE, EC.CODIGO_CLIENTE, EC.ID_ESPECIE_COBRANCA, EC.PADRAO,
+       E.DESCRICAO DESCRICAO_ESPECIE_COBRANCA,
+       DECODE(E.TIPO, 'CO', 'Cobrança', 'CA', 'Carteira', 'CH', 'Cheque-Pré', 'À Vista') TIPO_COBRANCA,
+       DECODE(EC.PADRAO, 1, 'Sim', 'Não') DESCRICAO_PADRAO
+  FROM ZELOR_FIN.ESPECIE_COBRANCA_CLIENTE EC, ZELOR_FIN.ESPECIE_COBRANCA E
+ WHERE E.ID_ESPECIE_COBRANCA(+) = EC.ID_ESPECIE_COBRANCA
+   AND EC.CODIGO_CLIENTE = :CODIGO_CLIENTE
+ ORDER BY E.DESCRICAO)");
+  Q_Especie_Cobranca->CachedUpdates = true;
+  UPD_Especie_Cobranca = make<TUpdateSQL>("UPD_Especie_Cobranca");
+  UPD_Especie_Cobranca->InsertSQL.SetText(
+      "INSERT INTO ZELOR_FIN.ESPECIE_COBRANCA_CLIENTE (ID_ESPECIE_COBRANCA_CLIENTE, CODIGO_CLIENTE, ID_ESPECIE_COBRANCA, "
+      "PADRAO) VALUES (:ID_ESPECIE_COBRANCA_CLIENTE, :CODIGO_CLIENTE, :ID_ESPECIE_COBRANCA, :PADRAO)");
+  UPD_Especie_Cobranca->ModifySQL.SetText(
+      "UPDATE ZELOR_FIN.ESPECIE_COBRANCA_CLIENTE SET ID_ESPECIE_COBRANCA = :ID_ESPECIE_COBRANCA, PADRAO = :PADRAO "
+      "WHERE ID_ESPECIE_COBRANCA_CLIENTE = :OLD_ID_ESPECIE_COBRANCA_CLIENTE");
+  UPD_Especie_Cobranca->DeleteSQL.SetText(
+      "DELETE FROM ZELOR_FIN.ESPECIE_COBRANCA_CLIENTE WHERE ID_ESPECIE_COBRANCA_CLIENTE = "
+      ":OLD_ID_ESPECIE_COBRANCA_CLIENTE");
+  Q_Especie_Cobranca->SetUpdateObject(UPD_Especie_Cobranca);
+  Q_Especie_Cobranca->AfterInsert = [this](TDataSet& d) {
+    d.FieldByName("ID_ESPECIE_COBRANCA_CLIENTE").SetAsFloat(ProximoSequencial("ZELOR_FIN.SQ_ESPECIE_COBRANCA_CLIENTE"));
+    d.FieldByName("CODIGO_CLIENTE").SetValue(qryCliente->FieldByName("CODIGO_CLIENTE").Value());
+    d.FieldByName("PADRAO").SetAsInteger(0);
+  };
+  Q_Especie_Cobranca->BeforePost = [](TDataSet& d) {
+    const bool padrao = Numero(&d, "PADRAO") == 1;
+    if (!padrao) d.FieldByName("PADRAO").SetAsInteger(0);
+    d.FieldByName("DESCRICAO_PADRAO").SetAsString(padrao ? "Sim" : "Não");
+    std::unique_ptr<TParams> e = BuscaValoresCampos("ZELOR_FIN.ESPECIE_COBRANCA", "DESCRICAO, PERMITE_PADRAO",
+                                                    "ID_ESPECIE_COBRANCA", "", d.FieldByName("ID_ESPECIE_COBRANCA").Value());
+    if (e && padrao && !e->ParamByName("PERMITE_PADRAO").IsNull() && e->ParamByName("PERMITE_PADRAO").AsInteger() == 0) {
+      Erro("A Espécie de cobrança " + ValorTexto(&d, "ID_ESPECIE_COBRANCA") + " - " +
+           (e->ParamByName("DESCRICAO").IsNull() ? std::string() : e->ParamByName("DESCRICAO").AsString()) +
+           ", não possui permissão para ser utilizada como padrão! Por favor, verifique!");
+      Abort();
+    }
+  };
+  Q_Especie_Cobranca->AfterPost = [this](TDataSet& d) {
+    if (!ValidaEspeciePadraoUnica()) {
+      d.Edit();
+      Abort();
+    }
+  };
+  DS_Especie_Cobranca = make<TDataSource>("DS_Especie_Cobranca").DataSet(Q_Especie_Cobranca);
   Q_ClienteRepresentante = make<TQuery>("Q_ClienteRepresentante").Database("Data_Base").Sql(
       R"(SELECT CR.ID_CLIENTE_REPRESENTANTE, CR.CODIGO_CLIENTE, CR.CODIGO_REPRESENTANTE, E.FANTASIA, E.ID_ENTIDADE,
        CR.PERIODICIDADE_VISITA,
@@ -391,6 +438,18 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
                        .OnClick(this, &TF_Entidade2_Cliente::btnExcluiLocalClick);
   grdLocalEntrega->OnDblClick = ui::Bind(this, &TF_Entidade2_Cliente::btnModificaLocalClick);
 
+  pcPreferencias = make<TPageControl>("pcPreferencias").Parent(tsPreferencias);
+  tsEspecieCobranca = make<TTabSheet>("tsEspecieCobranca").PageControl(pcPreferencias).Caption("Espécie Cobrança");
+  grdEspecieCobranca = make<TDBGrid>("grdEspecieCobranca").Parent(tsEspecieCobranca).DataSource(DS_Especie_Cobranca)
+                           .ReadOnly(true);
+  auto especie = [this](const char* nome, const char* titulo) -> TButton* {
+    return make<TButton>(nome).Parent(tsEspecieCobranca).Caption(titulo)
+        .OnClick(this, &TF_Entidade2_Cliente::BotaoEspecieClick);
+  };
+  btnAdicionaEspecie = especie("btnAdicionaEspecie", "Adiciona");
+  btnModificaEspecie = especie("btnModificaEspecie", "Modifica");
+  btnExcluiEspecie = especie("btnExcluiEspecie", "Exclui");
+  grdEspecieCobranca->OnDblClick = [this](TObject*) { BotaoEspecieClick(btnModificaEspecie); };
   dbcIncluirTaxaAdicional = make<TDBCheckBox>("dbcIncluirTaxaAdicional").Parent(tsPreferencias)
                                 .Caption("Incluir Taxa Adicional para Vendas Abaixo do Valor Mínimo")
                                 .DataSource(dsCliente).DataField("INCLUIR_TAXA_ADICIONAL")
@@ -842,7 +901,7 @@ void TF_Entidade2_Cliente::FormShow(TObject* Sender) {
   tsDependentes->SetTabVisible(Config("CONTROLA_DEPENDENTE") == "1");
   tsInformacoes->SetTabVisible(Config("CLIENTE_FORNECEDOR") == "1");
   // 4
-  for (TQuery* q : {Q_Bloqueio, Q_Entidade2_Proprietario}) AbrePorCliente(q);
+  for (TQuery* q : {Q_Bloqueio, Q_Especie_Cobranca, Q_Entidade2_Proprietario}) AbrePorCliente(q);
   // 5
   dbeSuframa->SetReadOnly(false);
   dbeSuframa->SetEnabled(true);
@@ -937,6 +996,7 @@ void TF_Entidade2_Cliente::FormShow(TObject* Sender) {
 
 void TF_Entidade2_Cliente::PageControl1Change(TObject*) {
   if (PageControl1->ActivePage() == tsAgentes) AbrePorCliente(Q_ClienteRepresentante);
+  if (PageControl1->ActivePage() == tsPreferencias) pcPreferencias->SetActivePage(tsEspecieCobranca);
   if (PageControl1->ActivePage() == tsEnderecos && qryCliente->State() == dsInsert) dbeCEPExit(dbeCEPCobranca);
 }
 
@@ -1238,6 +1298,50 @@ void TF_Entidade2_Cliente::Q_Entidade2_ProprietarioBeforePost(TDataSet& d) {
                      " Deseja continuar o Cadastramento do mesmo?",
                  mtInformation, Buttons({mbYes, mbNo})) != mrYes)
     throw Exception("");
+}
+
+// ------------------------------------------------------------------ collection species
+
+bool TF_Entidade2_Cliente::ValidaEspeciePadraoUnica() {
+  TQuery* q = Q_Especie_Cobranca;
+  const Variant atual = q->FieldByName("ID_ESPECIE_COBRANCA").Value();
+  int padroes = 0;
+  bool unica = true;
+  for (q->First(); !q->Eof(); q->Next()) {
+    if (Numero(q, "PADRAO") == 1 && ++padroes > 1) {
+      Aviso("ATENÇÃO: É permitido informar apenas 1 (uma) Espécie de Cobrança como padrão! Por favor verifique.");
+      unica = false;
+      break;
+    }
+  }
+  q->Locate("ID_ESPECIE_COBRANCA", atual);
+  return unica;
+}
+
+void TF_Entidade2_Cliente::BotaoEspecieClick(TObject* Sender) {
+  if (!btnAdicionaEspecie->Enabled() && !btnModificaEspecie->Enabled() && !btnExcluiEspecie->Enabled()) return;
+  if (EmEdicao()) {
+    const bool cep = ValidaCEPCobranca(ValorTexto(qryCliente, "CEP_COBRANCA"));
+    const bool exterior = ValorTexto(F_Entidade2_Detalhe->qryEntidade, "TIPO_ENTIDADE") == "E" &&
+                          qryCliente->State() == dsInsert;
+    if ((cep || exterior) && ValidaCNPJMatriz()) GravaDadosCliente();
+    if (!EmEdicao()) qryCliente->Edit();
+  }
+  if (Sender == btnExcluiEspecie) {
+    if (Q_Especie_Cobranca->IsEmpty() ||
+        MessageDlg("Deseja excluir registro?", mtConfirmation, Buttons({mbYes, mbNo})) != mrYes)
+      return;
+    Q_Especie_Cobranca->Delete();
+    Q_Especie_Cobranca->ApplyUpdates();
+    Q_Especie_Cobranca->CommitUpdates();
+    return;
+  }
+  std::unique_ptr<TF_Entidade2_Cliente_Detalhe_Especie_Cobranca> f(
+      ui::Create<TF_Entidade2_Cliente_Detalhe_Especie_Cobranca>(this));
+  if (Sender == btnAdicionaEspecie)
+    f->NovoRegistro(Q_Especie_Cobranca);
+  else if (!Q_Especie_Cobranca->IsEmpty())
+    f->AlteraRegistro(Q_Especie_Cobranca);
 }
 
 // ------------------------------------------------------------------ families and groups

@@ -41,6 +41,9 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   TQuery* Q_Entidade2_Proprietario;
   TUpdateSQL* UPD_Entidade2_Proprietario;
   TDataSource* DS_Entidade2_Proprietario;
+  TQuery* Q_Especie_Cobranca;
+  TUpdateSQL* UPD_Especie_Cobranca;
+  TDataSource* DS_Especie_Cobranca;
   TQuery* Q_ClienteRepresentante;
   TUpdateSQL* UPD_ClienteRepresentante;
   TDataSource* DS_ClienteRepresentante;
@@ -100,6 +103,12 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   TButton* btnModificaLocal;
   TButton* btnExcluiLocal;
   // Preferências and ECF
+  TPageControl* pcPreferencias;
+  TTabSheet* tsEspecieCobranca;
+  TDBGrid* grdEspecieCobranca;
+  TButton* btnAdicionaEspecie;
+  TButton* btnModificaEspecie;
+  TButton* btnExcluiEspecie;
   TDBCheckBox* dbcIncluirTaxaAdicional;
   TDBCheckBox* dbcExportarModuloPDV;
   TDBMemo* dbmHorarioRecebimento;
@@ -153,6 +162,10 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   void btnAdicionaProprietarioClick(TObject* Sender);
   void btnModificaProprietarioClick(TObject* Sender);
   void btnExcluiProprietarioClick(TObject* Sender);
+  // One handler for the three species buttons.
+  void BotaoEspecieClick(TObject* Sender);
+  // False (after its warning) when more than one species is the default.
+  bool ValidaEspeciePadraoUnica();
   void btnAdicionaGrupoClick(TObject* Sender);
   void btnModificaGrupoClick(TObject* Sender);
   void btnExcluiGrupoClick(TObject* Sender);

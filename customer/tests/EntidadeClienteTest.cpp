@@ -10,6 +10,7 @@
 
 #include "customer/U_Entidade2_Cliente.h"
 #include "customer/U_Entidade2_Cliente_Agente.h"
+#include "customer/U_Entidade2_Cliente_Detalhe_Especie_Cobranca.h"
 #include "customer/U_Entidade2_Cliente_Grupo.h"
 #include "customer/U_Entidade2_Cliente_Local_Entrega.h"
 #include "customer/U_Entidade2_Cliente_Proprietario.h"
@@ -586,6 +587,63 @@ COMMIT;
   EXPECT_TRUE(base_->InTransaction());
   base_->Rollback();
   EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_FIN.GRUPO_CLIENTE"), 1);
+}
+
+TEST_F(EntidadeCliente, UmaSoEspeciePadraoEApenasAsQuePermitem) {
+  Exec(R"(
+INSERT INTO ZELOR_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, PERMITE_PADRAO) VALUES (1, 'Boleto', 'CO', 1);
+INSERT INTO ZELOR_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, PERMITE_PADRAO) VALUES (2, 'Carteira', 'CA', 1);
+INSERT INTO ZELOR_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, PERMITE_PADRAO) VALUES (3, 'Cheque', 'CH', 0);
+INSERT INTO ZELOR_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, ORIGEM, SEQUENCIAL_SITUACAO_CLIENTE, CEP_COBRANCA) VALUES (501, 1, 'Maria Souza', 'C', 7, '79000-000');
+INSERT INTO ZELOR_FIN.ESPECIE_COBRANCA_CLIENTE (ID_ESPECIE_COBRANCA_CLIENTE, CODIGO_CLIENTE, ID_ESPECIE_COBRANCA, PADRAO) VALUES (1, 501, 1, 1);
+DROP SEQUENCE ZELOR_FIN.SQ_ESPECIE_COBRANCA_CLIENTE;
+CREATE SEQUENCE ZELOR_FIN.SQ_ESPECIE_COBRANCA_CLIENTE START WITH 10;
+COMMIT;
+)");
+  struct Caso {
+    int especie;
+    int padrao;
+    TMsgDlgType tipo;
+    const char* mensagem;  // nullptr: saved
+  };
+  const Caso casos[] = {
+      {2, 1, mtWarning,
+       "ATENÇÃO: É permitido informar apenas 1 (uma) Espécie de Cobrança como padrão! Por favor verifique."},
+      {3, 1, mtError,
+       "A Espécie de cobrança 3 - Cheque, não possui permissão para ser utilizada como padrão! Por favor, verifique!"},
+      {3, 0, mtError, nullptr},
+  };
+  TF_Entidade2_Cliente& f = Registro(1);
+  ui::testing::Session s;
+  s.ExpectModal<TF_Entidade2_Cliente>([&](TF_Entidade2_Cliente& r) {
+    ui::testing::ChooseTab(r.PageControl1, r.tsPreferencias);
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(c.especie);
+      s.ExpectModal<TF_Entidade2_Cliente_Detalhe_Especie_Cobranca>([&](TF_Entidade2_Cliente_Detalhe_Especie_Cobranca& d) {
+        TQuery* q = r.Q_Especie_Cobranca;
+        q->FieldByName("ID_ESPECIE_COBRANCA").SetAsInteger(c.especie);
+        q->FieldByName("PADRAO").SetAsInteger(c.padrao);
+        if (c.mensagem) {
+          s.ExpectMessage(c.tipo, c.mensagem, Buttons({mbOK}));
+          Click(d.B_Grava);
+          EXPECT_TRUE(d.Visible());
+          s.ExpectBox("Mensagem", "Deseja gravar os dados?", MB_YESNOCANCEL | MB_ICONQUESTION).Answer(IDNO);
+          Click(d.B_Sair);
+        } else {
+          Click(d.B_Grava);
+        }
+      });
+      Click(r.btnAdicionaEspecie);
+    }
+    r.qryCliente->Cancel();
+    Click(r.B_Sair);
+  });
+  f.ShowModal();
+  s.Verify();
+  EXPECT_TRUE(base_->InTransaction()) << "the species dialog commits nothing";
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_FIN.ESPECIE_COBRANCA_CLIENTE"), 2);
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_FIN.ESPECIE_COBRANCA_CLIENTE WHERE PADRAO = 1"), 1);
+  base_->Rollback();
 }
 
 TEST(EntidadeClienteCoordenada, SinalSoNoVazioUmPontoEDigitos) {
