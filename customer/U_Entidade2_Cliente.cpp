@@ -818,9 +818,14 @@ void TF_Entidade2_Cliente::qryClienteUpdateError(TDataSet&, EDatabaseError& E, T
 void TF_Entidade2_Cliente::dsClienteDataChange(TDataSource&, TField*) {
   B_Grava->SetEnabled(EmEdicao());
   if (!qryCliente->Active()) return;
-  qryMatriz->Close();
-  qryMatriz->ParamByName("matriz").SetValue(qryCliente->FieldByName("CGC_MATRIZ").Value());
-  qryMatriz->Open();
+  // The matrix depends on CGC_MATRIZ alone: other edits leave it as read.
+  const std::string matriz = ValorTexto(qryCliente, "CGC_MATRIZ");
+  if (!qryMatriz->Active() || matriz != matrizLida_) {
+    qryMatriz->Close();
+    qryMatriz->ParamByName("matriz").SetValue(qryCliente->FieldByName("CGC_MATRIZ").Value());
+    qryMatriz->Open();
+    matrizLida_ = matriz;
+  }
   if (!qryFilial->Active()) {
     qryFilial->ParamByName("CGC").SetValue(qryCliente->FieldByName("CGC").Value());
     qryFilial->Open();

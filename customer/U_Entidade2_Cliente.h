@@ -200,6 +200,7 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   std::string Config(const char* coluna) const;
   bool Foca(TWinControl* c);
   bool regiaoPermitida_ = true;
+  std::string matrizLida_;
 };
 
 extern TF_Entidade2_Cliente* F_Entidade2_Cliente;
