@@ -125,7 +125,9 @@ TEST_F(EntidadeCliente, NovoClienteTomaOCodigoDaEntidadeEUmSoRelacionamento) {
     EXPECT_TRUE(base_->InTransaction());
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_FIN.CLIENTE WHERE ID_ENTIDADE = 1 AND CODIGO_CLIENTE = 501"), 1);
     // Only the insert turns a missing state registration into "0".
-    if (vez == 0) EXPECT_EQ(Texto("SELECT INSCRICAO_ESTADUAL FROM ZELOR_FIN.CLIENTE"), "0");
+    if (vez == 0) {
+      EXPECT_EQ(Texto("SELECT INSCRICAO_ESTADUAL FROM ZELOR_FIN.CLIENTE"), "0");
+    }
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_VEN.RELACIONAMENTO_ENTIDADE WHERE ID_ENTIDADE = 1 AND "
                     "ID_TIPO_ENTIDADE = 101"),
               1);
@@ -210,7 +212,9 @@ TEST_F(EntidadeCliente, VerificacoesDoRegistroRecusamComSuaMensagem) {
     f.ShowModal();
     s.Verify();
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_FIN.CLIENTE"), 0);
-    if (std::string(c.nome) == "itens") EXPECT_EQ(Campo(f, "TOTAL_ITENS_QUEBRA").AsInteger(), 0);
+    if (std::string(c.nome) == "itens") {
+      EXPECT_EQ(Campo(f, "TOTAL_ITENS_QUEBRA").AsInteger(), 0);
+    }
     base_->Rollback();
     Exec("UPDATE ZELOR.CONFIG_ZELOR SET CALCULO_FATURAMENTO = NULL, APROVACAO_LIMITE_CREDITO = 0; COMMIT");
   }
