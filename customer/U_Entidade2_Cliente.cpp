@@ -5,6 +5,7 @@
 
 #include "customer/U_Entidade2.h"
 #include "customer/U_Entidade2_Cliente_Agente.h"
+#include "customer/U_Entidade2_Cliente_Anexo.h"
 #include "customer/U_Entidade2_Cliente_Detalhe_Especie_Cobranca.h"
 #include "customer/U_Entidade2_Cliente_Grupo.h"
 #include "customer/U_Entidade2_Cliente_Local_Entrega.h"
@@ -403,6 +404,8 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
   dbcIncluirTelemarketing = make<TDBCheckBox>("dbcIncluirTelemarketing").Parent(tsDadosPessoais)
                                 .Caption("Incluir no Telemarketing").DataSource(dsCliente)
                                 .DataField("INCLUIR_TELEMARKETING").ValueChecked("1").ValueUnchecked("0");
+  btnAnexarArquivo = make<TButton>("btnAnexarArquivo").Parent(tsDadosPessoais).Caption("Anexar Arquivo")
+                         .OnClick(this, &TF_Entidade2_Cliente::btnAnexarArquivoClick);
   grdProprietario = make<TDBGrid>("grdProprietario").Parent(tsDadosPessoais).DataSource(DS_Entidade2_Proprietario)
                         .ReadOnly(true);
   btnAdicionaProprietario = make<TButton>("btnAdicionaProprietario").Parent(tsDadosPessoais).Caption("Adiciona")
@@ -1247,6 +1250,13 @@ void TF_Entidade2_Cliente::dbeCoordenadaKeyPress(TObject* Sender, char16_t& Key)
   auto* e = dynamic_cast<TDBEdit*>(static_cast<TComponent*>(Sender));
   if (!e) return;
   FiltraTeclaCoordenada(e->Text(), Key);
+}
+
+// ------------------------------------------------------------------ attachments
+
+void TF_Entidade2_Cliente::btnAnexarArquivoClick(TObject*) {
+  std::unique_ptr<TF_Entidade2_Cliente_Anexo> f(ui::Create<TF_Entidade2_Cliente_Anexo>(Application, &F_Entidade2_Cliente_Anexo));
+  f->ShowModal();
 }
 
 // ------------------------------------------------------------------ owners

@@ -82,6 +82,7 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   TDBEdit* dbeConta;
   TDBEdit* dbeLimiteCredito;
   TDBCheckBox* dbcIncluirTelemarketing;
+  TButton* btnAnexarArquivo;
   TDBGrid* grdProprietario;
   TButton* btnAdicionaProprietario;
   TButton* btnModificaProprietario;
@@ -159,6 +160,7 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   // Coordinates: digits, a "-" only into an empty edit, one "."; copy, paste, cut pass.
   static void FiltraTeclaCoordenada(const std::string& Texto, char16_t& Key);
   void dbeCoordenadaKeyPress(TObject* Sender, char16_t& Key);
+  void btnAnexarArquivoClick(TObject* Sender);
   void btnAdicionaProprietarioClick(TObject* Sender);
   void btnModificaProprietarioClick(TObject* Sender);
   void btnExcluiProprietarioClick(TObject* Sender);

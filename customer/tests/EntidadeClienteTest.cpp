@@ -3,6 +3,8 @@
 // master's checks, the closing checks and the delivery places.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "customer/U_Entidade2_Cliente.h"
 #include "customer/U_Entidade2_Cliente_Agente.h"
+#include "customer/U_Entidade2_Cliente_Anexo.h"
 #include "customer/U_Entidade2_Cliente_Detalhe_Especie_Cobranca.h"
 #include "customer/U_Entidade2_Cliente_Grupo.h"
 #include "customer/U_Entidade2_Cliente_Local_Entrega.h"
@@ -648,6 +651,38 @@ COMMIT;
   EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_FIN.ESPECIE_COBRANCA_CLIENTE"), 2);
   EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_FIN.ESPECIE_COBRANCA_CLIENTE WHERE PADRAO = 1"), 1);
   base_->Rollback();
+}
+
+// A stored attachment name is outside input: only its last part, cleaned,
+// names the temporary file, and nothing lands outside the temporary folder.
+TEST(EntidadeClienteAnexo, GravaSoNaPastaTemporariaPeloUltimoNome) {
+  struct Caso {
+    const char* guardado;
+    const char* arquivo;  // nullptr: refused
+  };
+  const Caso casos[] = {
+      {"contrato.pdf", "contrato.pdf"},
+      {"../../fora/segredo.txt", "segredo.txt"},
+      {"C:\\pasta\\ficha.doc", "ficha.doc"},
+      {"..", nullptr},
+      {"sub/.", nullptr},
+      {"", nullptr},
+  };
+  const std::vector<uint8_t> bytes = {'o', 'k'};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.guardado);
+    if (!c.arquivo) {
+      EXPECT_THROW(GravaAnexoTemporario(c.guardado, bytes), Exception);
+      continue;
+    }
+    const std::filesystem::path p = GravaAnexoTemporario(c.guardado, bytes);
+    EXPECT_EQ(p.filename().string(), c.arquivo);
+    EXPECT_EQ(p.parent_path(), std::filesystem::path(PastaTemporaria()).lexically_normal().parent_path());
+    std::ifstream f(p);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), "ok");
+  }
+  // The same name again replaces the first copy.
+  EXPECT_EQ(std::filesystem::file_size(GravaAnexoTemporario("contrato.pdf", {'x'})), 1u);
 }
 
 TEST(EntidadeClienteCoordenada, SinalSoNoVazioUmPontoEDigitos) {
