@@ -7,6 +7,7 @@
 #include "customer/U_Entidade2_Cliente_Agente.h"
 #include "customer/U_Entidade2_Cliente_Anexo.h"
 #include "customer/U_Entidade2_Cliente_Detalhe_Especie_Cobranca.h"
+#include "customer/U_Entidade2_Cliente_Detalhe_Historico_Ocorrencia.h"
 #include "customer/U_Entidade2_Cliente_Grupo.h"
 #include "customer/U_Entidade2_Cliente_Local_Entrega.h"
 #include "customer/U_Entidade2_Cliente_Proprietario.h"
@@ -255,6 +256,41 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
   Q_Entidade2_Proprietario->BeforePost = [this](TDataSet& d) { Q_Entidade2_ProprietarioBeforePost(d); };
   DS_Entidade2_Proprietario = make<TDataSource>("DS_Entidade2_Proprietario").DataSet(Q_Entidade2_Proprietario);
 
+  Q_Ocorrencia = make<TQuery>("Q_Ocorrencia").Database("Data_Base").Sql(
+      R"(SELECT V.*, SUBSTR(V.HISTORICO, 1, 250) HISTORICO_REDUZIDO,
+       DECODE(V.TIPO_CONSULTA, 'E', 'Serasa', 'S', 'SCI', 'P', 'SPC', 'O', 'Outras', 'Z', 'Sefaz') DESC_TIPO_CONSULTA
+  FROM ZELOR_FIN.V_OCORRENCIA_CLIENTE V
+ WHERE V.CODIGO_CLIENTE = :CODIGO_CLIENTE
+ ORDER BY V.DATA DESC)");
+  Q_Ocorrencia->CachedUpdates = true;
+  UPD_Ocorrencia = make<TUpdateSQL>("UPD_Ocorrencia");
+  UPD_Ocorrencia->InsertSQL.SetText(
+      "INSERT INTO ZELOR_FIN.OCORRENCIA_CLIENTE (SEQUENCIAL_OCORRENCIA_CLIENTE, CODIGO_CLIENTE, DATA, HISTORICO, "
+      "DATA_AGENDA, TIPO_OCORRENCIA, TIPO_CONSULTA, NOME_ARQUIVO, ARQUIVO) VALUES (:SEQUENCIAL_OCORRENCIA_CLIENTE, "
+      ":CODIGO_CLIENTE, :DATA, :HISTORICO, :DATA_AGENDA, :TIPO_OCORRENCIA, :TIPO_CONSULTA, :NOME_ARQUIVO, EMPTY_CLOB())");
+  UPD_Ocorrencia->ModifySQL.SetText(
+      "UPDATE ZELOR_FIN.OCORRENCIA_CLIENTE SET CODIGO_CLIENTE = :CODIGO_CLIENTE, DATA = :DATA, HISTORICO = :HISTORICO, "
+      "DATA_AGENDA = :DATA_AGENDA, TIPO_OCORRENCIA = :TIPO_OCORRENCIA, TIPO_CONSULTA = :TIPO_CONSULTA, NOME_ARQUIVO = "
+      ":NOME_ARQUIVO WHERE SEQUENCIAL_OCORRENCIA_CLIENTE = :OLD_SEQUENCIAL_OCORRENCIA_CLIENTE");
+  UPD_Ocorrencia->DeleteSQL.SetText(
+      "DELETE FROM ZELOR_FIN.OCORRENCIA_CLIENTE WHERE SEQUENCIAL_OCORRENCIA_CLIENTE = :OLD_SEQUENCIAL_OCORRENCIA_CLIENTE");
+  Q_Ocorrencia->SetUpdateObject(UPD_Ocorrencia);
+  Q_Ocorrencia->AfterInsert = [this](TDataSet& d) {
+    d.FieldByName("CODIGO_CLIENTE").SetValue(qryCliente->FieldByName("CODIGO_CLIENTE").Value());
+    d.FieldByName("SEQUENCIAL_OCORRENCIA_CLIENTE").SetAsFloat(ProximoSequencial("ZELOR_FIN.SQ_OCORRENCIA_CLIENTE"));
+    // The server's clock, not the workstation's.
+    d.FieldByName("DATA").SetAsDateTime(DataServidor());
+    d.FieldByName("TIPO_OCORRENCIA").SetAsInteger(0);
+    d.FieldByName("TIPO_CONSULTA").SetAsString("O");
+  };
+  Q_Ocorrencia->BeforePost = [](TDataSet& d) {
+    d.FieldByName("HISTORICO_REDUZIDO").SetValue(d.FieldByName("HISTORICO").Value());
+    static const std::pair<const char*, const char*> tipos[] = {
+        {"E", "Serasa"}, {"S", "SCI"}, {"P", "SPC"}, {"O", "Outras"}, {"Z", "Sefaz"}};
+    for (auto [codigo, texto] : tipos)
+      if (ValorTexto(&d, "TIPO_CONSULTA") == codigo) d.FieldByName("DESC_TIPO_CONSULTA").SetAsString(texto);
+  };
+  DS_Ocorrencia = make<TDataSource>("DS_Ocorrencia").DataSet(Q_Ocorrencia);
   Q_Especie_Cobranca = make<TQuery>("Q_Especie_Cobranca").Database("Data_Base").Sql(
       R"(SELECT EC.ID_ESPECIE_COBRANCA_CLIENTE, EC.CODIGO_CLIENTE, EC.ID_ESPECIE_COBRANCA, EC.PADRAO,
        E.DESCRICAO DESCRICAO_ESPECIE_COBRANCA,
@@ -372,6 +408,7 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
   tsRede = aba("tsRede", "Rede");
   tsAgentes = aba("tsAgentes", "Agentes de Vendas");
   tsFamiliaGrupo = aba("tsFamiliaGrupo", "Família/Grupo");
+  tsOcorrencias = aba("tsOcorrencias", "Ocorrências");
   tsBloqueios = aba("tsBloqueios", "Bloqueios");
   tsObservacoes = aba("tsObservacoes", "Observações");
   tsDependentes = aba("tsDependentes", "Dependentes");
@@ -463,6 +500,24 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
                              .DataSource(dsCliente).DataField("EXPORTAR_MODULO_PDV")
                              .ValueChecked("1").ValueUnchecked("0");
 
+  grdOcorrencia = make<TDBGrid>("grdOcorrencia").Parent(tsOcorrencias).DataSource(DS_Ocorrencia).ReadOnly(true);
+  for (auto [campo, titulo] : {std::pair<const char*, const char*>{"DATA", "Data"}, {"USUARIO", "Usuário"},
+                               {"HISTORICO_REDUZIDO", "Histórico"}, {"DESC_TIPO_CONSULTA", "Consulta"},
+                               {"NOME_ARQUIVO", "Anexo"}}) {
+    TColumn* c = grdOcorrencia->Columns().Add();
+    c->SetFieldName(campo);
+    c->Title().Caption = titulo;
+  }
+  {
+    auto b = [this](const char* nome, const char* titulo, void (TF_Entidade2_Cliente::*click)(TObject*)) -> TButton* {
+      return make<TButton>(nome).Parent(tsOcorrencias).Caption(titulo).OnClick(this, click);
+    };
+    btnAdicionaOcorrencia = b("btnAdicionaOcorrencia", "Adiciona", &TF_Entidade2_Cliente::BotaoOcorrenciaClick);
+    btnModificaOcorrencia = b("btnModificaOcorrencia", "Modifica", &TF_Entidade2_Cliente::BotaoOcorrenciaClick);
+    btnExcluiOcorrencia = b("btnExcluiOcorrencia", "Exclui", &TF_Entidade2_Cliente::BotaoOcorrenciaClick);
+    btnAbrirAnexo = b("btnAbrirAnexo", "&Abrir Anexo", &TF_Entidade2_Cliente::btnAbrirAnexoClick);
+    grdOcorrencia->OnDblClick = [this](TObject*) { BotaoOcorrenciaClick(btnModificaOcorrencia); };
+  }
   grdFamiliaGrupo = make<TDBGrid>("grdFamiliaGrupo").Parent(tsFamiliaGrupo).DataSource(dsGrupoCliente).ReadOnly(true);
   btnAdicionaGrupo = make<TButton>("btnAdicionaGrupo").Parent(tsFamiliaGrupo).Caption("Adiciona")
                          .OnClick(this, &TF_Entidade2_Cliente::btnAdicionaGrupoClick);
@@ -909,7 +964,7 @@ void TF_Entidade2_Cliente::FormShow(TObject* Sender) {
   tsDependentes->SetTabVisible(Config("CONTROLA_DEPENDENTE") == "1");
   tsInformacoes->SetTabVisible(Config("CLIENTE_FORNECEDOR") == "1");
   // 4
-  for (TQuery* q : {Q_Bloqueio, Q_Especie_Cobranca, Q_Entidade2_Proprietario}) AbrePorCliente(q);
+  for (TQuery* q : {Q_Bloqueio, Q_Especie_Cobranca, Q_Ocorrencia, Q_Entidade2_Proprietario}) AbrePorCliente(q);
   // 5
   dbeSuframa->SetReadOnly(false);
   dbeSuframa->SetEnabled(true);
@@ -1257,6 +1312,52 @@ void TF_Entidade2_Cliente::dbeCoordenadaKeyPress(TObject* Sender, char16_t& Key)
 void TF_Entidade2_Cliente::btnAnexarArquivoClick(TObject*) {
   std::unique_ptr<TF_Entidade2_Cliente_Anexo> f(ui::Create<TF_Entidade2_Cliente_Anexo>(Application, &F_Entidade2_Cliente_Anexo));
   f->ShowModal();
+}
+
+// ------------------------------------------------------------------ occurrences
+
+void TF_Entidade2_Cliente::BotaoOcorrenciaClick(TObject* Sender) {
+  if (!btnAdicionaOcorrencia->Enabled() && !btnModificaOcorrencia->Enabled() && !btnExcluiOcorrencia->Enabled())
+    return;
+  if (EmEdicao() && ValidaCEPCobranca(ValorTexto(qryCliente, "CEP_COBRANCA")) && ValidaCNPJMatriz()) GravaDadosCliente();
+  const bool sefaz = !Q_Ocorrencia->IsEmpty() && ValorTexto(Q_Ocorrencia, "TIPO_CONSULTA") == "Z";
+  if (Sender == btnExcluiOcorrencia) {
+    if (Q_Ocorrencia->IsEmpty()) return;
+    if (sefaz) {
+      Erro("Operação não Permitida! Não é possivel excluir uma ocorrência do Tipo Ocorrência Sefaz.");
+      return;
+    }
+    if (MessageDlg("Deseja excluir registro?", mtConfirmation, Buttons({mbYes, mbNo})) != mrYes) return;
+    Q_Ocorrencia->Delete();
+    Q_Ocorrencia->ApplyUpdates();
+    Q_Ocorrencia->CommitUpdates();
+    return;
+  }
+  std::unique_ptr<TF_Entidade2_Cliente_Detalhe_Historico_Ocorrencia> f(
+      ui::Create<TF_Entidade2_Cliente_Detalhe_Historico_Ocorrencia>(this));
+  if (Sender == btnAdicionaOcorrencia) {
+    f->NovoRegistro(Q_Ocorrencia);
+  } else if (!Q_Ocorrencia->IsEmpty()) {
+    f->SomenteLeitura(sefaz);
+    f->AlteraRegistro(Q_Ocorrencia);
+  }
+}
+
+void TF_Entidade2_Cliente::btnAbrirAnexoClick(TObject*) {
+  if (!Q_Ocorrencia->Active() || Q_Ocorrencia->IsEmpty()) return;
+  TQuery q;
+  q.DatabaseName = "Data_Base";
+  q.SQL().SetText("SELECT NOME_ARQUIVO, ARQUIVO, ARQUIVO_OCORRENCIA FROM ZELOR_FIN.OCORRENCIA_CLIENTE "
+                  "WHERE SEQUENCIAL_OCORRENCIA_CLIENTE = :S");
+  q.ParamByName("S").SetValue(Q_Ocorrencia->FieldByName("SEQUENCIAL_OCORRENCIA_CLIENTE").Value());
+  q.Open();
+  if (q.IsEmpty() || Vazio(&q, "NOME_ARQUIVO")) {
+    Informa("Não há aquivo em anexo! Verifique.");
+    return;
+  }
+  TField& arquivo = q.FieldByName(q.FieldByName("ARQUIVO_OCORRENCIA").IsNull() ? "ARQUIVO" : "ARQUIVO_OCORRENCIA");
+  AbreArquivo(GravaAnexoTemporario(q.FieldByName("NOME_ARQUIVO").AsString(),
+                                   arquivo.IsNull() ? std::vector<uint8_t>() : arquivo.AsBytes()));
 }
 
 // ------------------------------------------------------------------ owners

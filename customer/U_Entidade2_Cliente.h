@@ -41,6 +41,9 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   TQuery* Q_Entidade2_Proprietario;
   TUpdateSQL* UPD_Entidade2_Proprietario;
   TDataSource* DS_Entidade2_Proprietario;
+  TQuery* Q_Ocorrencia;
+  TUpdateSQL* UPD_Ocorrencia;
+  TDataSource* DS_Ocorrencia;
   TQuery* Q_Especie_Cobranca;
   TUpdateSQL* UPD_Especie_Cobranca;
   TDataSource* DS_Especie_Cobranca;
@@ -56,6 +59,7 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   TTabSheet* tsRede;
   TTabSheet* tsAgentes;
   TTabSheet* tsFamiliaGrupo;
+  TTabSheet* tsOcorrencias;
   TTabSheet* tsBloqueios;
   TTabSheet* tsObservacoes;
   TTabSheet* tsDependentes;
@@ -113,6 +117,12 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   TDBCheckBox* dbcIncluirTaxaAdicional;
   TDBCheckBox* dbcExportarModuloPDV;
   TDBMemo* dbmHorarioRecebimento;
+  // Ocorrências
+  TDBGrid* grdOcorrencia;
+  TButton* btnAdicionaOcorrencia;
+  TButton* btnModificaOcorrencia;
+  TButton* btnExcluiOcorrencia;
+  TButton* btnAbrirAnexo;
   // Família/Grupo
   TDBGrid* grdFamiliaGrupo;
   TButton* btnAdicionaGrupo;
@@ -161,6 +171,9 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   static void FiltraTeclaCoordenada(const std::string& Texto, char16_t& Key);
   void dbeCoordenadaKeyPress(TObject* Sender, char16_t& Key);
   void btnAnexarArquivoClick(TObject* Sender);
+  // One handler for the three occurrence buttons.
+  void BotaoOcorrenciaClick(TObject* Sender);
+  void btnAbrirAnexoClick(TObject* Sender);
   void btnAdicionaProprietarioClick(TObject* Sender);
   void btnModificaProprietarioClick(TObject* Sender);
   void btnExcluiProprietarioClick(TObject* Sender);

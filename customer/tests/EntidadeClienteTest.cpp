@@ -14,6 +14,7 @@
 #include "customer/U_Entidade2_Cliente_Agente.h"
 #include "customer/U_Entidade2_Cliente_Anexo.h"
 #include "customer/U_Entidade2_Cliente_Detalhe_Especie_Cobranca.h"
+#include "customer/U_Entidade2_Cliente_Detalhe_Historico_Ocorrencia.h"
 #include "customer/U_Entidade2_Cliente_Grupo.h"
 #include "customer/U_Entidade2_Cliente_Local_Entrega.h"
 #include "customer/U_Entidade2_Cliente_Proprietario.h"
@@ -651,6 +652,46 @@ COMMIT;
   EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_FIN.ESPECIE_COBRANCA_CLIENTE"), 2);
   EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_FIN.ESPECIE_COBRANCA_CLIENTE WHERE PADRAO = 1"), 1);
   base_->Rollback();
+}
+
+TEST_F(EntidadeCliente, OcorrenciaSefazNaoSeAlteraNemSeExclui) {
+  Exec("INSERT INTO ZELOR_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, ORIGEM, SEQUENCIAL_SITUACAO_CLIENTE, "
+       "CEP_COBRANCA) VALUES (501, 1, 'Maria Souza', 'C', 7, '79000-000'); "
+       "INSERT INTO ZELOR_FIN.OCORRENCIA_CLIENTE (SEQUENCIAL_OCORRENCIA_CLIENTE, CODIGO_CLIENTE, DATA, TIPO_CONSULTA, "
+       "HISTORICO) VALUES (1, 501, DATE '2020-01-01', 'Z', 'Consulta Automática Sefaz'); "
+       "DROP SEQUENCE ZELOR_FIN.SQ_OCORRENCIA_CLIENTE; CREATE SEQUENCE ZELOR_FIN.SQ_OCORRENCIA_CLIENTE START WITH 10; "
+       "COMMIT");
+  TF_Entidade2_Cliente& f = Registro(1);
+  ui::testing::Session s;
+  s.ExpectModal<TF_Entidade2_Cliente>([&](TF_Entidade2_Cliente& r) {
+    ui::testing::ChooseTab(r.PageControl1, r.tsOcorrencias);
+    s.ExpectMessage(mtError, "Operação não Permitida! Não é possivel excluir uma ocorrência do Tipo Ocorrência Sefaz.",
+                    Buttons({mbOK}));
+    Click(r.btnExcluiOcorrencia);
+    s.ExpectModal<TF_Entidade2_Cliente_Detalhe_Historico_Ocorrencia>(
+        [&](TF_Entidade2_Cliente_Detalhe_Historico_Ocorrencia& d) {
+          EXPECT_TRUE(d.dbmHistorico->ReadOnly());
+          EXPECT_TRUE(d.dbrgTipoConsulta->ReadOnly());
+          Click(d.B_Sair);
+        });
+    Click(r.btnModificaOcorrencia);
+    s.ExpectModal<TF_Entidade2_Cliente_Detalhe_Historico_Ocorrencia>(
+        [&](TF_Entidade2_Cliente_Detalhe_Historico_Ocorrencia& d) {
+          EXPECT_FALSE(d.dbmHistorico->ReadOnly());
+          r.Q_Ocorrencia->FieldByName("HISTORICO").SetAsString("Visita do agente");
+          Click(d.B_Grava);
+        });
+    Click(r.btnAdicionaOcorrencia);
+    Click(r.B_Sair);
+  });
+  f.ShowModal();
+  s.Verify();
+  auto outra = db_.Connect();
+  EXPECT_EQ(outra->Scalar("SELECT COUNT(*) FROM ZELOR_FIN.OCORRENCIA_CLIENTE").integer, 2);
+  EXPECT_EQ(outra->Scalar("SELECT COUNT(*) FROM ZELOR_FIN.OCORRENCIA_CLIENTE WHERE SEQUENCIAL_OCORRENCIA_CLIENTE = 10 "
+                          "AND TIPO_CONSULTA = 'O' AND TIPO_OCORRENCIA = 0 AND DATA IS NOT NULL AND CODIGO_CLIENTE = 501")
+                .integer,
+            1);
 }
 
 // A stored attachment name is outside input: only its last part, cleaned,
