@@ -9,6 +9,7 @@
 #include "customer/U_Entidade2_Cliente_Detalhe_Especie_Cobranca.h"
 #include "customer/U_Entidade2_Cliente_Detalhe_Historico_Ocorrencia.h"
 #include "customer/U_Entidade2_Cliente_Grupo.h"
+#include "customer/U_Entidade2_Cliente_Informacao.h"
 #include "customer/U_Entidade2_Cliente_Local_Entrega.h"
 #include "customer/U_Entidade2_Cliente_Proprietario.h"
 #include "platform/components/CheckCPF.h"
@@ -256,6 +257,69 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
   Q_Entidade2_Proprietario->BeforePost = [this](TDataSet& d) { Q_Entidade2_ProprietarioBeforePost(d); };
   DS_Entidade2_Proprietario = make<TDataSource>("DS_Entidade2_Proprietario").DataSet(Q_Entidade2_Proprietario);
 
+  Q_Entidade2_Fornecedor = make<TQuery>("Q_Entidade2_Fornecedor").Database("Data_Base").Sql(
+      R"(SELECT DISTINCT CF.CODIGO_FORNECEDOR, F.RAZAO_SOCIAL
+  FROM ZELOR_FIN.CLIENTE_FORNECEDOR CF, ZELOR_MAT.FORNECEDOR F
+ WHERE F.CODIGO_FORNECEDOR(+) = CF.CODIGO_FORNECEDOR
+   AND CF.CODIGO_CLIENTE = :CODIGO_CLIENTE
+ ORDER BY CF.CODIGO_FORNECEDOR)");
+  DS_Entidade2_Fornecedor = make<TDataSource>("DS_Entidade2_Fornecedor").DataSet(Q_Entidade2_Fornecedor);
+  Q_Entidade2_Informacao = make<TQuery>("Q_Entidade2_Informacao").Database("Data_Base").Sql(
+      R"(SELECT CF.ID_CLIENTE_FORNECEDOR, CF.CODIGO_CLIENTE, CF.CODIGO_FORNECEDOR, CF.ID_TIPO_INFORMACAO, CF.VALOR,
+       T.DESCRICAO, F.RAZAO_SOCIAL, V.DESCRICAO DESCRICAO_VALOR
+  FROM ZELOR_FIN.CLIENTE_FORNECEDOR CF, ZELOR_FIN.TIPO_INFORMACAO T, ZELOR_MAT.FORNECEDOR F,
+       ZELOR_FIN.TIPO_INFORMACAO_VALOR V
+ WHERE T.ID_TIPO_INFORMACAO(+) = CF.ID_TIPO_INFORMACAO
+   AND F.CODIGO_FORNECEDOR(+) = CF.CODIGO_FORNECEDOR
+   AND V.ID_TIPO_INFORMACAO(+) = CF.ID_TIPO_INFORMACAO
+   AND V.VALOR(+) = CF.VALOR
+   AND CF.CODIGO_CLIENTE = :CODIGO_CLIENTE
+   AND (:CODIGO_FORNECEDOR IS NULL OR CF.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR)
+ ORDER BY CF.ID_CLIENTE_FORNECEDOR)");
+  Q_Entidade2_Informacao->CachedUpdates = true;
+  UPD_Entidade2_Informacao = make<TUpdateSQL>("UPD_Entidade2_Informacao");
+  UPD_Entidade2_Informacao->InsertSQL.SetText(
+      "INSERT INTO ZELOR_FIN.CLIENTE_FORNECEDOR (ID_CLIENTE_FORNECEDOR, CODIGO_CLIENTE, CODIGO_FORNECEDOR, "
+      "ID_TIPO_INFORMACAO, VALOR) VALUES (:ID_CLIENTE_FORNECEDOR, :CODIGO_CLIENTE, :CODIGO_FORNECEDOR, "
+      ":ID_TIPO_INFORMACAO, :VALOR)");
+  UPD_Entidade2_Informacao->ModifySQL.SetText(
+      "UPDATE ZELOR_FIN.CLIENTE_FORNECEDOR SET CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR, ID_TIPO_INFORMACAO = "
+      ":ID_TIPO_INFORMACAO, VALOR = :VALOR WHERE ID_CLIENTE_FORNECEDOR = :OLD_ID_CLIENTE_FORNECEDOR");
+  UPD_Entidade2_Informacao->DeleteSQL.SetText(
+      "DELETE FROM ZELOR_FIN.CLIENTE_FORNECEDOR WHERE ID_CLIENTE_FORNECEDOR = :OLD_ID_CLIENTE_FORNECEDOR");
+  Q_Entidade2_Informacao->SetUpdateObject(UPD_Entidade2_Informacao);
+  Q_Entidade2_Informacao->AfterInsert = [this](TDataSet& d) {
+    d.FieldByName("CODIGO_CLIENTE").SetValue(qryCliente->FieldByName("CODIGO_CLIENTE").Value());
+    d.FieldByName("ID_CLIENTE_FORNECEDOR").SetAsFloat(ProximoSequencial("ZELOR_FIN.SQ_CLIENTE_FORNECEDOR"));
+  };
+  Q_Entidade2_Informacao->BeforePost = [this](TDataSet& d) {
+    if (!TipoInformacaoRestrito(d.FieldByName("ID_TIPO_INFORMACAO").Value())) return;
+    const Variant existe = Pergunta("SELECT 1 FROM ZELOR_FIN.TIPO_INFORMACAO_VALOR WHERE ID_TIPO_INFORMACAO = :T AND "
+                                    "VALOR = :V",
+                                    {{"T", d.FieldByName("ID_TIPO_INFORMACAO").Value()}, {"V", d.FieldByName("VALOR").Value()}});
+    if (Nulo(existe)) {
+      Erro("Valor inválido para este tipo de informação !");
+      Abort();
+    }
+  };
+  // Written at once, and the supplier list follows.
+  auto grava = [this](TDataSet& d) {
+    static_cast<TQuery&>(d).ApplyUpdates();
+    static_cast<TQuery&>(d).CommitUpdates();
+    AbrePorCliente(Q_Entidade2_Fornecedor);
+  };
+  Q_Entidade2_Informacao->AfterPost = grava;
+  Q_Entidade2_Informacao->AfterDelete = grava;
+  DS_Entidade2_Informacao = make<TDataSource>("DS_Entidade2_Informacao").DataSet(Q_Entidade2_Informacao);
+  DS_Entidade2_Fornecedor->OnDataChange = [this](TDataSource&, TField* campo) {
+    if (campo || !Q_Entidade2_Fornecedor->Active()) return;
+    Q_Entidade2_Informacao->Close();
+    Q_Entidade2_Informacao->ParamByName("CODIGO_CLIENTE").SetValue(qryCliente->FieldByName("CODIGO_CLIENTE").Value());
+    Q_Entidade2_Informacao->ParamByName("CODIGO_FORNECEDOR")
+        .SetValue(Q_Entidade2_Fornecedor->IsEmpty() ? Variant(Null)
+                                                    : Q_Entidade2_Fornecedor->FieldByName("CODIGO_FORNECEDOR").Value());
+    Q_Entidade2_Informacao->Open();
+  };
   Q_Ocorrencia = make<TQuery>("Q_Ocorrencia").Database("Data_Base").Sql(
       R"(SELECT V.*, SUBSTR(V.HISTORICO, 1, 250) HISTORICO_REDUZIDO,
        DECODE(V.TIPO_CONSULTA, 'E', 'Serasa', 'S', 'SCI', 'P', 'SPC', 'O', 'Outras', 'Z', 'Sefaz') DESC_TIPO_CONSULTA
@@ -500,6 +564,16 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
                              .DataSource(dsCliente).DataField("EXPORTAR_MODULO_PDV")
                              .ValueChecked("1").ValueUnchecked("0");
 
+  grdFornecedores = make<TDBGrid>("grdFornecedores").Parent(tsInformacoes).DataSource(DS_Entidade2_Fornecedor)
+                        .ReadOnly(true);
+  grdInformacoes = make<TDBGrid>("grdInformacoes").Parent(tsInformacoes).DataSource(DS_Entidade2_Informacao)
+                       .ReadOnly(true);
+  btnAdicionaInformacao = make<TButton>("btnAdicionaInformacao").Parent(tsInformacoes).Caption("Adiciona")
+                              .OnClick(this, &TF_Entidade2_Cliente::btnAdicionaInformacaoClick);
+  btnModificaInformacao = make<TButton>("btnModificaInformacao").Parent(tsInformacoes).Caption("Modifica")
+                              .OnClick(this, &TF_Entidade2_Cliente::btnModificaInformacaoClick);
+  btnExcluiInformacao = make<TButton>("btnExcluiInformacao").Parent(tsInformacoes).Caption("Exclui")
+                            .OnClick(this, &TF_Entidade2_Cliente::btnExcluiInformacaoClick);
   grdOcorrencia = make<TDBGrid>("grdOcorrencia").Parent(tsOcorrencias).DataSource(DS_Ocorrencia).ReadOnly(true);
   for (auto [campo, titulo] : {std::pair<const char*, const char*>{"DATA", "Data"}, {"USUARIO", "Usuário"},
                                {"HISTORICO_REDUZIDO", "Histórico"}, {"DESC_TIPO_CONSULTA", "Consulta"},
@@ -561,6 +635,8 @@ void TF_Entidade2_Cliente::FormDestroy(TObject*) {
   F_Proprietario = nullptr;
   delete F_Agente;
   F_Agente = nullptr;
+  delete F_Informacao;
+  F_Informacao = nullptr;
   if (F_Entidade2_Cliente == this) F_Entidade2_Cliente = nullptr;
 }
 
@@ -603,6 +679,7 @@ void TF_Entidade2_Cliente::FormCreate(TObject* Sender) {
   AbreFilhos();
   F_Proprietario = ui::Create<TF_Entidade2_Cliente_Proprietario>(this);
   F_Agente = ui::Create<TF_Entidade2_Cliente_Agente>(this);
+  F_Informacao = ui::Create<TF_Entidade2_Cliente_Informacao>(this);
   SolicitouAlteracaoCredito = false;
 }
 
@@ -964,7 +1041,8 @@ void TF_Entidade2_Cliente::FormShow(TObject* Sender) {
   tsDependentes->SetTabVisible(Config("CONTROLA_DEPENDENTE") == "1");
   tsInformacoes->SetTabVisible(Config("CLIENTE_FORNECEDOR") == "1");
   // 4
-  for (TQuery* q : {Q_Bloqueio, Q_Especie_Cobranca, Q_Ocorrencia, Q_Entidade2_Proprietario}) AbrePorCliente(q);
+  for (TQuery* q : {Q_Bloqueio, Q_Especie_Cobranca, Q_Ocorrencia, Q_Entidade2_Proprietario, Q_Entidade2_Fornecedor})
+    AbrePorCliente(q);
   // 5
   dbeSuframa->SetReadOnly(false);
   dbeSuframa->SetEnabled(true);
@@ -1312,6 +1390,28 @@ void TF_Entidade2_Cliente::dbeCoordenadaKeyPress(TObject* Sender, char16_t& Key)
 void TF_Entidade2_Cliente::btnAnexarArquivoClick(TObject*) {
   std::unique_ptr<TF_Entidade2_Cliente_Anexo> f(ui::Create<TF_Entidade2_Cliente_Anexo>(Application, &F_Entidade2_Cliente_Anexo));
   f->ShowModal();
+}
+
+// ------------------------------------------------------------------ supplier informations
+
+bool TF_Entidade2_Cliente::TipoInformacaoRestrito(const Variant& idTipo) {
+  const Variant r = BuscaValorCampo("ZELOR_FIN.TIPO_INFORMACAO", "RESTRICAO_VALOR", "ID_TIPO_INFORMACAO", "", idTipo);
+  return !Nulo(r) && r.AsString() == "1";
+}
+
+void TF_Entidade2_Cliente::btnAdicionaInformacaoClick(TObject*) {
+  if (!btnAdicionaInformacao->Enabled()) return;
+  F_Informacao->NovoRegistro(Q_Entidade2_Informacao);
+}
+
+void TF_Entidade2_Cliente::btnModificaInformacaoClick(TObject*) {
+  if (!btnModificaInformacao->Enabled() || Q_Entidade2_Informacao->IsEmpty()) return;
+  F_Informacao->AlteraRegistro(Q_Entidade2_Informacao);
+}
+
+void TF_Entidade2_Cliente::btnExcluiInformacaoClick(TObject*) {
+  if (!btnExcluiInformacao->Enabled() || Q_Entidade2_Informacao->IsEmpty()) return;
+  F_Informacao->ExcluiRegistro(Q_Entidade2_Informacao);
 }
 
 // ------------------------------------------------------------------ occurrences

@@ -14,6 +14,7 @@
 
 class TF_Entidade2_Cliente_Proprietario;
 class TF_Entidade2_Cliente_Agente;
+class TF_Entidade2_Cliente_Informacao;
 
 class TF_Entidade2_Cliente : public TF_DetailGrid2 {
  public:
@@ -41,6 +42,11 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   TQuery* Q_Entidade2_Proprietario;
   TUpdateSQL* UPD_Entidade2_Proprietario;
   TDataSource* DS_Entidade2_Proprietario;
+  TQuery* Q_Entidade2_Fornecedor;
+  TDataSource* DS_Entidade2_Fornecedor;
+  TQuery* Q_Entidade2_Informacao;
+  TUpdateSQL* UPD_Entidade2_Informacao;
+  TDataSource* DS_Entidade2_Informacao;
   TQuery* Q_Ocorrencia;
   TUpdateSQL* UPD_Ocorrencia;
   TDataSource* DS_Ocorrencia;
@@ -117,6 +123,12 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   TDBCheckBox* dbcIncluirTaxaAdicional;
   TDBCheckBox* dbcExportarModuloPDV;
   TDBMemo* dbmHorarioRecebimento;
+  // Informações
+  TDBGrid* grdFornecedores;
+  TDBGrid* grdInformacoes;
+  TButton* btnAdicionaInformacao;
+  TButton* btnModificaInformacao;
+  TButton* btnExcluiInformacao;
   // Ocorrências
   TDBGrid* grdOcorrencia;
   TButton* btnAdicionaOcorrencia;
@@ -149,6 +161,7 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   double old_percentual = 0;
   TF_Entidade2_Cliente_Proprietario* F_Proprietario = nullptr;
   TF_Entidade2_Cliente_Agente* F_Agente = nullptr;
+  TF_Entidade2_Cliente_Informacao* F_Informacao = nullptr;
 
   void FormCreate(TObject* Sender) override;
   void FormShow(TObject* Sender) override;
@@ -171,6 +184,11 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   static void FiltraTeclaCoordenada(const std::string& Texto, char16_t& Key);
   void dbeCoordenadaKeyPress(TObject* Sender, char16_t& Key);
   void btnAnexarArquivoClick(TObject* Sender);
+  void btnAdicionaInformacaoClick(TObject* Sender);
+  void btnModificaInformacaoClick(TObject* Sender);
+  void btnExcluiInformacaoClick(TObject* Sender);
+  // The information type admits only its listed values.
+  bool TipoInformacaoRestrito(const Variant& idTipo);
   // One handler for the three occurrence buttons.
   void BotaoOcorrenciaClick(TObject* Sender);
   void btnAbrirAnexoClick(TObject* Sender);

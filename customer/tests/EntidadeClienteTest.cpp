@@ -16,6 +16,7 @@
 #include "customer/U_Entidade2_Cliente_Detalhe_Especie_Cobranca.h"
 #include "customer/U_Entidade2_Cliente_Detalhe_Historico_Ocorrencia.h"
 #include "customer/U_Entidade2_Cliente_Grupo.h"
+#include "customer/U_Entidade2_Cliente_Informacao.h"
 #include "customer/U_Entidade2_Cliente_Local_Entrega.h"
 #include "customer/U_Entidade2_Cliente_Proprietario.h"
 #include "customer/U_Entidade2_Detalhe.h"
@@ -690,6 +691,43 @@ TEST_F(EntidadeCliente, OcorrenciaSefazNaoSeAlteraNemSeExclui) {
   EXPECT_EQ(outra->Scalar("SELECT COUNT(*) FROM ZELOR_FIN.OCORRENCIA_CLIENTE").integer, 2);
   EXPECT_EQ(outra->Scalar("SELECT COUNT(*) FROM ZELOR_FIN.OCORRENCIA_CLIENTE WHERE SEQUENCIAL_OCORRENCIA_CLIENTE = 10 "
                           "AND TIPO_CONSULTA = 'O' AND TIPO_OCORRENCIA = 0 AND DATA IS NOT NULL AND CODIGO_CLIENTE = 501")
+                .integer,
+            1);
+}
+
+TEST_F(EntidadeCliente, InformacaoDeTipoRestritoSoAceitaValoresDaLista) {
+  Exec("UPDATE ZELOR.CONFIG_ZELOR SET CLIENTE_FORNECEDOR = 1; "
+       "INSERT INTO ZELOR_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, ORIGEM, SEQUENCIAL_SITUACAO_CLIENTE, "
+       "CEP_COBRANCA) VALUES (501, 1, 'Maria Souza', 'C', 7, '79000-000'); "
+       "INSERT INTO ZELOR_FIN.TIPO_INFORMACAO (ID_TIPO_INFORMACAO, DESCRICAO, RESTRICAO_VALOR) VALUES (5, 'Porte', 1); "
+       "INSERT INTO ZELOR_FIN.TIPO_INFORMACAO_VALOR (ID_TIPO_INFORMACAO, VALOR, DESCRICAO) VALUES (5, 10, 'Grande'); "
+       "COMMIT");
+  TF_Entidade2_Cliente& f = Registro(1);
+  ui::testing::Session s;
+  s.ExpectModal<TF_Entidade2_Cliente>([&](TF_Entidade2_Cliente& r) {
+    ASSERT_TRUE(r.tsInformacoes->TabVisible());
+    ui::testing::ChooseTab(r.PageControl1, r.tsInformacoes);
+    s.ExpectModal<TF_Entidade2_Cliente_Informacao>([&](TF_Entidade2_Cliente_Informacao& d) {
+      TQuery* q = r.Q_Entidade2_Informacao;
+      q->FieldByName("CODIGO_FORNECEDOR").SetAsInteger(7);
+      q->FieldByName("ID_TIPO_INFORMACAO").SetAsInteger(5);
+      q->FieldByName("VALOR").SetAsInteger(11);
+      s.ExpectMessage(mtError, "Valor inválido para este tipo de informação !", Buttons({mbOK}));
+      Click(d.B_Grava);
+      EXPECT_TRUE(d.Visible());
+      EXPECT_EQ(q->FieldByName("VALOR").AsInteger(), 11) << "the user's value stays";
+      q->FieldByName("VALOR").SetAsInteger(10);
+      Click(d.B_Grava);
+    });
+    Click(r.btnAdicionaInformacao);
+    EXPECT_EQ(r.Q_Entidade2_Fornecedor->RecordCount(), 1);
+    r.qryCliente->Cancel();
+    Click(r.B_Sair);
+  });
+  f.ShowModal();
+  s.Verify();
+  auto outra = db_.Connect();
+  EXPECT_EQ(outra->Scalar("SELECT COUNT(*) FROM ZELOR_FIN.CLIENTE_FORNECEDOR WHERE CODIGO_CLIENTE = 501 AND VALOR = 10")
                 .integer,
             1);
 }
