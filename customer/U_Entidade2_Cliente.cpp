@@ -6,6 +6,7 @@
 #include "customer/U_Entidade2.h"
 #include "customer/U_Entidade2_Cliente_Agente.h"
 #include "customer/U_Entidade2_Cliente_Anexo.h"
+#include "customer/U_Entidade2_Cliente_Dependente.h"
 #include "customer/U_Entidade2_Cliente_Detalhe_Especie_Cobranca.h"
 #include "customer/U_Entidade2_Cliente_Detalhe_Historico_Ocorrencia.h"
 #include "customer/U_Entidade2_Cliente_Grupo.h"
@@ -257,6 +258,35 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
   Q_Entidade2_Proprietario->BeforePost = [this](TDataSet& d) { Q_Entidade2_ProprietarioBeforePost(d); };
   DS_Entidade2_Proprietario = make<TDataSource>("DS_Entidade2_Proprietario").DataSet(Q_Entidade2_Proprietario);
 
+  Q_Dependentes = make<TQuery>("Q_Dependentes").Database("Data_Base").Sql(
+      R"(SELECT D.SEQUENCIAL_DEPENDENTES, D.CODIGO_CLIENTE, D.NOME, D.DATA_NASCIMENTO, D.GRAU_PARENTESCO,
+       DECODE(D.GRAU_PARENTESCO, '1', 'Filho(a)', '2', 'Pais', '3', 'Irmão(a)', '4', 'Avós', '5', 'Neto(a)',
+              '6', 'Sobrinho(a)', '7', 'Conjuge', '8', 'Outros') PARENTESCO,
+       D.SEXO, DECODE(D.SEXO, 'M', 'Masculino', 'F', 'Feminino') SEXO_DEPENDENTE, D.RG, D.CPF, D.INATIVO
+  FROM ZELOR_FIN.DEPENDENTES D
+ WHERE D.CODIGO_CLIENTE = :CODIGO_CLIENTE
+ ORDER BY D.NOME)");
+  Q_Dependentes->CachedUpdates = true;
+  UPD_Dependentes = make<TUpdateSQL>("UPD_Dependentes");
+  UPD_Dependentes->InsertSQL.SetText(
+      "INSERT INTO ZELOR_FIN.DEPENDENTES (SEQUENCIAL_DEPENDENTES, CODIGO_CLIENTE, NOME, DATA_NASCIMENTO, "
+      "GRAU_PARENTESCO, SEXO, RG, CPF, INATIVO) VALUES (:SEQUENCIAL_DEPENDENTES, :CODIGO_CLIENTE, :NOME, "
+      "TRUNC(:DATA_NASCIMENTO), :GRAU_PARENTESCO, :SEXO, :RG, :CPF, :INATIVO)");
+  UPD_Dependentes->ModifySQL.SetText(
+      "UPDATE ZELOR_FIN.DEPENDENTES SET CODIGO_CLIENTE = :CODIGO_CLIENTE, NOME = :NOME, DATA_NASCIMENTO = "
+      "TRUNC(:DATA_NASCIMENTO), GRAU_PARENTESCO = :GRAU_PARENTESCO, SEXO = :SEXO, RG = :RG, CPF = :CPF, INATIVO = "
+      ":INATIVO WHERE SEQUENCIAL_DEPENDENTES = :OLD_SEQUENCIAL_DEPENDENTES");
+  UPD_Dependentes->DeleteSQL.SetText(
+      "DELETE FROM ZELOR_FIN.DEPENDENTES WHERE SEQUENCIAL_DEPENDENTES = :OLD_SEQUENCIAL_DEPENDENTES");
+  Q_Dependentes->SetUpdateObject(UPD_Dependentes);
+  Q_Dependentes->AfterInsert = [this](TDataSet& d) {
+    d.FieldByName("SEQUENCIAL_DEPENDENTES").SetAsFloat(ProximoSequencial("ZELOR_FIN.SQ_DEPENDENTES"));
+    d.FieldByName("CODIGO_CLIENTE").SetValue(qryCliente->FieldByName("CODIGO_CLIENTE").Value());
+    d.FieldByName("SEXO").SetAsString("M");
+    d.FieldByName("GRAU_PARENTESCO").SetAsString("1");
+    d.FieldByName("INATIVO").SetAsInteger(0);
+  };
+  DS_Dependentes = make<TDataSource>("DS_Dependentes").DataSet(Q_Dependentes);
   Q_Entidade2_Fornecedor = make<TQuery>("Q_Entidade2_Fornecedor").Database("Data_Base").Sql(
       R"(SELECT DISTINCT CF.CODIGO_FORNECEDOR, F.RAZAO_SOCIAL
   FROM ZELOR_FIN.CLIENTE_FORNECEDOR CF, ZELOR_MAT.FORNECEDOR F
@@ -564,6 +594,14 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
                              .DataSource(dsCliente).DataField("EXPORTAR_MODULO_PDV")
                              .ValueChecked("1").ValueUnchecked("0");
 
+  grdDependentes = make<TDBGrid>("grdDependentes").Parent(tsDependentes).DataSource(DS_Dependentes).ReadOnly(true);
+  btnAdicionaDependente = make<TButton>("btnAdicionaDependente").Parent(tsDependentes).Caption("Adiciona")
+                              .OnClick(this, &TF_Entidade2_Cliente::btnAdicionaDependenteClick);
+  btnModificaDependente = make<TButton>("btnModificaDependente").Parent(tsDependentes).Caption("Modifica")
+                              .OnClick(this, &TF_Entidade2_Cliente::btnModificaDependenteClick);
+  btnExcluiDependente = make<TButton>("btnExcluiDependente").Parent(tsDependentes).Caption("Exclui")
+                            .OnClick(this, &TF_Entidade2_Cliente::btnExcluiDependenteClick);
+  grdDependentes->OnDblClick = ui::Bind(this, &TF_Entidade2_Cliente::btnModificaDependenteClick);
   grdFornecedores = make<TDBGrid>("grdFornecedores").Parent(tsInformacoes).DataSource(DS_Entidade2_Fornecedor)
                         .ReadOnly(true);
   grdInformacoes = make<TDBGrid>("grdInformacoes").Parent(tsInformacoes).DataSource(DS_Entidade2_Informacao)
@@ -637,6 +675,8 @@ void TF_Entidade2_Cliente::FormDestroy(TObject*) {
   F_Agente = nullptr;
   delete F_Informacao;
   F_Informacao = nullptr;
+  delete F_Dependente;
+  F_Dependente = nullptr;
   if (F_Entidade2_Cliente == this) F_Entidade2_Cliente = nullptr;
 }
 
@@ -680,6 +720,7 @@ void TF_Entidade2_Cliente::FormCreate(TObject* Sender) {
   F_Proprietario = ui::Create<TF_Entidade2_Cliente_Proprietario>(this);
   F_Agente = ui::Create<TF_Entidade2_Cliente_Agente>(this);
   F_Informacao = ui::Create<TF_Entidade2_Cliente_Informacao>(this);
+  F_Dependente = ui::Create<TF_Entidade2_Cliente_Dependente>(this);
   SolicitouAlteracaoCredito = false;
 }
 
@@ -1039,6 +1080,7 @@ void TF_Entidade2_Cliente::FormShow(TObject* Sender) {
   }
   // 3
   tsDependentes->SetTabVisible(Config("CONTROLA_DEPENDENTE") == "1");
+  if (Config("CONTROLA_DEPENDENTE") == "1") AbrePorCliente(Q_Dependentes);
   tsInformacoes->SetTabVisible(Config("CLIENTE_FORNECEDOR") == "1");
   // 4
   for (TQuery* q : {Q_Bloqueio, Q_Especie_Cobranca, Q_Ocorrencia, Q_Entidade2_Proprietario, Q_Entidade2_Fornecedor})
@@ -1390,6 +1432,22 @@ void TF_Entidade2_Cliente::dbeCoordenadaKeyPress(TObject* Sender, char16_t& Key)
 void TF_Entidade2_Cliente::btnAnexarArquivoClick(TObject*) {
   std::unique_ptr<TF_Entidade2_Cliente_Anexo> f(ui::Create<TF_Entidade2_Cliente_Anexo>(Application, &F_Entidade2_Cliente_Anexo));
   f->ShowModal();
+}
+
+// ------------------------------------------------------------------ dependants
+
+void TF_Entidade2_Cliente::btnAdicionaDependenteClick(TObject*) {
+  if (btnAdicionaDependente->Enabled()) F_Dependente->NovoRegistro(Q_Dependentes);
+}
+
+void TF_Entidade2_Cliente::btnModificaDependenteClick(TObject*) {
+  if (btnModificaDependente->Enabled() && Q_Dependentes->Active() && !Q_Dependentes->IsEmpty())
+    F_Dependente->AlteraRegistro(Q_Dependentes);
+}
+
+void TF_Entidade2_Cliente::btnExcluiDependenteClick(TObject*) {
+  if (btnExcluiDependente->Enabled() && Q_Dependentes->Active() && !Q_Dependentes->IsEmpty())
+    F_Dependente->ExcluiRegistro(Q_Dependentes);
 }
 
 // ------------------------------------------------------------------ supplier informations

@@ -15,6 +15,7 @@
 class TF_Entidade2_Cliente_Proprietario;
 class TF_Entidade2_Cliente_Agente;
 class TF_Entidade2_Cliente_Informacao;
+class TF_Entidade2_Cliente_Dependente;
 
 class TF_Entidade2_Cliente : public TF_DetailGrid2 {
  public:
@@ -42,6 +43,9 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   TQuery* Q_Entidade2_Proprietario;
   TUpdateSQL* UPD_Entidade2_Proprietario;
   TDataSource* DS_Entidade2_Proprietario;
+  TQuery* Q_Dependentes;
+  TUpdateSQL* UPD_Dependentes;
+  TDataSource* DS_Dependentes;
   TQuery* Q_Entidade2_Fornecedor;
   TDataSource* DS_Entidade2_Fornecedor;
   TQuery* Q_Entidade2_Informacao;
@@ -123,6 +127,11 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   TDBCheckBox* dbcIncluirTaxaAdicional;
   TDBCheckBox* dbcExportarModuloPDV;
   TDBMemo* dbmHorarioRecebimento;
+  // Dependentes
+  TDBGrid* grdDependentes;
+  TButton* btnAdicionaDependente;
+  TButton* btnModificaDependente;
+  TButton* btnExcluiDependente;
   // Informações
   TDBGrid* grdFornecedores;
   TDBGrid* grdInformacoes;
@@ -162,6 +171,7 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   TF_Entidade2_Cliente_Proprietario* F_Proprietario = nullptr;
   TF_Entidade2_Cliente_Agente* F_Agente = nullptr;
   TF_Entidade2_Cliente_Informacao* F_Informacao = nullptr;
+  TF_Entidade2_Cliente_Dependente* F_Dependente = nullptr;
 
   void FormCreate(TObject* Sender) override;
   void FormShow(TObject* Sender) override;
@@ -184,6 +194,9 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   static void FiltraTeclaCoordenada(const std::string& Texto, char16_t& Key);
   void dbeCoordenadaKeyPress(TObject* Sender, char16_t& Key);
   void btnAnexarArquivoClick(TObject* Sender);
+  void btnAdicionaDependenteClick(TObject* Sender);
+  void btnModificaDependenteClick(TObject* Sender);
+  void btnExcluiDependenteClick(TObject* Sender);
   void btnAdicionaInformacaoClick(TObject* Sender);
   void btnModificaInformacaoClick(TObject* Sender);
   void btnExcluiInformacaoClick(TObject* Sender);

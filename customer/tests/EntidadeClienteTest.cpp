@@ -13,6 +13,7 @@
 #include "customer/U_Entidade2_Cliente.h"
 #include "customer/U_Entidade2_Cliente_Agente.h"
 #include "customer/U_Entidade2_Cliente_Anexo.h"
+#include "customer/U_Entidade2_Cliente_Dependente.h"
 #include "customer/U_Entidade2_Cliente_Detalhe_Especie_Cobranca.h"
 #include "customer/U_Entidade2_Cliente_Detalhe_Historico_Ocorrencia.h"
 #include "customer/U_Entidade2_Cliente_Grupo.h"
@@ -730,6 +731,38 @@ TEST_F(EntidadeCliente, InformacaoDeTipoRestritoSoAceitaValoresDaLista) {
   EXPECT_EQ(outra->Scalar("SELECT COUNT(*) FROM ZELOR_FIN.CLIENTE_FORNECEDOR WHERE CODIGO_CLIENTE = 501 AND VALOR = 10")
                 .integer,
             1);
+}
+
+TEST_F(EntidadeCliente, DependenteNovoComPadroesESairGuardaAAlteracao) {
+  Exec("UPDATE ZELOR.CONFIG_ZELOR SET CONTROLA_DEPENDENTE = 1; "
+       "INSERT INTO ZELOR_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, ORIGEM, SEQUENCIAL_SITUACAO_CLIENTE, "
+       "CEP_COBRANCA) VALUES (501, 1, 'Maria Souza', 'C', 7, '79000-000'); COMMIT");
+  TF_Entidade2_Cliente& f = Registro(1);
+  ui::testing::Session s;
+  s.ExpectModal<TF_Entidade2_Cliente>([&](TF_Entidade2_Cliente& r) {
+    ASSERT_TRUE(r.tsDependentes->TabVisible());
+    ui::testing::ChooseTab(r.PageControl1, r.tsDependentes);
+    s.ExpectModal<TF_Entidade2_Cliente_Dependente>([&](TF_Entidade2_Cliente_Dependente& d) {
+      EXPECT_EQ(r.Q_Dependentes->FieldByName("SEXO").AsString(), "M");
+      EXPECT_EQ(r.Q_Dependentes->FieldByName("GRAU_PARENTESCO").AsString(), "1");
+      r.Q_Dependentes->FieldByName("NOME").SetAsString("Lucas");
+      Click(d.B_Grava);
+    });
+    Click(r.btnAdicionaDependente);
+    ASSERT_EQ(r.Q_Dependentes->RecordCount(), 1);
+    s.ExpectModal<TF_Entidade2_Cliente_Dependente>([&](TF_Entidade2_Cliente_Dependente& d) {
+      r.Q_Dependentes->FieldByName("NOME").SetAsString("Lucas Souza");
+      Click(d.B_Sair);
+    });
+    Click(r.btnModificaDependente);
+    r.qryCliente->Cancel();
+    Click(r.B_Sair);
+  });
+  f.ShowModal();
+  s.Verify();
+  auto outra = db_.Connect();
+  EXPECT_EQ(outra->Scalar("SELECT NOME FROM ZELOR_FIN.DEPENDENTES WHERE CODIGO_CLIENTE = 501 AND INATIVO = 0").text,
+            "Lucas Souza");
 }
 
 // A stored attachment name is outside input: only its last part, cleaned,
