@@ -11,6 +11,7 @@
 #include "customer/U_Entidade2_Cliente_Detalhe_Historico_Ocorrencia.h"
 #include "customer/U_Entidade2_Cliente_Grupo.h"
 #include "customer/U_Entidade2_Cliente_Informacao.h"
+#include "customer/U_Entidade2_Cliente_Itens_Instrucao_Cobranca.h"
 #include "customer/U_Entidade2_Cliente_Local_Entrega.h"
 #include "customer/U_Entidade2_Cliente_Proprietario.h"
 #include "platform/components/CheckCPF.h"
@@ -385,6 +386,30 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
       if (ValorTexto(&d, "TIPO_CONSULTA") == codigo) d.FieldByName("DESC_TIPO_CONSULTA").SetAsString(texto);
   };
   DS_Ocorrencia = make<TDataSource>("DS_Ocorrencia").DataSet(Q_Ocorrencia);
+  Q_Instrucao_Cliente = make<TQuery>("Q_Instrucao_Cliente").Database("Data_Base").Sql(
+      R"(SELECT IC.ID_INSTRUCAO_CLIENTE, IC.CODIGO_CLIENTE, IC.CODIGO_INSTRUCAO_COBRANCA, IC.COMPLEMENTO, C.RAZAO_SOCIAL,
+       I.DESCRICAO
+  FROM ZELOR_FIN.INSTRUCAO_CLIENTE IC, ZELOR_FIN.CLIENTE C, ZELOR_FIN.INSTRUCAO_COBRANCA I
+ WHERE C.CODIGO_CLIENTE(+) = IC.CODIGO_CLIENTE
+   AND I.CODIGO_INSTRUCAO_COBRANCA(+) = IC.CODIGO_INSTRUCAO_COBRANCA
+   AND IC.CODIGO_CLIENTE = :CODIGO_CLIENTE
+ ORDER BY IC.ID_INSTRUCAO_CLIENTE)");
+  Q_Instrucao_Cliente->CachedUpdates = true;
+  UPD_Instrucao_Cliente = make<TUpdateSQL>("UPD_Instrucao_Cliente");
+  UPD_Instrucao_Cliente->InsertSQL.SetText(
+      "INSERT INTO ZELOR_FIN.INSTRUCAO_CLIENTE (ID_INSTRUCAO_CLIENTE, CODIGO_CLIENTE, CODIGO_INSTRUCAO_COBRANCA, "
+      "COMPLEMENTO) VALUES (:ID_INSTRUCAO_CLIENTE, :CODIGO_CLIENTE, :CODIGO_INSTRUCAO_COBRANCA, :COMPLEMENTO)");
+  UPD_Instrucao_Cliente->ModifySQL.SetText(
+      "UPDATE ZELOR_FIN.INSTRUCAO_CLIENTE SET CODIGO_INSTRUCAO_COBRANCA = :CODIGO_INSTRUCAO_COBRANCA, COMPLEMENTO = "
+      ":COMPLEMENTO WHERE ID_INSTRUCAO_CLIENTE = :OLD_ID_INSTRUCAO_CLIENTE");
+  UPD_Instrucao_Cliente->DeleteSQL.SetText(
+      "DELETE FROM ZELOR_FIN.INSTRUCAO_CLIENTE WHERE ID_INSTRUCAO_CLIENTE = :OLD_ID_INSTRUCAO_CLIENTE");
+  Q_Instrucao_Cliente->SetUpdateObject(UPD_Instrucao_Cliente);
+  Q_Instrucao_Cliente->AfterInsert = [this](TDataSet& d) {
+    d.FieldByName("ID_INSTRUCAO_CLIENTE").SetAsFloat(ProximoSequencial("ZELOR_FIN.SQ_INSTRUCAO_CLIENTE"));
+    d.FieldByName("CODIGO_CLIENTE").SetValue(qryCliente->FieldByName("CODIGO_CLIENTE").Value());
+  };
+  DS_Instrucao_Cliente = make<TDataSource>("DS_Instrucao_Cliente").DataSet(Q_Instrucao_Cliente);
   Q_Especie_Cobranca = make<TQuery>("Q_Especie_Cobranca").Database("Data_Base").Sql(
       R"(SELECT EC.ID_ESPECIE_COBRANCA_CLIENTE, EC.CODIGO_CLIENTE, EC.ID_ESPECIE_COBRANCA, EC.PADRAO,
        E.DESCRICAO DESCRICAO_ESPECIE_COBRANCA,
@@ -584,6 +609,16 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
   btnModificaEspecie = especie("btnModificaEspecie", "Modifica");
   btnExcluiEspecie = especie("btnExcluiEspecie", "Exclui");
   grdEspecieCobranca->OnDblClick = [this](TObject*) { BotaoEspecieClick(btnModificaEspecie); };
+  tsInstrucaoCobranca = make<TTabSheet>("tsInstrucaoCobranca").PageControl(pcPreferencias).Caption("Instrução Cobrança");
+  grdInstrucao = make<TDBGrid>("grdInstrucao").Parent(tsInstrucaoCobranca).DataSource(DS_Instrucao_Cliente).ReadOnly(true);
+  auto instrucao = [this](const char* nome, const char* titulo) -> TButton* {
+    return make<TButton>(nome).Parent(tsInstrucaoCobranca).Caption(titulo)
+        .OnClick(this, &TF_Entidade2_Cliente::BotaoInstrucaoClick);
+  };
+  btnAdicionaInstrucao = instrucao("btnAdicionaInstrucao", "&Adiciona");
+  btnModificaInstrucao = instrucao("btnModificaInstrucao", "&Modifica");
+  btnExcluiInstrucao = instrucao("btnExcluiInstrucao", "&Exclui");
+  grdInstrucao->OnDblClick = [this](TObject*) { BotaoInstrucaoClick(btnModificaInstrucao); };
   dbcIncluirTaxaAdicional = make<TDBCheckBox>("dbcIncluirTaxaAdicional").Parent(tsPreferencias)
                                 .Caption("Incluir Taxa Adicional para Vendas Abaixo do Valor Mínimo")
                                 .DataSource(dsCliente).DataField("INCLUIR_TAXA_ADICIONAL")
@@ -1083,7 +1118,7 @@ void TF_Entidade2_Cliente::FormShow(TObject* Sender) {
   if (Config("CONTROLA_DEPENDENTE") == "1") AbrePorCliente(Q_Dependentes);
   tsInformacoes->SetTabVisible(Config("CLIENTE_FORNECEDOR") == "1");
   // 4
-  for (TQuery* q : {Q_Bloqueio, Q_Especie_Cobranca, Q_Ocorrencia, Q_Entidade2_Proprietario, Q_Entidade2_Fornecedor})
+  for (TQuery* q : {Q_Bloqueio, Q_Instrucao_Cliente, Q_Especie_Cobranca, Q_Ocorrencia, Q_Entidade2_Proprietario, Q_Entidade2_Fornecedor})
     AbrePorCliente(q);
   // 5
   dbeSuframa->SetReadOnly(false);
@@ -1574,6 +1609,30 @@ void TF_Entidade2_Cliente::Q_Entidade2_ProprietarioBeforePost(TDataSet& d) {
     throw Exception("");
 }
 
+// ------------------------------------------------------------------ collection instructions
+
+void TF_Entidade2_Cliente::BotaoInstrucaoClick(TObject* Sender) {
+  if (!btnAdicionaInstrucao->Enabled() && !btnModificaInstrucao->Enabled() && !btnExcluiInstrucao->Enabled()) return;
+  const bool gravou = GravaDadosCliente();
+  if (!EmEdicao()) qryCliente->Edit();
+  if (!gravou) return;
+  if (Sender == btnExcluiInstrucao) {
+    if (Q_Instrucao_Cliente->IsEmpty() ||
+        MessageDlg("Deseja excluir registro?", mtConfirmation, Buttons({mbYes, mbNo})) != mrYes)
+      return;
+    Q_Instrucao_Cliente->Delete();
+    Q_Instrucao_Cliente->ApplyUpdates();
+    Q_Instrucao_Cliente->CommitUpdates();
+    return;
+  }
+  std::unique_ptr<TF_Entidade2_Cliente_Itens_Instrucao_Cobranca> f(
+      ui::Create<TF_Entidade2_Cliente_Itens_Instrucao_Cobranca>(this));
+  if (Sender == btnAdicionaInstrucao)
+    f->NovoRegistro(Q_Instrucao_Cliente);
+  else if (!Q_Instrucao_Cliente->IsEmpty())
+    f->AlteraRegistro(Q_Instrucao_Cliente);
+}
+
 // ------------------------------------------------------------------ collection species
 
 bool TF_Entidade2_Cliente::ValidaEspeciePadraoUnica() {
@@ -1772,6 +1831,30 @@ void TF_Entidade2_Cliente::btnExcluiLocalClick(TObject*) {
   }
   std::unique_ptr<TF_Entidade2_Cliente_Local_Entrega> f(ui::Create<TF_Entidade2_Cliente_Local_Entrega>(this));
   f->ExcluiRegistro(qryLocalEntrega);
+}
+
+// ------------------------------------------------------------------ child dialogs
+
+void entidade::AplicaNaTransacao(TQuery* q) {
+  try {
+    q->ApplyUpdates();
+  } catch (...) {
+    if (q->Active() && q->State() != dsEdit && q->State() != dsInsert) q->Edit();
+    throw;
+  }
+  q->CommitUpdates();
+}
+
+void entidade::PerguntaAoFechar(TQuery* q, bool& CanClose) {
+  if (q->State() != dsEdit && q->State() != dsInsert) return;
+  switch (Application->MessageBox("Deseja gravar os dados?", "Mensagem", MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES: AplicaNaTransacao(q); break;
+    case IDNO:
+      q->Cancel();
+      q->CancelUpdates();
+      break;
+    default: CanClose = false; break;
+  }
 }
 
 // ------------------------------------------------------------------ consultation

@@ -54,6 +54,9 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   TQuery* Q_Ocorrencia;
   TUpdateSQL* UPD_Ocorrencia;
   TDataSource* DS_Ocorrencia;
+  TQuery* Q_Instrucao_Cliente;
+  TUpdateSQL* UPD_Instrucao_Cliente;
+  TDataSource* DS_Instrucao_Cliente;
   TQuery* Q_Especie_Cobranca;
   TUpdateSQL* UPD_Especie_Cobranca;
   TDataSource* DS_Especie_Cobranca;
@@ -124,6 +127,11 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   TButton* btnAdicionaEspecie;
   TButton* btnModificaEspecie;
   TButton* btnExcluiEspecie;
+  TTabSheet* tsInstrucaoCobranca;
+  TDBGrid* grdInstrucao;
+  TButton* btnAdicionaInstrucao;
+  TButton* btnModificaInstrucao;
+  TButton* btnExcluiInstrucao;
   TDBCheckBox* dbcIncluirTaxaAdicional;
   TDBCheckBox* dbcExportarModuloPDV;
   TDBMemo* dbmHorarioRecebimento;
@@ -208,6 +216,8 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   void btnAdicionaProprietarioClick(TObject* Sender);
   void btnModificaProprietarioClick(TObject* Sender);
   void btnExcluiProprietarioClick(TObject* Sender);
+  // One handler for the three instruction buttons.
+  void BotaoInstrucaoClick(TObject* Sender);
   // One handler for the three species buttons.
   void BotaoEspecieClick(TObject* Sender);
   // False (after its warning) when more than one species is the default.
@@ -252,6 +262,12 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
 extern TF_Entidade2_Cliente* F_Entidade2_Cliente;
 
 namespace entidade {
+// The save of the registry's dialogs that commit nothing: apply the list's
+// cache into the open transaction; on failure the row returns to editing.
+void AplicaNaTransacao(TQuery* q);
+// Their close question while the row is being edited: Yes saves, No drops
+// the row (and what a refused save left in the cache), Cancel stays.
+void PerguntaAoFechar(TQuery* q, bool& CanClose);
 // The customer registry of party `idEntidade` for reading only, as the credit
 // detail shows it: over a party list and a party editor of its own, every
 // control off, and whatever was applied rolled back afterwards. An unknown

@@ -43,14 +43,7 @@ void TF_Entidade2_Cliente_Detalhe_Especie_Cobranca::dbeEspecieExit(TObject*) {
 
 void TF_Entidade2_Cliente_Detalhe_Especie_Cobranca::Grava() {
   ExecutaOnExit();
-  TQuery* q = Especies();
-  try {
-    q->ApplyUpdates();
-  } catch (...) {
-    if (q->Active() && !EmEdicao()) q->Edit();
-    throw;
-  }
-  q->CommitUpdates();
+  entidade::AplicaNaTransacao(Especies());
 }
 
 void TF_Entidade2_Cliente_Detalhe_Especie_Cobranca::B_GravaClick(TObject*) {
@@ -61,14 +54,5 @@ void TF_Entidade2_Cliente_Detalhe_Especie_Cobranca::B_GravaClick(TObject*) {
 void TF_Entidade2_Cliente_Detalhe_Especie_Cobranca::B_SairClick(TObject*) { SetModalResult(mrCancel); }
 
 void TF_Entidade2_Cliente_Detalhe_Especie_Cobranca::FormCloseQuery(TObject*, bool& CanClose) {
-  if (!EmEdicao()) return;
-  switch (Application->MessageBox("Deseja gravar os dados?", "Mensagem", MB_YESNOCANCEL | MB_ICONQUESTION)) {
-    case IDYES: Grava(); break;
-    case IDNO:
-      // A refused row may sit in the cache already: it goes too.
-      Especies()->Cancel();
-      Especies()->CancelUpdates();
-      break;
-    default: CanClose = false; break;
-  }
+  entidade::PerguntaAoFechar(Especies(), CanClose);
 }

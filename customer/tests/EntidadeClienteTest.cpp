@@ -18,6 +18,7 @@
 #include "customer/U_Entidade2_Cliente_Detalhe_Historico_Ocorrencia.h"
 #include "customer/U_Entidade2_Cliente_Grupo.h"
 #include "customer/U_Entidade2_Cliente_Informacao.h"
+#include "customer/U_Entidade2_Cliente_Itens_Instrucao_Cobranca.h"
 #include "customer/U_Entidade2_Cliente_Local_Entrega.h"
 #include "customer/U_Entidade2_Cliente_Proprietario.h"
 #include "customer/U_Entidade2_Detalhe.h"
@@ -763,6 +764,40 @@ TEST_F(EntidadeCliente, DependenteNovoComPadroesESairGuardaAAlteracao) {
   auto outra = db_.Connect();
   EXPECT_EQ(outra->Scalar("SELECT NOME FROM ZELOR_FIN.DEPENDENTES WHERE CODIGO_CLIENTE = 501 AND INATIVO = 0").text,
             "Lucas Souza");
+}
+
+// An instruction needs the customer row first; it is applied into the open
+// transaction and committed by nobody but the opener.
+TEST_F(EntidadeCliente, InstrucaoEsperaOClienteGravarENaoConfirmaNada) {
+  Exec("INSERT INTO ZELOR_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, TIPO_COMPLEMENTO) "
+       "VALUES (3, 'Protestar', 'V'); COMMIT");
+  TF_Entidade2_Cliente& f = Registro(1);
+  ui::testing::Session s;
+  s.ExpectModal<TF_Entidade2_Cliente>([&](TF_Entidade2_Cliente& r) {
+    ui::testing::ChooseTab(r.PageControl1, r.tsPreferencias);
+    ui::testing::ChooseTab(r.pcPreferencias, r.tsInstrucaoCobranca);
+    // No situation: the save's own message, and no dialog.
+    s.ExpectMessage(mtError, "Atenção! Informe o campo Situação na aba Dados Pessoais.", Buttons({mbOK}));
+    Click(r.btnAdicionaInstrucao);
+    Campo(r, "CODIGO_SITUACAO").SetAsInteger(1);
+    s.ExpectModal<TF_Entidade2_Cliente_Itens_Instrucao_Cobranca>([&](TF_Entidade2_Cliente_Itens_Instrucao_Cobranca& d) {
+      r.Q_Instrucao_Cliente->FieldByName("CODIGO_INSTRUCAO_COBRANCA").SetAsInteger(3);
+      d.dbeInstrucaoExit(d.dbeInstrucao);
+      EXPECT_EQ(r.Q_Instrucao_Cliente->FieldByName("DESCRICAO").AsString(), "Protestar");
+      EXPECT_FALSE(d.dbeComplemento->Enabled()) << "a fixed instruction takes no complement";
+      Click(d.B_Grava);
+    });
+    Click(r.btnAdicionaInstrucao);
+    r.qryCliente->Cancel();
+    Click(r.B_Sair);
+  });
+  f.ShowModal();
+  s.Verify();
+  EXPECT_TRUE(base_->InTransaction());
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_FIN.INSTRUCAO_CLIENTE WHERE CODIGO_CLIENTE = 501"), 1);
+  base_->Rollback();
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_FIN.INSTRUCAO_CLIENTE"), 0);
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_FIN.CLIENTE"), 0);
 }
 
 // A stored attachment name is outside input: only its last part, cleaned,
