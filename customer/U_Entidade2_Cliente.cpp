@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "customer/U_Entidade2.h"
+#include "customer/U_Entidade2_ClienteLinha.h"
 #include "customer/U_Entidade2_Cliente_Agente.h"
 #include "customer/U_Entidade2_Cliente_Anexo.h"
 #include "customer/U_Entidade2_Cliente_Dependente.h"
@@ -386,6 +387,65 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
       if (ValorTexto(&d, "TIPO_CONSULTA") == codigo) d.FieldByName("DESC_TIPO_CONSULTA").SetAsString(texto);
   };
   DS_Ocorrencia = make<TDataSource>("DS_Ocorrencia").DataSet(Q_Ocorrencia);
+  Q_Cliente_Linha = make<TQuery>("Q_Cliente_Linha").Database("Data_Base").Sql(
+      R"(SELECT LC.ID_LINHA_CLIENTE, LC.SEQUENCIAL_LINHA, LC.CODIGO_CLIENTE, LC.LIMITE_DATA_PRODUCAO, L.CODIGO_LINHA,
+       L.DESCRICAO
+  FROM ZELOR_VEN.LINHA_CLIENTE LC, ZELOR_VEN.LINHA L
+ WHERE L.SEQUENCIAL_LINHA(+) = LC.SEQUENCIAL_LINHA
+   AND LC.CODIGO_CLIENTE = :CODIGO_CLIENTE
+ ORDER BY L.CODIGO_LINHA)");
+  Q_Cliente_Linha->CachedUpdates = true;
+  UPD_Cliente_Linha = make<TUpdateSQL>("UPD_Cliente_Linha");
+  UPD_Cliente_Linha->InsertSQL.SetText(
+      "INSERT INTO ZELOR_VEN.LINHA_CLIENTE (ID_LINHA_CLIENTE, SEQUENCIAL_LINHA, CODIGO_CLIENTE, LIMITE_DATA_PRODUCAO) "
+      "VALUES (:ID_LINHA_CLIENTE, :SEQUENCIAL_LINHA, :CODIGO_CLIENTE, :LIMITE_DATA_PRODUCAO)");
+  UPD_Cliente_Linha->ModifySQL.SetText(
+      "UPDATE ZELOR_VEN.LINHA_CLIENTE SET ID_LINHA_CLIENTE = :ID_LINHA_CLIENTE, SEQUENCIAL_LINHA = :SEQUENCIAL_LINHA, "
+      "CODIGO_CLIENTE = :CODIGO_CLIENTE, LIMITE_DATA_PRODUCAO = :LIMITE_DATA_PRODUCAO WHERE ID_LINHA_CLIENTE = "
+      ":OLD_ID_LINHA_CLIENTE");
+  UPD_Cliente_Linha->DeleteSQL.SetText("DELETE FROM ZELOR_VEN.LINHA_CLIENTE WHERE ID_LINHA_CLIENTE = :OLD_ID_LINHA_CLIENTE");
+  Q_Cliente_Linha->SetUpdateObject(UPD_Cliente_Linha);
+  Q_Cliente_Linha->AfterInsert = [this](TDataSet& d) {
+    d.FieldByName("ID_LINHA_CLIENTE").SetAsFloat(ProximoSequencial("ZELOR_VEN.SQ_LINHA_CLIENTE"));
+    d.FieldByName("CODIGO_CLIENTE").SetValue(qryCliente->FieldByName("CODIGO_CLIENTE").Value());
+  };
+  Q_Cliente_Linha->BeforePost = [](TDataSet& d) {
+    const Variant seq = BuscaValorCampo("ZELOR_VEN.LINHA", "SEQUENCIAL_LINHA", "CODIGO_LINHA", "",
+                                        d.FieldByName("CODIGO_LINHA").Value());
+    if (!Nulo(seq)) d.FieldByName("SEQUENCIAL_LINHA").SetValue(seq);
+  };
+  DS_Cliente_Linha = make<TDataSource>("DS_Cliente_Linha").DataSet(Q_Cliente_Linha);
+  Q_RestricaoSIFCliente = make<TQuery>("Q_RestricaoSIFCliente").Database("Data_Base").Sql(
+      "SELECT R.ID_RESTRICAO_SIF_CLIENTE, R.CODIGO_CLIENTE, TO_CHAR(R.CODIGO_SIF) CODIGO_SIF, R.ID_LINHA_CLIENTE "
+      "FROM ZELOR_VEN.RESTRICAO_SIF_CLIENTE R WHERE R.ID_LINHA_CLIENTE = :ID_LINHA_CLIENTE "
+      "ORDER BY R.ID_RESTRICAO_SIF_CLIENTE");
+  Q_RestricaoSIFCliente->CachedUpdates = true;
+  UPD_RestricaoSIFCliente = make<TUpdateSQL>("UPD_RestricaoSIFCliente");
+  UPD_RestricaoSIFCliente->InsertSQL.SetText(
+      "INSERT INTO ZELOR_VEN.RESTRICAO_SIF_CLIENTE (ID_RESTRICAO_SIF_CLIENTE, CODIGO_CLIENTE, CODIGO_SIF, "
+      "ID_LINHA_CLIENTE) VALUES (:ID_RESTRICAO_SIF_CLIENTE, :CODIGO_CLIENTE, :CODIGO_SIF, :ID_LINHA_CLIENTE)");
+  UPD_RestricaoSIFCliente->ModifySQL.SetText(
+      "UPDATE ZELOR_VEN.RESTRICAO_SIF_CLIENTE SET CODIGO_SIF = :CODIGO_SIF WHERE ID_RESTRICAO_SIF_CLIENTE = "
+      ":OLD_ID_RESTRICAO_SIF_CLIENTE");
+  UPD_RestricaoSIFCliente->DeleteSQL.SetText(
+      "DELETE FROM ZELOR_VEN.RESTRICAO_SIF_CLIENTE WHERE ID_RESTRICAO_SIF_CLIENTE = :OLD_ID_RESTRICAO_SIF_CLIENTE");
+  Q_RestricaoSIFCliente->SetUpdateObject(UPD_RestricaoSIFCliente);
+  Q_RestricaoSIFCliente->AfterInsert = [this](TDataSet& d) {
+    d.FieldByName("CODIGO_CLIENTE").SetValue(qryCliente->FieldByName("CODIGO_CLIENTE").Value());
+    d.FieldByName("ID_RESTRICAO_SIF_CLIENTE").SetAsFloat(ProximoSequencial("ZELOR_VEN.SQ_RESTRICAO_SIF_CLIENTE"));
+    d.FieldByName("ID_LINHA_CLIENTE").SetValue(Q_Cliente_Linha->FieldByName("ID_LINHA_CLIENTE").Value());
+  };
+  Q_RestricaoSIFCliente->BeforePost = [](TDataSet& d) {
+    if (Vazio(&d, "CODIGO_SIF")) {
+      Erro("Atenção! É necessário informar o Código SIF.");
+      Abort();
+    }
+  };
+  Q_RestricaoSIFCliente->AfterPost = [](TDataSet& d) {
+    static_cast<TQuery&>(d).ApplyUpdates();
+    static_cast<TQuery&>(d).CommitUpdates();
+  };
+  DS_RestricaoSIFCliente = make<TDataSource>("DS_RestricaoSIFCliente").DataSet(Q_RestricaoSIFCliente);
   Q_Instrucao_Cliente = make<TQuery>("Q_Instrucao_Cliente").Database("Data_Base").Sql(
       R"(SELECT IC.ID_INSTRUCAO_CLIENTE, IC.CODIGO_CLIENTE, IC.CODIGO_INSTRUCAO_COBRANCA, IC.COMPLEMENTO, C.RAZAO_SOCIAL,
        I.DESCRICAO
@@ -609,6 +669,16 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
   btnModificaEspecie = especie("btnModificaEspecie", "Modifica");
   btnExcluiEspecie = especie("btnExcluiEspecie", "Exclui");
   grdEspecieCobranca->OnDblClick = [this](TObject*) { BotaoEspecieClick(btnModificaEspecie); };
+  tsLinhaProduto = make<TTabSheet>("tsLinhaProduto").PageControl(pcPreferencias)
+                       .Caption("Preferências por Linha de Produto");
+  grdLinha = make<TDBGrid>("grdLinha").Parent(tsLinhaProduto).DataSource(DS_Cliente_Linha).ReadOnly(true);
+  btnAdicionaLinha = make<TButton>("btnAdicionaLinha").Parent(tsLinhaProduto).Caption("Adiciona")
+                         .OnClick(this, &TF_Entidade2_Cliente::btnAdicionaLinhaClick);
+  btnModificaLinha = make<TButton>("btnModificaLinha").Parent(tsLinhaProduto).Caption("Modifica")
+                         .OnClick(this, &TF_Entidade2_Cliente::btnModificaLinhaClick);
+  btnExcluiLinha = make<TButton>("btnExcluiLinha").Parent(tsLinhaProduto).Caption("Exclui")
+                       .OnClick(this, &TF_Entidade2_Cliente::btnExcluiLinhaClick);
+  grdLinha->OnDblClick = ui::Bind(this, &TF_Entidade2_Cliente::btnModificaLinhaClick);
   tsInstrucaoCobranca = make<TTabSheet>("tsInstrucaoCobranca").PageControl(pcPreferencias).Caption("Instrução Cobrança");
   grdInstrucao = make<TDBGrid>("grdInstrucao").Parent(tsInstrucaoCobranca).DataSource(DS_Instrucao_Cliente).ReadOnly(true);
   auto instrucao = [this](const char* nome, const char* titulo) -> TButton* {
@@ -1118,7 +1188,7 @@ void TF_Entidade2_Cliente::FormShow(TObject* Sender) {
   if (Config("CONTROLA_DEPENDENTE") == "1") AbrePorCliente(Q_Dependentes);
   tsInformacoes->SetTabVisible(Config("CLIENTE_FORNECEDOR") == "1");
   // 4
-  for (TQuery* q : {Q_Bloqueio, Q_Instrucao_Cliente, Q_Especie_Cobranca, Q_Ocorrencia, Q_Entidade2_Proprietario, Q_Entidade2_Fornecedor})
+  for (TQuery* q : {Q_Bloqueio, Q_Instrucao_Cliente, Q_Cliente_Linha, Q_Especie_Cobranca, Q_Ocorrencia, Q_Entidade2_Proprietario, Q_Entidade2_Fornecedor})
     AbrePorCliente(q);
   // 5
   dbeSuframa->SetReadOnly(false);
@@ -1607,6 +1677,39 @@ void TF_Entidade2_Cliente::Q_Entidade2_ProprietarioBeforePost(TDataSet& d) {
                      " Deseja continuar o Cadastramento do mesmo?",
                  mtInformation, Buttons({mbYes, mbNo})) != mrYes)
     throw Exception("");
+}
+
+// ------------------------------------------------------------------ product lines
+
+void TF_Entidade2_Cliente::btnAdicionaLinhaClick(TObject*) {
+  if (!btnAdicionaLinha->Enabled()) return;
+  if (EmEdicao()) GravaDadosCliente();
+  struct Rele {
+    TF_Entidade2_Cliente* r;
+    ~Rele() { r->AbrePorCliente(r->Q_Cliente_Linha); }
+  } rele{this};
+  // The dialog's errors reach the error form.
+  std::unique_ptr<TF_Entidade2_ClienteLinha> f(ui::Create<TF_Entidade2_ClienteLinha>(nullptr));
+  f->NovoRegistro(Q_Cliente_Linha);
+}
+
+void TF_Entidade2_Cliente::btnModificaLinhaClick(TObject*) {
+  if (!btnModificaLinha->Enabled() || Q_Cliente_Linha->IsEmpty()) return;
+  if (EmEdicao()) GravaDadosCliente();
+  struct Rele {
+    TF_Entidade2_Cliente* r;
+    ~Rele() { r->AbrePorCliente(r->Q_Cliente_Linha); }
+  } rele{this};
+  std::unique_ptr<TF_Entidade2_ClienteLinha> f(ui::Create<TF_Entidade2_ClienteLinha>(nullptr));
+  f->AlteraRegistro(Q_Cliente_Linha);
+}
+
+void TF_Entidade2_Cliente::btnExcluiLinhaClick(TObject*) {
+  if (!btnExcluiLinha->Enabled() || Q_Cliente_Linha->IsEmpty()) return;
+  if (MessageDlg("Deseja excluir registro?", mtConfirmation, Buttons({mbYes, mbNo})) != mrYes) return;
+  Q_Cliente_Linha->Delete();
+  Q_Cliente_Linha->ApplyUpdates();
+  Q_Cliente_Linha->CommitUpdates();
 }
 
 // ------------------------------------------------------------------ collection instructions

@@ -54,6 +54,12 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   TQuery* Q_Ocorrencia;
   TUpdateSQL* UPD_Ocorrencia;
   TDataSource* DS_Ocorrencia;
+  TQuery* Q_Cliente_Linha;
+  TUpdateSQL* UPD_Cliente_Linha;
+  TDataSource* DS_Cliente_Linha;
+  TQuery* Q_RestricaoSIFCliente;
+  TUpdateSQL* UPD_RestricaoSIFCliente;
+  TDataSource* DS_RestricaoSIFCliente;
   TQuery* Q_Instrucao_Cliente;
   TUpdateSQL* UPD_Instrucao_Cliente;
   TDataSource* DS_Instrucao_Cliente;
@@ -127,6 +133,11 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   TButton* btnAdicionaEspecie;
   TButton* btnModificaEspecie;
   TButton* btnExcluiEspecie;
+  TTabSheet* tsLinhaProduto;
+  TDBGrid* grdLinha;
+  TButton* btnAdicionaLinha;
+  TButton* btnModificaLinha;
+  TButton* btnExcluiLinha;
   TTabSheet* tsInstrucaoCobranca;
   TDBGrid* grdInstrucao;
   TButton* btnAdicionaInstrucao;
@@ -216,6 +227,9 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   void btnAdicionaProprietarioClick(TObject* Sender);
   void btnModificaProprietarioClick(TObject* Sender);
   void btnExcluiProprietarioClick(TObject* Sender);
+  void btnAdicionaLinhaClick(TObject* Sender);
+  void btnModificaLinhaClick(TObject* Sender);
+  void btnExcluiLinhaClick(TObject* Sender);
   // One handler for the three instruction buttons.
   void BotaoInstrucaoClick(TObject* Sender);
   // One handler for the three species buttons.

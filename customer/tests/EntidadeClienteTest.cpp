@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "customer/U_Entidade2_Cliente.h"
+#include "customer/U_Entidade2_ClienteLinha.h"
 #include "customer/U_Entidade2_Cliente_Agente.h"
 #include "customer/U_Entidade2_Cliente_Anexo.h"
 #include "customer/U_Entidade2_Cliente_Dependente.h"
@@ -798,6 +799,41 @@ TEST_F(EntidadeCliente, InstrucaoEsperaOClienteGravarENaoConfirmaNada) {
   base_->Rollback();
   EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_FIN.INSTRUCAO_CLIENTE"), 0);
   EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_FIN.CLIENTE"), 0);
+}
+
+TEST_F(EntidadeCliente, LinhaDeProdutoComSIFRecusadosGravadosNaHora) {
+  Exec("INSERT INTO ZELOR_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA, DESCRICAO) VALUES (7, 70, 'Cortes'); "
+       "INSERT INTO ZELOR_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, ORIGEM, SEQUENCIAL_SITUACAO_CLIENTE, "
+       "CEP_COBRANCA) VALUES (501, 1, 'Maria Souza', 'C', 7, '79000-000'); COMMIT");
+  TF_Entidade2_Cliente& f = Registro(1);
+  ui::testing::Session s;
+  s.ExpectModal<TF_Entidade2_Cliente>([&](TF_Entidade2_Cliente& r) {
+    ui::testing::ChooseTab(r.PageControl1, r.tsPreferencias);
+    ui::testing::ChooseTab(r.pcPreferencias, r.tsLinhaProduto);
+    s.ExpectModal<TF_Entidade2_ClienteLinha>([&](TF_Entidade2_ClienteLinha& d) {
+      r.Q_Cliente_Linha->FieldByName("CODIGO_LINHA").SetAsInteger(70);
+      r.Q_Cliente_Linha->FieldByName("LIMITE_DATA_PRODUCAO").SetAsInteger(5);
+      d.dbeLinhaExit(d.dbeLinha);
+      EXPECT_EQ(r.Q_Cliente_Linha->FieldByName("DESCRICAO").AsString(), "Cortes");
+      Click(d.btnAdicionaSIF);
+      s.ExpectMessage(mtError, "Atenção! É necessário informar o Código SIF.", Buttons({mbOK}));
+      EXPECT_ANY_THROW(r.Q_RestricaoSIFCliente->Post());
+      r.Q_RestricaoSIFCliente->FieldByName("CODIGO_SIF").SetAsString("1234");
+      r.Q_RestricaoSIFCliente->Post();
+      Click(d.B_Grava);
+    });
+    Click(r.btnAdicionaLinha);
+    EXPECT_EQ(r.Q_Cliente_Linha->RecordCount(), 1);
+    Click(r.B_Sair);
+  });
+  f.ShowModal();
+  s.Verify();
+  auto outra = db_.Connect();
+  EXPECT_EQ(outra->Scalar("SELECT COUNT(*) FROM ZELOR_VEN.LINHA_CLIENTE L, ZELOR_VEN.RESTRICAO_SIF_CLIENTE R "
+                          "WHERE R.ID_LINHA_CLIENTE = L.ID_LINHA_CLIENTE AND L.CODIGO_CLIENTE = 501 AND "
+                          "L.SEQUENCIAL_LINHA = 7 AND L.LIMITE_DATA_PRODUCAO = 5 AND R.CODIGO_SIF = 1234")
+                .integer,
+            1);
 }
 
 // A stored attachment name is outside input: only its last part, cleaned,
