@@ -614,7 +614,11 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
   dbeCGCMatriz = edit(tsDadosPessoais, "dbeCGCMatriz", "CGC_MATRIZ");
   lbInscricaoMunicipal = make<TLabel>("lbInscricaoMunicipal").Parent(tsDadosPessoais).Caption("Inscrição Municipal");
   dbeInscricaoMunicipal = edit(tsDadosPessoais, "dbeInscricaoMunicipal", "INSCRICAO_MUNICIPAL");
+  dbeRegiao->OnExit = ui::Bind(this, &TF_Entidade2_Cliente::dbeRegiaoExit);
+  dbeSetorEntrega = edit(tsDadosPessoais, "dbeSetorEntrega", "CODIGO_SETOR_ENTREGA");
+  dbeSetorEntrega->OnExit = ui::Bind(this, &TF_Entidade2_Cliente::dbeSetorEntregaExit);
   dbeTipoCadastro = edit(tsDadosPessoais, "dbeTipoCadastro", "CODIGO_TIPO_CADASTRO");
+  dbeTipoCadastro->OnExit = ui::Bind(this, &TF_Entidade2_Cliente::dbeTipoCadastroExit);
   dbeConta = edit(tsDadosPessoais, "dbeConta", "CONTA");
   dbeLimiteCredito = edit(tsDadosPessoais, "dbeLimiteCredito", "LIMITE_CREDITO_AJUSTADO");
   dbcIncluirTelemarketing = make<TDBCheckBox>("dbcIncluirTelemarketing").Parent(tsDadosPessoais)
@@ -1139,11 +1143,28 @@ void TF_Entidade2_Cliente::AjustaEdicaoSituacao(double IdEntidade) {
   if (livre) dbeSituacaoExit(dbeSituacao);
 }
 
+void TF_Entidade2_Cliente::Descreve(const char* campo, const char* descricao, const char* tabela, const char* coluna,
+                                    const char* chave) {
+  if (!EmEdicao() || Vazio(qryCliente, campo)) return;
+  const Variant v = BuscaValorCampo(tabela, coluna, chave, "", qryCliente->FieldByName(campo).Value());
+  qryCliente->FieldByName(descricao).SetValue(Nulo(v) ? Variant("") : v);
+}
+
 void TF_Entidade2_Cliente::dbeSituacaoExit(TObject*) {
-  if (!EmEdicao() || Vazio(qryCliente, "CODIGO_SITUACAO")) return;
-  const Variant v = BuscaValorCampo("ZELOR_FIN.SITUACAO_CLIENTE", "DESCRICAO", "CODIGO_SITUACAO", "",
-                                    qryCliente->FieldByName("CODIGO_SITUACAO").Value());
-  qryCliente->FieldByName("DESCRICAO_SITUACAO").SetValue(Nulo(v) ? Variant("") : v);
+  Descreve("CODIGO_SITUACAO", "DESCRICAO_SITUACAO", "ZELOR_FIN.SITUACAO_CLIENTE", "DESCRICAO", "CODIGO_SITUACAO");
+}
+
+void TF_Entidade2_Cliente::dbeRegiaoExit(TObject*) {
+  Descreve("SEQUENCIAL_REGIAO_VENDA", "DESCRICAO_REGIAO", "ZELOR_FIN.REGIAO_VENDA", "NOME", "SEQUENCIAL_REGIAO_VENDA");
+}
+
+void TF_Entidade2_Cliente::dbeSetorEntregaExit(TObject*) {
+  Descreve("CODIGO_SETOR_ENTREGA", "DESCRICAO_SETOR_ENTREGA", "ZELOR_VEN.SETOR_ENTREGA", "DESCRICAO",
+           "CODIGO_SETOR_ENTREGA");
+}
+
+void TF_Entidade2_Cliente::dbeTipoCadastroExit(TObject*) {
+  Descreve("CODIGO_TIPO_CADASTRO", "DESCRICAO_TIPO_CADASTRO", "ZELOR_FIN.TIPO_CADASTRO", "DESCRICAO", "CODIGO");
 }
 
 void TF_Entidade2_Cliente::edtRotaExit(TObject*) {

@@ -101,6 +101,7 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   TDBEdit* dbeCGCMatriz;
   TLabel* lbInscricaoMunicipal;
   TDBEdit* dbeInscricaoMunicipal;
+  TDBEdit* dbeSetorEntrega;
   TDBEdit* dbeTipoCadastro;
   TDBEdit* dbeConta;
   TDBEdit* dbeLimiteCredito;
@@ -208,6 +209,9 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   bool ValidaCEPCobranca(const std::string& CEP);
   void dbeCEPExit(TObject* Sender);
   void dbeSituacaoExit(TObject* Sender);
+  void dbeRegiaoExit(TObject* Sender);
+  void dbeSetorEntregaExit(TObject* Sender);
+  void dbeTipoCadastroExit(TObject* Sender);
   void edtRotaExit(TObject* Sender);
   // Coordinates: digits, a "-" only into an empty edit, one "."; copy, paste, cut pass.
   static void FiltraTeclaCoordenada(const std::string& Texto, char16_t& Key);
@@ -254,6 +258,8 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   bool EmEdicao() const;
   // Opens a child list of the customer by its CODIGO_CLIENTE.
   void AbrePorCliente(TQuery* q);
+  // The description of a code typed on Dados pessoais; empty for an unknown code.
+  void Descreve(const char* campo, const char* descricao, const char* tabela, const char* coluna, const char* chave);
 
  private:
   void qryClienteAfterOpen(TDataSet& DataSet);

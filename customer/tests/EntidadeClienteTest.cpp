@@ -836,6 +836,36 @@ TEST_F(EntidadeCliente, LinhaDeProdutoComSIFRecusadosGravadosNaHora) {
             1);
 }
 
+TEST_F(EntidadeCliente, CodigosDosDadosPessoaisMostramSuaDescricao) {
+  Exec("INSERT INTO ZELOR_FIN.REGIAO_VENDA (SEQUENCIAL_REGIAO_VENDA, NOME) VALUES (3, 'Sul'); "
+       "INSERT INTO ZELOR_VEN.SETOR_ENTREGA (ID_SETOR_ENTREGA, CODIGO_SETOR_ENTREGA, DESCRICAO) VALUES (8, 80, 'Centro'); "
+       "COMMIT");
+  struct Caso {
+    const char* campo;
+    const char* valor;
+    const char* descricao;
+    const char* esperado;
+    void (TF_Entidade2_Cliente::*saida)(TObject*);
+  };
+  const Caso casos[] = {
+      {"SEQUENCIAL_REGIAO_VENDA", "3", "DESCRICAO_REGIAO", "Sul", &TF_Entidade2_Cliente::dbeRegiaoExit},
+      {"SEQUENCIAL_REGIAO_VENDA", "99", "DESCRICAO_REGIAO", "", &TF_Entidade2_Cliente::dbeRegiaoExit},
+      {"CODIGO_SITUACAO", "1", "DESCRICAO_SITUACAO", "Ativo", &TF_Entidade2_Cliente::dbeSituacaoExit},
+      {"CODIGO_SETOR_ENTREGA", "80", "DESCRICAO_SETOR_ENTREGA", "Centro", &TF_Entidade2_Cliente::dbeSetorEntregaExit},
+      {"CODIGO_TIPO_CADASTRO", "2", "DESCRICAO_TIPO_CADASTRO", "Atacado", &TF_Entidade2_Cliente::dbeTipoCadastroExit},
+  };
+  TF_Entidade2_Cliente& f = Registro(1);
+  f.FormShow(&f);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.campo) + "=" + c.valor);
+    Campo(f, c.descricao).SetAsString("antiga");
+    Campo(f, c.campo).SetAsString(c.valor);
+    (f.*c.saida)(&f);
+    EXPECT_EQ(Campo(f, c.descricao).AsString(), c.esperado);
+  }
+  f.qryCliente->Cancel();
+}
+
 // A stored attachment name is outside input: only its last part, cleaned,
 // names the temporary file, and nothing lands outside the temporary folder.
 TEST(EntidadeClienteAnexo, GravaSoNaPastaTemporariaPeloUltimoNome) {
