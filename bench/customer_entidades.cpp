@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Drain.h"
+#include "QueryDireta.h"
 #include "customer/U_Entidade2.h"
 #include "erpdb/Erpdb.h"
 #include "platform/db/DBTables.h"
@@ -53,22 +54,10 @@ Data& Shared() {
 void Direto(benchmark::State& state, TQuery& q) {
   Data& d = Shared();
   auto& impl = static_cast<oracle::SessionImpl&>(*d.db.session);
-  oracle::PreparedPtr p = impl.Translate(q.SQL().Text());
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v3(impl.Handle(), p->sqliteText.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+  sqlite3_stmt* st = PreparaDireto(impl, q);
+  if (!st) {
     state.SkipWithError(sqlite3_errmsg(impl.Handle()));
     return;
-  }
-  for (int i = 1; i <= sqlite3_bind_parameter_count(st); ++i) {
-    std::string nome = i <= static_cast<int>(p->paramNames.size()) ? p->paramNames[i - 1] : "";
-    if (nome.empty() && sqlite3_bind_parameter_name(st, i)) nome = sqlite3_bind_parameter_name(st, i) + 1;
-    TParam* param = q.Params().FindParam(nome);
-    if (!param || param->IsNull())
-      sqlite3_bind_null(st, i);
-    else if (param->DataType == ftString)
-      sqlite3_bind_text(st, i, param->AsString().c_str(), -1, SQLITE_TRANSIENT);
-    else
-      sqlite3_bind_double(st, i, param->AsFloat());
   }
   int64_t n = 0;
   for (auto _ : state) n += DrainDirect(st);

@@ -9,6 +9,7 @@
 
 #include "customer/GradeColunas.h"
 #include "customer/U_Cheque.h"
+#include "customer/U_Entidade2_Cliente.h"
 #include "customer/U_Historico_Cliente.h"
 #include "customer/U_Consulta_Titulo_Receber_Comentarios_Historico.h"
 #include "customer/U_Grafico_Pedido.h"
@@ -1031,9 +1032,11 @@ void TF_Historico_Cliente_Detalhe::bt_GraficoClick(TObject*) {
   }
 }
 
-// The party registry of the customer opens from the registry screens; until
-// they are part of this library the button has nothing to show.
-void TF_Historico_Cliente_Detalhe::SpeedButton1Click(TObject*) {}
+// The customer's registry, shown read-only.
+void TF_Historico_Cliente_Detalhe::SpeedButton1Click(TObject*) {
+  if (!MainTable || !MainTable->Active() || MainTable->IsEmpty()) return;
+  entidade::ConsultaCliente(this, MainTable->FieldByName("ID_ENTIDADE").AsInteger());
+}
 
 void TF_Historico_Cliente_Detalhe::b_analiseClick(TObject*) {
   if (!MainTable || !MainTable->Active() || MainTable->IsEmpty()) return;

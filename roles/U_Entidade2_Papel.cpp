@@ -1,8 +1,8 @@
 #include "roles/U_Entidade2_Papel.h"
 
+#include "customer/U_Entidade2_Cliente.h"
 #include "platform/db/DBTables.h"
 #include "roles/U_Entidade2_AssessorPecuario.h"
-#include "roles/U_Entidade2_ClientePapel.h"
 #include "roles/U_Entidade2_Cooperado.h"
 #include "roles/U_Entidade2_Detalhe_Funcionario_Empresa.h"
 #include "roles/U_Entidade2_Fornecedor.h"
@@ -79,7 +79,8 @@ void TF_Entidade2_Papel::GravaRelacionamento() {
 void RegistraTelasPapeis() {
   auto tela = [](const char* nome, auto fabrica) { entidade::RegistraTela(nome, fabrica); };
   tela("TF_Entidade2_AssessorPecuario", [](TComponent* o) -> TForm* { return ui::Create<TF_Entidade2_AssessorPecuario>(o); });
-  tela("TF_Entidade2_Cliente", [](TComponent* o) -> TForm* { return ui::Create<TF_Entidade2_ClientePapel>(o); });
+  tela("TF_Entidade2_Cliente",
+       [](TComponent* o) -> TForm* { return ui::Create<TF_Entidade2_Cliente>(o, &F_Entidade2_Cliente); });
   tela("TF_Entidade2_Cooperado", [](TComponent* o) -> TForm* { return ui::Create<TF_Entidade2_Cooperado>(o); });
   tela("TF_Entidade2_Fornecedor", [](TComponent* o) -> TForm* { return ui::Create<TF_Entidade2_Fornecedor>(o); });
   tela("TF_Entidade2_Funcionario", [](TComponent* o) -> TForm* { return ui::Create<TF_Entidade2_Funcionario>(o); });

@@ -81,10 +81,10 @@ INSERT INTO ZELOR_FIN.REGIAO_REPRESENTANTE (CODIGO_REPRESENTANTE, SEQUENCIAL_REG
     Cliente(3, "Casa de Carnes 50%", 10, 1);
     Cliente(4, "Frigo -- Sul /* x */", 10, 1);
     Cliente(5, "Sem Situação", 10, 7);  // no valid situation: never listed
-    Agente("A", 1, 100);
-    Agente("B", 2, 200);
-    Agente("C", 4, 100);
-    Agente("D", 5, 100);
+    Agente("1", 1, 100);
+    Agente("2", 2, 200);
+    Agente("3", 4, 100);
+    Agente("4", 5, 100);
     // Two rows on the latest day: the greater id (unblocked) counts.
     Bloqueio(1, 1, "-3", "B", "2");
     Bloqueio(2, 1, "-3", "D", "0");

@@ -42,7 +42,8 @@ TEST_F(DemoDatabase, BuildsAndReopensWithItsRows) {
   EXPECT_EQ(s->Scalar("SELECT calculo_faturamento FROM ZELOR.CONFIG_ZELOR").text, "METODO_A");
   EXPECT_EQ(Number(s->Scalar("SELECT COUNT(*) FROM ZELOR_FIN.CLIENTE C, ZELOR_VEN.ENTIDADE E "
                              "WHERE C.ID_ENTIDADE = E.ID_ENTIDADE")),
-            8);  // three customers, the group's SUFRAMA and foreign ones, the two branches of a network, an inactive one
+            9);  // three customers, the group's SUFRAMA and foreign ones, the two branches of a network, an inactive
+                 // one and the customer with every registry list filled
   EXPECT_EQ(s->Scalar("SELECT NOME FROM ZELOR_RH.FUNCIONARIO WHERE TRIM(USERNAME) = TRIM(USER)").text,
             "Usuário de Demonstração");
   // The keys drawn for the demo rows are behind the sequences: a new party gets a free key.

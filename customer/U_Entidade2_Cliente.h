@@ -1,0 +1,296 @@
+#pragma once
+// The customer registry: the party's one row of ZELOR_FIN.CLIENTE and its
+// child lists. It is opened over a prepared party editor (F_Entidade2_Detalhe)
+// and applies into that editor's open transaction; it never commits.
+#include <string>
+
+#include "customer/U_Entidade2_Detalhe.h"
+#include "framework/C_DetailGrid2.h"
+#include "platform/db/DBTables.h"
+#include "platform/ui/DBCtrls.h"
+#include "platform/ui/DBGrids.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/StdCtrls.h"
+
+class TF_Entidade2_Cliente_Proprietario;
+class TF_Entidade2_Cliente_Agente;
+class TF_Entidade2_Cliente_Informacao;
+class TF_Entidade2_Cliente_Dependente;
+
+class TF_Entidade2_Cliente : public TF_DetailGrid2 {
+ public:
+  explicit TF_Entidade2_Cliente(TComponent* owner);
+  ~TF_Entidade2_Cliente() override;
+
+  TQuery* qryCliente;
+  TUpdateSQL* upd_Cliente;
+  TDataSource* dsCliente;
+  TQuery* qryLocalEntrega;
+  TUpdateSQL* updLocalEntrega;
+  TDataSource* dsLocalEntrega;
+  TQuery* qryGrupoCliente;
+  TDataSource* dsGrupoCliente;
+  TQuery* Q_Bloqueio;
+  TDataSource* DS_Bloqueio;
+  TQuery* Q_ValidaPanel;
+  TQuery* Q_ParametrosVenda;
+  TQuery* qryMatriz;
+  TDataSource* dsMatriz;
+  TQuery* qryFilial;
+  TDataSource* dsFilial;
+  TQuery* qryCEP;
+  TQuery* qryCidade;
+  TQuery* Q_Entidade2_Proprietario;
+  TUpdateSQL* UPD_Entidade2_Proprietario;
+  TDataSource* DS_Entidade2_Proprietario;
+  TQuery* Q_Dependentes;
+  TUpdateSQL* UPD_Dependentes;
+  TDataSource* DS_Dependentes;
+  TQuery* Q_Entidade2_Fornecedor;
+  TDataSource* DS_Entidade2_Fornecedor;
+  TQuery* Q_Entidade2_Informacao;
+  TUpdateSQL* UPD_Entidade2_Informacao;
+  TDataSource* DS_Entidade2_Informacao;
+  TQuery* Q_Ocorrencia;
+  TUpdateSQL* UPD_Ocorrencia;
+  TDataSource* DS_Ocorrencia;
+  TQuery* Q_Cliente_Linha;
+  TUpdateSQL* UPD_Cliente_Linha;
+  TDataSource* DS_Cliente_Linha;
+  TQuery* Q_RestricaoSIFCliente;
+  TUpdateSQL* UPD_RestricaoSIFCliente;
+  TDataSource* DS_RestricaoSIFCliente;
+  TQuery* Q_Instrucao_Cliente;
+  TUpdateSQL* UPD_Instrucao_Cliente;
+  TDataSource* DS_Instrucao_Cliente;
+  TQuery* Q_Especie_Cobranca;
+  TUpdateSQL* UPD_Especie_Cobranca;
+  TDataSource* DS_Especie_Cobranca;
+  TQuery* Q_ClienteRepresentante;
+  TUpdateSQL* UPD_ClienteRepresentante;
+  TDataSource* DS_ClienteRepresentante;
+
+  TPageControl* PageControl1;
+  TTabSheet* tsDadosPessoais;
+  TTabSheet* tsEnderecos;
+  TTabSheet* tsCredito;
+  TTabSheet* tsPreferencias;
+  TTabSheet* tsRede;
+  TTabSheet* tsAgentes;
+  TTabSheet* tsFamiliaGrupo;
+  TTabSheet* tsOcorrencias;
+  TTabSheet* tsBloqueios;
+  TTabSheet* tsObservacoes;
+  TTabSheet* tsDependentes;
+  TTabSheet* tsInformacoes;
+  TTabSheet* tsECF;
+  TTabSheet* tsPropriedadesRurais;
+
+  // Dados pessoais
+  TLabel* lbCGC;
+  TDBEdit* dbeCGC;
+  TDBEdit* dbeRegiao;
+  TSpeedButton* sbRegiao;
+  TButton* btnCadastraRegiao;
+  TLabel* lbSituacao;
+  TDBEdit* dbeSituacao;
+  TSpeedButton* sbSituacao;
+  TButton* btnCadastraSituacao;
+  TDBEdit* dbeDescricaoSituacao;
+  TDBEdit* dbeSuframa;
+  TDBEdit* dbeCGCMatriz;
+  TLabel* lbInscricaoMunicipal;
+  TDBEdit* dbeInscricaoMunicipal;
+  TDBEdit* dbeSetorEntrega;
+  TDBEdit* dbeTipoCadastro;
+  TDBEdit* dbeConta;
+  TDBEdit* dbeLimiteCredito;
+  TDBCheckBox* dbcIncluirTelemarketing;
+  TButton* btnAnexarArquivo;
+  TDBGrid* grdProprietario;
+  TButton* btnAdicionaProprietario;
+  TButton* btnModificaProprietario;
+  TButton* btnExcluiProprietario;
+  // Endereços
+  TDBEdit* dbeCEPCobranca;
+  TDBEdit* dbeEnderecoCobranca;
+  TDBEdit* dbeNumeroCobranca;
+  TDBEdit* dbeBairroCobranca;
+  TDBEdit* dbeCidadeCobranca;
+  TDBEdit* dbeUFCobranca;
+  TDBEdit* dbePontoReferenciaCobranca;
+  TDBEdit* dbeLatitude;
+  TDBEdit* dbeLongitude;
+  TDBEdit* dbeLatitudeCobranca;
+  TDBEdit* dbeLongitudeCobranca;
+  TDBGrid* grdLocalEntrega;
+  TButton* btnAdicionaLocal;
+  TButton* btnModificaLocal;
+  TButton* btnExcluiLocal;
+  // Preferências and ECF
+  TPageControl* pcPreferencias;
+  TTabSheet* tsEspecieCobranca;
+  TDBGrid* grdEspecieCobranca;
+  TButton* btnAdicionaEspecie;
+  TButton* btnModificaEspecie;
+  TButton* btnExcluiEspecie;
+  TTabSheet* tsLinhaProduto;
+  TDBGrid* grdLinha;
+  TButton* btnAdicionaLinha;
+  TButton* btnModificaLinha;
+  TButton* btnExcluiLinha;
+  TTabSheet* tsInstrucaoCobranca;
+  TDBGrid* grdInstrucao;
+  TButton* btnAdicionaInstrucao;
+  TButton* btnModificaInstrucao;
+  TButton* btnExcluiInstrucao;
+  TDBCheckBox* dbcIncluirTaxaAdicional;
+  TDBCheckBox* dbcExportarModuloPDV;
+  TDBMemo* dbmHorarioRecebimento;
+  // Dependentes
+  TDBGrid* grdDependentes;
+  TButton* btnAdicionaDependente;
+  TButton* btnModificaDependente;
+  TButton* btnExcluiDependente;
+  // Informações
+  TDBGrid* grdFornecedores;
+  TDBGrid* grdInformacoes;
+  TButton* btnAdicionaInformacao;
+  TButton* btnModificaInformacao;
+  TButton* btnExcluiInformacao;
+  // Ocorrências
+  TDBGrid* grdOcorrencia;
+  TButton* btnAdicionaOcorrencia;
+  TButton* btnModificaOcorrencia;
+  TButton* btnExcluiOcorrencia;
+  TButton* btnAbrirAnexo;
+  // Família/Grupo
+  TDBGrid* grdFamiliaGrupo;
+  TButton* btnAdicionaGrupo;
+  TButton* btnModificaGrupo;
+  TButton* btnExcluiGrupo;
+  // Agentes de Vendas
+  TDBGrid* grdAgentes;
+  TButton* btnAdicionaAgente;
+  TButton* btnModificaAgente;
+  TButton* btnExcluiAgente;
+  TButton* btnDetalhesAgente;
+  // Rede, Bloqueios, Observações
+  TDBGrid* grdRede;
+  TDBGrid* grdBloqueio;
+  TDBMemo* dbmObservacao;
+
+  std::string MASK_CNPJ;
+  std::string MASK_CPF;
+  bool inserindoNovo = false;
+  double vIdTipoAtendimentoOld = 0;
+  double vCodigoTipoClienteOld = 0;
+  std::string GuardaValorCredito;
+  bool SolicitouAlteracaoCredito = false;
+  double old_percentual = 0;
+  TF_Entidade2_Cliente_Proprietario* F_Proprietario = nullptr;
+  TF_Entidade2_Cliente_Agente* F_Agente = nullptr;
+  TF_Entidade2_Cliente_Informacao* F_Informacao = nullptr;
+  TF_Entidade2_Cliente_Dependente* F_Dependente = nullptr;
+
+  void FormCreate(TObject* Sender) override;
+  void FormShow(TObject* Sender) override;
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
+  void FormClose(TObject* Sender, TCloseAction& Action) override;
+  void FormDestroy(TObject* Sender);
+  void B_GravaClick(TObject* Sender) override;
+  void B_SairClick(TObject* Sender) override;
+  void PageControl1Change(TObject* Sender);
+
+  bool GravaDadosCliente();
+  void AjustaEdicaoSituacao(double IdEntidade);
+  bool PermiteAlterarRegiaoVenda();
+  bool ValidaCNPJMatriz();
+  bool ValidaCEPCobranca(const std::string& CEP);
+  void dbeCEPExit(TObject* Sender);
+  void dbeSituacaoExit(TObject* Sender);
+  void dbeRegiaoExit(TObject* Sender);
+  void dbeSetorEntregaExit(TObject* Sender);
+  void dbeTipoCadastroExit(TObject* Sender);
+  void edtRotaExit(TObject* Sender);
+  // Coordinates: digits, a "-" only into an empty edit, one "."; copy, paste, cut pass.
+  static void FiltraTeclaCoordenada(const std::string& Texto, char16_t& Key);
+  void dbeCoordenadaKeyPress(TObject* Sender, char16_t& Key);
+  void btnAnexarArquivoClick(TObject* Sender);
+  void btnAdicionaDependenteClick(TObject* Sender);
+  void btnModificaDependenteClick(TObject* Sender);
+  void btnExcluiDependenteClick(TObject* Sender);
+  void btnAdicionaInformacaoClick(TObject* Sender);
+  void btnModificaInformacaoClick(TObject* Sender);
+  void btnExcluiInformacaoClick(TObject* Sender);
+  // The information type admits only its listed values.
+  bool TipoInformacaoRestrito(const Variant& idTipo);
+  // One handler for the three occurrence buttons.
+  void BotaoOcorrenciaClick(TObject* Sender);
+  void btnAbrirAnexoClick(TObject* Sender);
+  void btnAdicionaProprietarioClick(TObject* Sender);
+  void btnModificaProprietarioClick(TObject* Sender);
+  void btnExcluiProprietarioClick(TObject* Sender);
+  void btnAdicionaLinhaClick(TObject* Sender);
+  void btnModificaLinhaClick(TObject* Sender);
+  void btnExcluiLinhaClick(TObject* Sender);
+  // One handler for the three instruction buttons.
+  void BotaoInstrucaoClick(TObject* Sender);
+  // One handler for the three species buttons.
+  void BotaoEspecieClick(TObject* Sender);
+  // False (after its warning) when more than one species is the default.
+  bool ValidaEspeciePadraoUnica();
+  void btnAdicionaGrupoClick(TObject* Sender);
+  void btnModificaGrupoClick(TObject* Sender);
+  void btnExcluiGrupoClick(TObject* Sender);
+  // Reopens the family/group list on that row, or on the last one.
+  void AtualizaGridFamiliaGrupo(int CCliente, int CFamilia, int CGrupo);
+  void btnAdicionaAgenteClick(TObject* Sender);
+  void btnModificaAgenteClick(TObject* Sender);
+  void btnExcluiAgenteClick(TObject* Sender);
+  void btnDetalhesAgenteClick(TObject* Sender);
+  // Reactivates the removed link of that customer and agent while a link is
+  // being added; true when it did.
+  bool AtualizaDataExclusaoAgente(double p_codigo_cliente, double p_codigo_representante);
+  void btnAdicionaLocalClick(TObject* Sender);
+  void btnModificaLocalClick(TObject* Sender);
+  void btnExcluiLocalClick(TObject* Sender);
+  bool EmEdicao() const;
+  // Opens a child list of the customer by its CODIGO_CLIENTE.
+  void AbrePorCliente(TQuery* q);
+  // The description of a code typed on Dados pessoais; empty for an unknown code.
+  void Descreve(const char* campo, const char* descricao, const char* tabela, const char* coluna, const char* chave);
+
+ private:
+  void qryClienteAfterOpen(TDataSet& DataSet);
+  void qryClienteAfterInsert(TDataSet& DataSet);
+  void qryClienteBeforePost(TDataSet& DataSet);
+  void qryClienteUpdateError(TDataSet& DataSet, EDatabaseError& E, TUpdateKind UpdateKind,
+                             TUpdateAction& UpdateAction);
+  void dsClienteDataChange(TDataSource& Source, TField* Field);
+  void Q_Entidade2_ProprietarioBeforePost(TDataSet& DataSet);
+
+  // Applies and commits the master's cache; a failure puts it back into editing and raises.
+  void AplicaCliente();
+  void AbreFilhos();
+  std::string Config(const char* coluna) const;
+  bool Foca(TWinControl* c);
+  bool regiaoPermitida_ = true;
+  std::string matrizLida_;
+};
+
+extern TF_Entidade2_Cliente* F_Entidade2_Cliente;
+
+namespace entidade {
+// The save of the registry's dialogs that commit nothing: apply the list's
+// cache into the open transaction; on failure the row returns to editing.
+void AplicaNaTransacao(TQuery* q);
+// Their close question while the row is being edited: Yes saves, No drops
+// the row (and what a refused save left in the cache), Cancel stays.
+void PerguntaAoFechar(TQuery* q, bool& CanClose);
+// The customer registry of party `idEntidade` for reading only, as the credit
+// detail shows it: over a party list and a party editor of its own, every
+// control off, and whatever was applied rolled back afterwards. An unknown
+// party shows the registry of party 0.
+void ConsultaCliente(TComponent* owner, int idEntidade);
+}  // namespace entidade
