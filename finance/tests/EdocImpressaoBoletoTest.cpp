@@ -9,6 +9,7 @@
 
 #include "erpdb/Erpdb.h"
 #include "finance/U_EdocImpressaoBoleto.h"
+#include "finance/U_MensagemNossoNumero.h"
 #include "finance/U_ValidacaoHomologacaoBoleto.h"
 #include "framework/Rotinas.h"
 #include "framework/U_Library.h"
@@ -102,6 +103,23 @@ TEST_F(EdocBoleto, ARunStoresOneSlipPerTitleWithAValidTypedLineAndReusesThemUnle
   ASSERT_TRUE(Gera(f, true));
   EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_FIN.TITULO_RECEBER_BOLETO"), 6);
   EXPECT_EQ(Texto("SELECT NUMERO_TITULO_BANCO FROM ZELOR_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 1"), numero);
+  ui.Verify();
+}
+
+// An account at the end of its range of own numbers is warned of, and the
+// slip is made all the same.
+TEST_F(EdocBoleto, AnAccountAtTheEndOfItsRangeWarnsAndStillMakesTheSlip) {
+  Sql("UPDATE ZELOR_FIN.CONTA_CORRENTE SET NOSSO_NUMERO_FIM = 1 WHERE SEQUENCIAL_CONTA_CORRENTE = 5");
+  ui::testing::Session ui;
+  TF_eDocImpressaoBoleto f(nullptr);
+  f.Imprimir = 0;
+  Chaves({1});
+  ui.ExpectModal<TF_MensagemNossoNumero>([&](TF_MensagemNossoNumero& m) {
+    EXPECT_EQ(m.lblMensagem->Caption().rfind("A faixa de nosso-número acabou!", 0), 0u) << m.lblMensagem->Caption();
+    ui::testing::Click(m.B_Sair);
+  });
+  ASSERT_TRUE(Gera(f));
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_FIN.TITULO_RECEBER_BOLETO"), 1);
   ui.Verify();
 }
 
