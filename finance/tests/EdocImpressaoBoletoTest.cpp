@@ -3,6 +3,7 @@
 // slips.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -28,6 +29,13 @@ const unsigned kAviso = MB_OK | MB_ICONWARNING;
 class EdocBoleto : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The slips and their merged file go to the user's temporary folder:
+    // one of this process's own, as the cases run side by side.
+    if (pasta_.empty()) {
+      pasta_ = ::testing::TempDir() + "edoc-boleto-" + std::to_string(getpid());
+      std::filesystem::create_directories(pasta_);
+      setenv("TMPDIR", pasta_.c_str(), 1);
+    }
     setenv("ZELOR_SCRAMBLE_KEY", "chave-de-teste-com-quarenta-e-sete-caracteres!!", 1);
     setenv("ZELOR_OPEN_COMMAND", "true", 1);
     setenv("ZELOR_PRINT_COMMAND", "true", 1);
@@ -70,8 +78,14 @@ INSERT INTO ZELOR_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, TIPO_P
     return f.GerarBoleto("M", operacao, opcao, EncodeDate(2027, 1, 15), "teste", regerar, false, false);
   }
 
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(pasta_, ec);
+  }
+
   erpdb::TestDatabase db_;
   std::unique_ptr<TDatabase> base_;
+  std::string pasta_;
 };
 
 TEST_F(EdocBoleto, ARunStoresOneSlipPerTitleWithAValidTypedLineAndReusesThemUnlessRegenerating) {
