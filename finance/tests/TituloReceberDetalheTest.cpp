@@ -520,6 +520,10 @@ UPDATE ZELOR_FIN.TITULO_RECEBER SET DATA_VENCIMENTO_ORIGINAL = DATE '2030-01-10'
       t::Click(v.B_OK);
     });
     t::DblClick(e.DBGrid2);
+    Sql("UPDATE ZELOR_RH.FUNCIONARIO SET PERMITE_EXCLUIR_INSTRUCOES = 1");
+    s.ExpectMessage(mtConfirmation, "Deseja excluir registro?", Buttons({mbYes, mbNo})).Answer(mrYes);
+    t::Click(e.b_del_instrucao);
+    EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.INSTRUCAO_TITULO WHERE SEQUENCIAL_TITULO_RECEBER = 5"), 0);
 
     t::ChooseTab(e.PageControl1, e.TabSheet6);
     s.ExpectModal<TF_Acompanhamento_Titulo_Receber>([&](TF_Acompanhamento_Titulo_Receber& c) {
