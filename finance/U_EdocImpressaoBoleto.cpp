@@ -7,6 +7,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "finance/U_MensagemNossoNumero.h"
 #include "finance/U_PlugBoleto.h"
 #include "finance/U_Rel_DivergenciaHomologacao.h"
 #include "finance/U_ValidacaoHomologacaoBoleto.h"
@@ -965,7 +966,7 @@ bool TF_eDocImpressaoBoleto::GerarNotificacaoEnvioBoleto(double SequencialTitulo
   return notify.notificar(&lista);
 }
 
-void TF_eDocImpressaoBoleto::VerificaFaixa(double, double) {}
+void TF_eDocImpressaoBoleto::VerificaFaixa(double Banco, double Conta) { VerificaFaixaNossoNumero(Banco, Conta); }
 
 // ---------------------------------------------------------------- automation component
 

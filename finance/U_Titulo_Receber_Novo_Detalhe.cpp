@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "finance/U_GerarParcelasContasReceber.h"
 #include "finance/U_Titulo_Receber_Novo.h"
+#include "finance/U_Titulo_Receber_Novo_Detalhe_Boleto_Complementar.h"
+#include "finance/U_Titulo_Receber_Novo_Detalhe_Instrucao.h"
 #include "framework/U_Library.h"
 #include "framework/U_LibraryDB.h"
 #include "framework/U_PesquisaGlobal.h"
@@ -638,6 +641,46 @@ SELECT I.SEQUENCIAL_CONVERSAO
         OR C.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM ZELOR_FIS.FILIAL F WHERE F.CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA)))");
 
   FirstTabField = DBEdit11;
+  LigaDialogos();
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::LigaDialogos() {
+  using D = TF_Titulo_Receber_Novo_Detalhe;
+  AbreDialogoInstrucao = [](D& ed, char modo) {
+    std::unique_ptr<TF_Titulo_Receber_Novo_Detalhe_Instrucao> d(
+        new TF_Titulo_Receber_Novo_Detalhe_Instrucao(&ed, ed.DSQ_Instrucao_Titulo));
+    d->AfterConstruction();
+    // Every saved instruction may have changed the title: its row is read again in the same transaction.
+    d->OnCommit = [&ed](bool exclusao) { ed.RecarregaTituloReceber(exclusao); };
+    if (modo == 'N') d->NovoRegistro(ed.Q_Instrucao);
+    else if (modo == 'A') d->AlteraRegistro(ed.Q_Instrucao);
+    else if (modo == 'E') d->ExcluiRegistro(ed.Q_Instrucao);
+  };
+  AbreDialogoComentario = [](D& ed, char modo) {
+    std::unique_ptr<TF_Acompanhamento_Titulo_Receber> d(new TF_Acompanhamento_Titulo_Receber(&ed, ed.DS_Comentario));
+    d->AfterConstruction();
+    if (modo == 'N') d->NovoRegistro(ed.Q_Comentario);
+    else if (modo == 'A') d->AlteraRegistro(ed.Q_Comentario);
+    else if (modo == 'E') d->ExcluiRegistro(ed.Q_Comentario, true, 0);
+  };
+  MostraObservacaoInstrucao = [](D& ed) {
+    std::unique_ptr<TF_Titulo_Receber_Novo_Observacao_Instrucao> v(
+        new TF_Titulo_Receber_Novo_Observacao_Instrucao(&ed, ed.DSQ_Instrucao_Titulo));
+    v->AfterConstruction();
+    v->DBMemo1->SetReadOnly(true);
+    v->ShowModal();
+  };
+  AbreDialogoParcelas = [](D& ed) -> double {
+    TQuery& t = *ed.MainTable;
+    std::unique_ptr<TF_GerarParcelasContasReceber> d(
+        ui::Create<TF_GerarParcelasContasReceber>(&ed, &F_GerarParcelasContasReceber));
+    d->Label_Data_Inicial->SetCaption(DateToStr(t.FieldByName("DATA_VENCIMENTO_ORIGINAL").AsDateTime()));
+    d->Label_Valor_Parcela->SetCaption(FormatFloat("##,###,##0.00", t.FieldByName("VALOR").AsFloat()));
+    d->Edit_Parcelas->SetText("1");
+    d->RadioGroup_Prazo->SetItemIndex(1);
+    d->ShowModal();
+    return d->v_new_sequencial;
+  };
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::FormCreate(TObject* Sender) {

@@ -197,8 +197,9 @@ class TF_Titulo_Receber_Novo_Detalhe : public TF_DetailGrid2 {
   TQuery* Q_ParametrosVenda;
   TQuery* Q_ContaContabil;
 
-  // Opens the instruction dialog over Q_Instrucao (new, change, delete);
-  // the dialog's unit wires it.
+  // Opens the instruction dialog over Q_Instrucao (new, change, delete).
+  // The four dialog hooks open the dialogs of their own units; a test may
+  // put its own in their place.
   std::function<void(TF_Titulo_Receber_Novo_Detalhe&, char)> AbreDialogoInstrucao;
   // Opens the follow-up dialog over Q_Comentario (new, change, delete).
   std::function<void(TF_Titulo_Receber_Novo_Detalhe&, char)> AbreDialogoComentario;
@@ -273,6 +274,7 @@ class TF_Titulo_Receber_Novo_Detalhe : public TF_DetailGrid2 {
   void DesabilitaComponentes(TComponent* Form);
   // Re-reads the list's current title into its row without writing it back.
   void RecarregaTituloReceber(bool Exclusao);
+  void LigaDialogos();
 
   // Instructions, comments and observations.
   void Q_InstrucaoBeforeOpen(TDataSet& DataSet);

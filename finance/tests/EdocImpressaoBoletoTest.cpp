@@ -3,12 +3,14 @@
 // slips.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 
 #include "erpdb/Erpdb.h"
 #include "finance/U_EdocImpressaoBoleto.h"
+#include "finance/U_MensagemNossoNumero.h"
 #include "finance/U_ValidacaoHomologacaoBoleto.h"
 #include "framework/Rotinas.h"
 #include "framework/U_Library.h"
@@ -27,6 +29,13 @@ const unsigned kAviso = MB_OK | MB_ICONWARNING;
 class EdocBoleto : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The slips and their merged file go to the user's temporary folder:
+    // one of this process's own, as the cases run side by side.
+    if (pasta_.empty()) {
+      pasta_ = ::testing::TempDir() + "edoc-boleto-" + std::to_string(getpid());
+      std::filesystem::create_directories(pasta_);
+      setenv("TMPDIR", pasta_.c_str(), 1);
+    }
     setenv("ZELOR_SCRAMBLE_KEY", "chave-de-teste-com-quarenta-e-sete-caracteres!!", 1);
     setenv("ZELOR_OPEN_COMMAND", "true", 1);
     setenv("ZELOR_PRINT_COMMAND", "true", 1);
@@ -69,8 +78,14 @@ INSERT INTO ZELOR_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, TIPO_P
     return f.GerarBoleto("M", operacao, opcao, EncodeDate(2027, 1, 15), "teste", regerar, false, false);
   }
 
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(pasta_, ec);
+  }
+
   erpdb::TestDatabase db_;
   std::unique_ptr<TDatabase> base_;
+  std::string pasta_;
 };
 
 TEST_F(EdocBoleto, ARunStoresOneSlipPerTitleWithAValidTypedLineAndReusesThemUnlessRegenerating) {
@@ -102,6 +117,23 @@ TEST_F(EdocBoleto, ARunStoresOneSlipPerTitleWithAValidTypedLineAndReusesThemUnle
   ASSERT_TRUE(Gera(f, true));
   EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_FIN.TITULO_RECEBER_BOLETO"), 6);
   EXPECT_EQ(Texto("SELECT NUMERO_TITULO_BANCO FROM ZELOR_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 1"), numero);
+  ui.Verify();
+}
+
+// An account at the end of its range of own numbers is warned of, and the
+// slip is made all the same.
+TEST_F(EdocBoleto, AnAccountAtTheEndOfItsRangeWarnsAndStillMakesTheSlip) {
+  Sql("UPDATE ZELOR_FIN.CONTA_CORRENTE SET NOSSO_NUMERO_FIM = 1 WHERE SEQUENCIAL_CONTA_CORRENTE = 5");
+  ui::testing::Session ui;
+  TF_eDocImpressaoBoleto f(nullptr);
+  f.Imprimir = 0;
+  Chaves({1});
+  ui.ExpectModal<TF_MensagemNossoNumero>([&](TF_MensagemNossoNumero& m) {
+    EXPECT_EQ(m.lblMensagem->Caption().rfind("A faixa de nosso-número acabou!", 0), 0u) << m.lblMensagem->Caption();
+    ui::testing::Click(m.B_Sair);
+  });
+  ASSERT_TRUE(Gera(f));
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_FIN.TITULO_RECEBER_BOLETO"), 1);
   ui.Verify();
 }
 

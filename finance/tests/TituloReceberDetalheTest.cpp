@@ -12,8 +12,11 @@
 #include <string>
 
 #include "erpdb/Erpdb.h"
+#include "finance/U_GerarParcelasContasReceber.h"
 #include "finance/U_Titulo_Receber_Novo.h"
 #include "finance/U_Titulo_Receber_Novo_Detalhe.h"
+#include "finance/U_Titulo_Receber_Novo_Detalhe_Boleto_Complementar.h"
+#include "finance/U_Titulo_Receber_Novo_Detalhe_Instrucao.h"
 #include "framework/C_DetailGridBase.h"
 #include "framework/U_PesquisaGlobal.h"
 #include "framework/tests/DataBase.h"
@@ -482,6 +485,70 @@ SELECT 4, 5, 4, DATE '2026-01-04', DATE '2026-01-04', NULL FROM DUAL;
     i.Post();
     EXPECT_EQ(i.FieldByName("OBSERVACAO_MOSTRAR").AsString(), "Protestar em 5 dias");
     i.CancelUpdates();
+  });
+  s.Verify();
+}
+
+// The tabs' buttons open the dialogs of their units; a saved instruction
+// reads the title again, and the instalments come back as the list's row.
+TEST_F(TituloReceberDetalhe, ButtonsOpenTheirDialogs) {
+  db_.database->RunScript(*db_.session, R"(
+INSERT INTO ZELOR_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, COMPLEMENTO, VISIVEL_TITULO_RECEBER)
+VALUES (2, 'Protestar', '0', 1);
+UPDATE ZELOR_FIN.TITULO_RECEBER SET DATA_VENCIMENTO_ORIGINAL = DATE '2030-01-10' WHERE SEQUENCIAL_TITULO_RECEBER = 5;
+)", "dialogos");
+  lista_->B_PesquisaClick(nullptr);
+  namespace t = ui::testing;
+  t::Session s;
+  Abre(s, 5, [&](TF_Titulo_Receber_Novo_Detalhe& e) {
+    t::ChooseTab(e.PageControl1, e.TabSheet5);
+    s.ExpectModal<TF_Titulo_Receber_Novo_Detalhe_Instrucao>([&](TF_Titulo_Receber_Novo_Detalhe_Instrucao& d) {
+      EXPECT_EQ(e.Q_Instrucao->State(), dsInsert);
+      Sql("UPDATE ZELOR_FIN.TITULO_RECEBER SET OBSERVACAO = 'gravado por outro' WHERE SEQUENCIAL_TITULO_RECEBER = 5");
+      t::EnterText(d.DBEdit_Codigo, "2");
+      t::ClickInto(d.DBMemo_Observacao);
+      e.Q_Instrucao->FieldByName("OBSERVACAO").SetAsString("Protestar em 5 dias");
+      t::Click(d.B_Grava);
+      if (d.Visible()) d.Close();
+    });
+    t::Click(e.b_add_instrucao);
+    EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.INSTRUCAO_TITULO WHERE SEQUENCIAL_TITULO_RECEBER = 5"), 1);
+    EXPECT_EQ(Titulos().FieldByName("OBSERVACAO").AsString(), "gravado por outro");
+    ASSERT_FALSE(e.Q_Instrucao->IsEmpty());
+    s.ExpectModal<TF_Titulo_Receber_Novo_Observacao_Instrucao>([&](TF_Titulo_Receber_Novo_Observacao_Instrucao& v) {
+      EXPECT_TRUE(v.DBMemo1->ReadOnly());
+      t::Click(v.B_OK);
+    });
+    t::DblClick(e.DBGrid2);
+    Sql("UPDATE ZELOR_RH.FUNCIONARIO SET PERMITE_EXCLUIR_INSTRUCOES = 1");
+    s.ExpectMessage(mtConfirmation, "Deseja excluir registro?", Buttons({mbYes, mbNo})).Answer(mrYes);
+    t::Click(e.b_del_instrucao);
+    EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.INSTRUCAO_TITULO WHERE SEQUENCIAL_TITULO_RECEBER = 5"), 0);
+
+    t::ChooseTab(e.PageControl1, e.TabSheet6);
+    s.ExpectModal<TF_Acompanhamento_Titulo_Receber>([&](TF_Acompanhamento_Titulo_Receber& c) {
+      EXPECT_EQ(e.Q_Comentario->State(), dsInsert);
+      e.Q_Comentario->FieldByName("COMENTARIO").SetAsString("Cliente promete pagar sexta");
+      t::Click(c.B_Grava);
+      if (c.Visible()) c.Close();
+    });
+    t::Click(e.b_add_adiciona);
+    EXPECT_EQ(Texto("SELECT MAX(COMENTARIO) FROM ZELOR_FIN.COMENTARIO_TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 5"),
+              "Cliente promete pagar sexta");
+
+    s.ExpectModal<TF_GerarParcelasContasReceber>([&](TF_GerarParcelasContasReceber& p) {
+      EXPECT_EQ(p.Label_Data_Inicial->Caption(), "10/01/2030");
+      EXPECT_EQ(p.Edit_Parcelas->Text(), "1");
+      EXPECT_EQ(p.RadioGroup_Prazo->ItemIndex(), 1);
+      s.ExpectMessage(mtInformation, "Confirma a criação das parcelas?", Buttons({mbYes, mbNo})).Answer(mrYes);
+      s.ExpectMessage(mtWarning, "Parcelas geradas com sucesso !", Buttons({mbOK}));
+      t::Click(p.B_OK);
+      t::Click(p.B_Sair);
+    });
+    // The button is on for a new title only; its handler is what opens the dialog.
+    e.b_parcelaClick(e.b_parcela);
+    EXPECT_EQ(Titulos().FieldByName("NUMERO_TITULO").AsString(), "MAN-6");
+    EXPECT_EQ(e.gerou_parcela, 1);
   });
   s.Verify();
 }
