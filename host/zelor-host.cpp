@@ -71,6 +71,9 @@ const char* const kSettings =
     "                        variable is set\n"
     "  ZELOR_ROLE_PASSWORDS  file of ROLE=password lines (mode 0600) for the\n"
     "                        library's own connections\n"
+    "  The printing, outside-service, bank-slip and layout settings (ZELOR_RAW_*,\n"
+    "  ZELOR_HTTP_*, ZELOR_SERVICE_SECRETS, ZELOR_SLIP_*, ZELOR_CRANDEL_*, ...) are\n"
+    "  listed in the README's Settings.\n"
     "\n"
     "Exit status: 0 done; 1 failed (the message says why); 2 bad command line;\n"
     "3 the library ended the run with a silent abort (after its own message).\n";
