@@ -20,7 +20,10 @@ class TF_SEFAZ;
 class TF_CEP;
 class TF_Historico_Entidade;
 
-// The copy of one party row that the role screens take.
+// The copy of one party row that the role screens take. In a namespace of
+// its own: the notification's recipient is a TEntidade too, and the two
+// meet in one library.
+namespace entidade {
 struct TEntidade {
   int32_t ID = 0;
   int32_t CodigoEntidade = 0;
@@ -45,6 +48,8 @@ struct TEntidade {
   std::string Celular;
   TDateTime DataValidade = 0;
 };
+}  // namespace entidade
+using entidade::TEntidade;
 
 // Modes of the company-registry lookup.
 enum TTipoConsulta { Cadastro, Consulta, Pesquisa, ConsultaParcial };
