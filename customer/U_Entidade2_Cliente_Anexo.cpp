@@ -16,10 +16,8 @@ TF_Entidade2_Cliente_Anexo* F_Entidade2_Cliente_Anexo = nullptr;
 
 std::string GravaAnexoTemporario(const std::string& nomeGuardado, const std::vector<uint8_t>& bytes) {
   // The stored name is outside input: only its last part, cleaned, may name the file.
-  std::string nome = nomeGuardado;
-  if (const size_t barra = nome.find_last_of("/\\"); barra != std::string::npos) nome = nome.substr(barra + 1);
-  nome = NomeArquivoValido(nome);
-  if (Trim(nome).empty() || nome == "." || nome == "..") throw Exception("Nome de arquivo inválido: " + nomeGuardado);
+  const std::string nome = NomeArquivoGuardado(nomeGuardado);
+  if (nome.empty()) throw Exception("Nome de arquivo inválido: " + nomeGuardado);
   const std::string caminho = (std::filesystem::path(PastaTemporaria()) / nome).string();
   std::ofstream f(caminho, std::ios::binary | std::ios::trunc);
   f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

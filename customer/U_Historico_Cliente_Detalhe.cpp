@@ -779,12 +779,10 @@ void TF_Historico_Cliente_Detalhe::B_AbrirAnexoClick(TObject*) {
     MessageDlg("Não há aquivo em anexo! Verifique.", mtInformation, Buttons({mbOK}));
     return;
   }
-  std::string nome = guardado;
-  if (const size_t barra = nome.find_last_of("/\\"); barra != std::string::npos) nome = nome.substr(barra + 1);
-  nome = NomeArquivoValido(nome);
+  const std::string nome = NomeArquivoGuardado(guardado);
   std::string caminho;
   try {
-    if (Trim(nome).empty() || nome == "." || nome == "..") throw Exception("nome de arquivo inválido");
+    if (nome.empty()) throw Exception("nome de arquivo inválido");
     const std::filesystem::path pasta = std::filesystem::path(PastaTemporaria()) / "QUILBREX";
     std::filesystem::create_directories(pasta);
     caminho = (pasta / nome).string();

@@ -267,15 +267,6 @@ std::string NomeArquivoBoleto(double SequencialTitulo) {
   return "Tit" + FloatToStr(SequencialTitulo) + digitos + ".pdf";
 }
 
-std::string NomeArquivoSeguro(const std::string& Nome) {
-  std::string n = Trim(Nome);
-  const size_t barra = n.find_last_of("/\\");
-  if (barra != std::string::npos) n = n.substr(barra + 1);
-  n = Trim(n);
-  if (n.empty() || n == "." || n == "..") return "";
-  return NomeArquivoValido(n);
-}
-
 std::string FormataDocumentoAvalista(const std::string& Documento) {
   std::string d;
   for (char c : Documento)
@@ -852,7 +843,7 @@ std::string TF_eDocImpressaoBoleto::carregarBoleto(double SequencialTitulo) {
     q.ParamByName("TITULO").SetAsFloat(SequencialTitulo);
     q.Open();
     if (q.Eof()) return "";
-    std::string nome = NomeArquivoSeguro(Texto(q, "NOME_ARQUIVO"));
+    std::string nome = NomeArquivoGuardado(Texto(q, "NOME_ARQUIVO"));
     if (nome.empty()) nome = NomeArquivoBoleto(SequencialTitulo);
     const std::vector<uint8_t> bytes = q.FieldByName("BOLETO_IMPRESSO").AsBytes();
     const std::string caminho = PastaTemporaria() + nome;

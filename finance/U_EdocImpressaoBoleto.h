@@ -103,9 +103,6 @@ std::string SubstituiVariaveisBoleto(TDataSet& Titulo, std::string Texto, int Ge
                                      int& ObservacaoValorAbatimento, int& ObservacaoDiasProtesto);
 // "Tit", the key, the digits of the current date and time, ".pdf".
 std::string NomeArquivoBoleto(double SequencialTitulo);
-// A stored file name made safe to write into the temporary folder: its last
-// component, invalid characters replaced; empty for "", "." and "..".
-std::string NomeArquivoSeguro(const std::string& Nome);
 // The digits of a guarantor's document, at least 14 of them; fifteen zeros
 // when it has none.
 std::string FormataDocumentoAvalista(const std::string& Documento);

@@ -300,6 +300,12 @@ std::string NomeArquivoValido(std::string_view Texto) {
   return out;
 }
 
+std::string NomeArquivoGuardado(std::string_view Nome) {
+  if (const size_t barra = Nome.find_last_of("/\\"); barra != std::string_view::npos) Nome.remove_prefix(barra + 1);
+  const std::string nome = NomeArquivoValido(Trim(Nome));
+  return nome.empty() || nome == "." || nome == ".." ? std::string() : nome;
+}
+
 namespace {
 
 // The digits read as a number, written with leading zeros to `width` digits;

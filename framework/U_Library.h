@@ -31,6 +31,10 @@ void SubstituiTextoSQL(TQuery& Query, std::string_view Antigo, std::string_view 
 std::string JuntaLinhas(std::string_view Texto);
 std::string RemoveCaracteresInvalidos(std::string_view Texto);
 std::string NomeArquivoValido(std::string_view Texto);
+// A file name kept in the database, made safe to write under a folder of
+// ours: its last part only, trimmed, through NomeArquivoValido; "" when
+// nothing usable is left (empty, "." or "..").
+std::string NomeArquivoGuardado(std::string_view Nome);
 
 // Company (14 digits, "00.000.000/0000-00") and person (11 digits,
 // "000.000.000-00") numbers. A text without digits raises EConvertError.

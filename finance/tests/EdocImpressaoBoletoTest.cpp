@@ -359,8 +359,8 @@ TEST_F(EdocBoleto, StoredSlipsAreWrittenBackInsideTheTemporaryFolderNewestFirst)
   EXPECT_EQ(f.carregarBoleto(3), "");
   EXPECT_FALSE(f.ImprimeBoletoGerado(3, true));
   EXPECT_TRUE(f.ImprimeBoletoGerado(1, true));
-  for (const char* n : {"..", ".", "", "a/b/c.pdf", "..\\x.pdf"}) EXPECT_EQ(NomeArquivoSeguro(n).find('/'), std::string::npos);
-  EXPECT_EQ(NomeArquivoSeguro(".."), "");
+  for (const char* n : {"..", ".", "", "a/b/c.pdf", "..\\x.pdf"}) EXPECT_EQ(NomeArquivoGuardado(n).find('/'), std::string::npos);
+  EXPECT_EQ(NomeArquivoGuardado(".."), "");
   ui.Verify();
 }
 

@@ -88,6 +88,12 @@ TEST(Texts, InvalidCharactersAndFileNames) {
   EXPECT_EQ(RemoveCaracteresInvalidos("Ação! a:b<c>d?Çé"), "Aão abcdé");
   EXPECT_EQ(NomeArquivoValido("12/2026:nota"), "12-2026-nota");
   EXPECT_EQ(NomeArquivoValido("a\"b*c<d>e?f\\g|h"), "a-b-c-d-e-f-g-h");
+  // a stored name keeps only its last part; nothing usable gives ""
+  const std::pair<const char*, const char*> guardados[] = {
+      {"contrato.pdf", "contrato.pdf"}, {"..\\..\\x.pdf", "x.pdf"}, {"/etc/passwd", "passwd"},
+      {" a:b.txt ", "a-b.txt"},        {"..", ""},                   {"pasta/.", ""},
+      {"", ""},                        {"c:\\tmp\\", ""}};
+  for (const auto& [guardado, nome] : guardados) EXPECT_EQ(NomeArquivoGuardado(guardado), nome) << guardado;
 }
 
 TEST(Texts, SplitsAfterRemovingLineBreaks) {
