@@ -178,21 +178,6 @@ std::string FormataCodigo(const std::string& codigo, int digitos) {
 
 std::string ValorTexto(double v) { return FloatToStr(v); }
 
-// The first value of a lookup by the title key, or nothing on failure.
-bool Busca(const std::string& sql, double titulo, const char* coluna, std::string& valor) {
-  try {
-    TQuery q(nullptr);
-    q.DatabaseName = "Data_Base";
-    q.SQL().SetText(sql);
-    q.ParamByName("SEQUENCIAL_TITULO_RECEBER").SetAsFloat(titulo);
-    q.Open();
-    valor = q.Eof() ? "" : Texto(q, coluna);
-    return true;
-  } catch (const Exception&) {
-    return false;
-  }
-}
-
 std::string DataTexto(TDataSet& d, const char* campo) {
   if (Nulo(d, campo)) return "";
   TField* f = d.FindField(campo);
@@ -214,23 +199,7 @@ std::string SubstituiVariaveisBoleto(TDataSet& t, std::string texto, int GerarOb
     } catch (const std::exception&) {
     }
   };
-  std::string v;
-  if (Busca("SELECT MIN(NS.NOTA_SAIDA) NOTA_SAIDA FROM ZELOR_FIN.RELACIONAMENTO_TITULO_RECEBER RTR, ZELOR_MAT.NOTA_SAIDA NS "
-            "WHERE RTR.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA AND RTR.SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER",
-            titulo, "NOTA_SAIDA", v))
-    troca("<numero nota>", v);
-  if (Busca("SELECT MIN(P.NUMERO_PEDIDO) NUMERO_PEDIDO FROM ZELOR_FIN.RELACIONAMENTO_TITULO_RECEBER RTR, ZELOR_VEN.PEDIDO P "
-            "WHERE RTR.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO AND RTR.SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER",
-            titulo, "NUMERO_PEDIDO", v))
-    troca("<numero pedido>", v);
-  std::string agente;
-  if (Busca("SELECT CODIGO_CLIENTE FROM ZELOR_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER",
-            titulo, "CODIGO_CLIENTE", v) &&
-      Busca("SELECT CODIGO_REPRESENTANTE FROM ZELOR_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER",
-            titulo, "CODIGO_REPRESENTANTE", agente)) {
-    troca("<codigo cliente>", v);
-    troca("<codigo agente>", agente);
-  }
+  texto = SubstituiVariaveisRelacionadas(titulo, std::move(texto));
   const double abatimento = Numero(t, "DESCONTO_ABATIMENTO");
   ObservacaoValorAbatimento = texto.find("<valor abatimento>") != std::string::npos ? 1 : 0;
   if (GerarObsPadrao == 1)

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <cstdio>
 #include <regex>
 #include <thread>
@@ -99,47 +100,50 @@ std::unique_ptr<TQuery> Consulta(const std::string& sql) {
   return q;
 }
 
-// The first value of a lookup of the title, or the text unchanged when the
-// lookup fails.
-std::string Primeiro(const std::string& sql, const char* coluna, double titulo, bool& falhou) {
+// The first row of a lookup of the title (empty texts when there is none);
+// nothing when the lookup fails.
+std::optional<std::vector<std::string>> Primeira(const std::string& sql, double titulo,
+                                                 std::initializer_list<const char*> colunas) {
   try {
     auto q = Consulta(sql);
     q->ParamByName("SEQUENCIAL_TITULO_RECEBER").SetAsFloat(titulo);
     q->Open();
-    return q->Eof() ? "" : q->FieldByName(coluna).AsString();
+    std::vector<std::string> valores;
+    for (const char* c : colunas) valores.push_back(q->Eof() ? "" : q->FieldByName(c).AsString());
+    return valores;
   } catch (const Exception&) {
-    falhou = true;
-    return "";
+    return std::nullopt;
   }
 }
 
-std::string SubstituiVariaveis(TDataSet& titulos, std::string texto) {
-  const double titulo = Numero(titulos, "SEQUENCIAL_TITULO_RECEBER");
-  auto troca = [&](const std::string& de, const std::string& para) { texto = StringReplace(texto, de, para, {rfReplaceAll}); };
-  bool falhou = false;
-  const std::string nota = Primeiro(
-      "SELECT NVL(NS.NOTA_SAIDA,'')NOTA_SAIDA FROM ZELOR_FIN.RELACIONAMENTO_TITULO_RECEBER RTR, ZELOR_MAT.NOTA_SAIDA NS "
-      "WHERE RTR.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA AND RTR.SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER",
-      "NOTA_SAIDA", titulo, falhou);
-  if (!falhou) troca("<numero nota>", nota);
-  falhou = false;
-  const std::string pedido = Primeiro(
-      "SELECT P.NUMERO_PEDIDO FROM ZELOR_FIN.RELACIONAMENTO_TITULO_RECEBER RTR, ZELOR_VEN.PEDIDO P "
-      "WHERE RTR.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO AND RTR.SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER",
-      "NUMERO_PEDIDO", titulo, falhou);
-  if (!falhou) troca("<numero pedido>", pedido);
-  falhou = false;
-  const std::string cliente = Primeiro(
-      "SELECT CODIGO_CLIENTE FROM ZELOR_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER",
-      "CODIGO_CLIENTE", titulo, falhou);
-  bool falhouAgente = false;
-  const std::string agente = Primeiro(
-      "SELECT CODIGO_REPRESENTANTE FROM ZELOR_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER",
-      "CODIGO_REPRESENTANTE", titulo, falhouAgente);
-  if (!falhou && !falhouAgente) {
-    troca("<codigo cliente>", cliente);
-    troca("<codigo agente>", agente);
+}  // namespace
+
+std::string SubstituiVariaveisRelacionadas(double Titulo, std::string Texto) {
+  auto troca = [&](const std::string& de, const std::string& para) { Texto = StringReplace(Texto, de, para, {rfReplaceAll}); };
+  if (auto v = Primeira("SELECT NVL(NS.NOTA_SAIDA,'')NOTA_SAIDA FROM ZELOR_FIN.RELACIONAMENTO_TITULO_RECEBER RTR, "
+                        "ZELOR_MAT.NOTA_SAIDA NS WHERE RTR.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA "
+                        "AND RTR.SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER",
+                        Titulo, {"NOTA_SAIDA"}))
+    troca("<numero nota>", (*v)[0]);
+  if (auto v = Primeira("SELECT P.NUMERO_PEDIDO FROM ZELOR_FIN.RELACIONAMENTO_TITULO_RECEBER RTR, ZELOR_VEN.PEDIDO P "
+                        "WHERE RTR.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO "
+                        "AND RTR.SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER",
+                        Titulo, {"NUMERO_PEDIDO"}))
+    troca("<numero pedido>", (*v)[0]);
+  if (auto v = Primeira("SELECT CODIGO_CLIENTE, CODIGO_REPRESENTANTE FROM ZELOR_FIN.TITULO_RECEBER "
+                        "WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER",
+                        Titulo, {"CODIGO_CLIENTE", "CODIGO_REPRESENTANTE"})) {
+    troca("<codigo cliente>", (*v)[0]);
+    troca("<codigo agente>", (*v)[1]);
   }
+  return Texto;
+}
+
+namespace {
+
+std::string SubstituiVariaveis(TDataSet& titulos, std::string texto) {
+  texto = SubstituiVariaveisRelacionadas(Numero(titulos, "SEQUENCIAL_TITULO_RECEBER"), std::move(texto));
+  auto troca = [&](const std::string& de, const std::string& para) { texto = StringReplace(texto, de, para, {rfReplaceAll}); };
   const double abatimento = Numero(titulos, "DESCONTO_ABATIMENTO");
   troca("<valor abatimento>",
         abatimento > 0 ? " Conceder Abatimento de R$" + FormatFloat(",0.00", abatimento) + " sobre o Valor do Título" : "");

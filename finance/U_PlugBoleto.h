@@ -69,6 +69,11 @@ void AdicionarLinhaLog(TCustomMemo* Log, const std::string& Texto, TColor Cor);
 // The placeholders of a bank observation, as the service's messages carry
 // them; shared with the printed slip's observation.
 std::string SubstituiVariaveisObservacao(TDataSet& Titulos, std::string Texto);
+// The placeholders of a bank observation that name the title's first invoice
+// and order, its customer and agent ("<numero nota>", "<numero pedido>",
+// "<codigo cliente>", "<codigo agente>"); a lookup that fails leaves its
+// placeholders as they are.
+std::string SubstituiVariaveisRelacionadas(double Titulo, std::string Texto);
 // Up to eight sentences of a text (each up to and including its point,
 // trimmed, cut to 70 characters); text after the last point is dropped.
 std::vector<std::string> SentencasObservacao(std::string Texto);
