@@ -13,6 +13,7 @@
 
 #include "finance/UDeDadosParaJSON.h"
 #include "framework/U_Library.h"
+#include "framework/U_LibraryDB.h"
 #include "platform/db/DBTables.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
@@ -93,19 +94,12 @@ double Numero(TDataSet& d, const char* nome) {
   return f ? f->AsFloat() : 0;
 }
 
-std::unique_ptr<TQuery> Consulta(const std::string& sql) {
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->DatabaseName = "Data_Base";
-  q->SQL().SetText(sql);
-  return q;
-}
-
 // The first row of a lookup of the title (empty texts when there is none);
 // nothing when the lookup fails.
 std::optional<std::vector<std::string>> Primeira(const std::string& sql, double titulo,
                                                  std::initializer_list<const char*> colunas) {
   try {
-    auto q = Consulta(sql);
+    auto q = NovaConsulta({sql});
     q->ParamByName("SEQUENCIAL_TITULO_RECEBER").SetAsFloat(titulo);
     q->Open();
     std::vector<std::string> valores;
@@ -263,11 +257,11 @@ void AdicionarLinhaLog(TCustomMemo* log, const std::string& texto, TColor) {
 }
 
 void GravarIntegracaoPlugBoleto(TObject*, const std::string& idIntegracao, int titulo, const std::string& tipoRemessa) {
-  auto q = Consulta(
+  auto q = NovaConsulta({
       "UPDATE ZELOR_FIN.TITULO_RECEBER "
       "SET ID_INTEGRACAO_PLUGBOLETO = :ID_INTEGRACAO, "
       "TIPO_REMESSA = :TIPO_REMESSA "
-      " WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER ");
+      " WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER "});
   q->ParamByName("ID_INTEGRACAO").SetAsString(idIntegracao);
   q->ParamByName("TIPO_REMESSA").SetAsString(tipoRemessa);
   q->ParamByName("SEQUENCIAL_TITULO_RECEBER").SetAsInteger(titulo);
@@ -275,17 +269,17 @@ void GravarIntegracaoPlugBoleto(TObject*, const std::string& idIntegracao, int t
 }
 
 std::string BuscarTipoRemessaConta(TObject*, double conta) {
-  auto q = Consulta(
-      "SELECT TIPO_REMESSA FROM ZELOR_FIN.CONTA_CORRENTE WHERE SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE");
+  auto q = NovaConsulta({
+      "SELECT TIPO_REMESSA FROM ZELOR_FIN.CONTA_CORRENTE WHERE SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE"});
   q->ParamByName("SEQUENCIAL_CONTA_CORRENTE").SetAsFloat(conta);
   q->Open();
   return q->Eof() ? "" : q->FieldByName("TIPO_REMESSA").AsString();
 }
 
 bool SemBoletoGravado(TObject*, double titulo) {
-  auto q = Consulta(
+  auto q = NovaConsulta({
       "SELECT COUNT(*) QUANTIDADE FROM ZELOR_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = "
-      ":SEQUENCIAL_TITULO_RECEBER");
+      ":SEQUENCIAL_TITULO_RECEBER"});
   q->ParamByName("SEQUENCIAL_TITULO_RECEBER").SetAsFloat(titulo);
   q->Open();
   return q->FieldByName("QUANTIDADE").AsInteger() == 0;
@@ -309,12 +303,12 @@ void GravarBoletoImpresso(TObject*, const TDadosBoleto& dados, const std::string
                        static_cast<ssize_t>(dados.arquivoBoleto.size());
   ::close(fd);
   if (!escrito) throw Exception("Não foi possível gravar o arquivo temporário do boleto.");
-  auto q = Consulta(
+  auto q = NovaConsulta({
       " INSERT INTO ZELOR_FIN.TITULO_RECEBER_BOLETO ("
       " ID_TITULO_RECEBER_BOLETO, SEQUENCIAL_TITULO_RECEBER, NOME_ARQUIVO, BOLETO_IMPRESSO, USUARIO_CRIACAO, DATA_CRIACAO,"
       " ORIGEM, VALOR_BOLETO, JUSTIFICATIVA) VALUES ("
       " ZELOR_FIN.SQ_TITULO_RECEBER_BOLETO.NEXTVAL,  :SEQUENCIAL_TITULO_RECEBER, :NOME_ARQUIVO, :BOLETO_IMPRESSO, USER, SYSDATE,"
-      " :ORIGEM, :VALOR_BOLETO, :JUSTIFICATIVA)");
+      " :ORIGEM, :VALOR_BOLETO, :JUSTIFICATIVA)"});
   q->ParamByName("SEQUENCIAL_TITULO_RECEBER").SetAsFloat(dados.sequencialTitulo);
   q->ParamByName("NOME_ARQUIVO").SetAsString(dados.nomeArquivo);
   const std::string bytes = rtl::ReadFileBytes(caminho);

@@ -330,11 +330,7 @@ std::string ValorCsv(TField& f) {
 
 }  // namespace
 
-std::unique_ptr<TQuery> ConsultaPropria() {
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->DatabaseName = "Data_Base";
-  return q;
-}
+std::unique_ptr<TQuery> ConsultaPropria() { return NovaConsulta(); }
 
 double DiasEmissaoTituloAvulso() {
   const Variant v = BuscaValorCampo("ZELOR_FIS.PARAMETRO_CONTABIL", "VALOR_N", "NOME", "",

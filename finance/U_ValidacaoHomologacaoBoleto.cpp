@@ -49,13 +49,6 @@ std::string Valor(TDataSet& d, const char* campo) {
   return f && !f->IsNull() ? f->AsString() : "";
 }
 
-std::unique_ptr<TQuery> Comando(const std::string& sql) {
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->DatabaseName = "Data_Base";
-  q->SQL().SetText(sql);
-  return q;
-}
-
 // The rows of one account, kind and title.
 const char* const kDaValidacao =
     " WHERE SEQUENCIAL_CONTA_CORRENTE = :CONTA AND ID_ESPECIE_COBRANCA = :ESPECIE AND SEQUENCIAL_TITULO_RECEBER = :TITULO";
@@ -83,9 +76,9 @@ void LimpaHomologacaoBoleto() {
 THomologacaoBoleto CarregaHomologacaoBoleto(double especie, double conta) {
   LimpaHomologacaoBoleto();
   THomologacaoBoleto r = HomologacaoBoleto;
-  auto q = Comando(
+  auto q = NovaConsulta({
       "SELECT ID_HOMOLOGACAO_BOLETO, HOMOLOGADO, CHAVE_BOLETO, DATA_CHAVE_BOLETO, USUARIO_CHAVE_BOLETO, VERSAO_CHAVE_BOLETO "
-      "FROM ZELOR_FIN.HOMOLOGACAO_BOLETO WHERE ID_ESPECIE_COBRANCA = :ESPECIE AND SEQUENCIAL_CONTA_CORRENTE = :CONTA");
+      "FROM ZELOR_FIN.HOMOLOGACAO_BOLETO WHERE ID_ESPECIE_COBRANCA = :ESPECIE AND SEQUENCIAL_CONTA_CORRENTE = :CONTA"});
   q->ParamByName("ESPECIE").SetAsFloat(especie);
   q->ParamByName("CONTA").SetAsFloat(conta);
   q->Open();
@@ -103,13 +96,13 @@ THomologacaoBoleto CarregaHomologacaoBoleto(double especie, double conta) {
 
 void ExcluiDivergenciasHomologacao() {
   const THomologacaoBoleto& h = HomologacaoBoleto;
-  auto q = Comando(std::string("DELETE FROM ZELOR_FIN.DIVERGENCIA_HOMOLOGACAO_BOLETO") + kDaValidacao);
+  auto q = NovaConsulta({std::string("DELETE FROM ZELOR_FIN.DIVERGENCIA_HOMOLOGACAO_BOLETO") + kDaValidacao});
   LigaValidacao(*q, h.sequencial_conta_corrente, h.Id_especie_cobranca, h.Sequencial_titulo_receber);
   q->ExecSQL();
 }
 
 bool ExisteDivergenciaHomologacao(double conta, double especie, double titulo) {
-  auto q = Comando(std::string("select count(1)qtde from ZELOR_FIN.DIVERGENCIA_HOMOLOGACAO_BOLETO") + kDaValidacao);
+  auto q = NovaConsulta({std::string("select count(1)qtde from ZELOR_FIN.DIVERGENCIA_HOMOLOGACAO_BOLETO") + kDaValidacao});
   LigaValidacao(*q, conta, especie, titulo);
   q->Open();
   return q->FieldByName("QTDE").AsInteger() > 0;
@@ -137,19 +130,19 @@ std::string MontaChaveBoleto(TQuery& impressao, TQuery& financeiro, TQuery& para
 void GravaChaveHomologacao(const std::string& selo) {
   const THomologacaoBoleto& h = HomologacaoBoleto;
   const std::string usuario = UsuarioBanco();
-  auto u = Comando(std::string("UPDATE ZELOR_FIN.HOMOLOGACAO_BOLETO SET CHAVE_BOLETO = :CHAVE, DATA_CHAVE_BOLETO = SYSDATE, "
+  auto u = NovaConsulta({std::string("UPDATE ZELOR_FIN.HOMOLOGACAO_BOLETO SET CHAVE_BOLETO = :CHAVE, DATA_CHAVE_BOLETO = SYSDATE, "
                                "USUARIO_CHAVE_BOLETO = :USUARIO, VERSAO_CHAVE_BOLETO = :VERSAO") +
                    (h.Homologado.AsString().empty() ? ", HOMOLOGADO = 0" : "") +
-                   " WHERE ID_HOMOLOGACAO_BOLETO = :ID");
+                   " WHERE ID_HOMOLOGACAO_BOLETO = :ID"});
   u->ParamByName("CHAVE").SetAsString(selo);
   u->ParamByName("USUARIO").SetAsString(usuario);
   u->ParamByName("VERSAO").SetAsInteger(StrToIntDef(h.Versao_chave_boleto, 1));
   u->ParamByName("ID").SetAsFloat(h.Id_homologacao_boleto);
   u->ExecSQL();
-  auto i = Comando(
+  auto i = NovaConsulta({
       "INSERT INTO ZELOR_FIN.HISTORICO_HOMOLOGACAO (ID_HISTORICO_HOMOLOGACAO, SEQUENCIAL_CONTA_CORRENTE, ID_ESPECIE_COBRANCA, "
       "TIPO, SEQUENCIAL_TITULO_RECEBER, USUARIO, DATA) VALUES (zelor_fin.sq_historico_homologacao.nextval, :CONTA, :ESPECIE, "
-      "'B', :TITULO, :USUARIO, SYSDATE)");
+      "'B', :TITULO, :USUARIO, SYSDATE)"});
   LigaValidacao(*i, h.sequencial_conta_corrente, h.Id_especie_cobranca, h.Sequencial_titulo_receber);
   i->ParamByName("USUARIO").SetAsString(usuario);
   i->ExecSQL();
@@ -157,10 +150,10 @@ void GravaChaveHomologacao(const std::string& selo) {
 
 void GravaDivergenciaHomologacao(const std::string& campo, const std::string& antigo, const std::string& novo) {
   const THomologacaoBoleto& h = HomologacaoBoleto;
-  auto q = Comando(
+  auto q = NovaConsulta({
       "INSERT INTO ZELOR_FIN.DIVERGENCIA_HOMOLOGACAO_BOLETO (ID_DIVERGENCIA_HOMOLOGACAO_BOLETO, SEQUENCIAL_CONTA_CORRENTE, "
       "ID_ESPECIE_COBRANCA, SEQUENCIAL_TITULO_RECEBER, CAMPO_ALTERADO, VALOR_ANTIGO, VALOR_NOVO) VALUES "
-      "(ZELOR_FIN.SQ_DIVERGENCIA_HOMOLOGACAO.NEXTVAL, :CONTA, :ESPECIE, :TITULO, :CAMPO, :ANTIGO, :NOVO)");
+      "(ZELOR_FIN.SQ_DIVERGENCIA_HOMOLOGACAO.NEXTVAL, :CONTA, :ESPECIE, :TITULO, :CAMPO, :ANTIGO, :NOVO)"});
   LigaValidacao(*q, h.sequencial_conta_corrente, h.Id_especie_cobranca, h.Sequencial_titulo_receber);
   q->ParamByName("CAMPO").SetAsString(campo);
   q->ParamByName("ANTIGO").SetAsString(antigo);

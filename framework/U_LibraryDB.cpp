@@ -21,13 +21,16 @@ namespace {
 
 const char* const kDatabase = "Data_Base";
 
-// A query of its own on the library's database, freed on every exit path.
-std::unique_ptr<TQuery> NovaConsulta(std::initializer_list<std::string_view> linhas = {}) {
+}  // namespace
+
+std::unique_ptr<TQuery> NovaConsulta(std::initializer_list<std::string_view> linhas) {
   auto q = std::make_unique<TQuery>(nullptr);
   q->DatabaseName = kDatabase;
   for (std::string_view l : linhas) q->SQL().Add(std::string(l));
   return q;
 }
+
+namespace {
 
 bool IsNameStart(unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; }
 bool IsNameChar(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80; }

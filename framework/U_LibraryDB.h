@@ -3,6 +3,7 @@
 // row, the session and server, sequences, the key-list table, record state
 // and per-user preferences. Each call runs on "Data_Base" with a query of its
 // own and commits nothing.
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +15,9 @@ class TParams;
 class TQuery;
 class TWinControl;
 class TPicture;
+
+// A query of its own on "Data_Base" with these lines of SQL, freed by its owner.
+std::unique_ptr<TQuery> NovaConsulta(std::initializer_list<std::string_view> linhas = {});
 
 // Table, column and sequence names are spliced into the statement text, so a
 // caller may only pass names written in its code: anything that is not a name
