@@ -649,11 +649,11 @@ void TF_eDocImpressaoBoleto::ConfereBancoConta() {
   TDataSet& t = *Q_Impressao_Boleto_Laser;
   if (!Trim(Texto(t, "SUPPLIER_CODIGO_AUTORIZACAO")).empty()) return;
   if (Nulo(t, "CODIGO_BANCO")) {
-    MessageDlg("O título referente a nota " + Texto(t, "NOTA_SAIDA") + " não esta relacionado a nenhum banco!", mtError, {mbOK});
+    MessageDlg("O título referente a nota " + Texto(t, "NOTA_SAIDA") + " não esta relacionado a nenhum banco!", mtError, Buttons({mbOK}));
     Abort();
   }
   if (Nulo(t, "CONTA_CORRENTE_DEFAULT")) {
-    MessageDlg("Não existe Conta Corrente cadastrada no título e nenhuma conta default neste banco!", mtError, {mbOK});
+    MessageDlg("Não existe Conta Corrente cadastrada no título e nenhuma conta default neste banco!", mtError, Buttons({mbOK}));
     Abort();
   }
 }
@@ -678,7 +678,7 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const std::string& Origem, const std::s
   AbreTitulos(OpcaoValor, DataBase);
   t.First();
   if (t.Eof()) {
-    MessageDlg("Não há boletos a serem impressos!", mtError, {mbOK});
+    MessageDlg("Não há boletos a serem impressos!", mtError, Buttons({mbOK}));
     Abort();
   }
   ConfereBancoConta();
@@ -697,7 +697,7 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const std::string& Origem, const std::s
     ConfereBancoConta();
     if (Texto(t, "SITUACAO_APROVACAO") != "A" && !SomenteLinhaDigitavel) {
       MessageDlg("Atenção! Não é permitido gerar Boleto de Títulos a Receber originados de Notas de Saída não autorizada!",
-                 mtError, {mbOK});
+                 mtError, Buttons({mbOK}));
       Abort();
     }
     const bool enviar = Enviar;
@@ -740,7 +740,7 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const std::string& Origem, const std::s
       auto divergencia = [&] {
         if (!ExisteDivergenciaHomologacao(contaHomologada, especie, titulo)) return;
         TF_Rel_DivergenciaHomologacao relatorio(this);
-        MessageDlg("Chave inválida! Não é possível gerar o boleto porque a parametrização homologada foi alterada!", mtError, {mbOK});
+        MessageDlg("Chave inválida! Não é possível gerar o boleto porque a parametrização homologada foi alterada!", mtError, Buttons({mbOK}));
         relatorio.Pr_ImprimeDivergenciaHomologacao(contaHomologada, especie, titulo);
         VDivergenciaHomologacao = true;
       };
@@ -862,7 +862,7 @@ bool TF_eDocImpressaoBoleto::ImprimeBoletosGerados(const TStrings& Boletos) {
     q.Open();
     const bool visualiza = !q.Eof() && Texto(q, "MODO_EMISSAO_DOCUMENTO_EDOC") == "V";
     if (Boletos.Count() == 0) {
-      MessageDlg("Nenhum Boleto a Ser Impresso!", mtInformation, {mbOK});
+      MessageDlg("Nenhum Boleto a Ser Impresso!", mtInformation, Buttons({mbOK}));
       return true;
     }
     std::vector<std::string> existentes;
@@ -903,7 +903,7 @@ bool TF_eDocImpressaoBoleto::GerarNotificacaoEnvioBoleto(double SequencialTitulo
   d.ParamByName("SEQUENCIAL_TITULO_RECEBER").SetAsFloat(SequencialTitulo);
   d.Open();
   if (d.Eof()) {
-    MessageDlg("ATENÇÃO! Esta empresa não está com parâmetros de Notificação configurados.", mtWarning, {mbOK});
+    MessageDlg("ATENÇÃO! Esta empresa não está com parâmetros de Notificação configurados.", mtWarning, Buttons({mbOK}));
     return true;
   }
   const std::string destinatarios = EmailsFinanceirosEntidade(Numero(d, "ID_ENTIDADE"));
@@ -980,7 +980,7 @@ void TF_eDocImpressaoBoleto::ConfiguraContaCobreBemX() {
   TDataSet& t = *Q_Impressao_Boleto_Laser;
   TObjetoAutomacao& c = *CobreBemX;
   if (Nulo(*Q_ParametrosFinanceiro, "CAMINHO_IMAGENS_COBREBEMX")) {
-    MessageDlg("É necessário informar o caminho das imagens nos Parâmetros Financeiro! ", mtError, {mbOK});
+    MessageDlg("É necessário informar o caminho das imagens nos Parâmetros Financeiro! ", mtError, Buttons({mbOK}));
     Abort();
   }
   AbreAgenciaBoleto();
@@ -1081,7 +1081,7 @@ void TF_eDocImpressaoBoleto::IncluiDocumentoCobreBemX() {
     d.Set("CalculaDacNossoNumero", Variant(true));
   const std::string lido = VarToStr(d.Get("NossoNumero"));
   if (lido.empty() || StrToFloat(lido) == 0) {
-    MessageDlg("Nosso Número em branco ou Inválido (" + NumeroBoletoTitulo + ")", mtError, {mbOK});
+    MessageDlg("Nosso Número em branco ou Inválido (" + NumeroBoletoTitulo + ")", mtError, Buttons({mbOK}));
     Abort();
   }
 }

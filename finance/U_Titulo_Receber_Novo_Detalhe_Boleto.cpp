@@ -123,25 +123,25 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto::ValidaDataBase() {
   const TDateTime hoje = Hoje(), original = VencimentoOriginal(), base = DateOf(edtDataBase->Date());
   if (original >= hoje) {
     if (base < original) {
-      MessageDlg("A Data Base não pode ser menor que a data de vencimento!", mtInformation, {mbOK});
+      MessageDlg("A Data Base não pode ser menor que a data de vencimento!", mtInformation, Buttons({mbOK}));
       Abort();
     }
   } else if (base < hoje) {
-    MessageDlg("A Data Base não pode ser menor que a data corrente!", mtInformation, {mbOK});
+    MessageDlg("A Data Base não pode ser menor que a data corrente!", mtInformation, Buttons({mbOK}));
     Abort();
   }
 }
 
 void TF_Titulo_Receber_Novo_Detalhe_Boleto::ExigeDataBase() {
   if (edtDataBase->IsEmpty() || edtDataBase->Date() <= 0) {
-    MessageDlg("ATENÇÃO: É necessário informar a Data Base. Por favor verifique.", mtWarning, {mbOK});
+    MessageDlg("ATENÇÃO: É necessário informar a Data Base. Por favor verifique.", mtWarning, Buttons({mbOK}));
     Abort();
   }
 }
 
 void TF_Titulo_Receber_Novo_Detalhe_Boleto::ExigeJustificativa(const std::string& Mensagem) {
   if (Caracteres(mmJustificativa->Text()) < 10) {
-    MessageDlg(Mensagem, mtWarning, {mbOK});
+    MessageDlg(Mensagem, mtWarning, Buttons({mbOK}));
     Abort();
   }
 }
@@ -246,11 +246,11 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto::B_EnviaClick(TObject*) {
   if (!B_Envia->Enabled()) return;
   if (NovoBoletoGerado) {
     if (eDocImpressaoBoleto->GerarNotificacaoEnvioBoleto(SequencialTitulo, true))
-      MessageDlg("Notificação de Envio de E-mail gerado com sucesso!", mtInformation, {mbOK});
+      MessageDlg("Notificação de Envio de E-mail gerado com sucesso!", mtInformation, Buttons({mbOK}));
     else
       MessageDlg("Não foi possível gerar a notificação. Verifique se o email do destinatário para o tipo Financeiro está "
                  "preenchido!",
-                 mtError, {mbOK});
+                 mtError, Buttons({mbOK}));
     return;
   }
   ExigeDataBase();
@@ -269,7 +269,7 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto::B_EnviaClick(TObject*) {
   }
   if (!NovoBoletoGerado) return;
   if (eDocImpressaoBoleto->GerarNotificacaoEnvioBoleto(SequencialTitulo, true))
-    MessageDlg("Notificação de Envio de E-mail gerado com sucesso!", mtInformation, {mbOK});
+    MessageDlg("Notificação de Envio de E-mail gerado com sucesso!", mtInformation, Buttons({mbOK}));
   else
-    MessageDlg("Falha ao gerar Notificação de Envio de E-mail.", mtError, {mbOK});
+    MessageDlg("Falha ao gerar Notificação de Envio de E-mail.", mtError, Buttons({mbOK}));
 }

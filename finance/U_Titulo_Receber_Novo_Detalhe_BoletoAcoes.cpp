@@ -34,7 +34,7 @@ void RecusaEmDevolucao() {
   if (!ModoDevolucao()) return;
   MessageDlg("Operação não permitida durante a devolução de mercadorias: o boleto deve ser gerado depois de concluída a "
              "devolução.",
-             mtInformation, {mbOK});
+             mtInformation, Buttons({mbOK}));
   Abort();
 }
 
@@ -142,7 +142,7 @@ void TF_Titulo_Receber_Novo_Detalhe::VerificaSituacaoNota(double p_sequencial_ti
   if (q->Eof() || Campo(*q, "SITUACAO") == "A") return;
   MessageDlg("Só é possível visualizar o boleto se a Nota Fiscal " + Campo(*q, "NUMERO_DOCUMENTO") +
                  " estiver Autorizada! Por favor, verifique!",
-             mtError, {mbOK});
+             mtError, Buttons({mbOK}));
   Abort();
 }
 
@@ -173,14 +173,14 @@ void TF_Titulo_Receber_Novo_Detalhe::btnNovoBoletoClick(TObject*) {
   if (Q_Baixa->Active() && !Q_Baixa->IsEmpty()) {
     MessageDlg("Operação não permitida porque o título já possui histórico de recebimento. Por favor utilize a opção "
                "Complementar!",
-               mtInformation, {mbOK});
+               mtInformation, Buttons({mbOK}));
     return;
   }
   Reabre(Q_InstrucaoValor, "SEQUENCIAL_TITULO_RECEBER", Variant(chave));
   if (!Q_InstrucaoValor->IsEmpty()) {
     MessageDlg("Operação não permitida porque o valor original do título já foi modificado. Por favor utilize a opção "
                "Substituir ou Complementar!",
-               mtInformation, {mbOK});
+               mtInformation, Buttons({mbOK}));
     return;
   }
   if (!b_atualiza_boleto->Enabled()) return;
@@ -220,7 +220,7 @@ void TF_Titulo_Receber_Novo_Detalhe::btnComplementarClick(TObject*) {
   RecusaEmDevolucao();
   const double chave = t.FieldByName("CHAVE").AsFloat();
   if (!qryTituloReceberBoleto->Active() || qryTituloReceberBoleto->IsEmpty()) {
-    MessageDlg(kSemBoletoComplemento, mtInformation, {mbOK});
+    MessageDlg(kSemBoletoComplemento, mtInformation, Buttons({mbOK}));
     return;
   }
   VerificaSituacaoNota(chave);
@@ -228,14 +228,14 @@ void TF_Titulo_Receber_Novo_Detalhe::btnComplementarClick(TObject*) {
   if (!Q_VerficaConversao->IsEmpty()) {
     MessageDlg("Não é permitido gerar um Boleto Complementar de um Título que foi originado de um Boleto Substituto ou "
                "Complementar! ",
-               mtError, {mbOK});
+               mtError, Buttons({mbOK}));
     Abort();
   }
   Reabre(Q_RetiradaBanco, "SEQUENCIAL_TITULO_RECEBER", Variant(chave));
   if (!Q_Baixa->Active() || Q_Baixa->IsEmpty()) {
     MessageDlg("Operação não permitida porque o título não possui histórico de recebimento! Por favor utilize a opção "
                "Substituir!",
-               mtInformation, {mbOK});
+               mtInformation, Buttons({mbOK}));
     return;
   }
   if (Q_RetiradaBanco->FieldByName("POSSUI_RETIRADA_BANCO").AsInteger() == 1 &&
@@ -253,7 +253,7 @@ void TF_Titulo_Receber_Novo_Detalhe::btnComplementarClick(TObject*) {
   MessageDlg("Operação não permitida! O título não possui a instrução (" +
                  Campo(*Q_ParametrosVenda, "CODIGO_INSTRUCAO_CANCELAMENTO") +
                  ") de retirada do banco, ou já está baixado. Por favor verifique!",
-             mtInformation, {mbOK});
+             mtInformation, Buttons({mbOK}));
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::btnSubstituirBoletoClick(TObject*) {
@@ -261,7 +261,7 @@ void TF_Titulo_Receber_Novo_Detalhe::btnSubstituirBoletoClick(TObject*) {
   RecusaEmDevolucao();
   const double chave = t.FieldByName("CHAVE").AsFloat();
   if (!qryTituloReceberBoleto->Active() || qryTituloReceberBoleto->IsEmpty()) {
-    MessageDlg(kSemBoletoComplemento, mtInformation, {mbOK});
+    MessageDlg(kSemBoletoComplemento, mtInformation, Buttons({mbOK}));
     return;
   }
   VerificaSituacaoNota(chave);
@@ -269,14 +269,14 @@ void TF_Titulo_Receber_Novo_Detalhe::btnSubstituirBoletoClick(TObject*) {
   if (!Q_VerficaConversao->IsEmpty()) {
     MessageDlg("Não é permitido gerar um Boleto Substituto de um Título que foi originado de um Boleto Substituto ou "
                "Complementar! ",
-               mtError, {mbOK});
+               mtError, Buttons({mbOK}));
     Abort();
   }
   Reabre(Q_RetiradaBanco, "SEQUENCIAL_TITULO_RECEBER", Variant(chave));
   if (Q_Baixa->Active() && !Q_Baixa->IsEmpty()) {
     MessageDlg("Operação não permitida porque o título já possui histórico de recebimento. Por favor utilize a opção "
                "Complementar!",
-               mtInformation, {mbOK});
+               mtInformation, Buttons({mbOK}));
     return;
   }
   const double retirada = Numero(*Q_RetiradaBanco, "POSSUI_RETIRADA_BANCO");
@@ -297,14 +297,14 @@ void TF_Titulo_Receber_Novo_Detalhe::btnSubstituirBoletoClick(TObject*) {
   }
   if (retirada != 0) {
     if (atualizado == 0)
-      MessageDlg("Operação não permitida porque o título já foi baixado. Por favor verifique!", mtInformation, {mbOK});
+      MessageDlg("Operação não permitida porque o título já foi baixado. Por favor verifique!", mtInformation, Buttons({mbOK}));
     return;
   }
   Reabre(Q_ParametrosVenda, "CODIGO_EMPRESA", t.FieldByName("CODIGO_EMPRESA").Value());
   MessageDlg("Operação não permitida! O título não possui a instrução (" +
                  Campo(*Q_ParametrosVenda, "CODIGO_INSTRUCAO_CANCELAMENTO") +
                  ") de retirada do banco. Por favor verifique!",
-             mtInformation, {mbOK});
+             mtInformation, Buttons({mbOK}));
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::btnEnviaClick(TObject*) {
@@ -381,7 +381,7 @@ void TF_Titulo_Receber_Novo_Detalhe::btnVisualizaBoletoSerasaClick(TObject*) {
   if (Campo(s, "DATA_FECHAMENTO").empty() && Campo(s, "USUARIO_FECHAMENTO").empty()) {
     MessageDlg("Atenção! Não é possivel visualizar o boleto pois a remessa " + Campo(s, "NUMERO_REMESSA") +
                    " ainda não foi fechada. Por favor, verifique!",
-               mtError, {mbOK});
+               mtError, Buttons({mbOK}));
     Abort();
   }
   RecusaEmDevolucao();
