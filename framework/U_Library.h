@@ -78,7 +78,9 @@ std::string CaminhoRegsvr32();
 bool DLLDisponivel(const std::string& Arquivo);
 // False when the file does not exist; otherwise hands it to the configured
 // viewer (ZELOR_OPEN_COMMAND, default xdg-open) or print command
-// (ZELOR_PRINT_COMMAND, default lp) without waiting for it.
+// (ZELOR_PRINT_COMMAND, default lp) without waiting for it. With the folder
+// ZELOR_FILES_OUT set, the file is copied there instead (never over another)
+// and the copy's path printed.
 bool AbreArquivo(const std::string& Arquivo);
 bool ImprimeArquivo(const std::string& Arquivo);
 
