@@ -53,7 +53,7 @@ TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::TF_Titulo_Receber_Novo_Detal
        T.CODIGO_BANCO || ' - ' || B.NOME BANCO, C.NUMERO_CONTA || ' - ' || C.NOME CONTA,
        E.CODIGO_ESPECIE || ' - ' || E.DESCRICAO ESPECIE, CL.CODIGO_CLIENTE || ' - ' || CL.RAZAO_SOCIAL CLIENTE,
        EC.ID_ESPECIE_COBRANCA || ' - ' || EC.DESCRICAO ESPECIE_COBRANCA,
-       EP.CODIGO_EMPENHO || ' - ' || EP.DESCRICAO EMPENHO, I.DESCRICAO INDICE, C.TIPO_REMESSA
+       EP.CODIGO_EMPENHO || ' - ' || EP.DESCRICAO EMPENHO, I.DESCRICAO INDICE, C.TIPO_REMESSA TIPO_REMESSA_CONTA
   FROM ZELOR_FIN.TITULO_RECEBER T, ZELOR_FIN.BANCO B, ZELOR_FIN.CONTA_CORRENTE C, ZELOR_FIN.ESPECIE_TITULO E,
        ZELOR_FIN.CLIENTE CL, ZELOR_FIN.ESPECIE_COBRANCA EC, ZELOR_GER.EMPENHO EP, ZELOR_FIN.INDICE I
  WHERE T.SEQUENCIAL_TITULO_RECEBER IN (SELECT D.SEQUENCIAL_TITULO_DESTINO
@@ -597,7 +597,7 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::B_ImprimeClick(TObject*
   Q_VerificaBoleto->ParamByName("sequencial").SetAsFloat(gerado);
   Q_VerificaBoleto->Open();
   if (!Q_VerificaBoleto->IsEmpty()) {
-    const std::string tipo = Trim(g.FieldByName("TIPO_REMESSA").AsString());
+    const std::string tipo = Trim(g.FieldByName("TIPO_REMESSA_CONTA").AsString());
     if (tipo != "PM" && tipo != "PA") {
       std::unique_ptr<TF_eDocImpressaoBoleto> boleto(new TF_eDocImpressaoBoleto(this));
       boleto->Empresa = Empresa("CODIGO_EMPRESA");

@@ -31,11 +31,11 @@ using ui::testing::Click;
 class TituloBoleto : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (pasta_.empty()) {
-      pasta_ = ::testing::TempDir() + "titulo-boleto-" + std::to_string(getpid());
-      std::filesystem::create_directories(pasta_);
-      setenv("TMPDIR", pasta_.c_str(), 1);
-    }
+    // the slips go to the user's temporary folder: one of this process's own
+    static const std::string base = ::testing::TempDir() + "titulo-boleto-" + std::to_string(getpid());
+    pasta_ = base;
+    std::filesystem::create_directories(pasta_);
+    setenv("TMPDIR", pasta_.c_str(), 1);
     setenv("ZELOR_SCRAMBLE_KEY", "chave-de-teste-com-quarenta-e-sete-caracteres!!", 1);
     setenv("ZELOR_OPEN_COMMAND", "true", 1);
     setenv("ZELOR_PRINT_COMMAND", "true", 1);
@@ -368,6 +368,92 @@ INSERT INTO ZELOR_FIN.SERASA_PEFIN_ITEM_DOCUMENTO (ID_SERASA_PEFIN_ITEM, INDICAD
   EXPECT_EQ(Texto("SELECT SEQUENCIAL_TITULO_GERADO FROM ZELOR_FIN.SERASA_PEFIN_ITEM"), "<null>");
   EXPECT_EQ(Conta("SELECT LENGTH(LINHA_DIGITAVEL) FROM ZELOR_FIN.SERASA_PEFIN_ITEM"), 47);
   EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_FIN.TITULO_RECEBER_BOLETO"), 0);
+}
+
+// With the withdrawal instruction and an updated value, "Complementar" (after
+// a settlement) and "Substituir" (before one) open the complementary screen
+// in their mode; the editor is then refreshed.
+TEST_F(TituloBoleto, ComplementAndSubstituteOpenTheComplementaryScreen) {
+  struct Caso {
+    TSpeedButton* TF_Titulo_Receber_Novo_Detalhe::*botao;
+    bool baixa;
+    const char* origem;
+    const char* legenda;
+  };
+  using D = TF_Titulo_Receber_Novo_Detalhe;
+  for (const Caso& c : {Caso{&D::b_complementar_boleto, true, "C", "Título a Receber Detalhe - Boleto Complementar"},
+                        Caso{&D::b_substitui_boleto, false, "S", "Título a Receber Detalhe - Boleto Substituto"}}) {
+    SCOPED_TRACE(c.origem);
+    Prepara();
+    BoletoGravado(1);
+    Sql("INSERT INTO ZELOR_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER, SEQUENCIAL_TITULO_RECEBER, "
+        "CODIGO_INSTRUCAO_COBRANCA, DATA) VALUES (1, 1, 9, SYSDATE)");
+    if (c.baixa)
+      Sql("INSERT INTO ZELOR_FIN.RECEBIMENTO_TITULO (SEQUENCIAL_TITULO_RECEBER, DATA, VALOR_BRUTO, VALOR_LIQUIDO) "
+          "VALUES (1, TRUNC(SYSDATE), 50, 50)");
+    ui::testing::Session s;
+    Abre(s, 1, [&](TF_Titulo_Receber_Novo_Detalhe& e) {
+      s.ExpectModal<TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar>(
+          [&](TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar& f) {
+            EXPECT_EQ(f.v_origem_processo, c.origem);
+            EXPECT_EQ(f.Caption(), c.legenda);
+            f.Close();
+          });
+      Click(e.*c.botao);
+      // the opening ran again: the first tab, the title in edit with its open value
+      EXPECT_EQ(e.PageControl1->ActivePage(), e.TabSheet1);
+      EXPECT_EQ(Titulos().State(), dsEdit);
+      EXPECT_DOUBLE_EQ(Titulos().FieldByName("VALOR_ABERTO").AsFloat(), c.baixa ? 200 : 250);
+    });
+    s.Verify();
+  }
+}
+
+// The complementary screen's "Imprime" on the title it generated: the slip
+// dialog while it has none, else the stored slip shown, or for a
+// web-service account the title sent again and printed there.
+TEST_F(TituloBoleto, ComplementaryPrintByTheGeneratedTitlesSlip) {
+  framework::testing::BoletoPeer peer;
+  peer.Start();
+  const std::string segredos = pasta_ + "/segredos";
+  std::ofstream(segredos) << "SLIP_SERVICE_TOKEN=0123456789abcdef0123456789abcdef\n";
+  chmod(segredos.c_str(), 0600);
+  const std::string saida = pasta_ + "/saida";
+  for (const auto& [nome, valor] : std::initializer_list<std::pair<const char*, std::string>>{
+           {"ZELOR_SERVICE_SECRETS", segredos}, {"ZELOR_SLIP_SERVICE_URL", peer.ServiceUrl()},
+           {"ZELOR_SLIP_DOWNLOAD_URL", peer.DownloadUrl()}, {"ZELOR_SLIP_CNPJ_SH", "11222333000181"},
+           {"ZELOR_SLIP_CNPJ_CEDENTE", "44555666000199"}, {"ZELOR_SLIP_BATCH_WAIT_MS", "0"},
+           {"ZELOR_FILES_OUT", saida}})
+    setenv(nome, valor.c_str(), 1);
+  Sql("INSERT INTO ZELOR_FIN.CONVERSAO_TITULO_RECEBER (SEQUENCIAL_CONVERSAO, ORIGEM) VALUES (3, 'B');"
+      "INSERT INTO ZELOR_FIN.ITEM_CONVERSAO_RECEBER (SEQUENCIAL_ITEM_CONVERSAO, SEQUENCIAL_CONVERSAO, SEQUENCIAL_TITULO_ORIGEM, "
+      "SEQUENCIAL_TITULO_DESTINO) VALUES (3, 3, 1, 2);");
+  ASSERT_TRUE(Titulos().Locate("CHAVE", Variant(1)));
+  ui::testing::Session s;
+  std::unique_ptr<TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar> f(
+      ui::Create<TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar>(nullptr));
+  // no slip yet: the dialog, for the generated title
+  s.ExpectModal<TF_Titulo_Receber_Novo_Detalhe_Boleto>([&](TF_Titulo_Receber_Novo_Detalhe_Boleto& d) {
+    EXPECT_DOUBLE_EQ(d.SequencialTitulo, 2);
+    d.Close();
+  });
+  f->B_ImprimeClick(f->B_Imprime);
+  s.Verify();
+  // its stored slip, shown
+  BoletoGravado(2);
+  f->B_ImprimeClick(f->B_Imprime);
+  EXPECT_TRUE(std::filesystem::exists(saida + "/Tit2.pdf"));
+  // a web-service account: sent and printed by the service
+  Sql("UPDATE ZELOR_FIN.TITULO_RECEBER SET CODIGO_BANCO = 237, SEQUENCIAL_CONTA_CORRENTE = 6 WHERE SEQUENCIAL_TITULO_RECEBER = 2");
+  f->B_ImprimeClick(f->B_Imprime);
+  s.Verify();
+  EXPECT_EQ(peer.Ids().size(), 1u);
+  int impressos = 0;
+  for (const auto& e : std::filesystem::directory_iterator(saida))
+    impressos += e.path().filename().string().rfind("Boletos_", 0) == 0;
+  EXPECT_EQ(impressos, 1);
+  unsetenv("ZELOR_FILES_OUT");
+  peer.Stop();
 }
 
 // An account whose remittance goes through the web service: the dialog
