@@ -497,6 +497,22 @@ TEST_F(TituloBoleto, WebServiceAccountSlipsGoThroughTheService) {
   }
   EXPECT_NE(Texto("SELECT NUMERO_TITULO_BANCO FROM ZELOR_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 2"), "<null>");
   EXPECT_EQ(Texto("SELECT NUMERO_TITULO_BANCO FROM ZELOR_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 3"), "000777");
+
+  // the account's range used up: the failed number is reported and nothing is sent
+  Sql("UPDATE ZELOR_FIN.CONTA_CORRENTE SET NOSSO_NUMERO_INI = 1, NOSSO_NUMERO_FIM = 1, NUMERO_BOLETO = 1 "
+      "WHERE SEQUENCIAL_CONTA_CORRENTE = 6");
+  Sql("UPDATE ZELOR_FIN.TITULO_RECEBER SET CODIGO_BANCO = 237, SEQUENCIAL_CONTA_CORRENTE = 6 WHERE SEQUENCIAL_TITULO_RECEBER = 1");
+  const size_t enviados = peer.Ids().size();
+  std::unique_ptr<TF_Titulo_Receber_Novo_Detalhe_Boleto> d(
+      ui::Create<TF_Titulo_Receber_Novo_Detalhe_Boleto>(nullptr, &F_Titulo_Receber_Novo_Detalhe_Boleto));
+  d->setSequencialTitulo(1);
+  d->Show();
+  d->mmJustificativa->SetText("registro no banco");
+  s.ExpectErrorBox("").TextMatches([](const std::string& m) { return m.find("faixa de nosso número") != std::string::npos; });
+  Click(d->B_Imprime);
+  s.Verify();
+  EXPECT_EQ(peer.Ids().size(), enviados);
+  EXPECT_EQ(Texto("SELECT NUMERO_TITULO_BANCO FROM ZELOR_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 1"), "<null>");
   peer.Stop();
 }
 
