@@ -619,6 +619,16 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
   dbeSetorEntrega->OnExit = ui::Bind(this, &TF_Entidade2_Cliente::dbeSetorEntregaExit);
   dbeTipoCadastro = edit(tsDadosPessoais, "dbeTipoCadastro", "CODIGO_TIPO_CADASTRO");
   dbeTipoCadastro->OnExit = ui::Bind(this, &TF_Entidade2_Cliente::dbeTipoCadastroExit);
+  b_Setor = make<TSpeedButton>("b_Setor").Parent(tsDadosPessoais);
+  btnCadastraSetor = make<TButton>("btnCadastraSetor").Parent(tsDadosPessoais).Caption("...");
+  b_tipo_cadastro = make<TSpeedButton>("b_tipo_cadastro").Parent(tsDadosPessoais);
+  edtRota = edit(tsDadosPessoais, "edtRota", "ID_CIDADE_REGIAO");
+  edtRota->SetCharCase(ecUpperCase);
+  edtRota->OnExit = ui::Bind(this, &TF_Entidade2_Cliente::edtRotaExit);
+  btnRota = make<TSpeedButton>("btnRota").Parent(tsDadosPessoais);
+  // The register buttons beside region, situation and sector are not offered.
+  for (TControl* c : std::initializer_list<TControl*>{btnCadastraRegiao, btnCadastraSituacao, btnCadastraSetor})
+    c->SetVisible(false);
   dbeConta = edit(tsDadosPessoais, "dbeConta", "CONTA");
   dbeLimiteCredito = edit(tsDadosPessoais, "dbeLimiteCredito", "LIMITE_CREDITO_AJUSTADO");
   dbcIncluirTelemarketing = make<TDBCheckBox>("dbcIncluirTelemarketing").Parent(tsDadosPessoais)
@@ -638,6 +648,8 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
 
   dbeCEPCobranca = edit(tsEnderecos, "dbeCEPCobranca", "CEP_COBRANCA");
   dbeCEPCobranca->OnExit = ui::Bind(this, &TF_Entidade2_Cliente::dbeCEPExit);
+  sbPesquisaCEP = make<TSpeedButton>("sbPesquisaCEP").Parent(tsEnderecos);
+  btnPesquisaCEPCobranca = make<TSpeedButton>("btnPesquisaCEPCobranca").Parent(tsEnderecos).Enabled(false);
   dbeEnderecoCobranca = edit(tsEnderecos, "dbeEnderecoCobranca", "ENDERECO_COBRANCA");
   dbeNumeroCobranca = edit(tsEnderecos, "dbeNumeroCobranca", "NUMERO_COBRANCA");
   dbeBairroCobranca = edit(tsEnderecos, "dbeBairroCobranca", "BAIRRO_COBRANCA");
@@ -697,8 +709,11 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
                                 .Caption("Incluir Taxa Adicional para Vendas Abaixo do Valor Mínimo")
                                 .DataSource(dsCliente).DataField("INCLUIR_TAXA_ADICIONAL")
                                 .ValueChecked("1").ValueUnchecked("0");
-  dbmHorarioRecebimento = make<TDBMemo>("dbmHorarioRecebimento").Parent(tsPreferencias).DataSource(dsCliente)
-                              .DataField("HORARIO_RECEBIMENTO");
+  cbHorarioRecebimento = make<TDBComboBox>("cbHorarioRecebimento").Parent(tsPreferencias).DataSource(dsCliente)
+                             .DataField("HORARIO_RECEBIMENTO");
+  Q_HorarioRecebimento = make<TQuery>("Q_HorarioRecebimento").Database("Data_Base").Sql(
+      "SELECT DISTINCT HORARIO_RECEBIMENTO FROM ZELOR_FIN.CLIENTE WHERE HORARIO_RECEBIMENTO IS NOT NULL "
+      "ORDER BY HORARIO_RECEBIMENTO");
   dbcExportarModuloPDV = make<TDBCheckBox>("dbcExportarModuloPDV").Parent(tsECF).Caption("Exportar para o PDV")
                              .DataSource(dsCliente).DataField("EXPORTAR_MODULO_PDV")
                              .ValueChecked("1").ValueUnchecked("0");
@@ -771,6 +786,7 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
   coluna(grdBloqueio, "TIPO", "Tipo");
   coluna(grdBloqueio, "USUARIO", "Usuário");
   dbmObservacao = make<TDBMemo>("dbmObservacao").Parent(tsObservacoes).DataSource(dsCliente).DataField("OBSERVACAO");
+  LigaPesquisas();
 }
 
 TF_Entidade2_Cliente::~TF_Entidade2_Cliente() {
@@ -1016,6 +1032,11 @@ void TF_Entidade2_Cliente::qryClienteBeforePost(TDataSet& d) {
     else
       campo("SEQUENCIAL_TABELA_PRECO").SetValue(v);
   }
+  // 13
+  if (d.State() == dsEdit && Numero(&d, "EXPORTAR_MODULO_PDV") == 0) {
+    const Variant antes = campo("EXPORTAR_MODULO_PDV").OldValue();
+    if (!Nulo(antes) && antes.AsFloat() == 1 && !PDVPermiteDesligar()) Abort();
+  }
   // 14
   Q_ParametrosVenda->Close();
   Q_ParametrosVenda->ParamByName("CODIGO_EMPRESA").SetValue(EmpresaAtual());
@@ -1053,7 +1074,7 @@ void TF_Entidade2_Cliente::qryClienteBeforePost(TDataSet& d) {
   if (Numero(Q_ParametrosVenda, "OBRIGA_INF_HORARIO_RECEBIMENTO") == 1 && Vazio(&d, "HORARIO_RECEBIMENTO")) {
     Erro("Atenção! Informe o campo Horário Recebimento na aba Preferências.");
     PageControl1->SetActivePage(tsPreferencias);
-    Foca(dbmHorarioRecebimento);
+    Foca(cbHorarioRecebimento);
     Abort();
   }
   // 17
@@ -1079,6 +1100,37 @@ void TF_Entidade2_Cliente::qryClienteBeforePost(TDataSet& d) {
     }
     campo("DIAS_VENCIMENTO_PERMITIDOS").Clear();
   }
+}
+
+bool TF_Entidade2_Cliente::permiteDesabilitarECF() {
+  if (Numero(qryCliente, "EXPORTAR_MODULO_PDV") != 1) return true;
+  return PDVPermiteDesligar();
+}
+
+bool TF_Entidade2_Cliente::PDVPermiteDesligar() {
+  const Variant chave(std::to_string(qryCliente->FieldByName("CODIGO_CLIENTE").AsInteger()));
+  const char* const kDoCliente =
+      "SELECT TE.ID_TABELA_EXPORTAR FROM ZELOR_PDV.TABELA_EXPORTAR TE, ZELOR_PDV.TABELA_BASE TB "
+      "WHERE TB.ID_TABELA_BASE = TE.ID_TABELA_BASE AND TB.TABLE_OWNER_QUILBREX = 'ZELOR_FIN' "
+      "AND TB.TABLE_NAME_QUILBREX = 'CLIENTE' AND TE.CHAVE = :CHAVE";
+  const Variant integrado = Pergunta(std::string("SELECT 1 FROM ZELOR_PDV.TABELA_EXPORTAR_PONTO_VENDA P "
+                                                 "WHERE P.SITUACAO_INTEGRACAO = 'I' AND P.DATA_CANCELAMENTO IS NULL "
+                                                 "AND P.ID_TABELA_EXPORTAR IN (") + kDoCliente + ")",
+                                     {{"CHAVE", chave}});
+  if (!Nulo(integrado)) {
+    if (!dbcExportarModuloPDV->Focused()) Foca(dbcExportarModuloPDV);
+    Aviso("Este cliente já foi integrado no módulo PDV e esta opção não poderá ser alterada!");
+    return false;
+  }
+  TQuery cancela;
+  cancela.DatabaseName = "Data_Base";
+  cancela.SQL().SetText(std::string("UPDATE ZELOR_PDV.TABELA_EXPORTAR_PONTO_VENDA SET DATA_CANCELAMENTO = SYSDATE, "
+                                    "USUARIO_CANCELAMENTO = USER WHERE DATA_CANCELAMENTO IS NULL "
+                                    "AND USUARIO_CANCELAMENTO IS NULL AND ID_TABELA_EXPORTAR IN (") +
+                        kDoCliente + ")");
+  cancela.ParamByName("CHAVE").SetValue(chave);
+  cancela.ExecSQL();
+  return true;
 }
 
 void TF_Entidade2_Cliente::qryClienteUpdateError(TDataSet&, EDatabaseError& E, TUpdateKind,
@@ -1255,11 +1307,7 @@ void TF_Entidade2_Cliente::FormShow(TObject* Sender) {
     dbeInscricaoMunicipal->SetVisible(juridica);
   }
   // 15
-  {
-    const bool libera = ValorTexto(qryCliente, "TIPO_PESSOA") == "E" || Numero(conf, "UTILIZA_WEBSERVICE_CEP") == 0;
-    dbeEnderecoCobranca->SetEnabled(libera);
-    dbeBairroCobranca->SetEnabled(libera);
-  }
+  HabilitaEnderecoCobranca(ValorTexto(qryCliente, "TIPO_PESSOA") == "E" || Numero(conf, "UTILIZA_WEBSERVICE_CEP") == 0);
   // 16
   {
     const Variant altera = Pergunta(
@@ -1298,6 +1346,7 @@ void TF_Entidade2_Cliente::FormShow(TObject* Sender) {
   grdProprietario->SetReadOnly(true);
   // 22
   if (!EmEdicao()) qryCliente->Edit();
+  P_HorarioRecebimento();
   GuardaValorCredito = dbeLimiteCredito->Text();
   // The save button comes back with the first change of the record.
   B_Grava->SetEnabled(false);
@@ -1493,8 +1542,7 @@ void TF_Entidade2_Cliente::dbeCEPExit(TObject*) {
   const std::string cep = ValorTexto(qryCliente, "CEP_COBRANCA");
   TF_Entidade2_Detalhe* ed = F_Entidade2_Detalhe;
   if (Numero(ed->Q_ConfigZelor, "UTILIZA_WEBSERVICE_CEP") != 1) {
-    dbeEnderecoCobranca->SetEnabled(true);
-    dbeBairroCobranca->SetEnabled(true);
+    HabilitaEnderecoCobranca(true);
     if (!Trim(cep).empty() && ValidaCEPCobranca(cep) && EmEdicao() && Vazio(qryCliente, "ENDERECO_COBRANCA")) {
       const Variant rua = BuscaValorCampo("ZELOR_FIN.CEP", "LOGRADOURO", "CEP", "", Variant(cep));
       if (!Nulo(rua)) qryCliente->FieldByName("ENDERECO_COBRANCA").SetValue(rua);
@@ -1525,15 +1573,41 @@ void TF_Entidade2_Cliente::dbeCEPExit(TObject*) {
     Erro("Falha na Comunicação!");
     Abort();
   }
-  const TDadosCEP& dados = servico->Dados;
+  PreencheCobranca(servico->Dados, false);
+}
+
+void TF_Entidade2_Cliente::PreencheCobranca(const TDadosCEP& dados, bool comCEP) {
+  if (comCEP) qryCliente->FieldByName("CEP_COBRANCA").SetAsString(dados.CEP);
   qryCliente->FieldByName("ENDERECO_COBRANCA").SetAsString(dados.Endereco);
   qryCliente->FieldByName("BAIRRO_COBRANCA").SetAsString(dados.Bairro);
   qryCliente->FieldByName("CIDADE_COBRANCA").SetAsString(dados.Municipio);
   qryCliente->FieldByName("UF_COBRANCA").SetAsString(dados.UF);
   // A postal code of a whole town answers without street or district: the user types them.
-  dbeEnderecoCobranca->SetEnabled(Trim(dados.Endereco).empty());
-  dbeBairroCobranca->SetEnabled(Trim(dados.Bairro).empty());
+  for (auto [e, vazio] : {std::pair<TDBEdit*, bool>{dbeEnderecoCobranca, Trim(dados.Endereco).empty()},
+                          {dbeBairroCobranca, Trim(dados.Bairro).empty()}}) {
+    e->SetEnabled(vazio);
+    e->SetColor(vazio ? clWhite : clMenu);
+  }
   Foca(dbeNumeroCobranca);
+}
+
+void TF_Entidade2_Cliente::HabilitaEnderecoCobranca(bool Habilita) {
+  for (TDBEdit* e : {dbeEnderecoCobranca, dbeBairroCobranca}) {
+    e->SetEnabled(Habilita);
+    e->SetColor(Habilita ? clWindow : clMenu);
+  }
+  dbeCidadeCobranca->SetEnabled(false);
+  dbeUFCobranca->SetEnabled(false);
+}
+
+void TF_Entidade2_Cliente::P_HorarioRecebimento() {
+  cbHorarioRecebimento->Items()->Clear();
+  Q_HorarioRecebimento->Close();
+  Q_HorarioRecebimento->Open();
+  for (Q_HorarioRecebimento->First(); !Q_HorarioRecebimento->Eof(); Q_HorarioRecebimento->Next())
+    cbHorarioRecebimento->Items()->Add(Q_HorarioRecebimento->Fields()[0].AsString());
+  if (Q_HorarioRecebimento->IsEmpty()) cbHorarioRecebimento->Items()->Add("");
+  Q_HorarioRecebimento->Close();
 }
 
 void TF_Entidade2_Cliente::FiltraTeclaCoordenada(const std::string& Texto, char16_t& Key) {

@@ -609,6 +609,13 @@ void TabStop(TControl* c, bool v) {
 
 }  // namespace
 
+void TeclaF3(TWinControl* Campo, TControl* Botao, bool Sempre) {
+  if (!Campo || !Botao) return;
+  Campo->OnKeyDown = [Botao, Sempre](TObject*, uint16_t& Key, TShiftState) {
+    if (Key == VK_F3 && (Sempre || Botao->Enabled())) Botao->Click();
+  };
+}
+
 void HabilitaControles(TWinControl* Container, bool Habilita) {
   if (!Container) return;
   for (int i = 0; i < Container->ControlCount(); ++i) {
