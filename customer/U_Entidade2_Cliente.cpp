@@ -1175,7 +1175,9 @@ bool TF_Entidade2_Cliente::PermiteAlterarRegiaoVenda() {
   const Variant v = Pergunta("SELECT ALTERAR_REGIAO_VENDA ALTERA_REGIAO FROM ZELOR_RH.FUNCIONARIO "
                              "WHERE UPPER(USERNAME) = UPPER(:USERNAME)",
                              {{"USERNAME", Variant(UsuarioBanco())}});
-  const bool pode = (!Nulo(v) && v.AsString() == "1") || qryCliente->State() == dsInsert;
+  // A customer without its row yet is one being inserted: the show puts it into insertion later.
+  const bool novo = qryCliente->State() == dsInsert || (qryCliente->State() == dsBrowse && qryCliente->IsEmpty());
+  const bool pode = (!Nulo(v) && v.AsString() == "1") || novo;
   dbeRegiao->SetEnabled(pode);
   sbRegiao->SetEnabled(pode);
   btnCadastraRegiao->SetEnabled(pode);

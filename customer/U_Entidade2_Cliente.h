@@ -314,8 +314,9 @@ namespace entidade {
 void LigaPesquisa(TDBEdit* campo, TSpeedButton* botao, std::function<Variant()> busca, bool f3Sempre = false,
                   std::function<void(const Variant&)> grava = {});
 // The first search dialog over `sql` (its word condition on :WordSearch when
-// `palavra`); the chosen row's column, or Null.
-Variant PesquisaGlobal(const std::string& sql, int coluna, bool palavra);
+// `palavra`) with `binds` bound; the chosen row's column, or Null.
+Variant PesquisaGlobal(const std::string& sql, int coluna, bool palavra,
+                       std::initializer_list<std::pair<const char*, Variant>> binds = {});
 // The save of the registry's dialogs that commit nothing: apply the list's
 // cache into the open transaction; on failure the row returns to editing.
 void AplicaNaTransacao(TQuery* q);

@@ -39,11 +39,13 @@ void entidade::LigaPesquisa(TDBEdit* campo, TSpeedButton* botao, std::function<V
   TeclaF3(campo, botao, f3Sempre);
 }
 
-Variant entidade::PesquisaGlobal(const std::string& sql, int coluna, bool palavra) {
+Variant entidade::PesquisaGlobal(const std::string& sql, int coluna, bool palavra,
+                                 std::initializer_list<std::pair<const char*, Variant>> binds) {
   if (!F_PesquisaGlobal) return Variant(Null);  // the library's search dialog is not loaded
   TQuery* q = F_PesquisaGlobal->Query;
   q->Close();
   q->SQL().SetText(sql);
+  for (auto& [nome, valor] : binds) q->ParamByName(nome).SetValue(valor);
   F_PesquisaGlobal->ResultField = coluna;
   F_PesquisaGlobal->WordSearch = palavra;
   return F_PesquisaGlobal->Open();
@@ -109,7 +111,7 @@ void TF_Entidade2_Cliente::LigaPesquisas() {
 void TF_Entidade2_Cliente::sbPesquisaCEPClick(TObject*) {
   if (dbeCEPCobranca->CanFocus()) dbeCEPCobranca->SetFocus();
   if (!F_PesquisaGlobal5) return;
-  const Variant v = F_PesquisaGlobal5->Open(kSqlCEP, 1, 3, 1, pgWordSearch, "0");
+  const Variant v = F_PesquisaGlobal5->Open(kSqlCEP, 1, 3, 1, pgWordSearch, "");
   if (Nulo(v)) return;
   if (!EmEdicao()) qryCliente->Edit();
   qryCliente->FieldByName("CEP_COBRANCA").SetValue(v);

@@ -612,7 +612,9 @@ void TabStop(TControl* c, bool v) {
 void TeclaF3(TWinControl* Campo, TControl* Botao, bool Sempre) {
   if (!Campo || !Botao) return;
   Campo->OnKeyDown = [Botao, Sempre](TObject*, uint16_t& Key, TShiftState) {
-    if (Key == VK_F3 && (Sempre || Botao->Enabled())) Botao->Click();
+    if (Key != VK_F3 || !(Sempre || Botao->Enabled())) return;
+    Key = 0;
+    Botao->Click();
   };
 }
 

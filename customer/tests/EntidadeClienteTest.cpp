@@ -25,6 +25,9 @@
 #include "customer/U_Entidade2_Detalhe.h"
 #include "erpdb/Erpdb.h"
 #include "framework/U_Library.h"
+#include "framework/U_PesquisaGlobal.h"
+#include "framework/U_PesquisaGlobal2.h"
+#include "framework/U_PesquisaGlobal5.h"
 #include "framework/tests/DataBase.h"
 #include "platform/oracle/Runtime.h"
 #include "platform/ui/testing/Testing.h"
@@ -864,6 +867,209 @@ TEST_F(EntidadeCliente, CodigosDosDadosPessoaisMostramSuaDescricao) {
     EXPECT_EQ(Campo(f, c.descricao).AsString(), c.esperado);
   }
   f.qryCliente->Cancel();
+}
+
+// The library's search dialogs, as the host loads them, for the look-up tests.
+struct Pesquisas {
+  Pesquisas() {
+    ui::Create<TF_PesquisaGlobal>(nullptr, &F_PesquisaGlobal);
+    ui::Create<TF_PesquisaGlobal2>(nullptr, &F_PesquisaGlobal2);
+    ui::Create<TF_PesquisaGlobal5>(nullptr, &F_PesquisaGlobal5);
+  }
+  ~Pesquisas() {
+    delete F_PesquisaGlobal;
+    F_PesquisaGlobal = nullptr;
+    delete F_PesquisaGlobal2;
+    F_PesquisaGlobal2 = nullptr;
+    delete F_PesquisaGlobal5;
+    F_PesquisaGlobal5 = nullptr;
+  }
+};
+
+// The row of the search dialog whose column holds the value, confirmed; the
+// rows offered are handed to `vistos`.
+template <class Dialogo>
+void EscolheNaPesquisa(ui::testing::Session& s, const char* coluna, Variant valor, std::vector<std::string>* vistos = nullptr) {
+  s.ExpectModal<Dialogo>([=](Dialogo& d) {
+    if (vistos)
+      for (d.Query->First(); !d.Query->Eof(); d.Query->Next()) vistos->push_back(d.Query->FieldByName(coluna).AsString());
+    ASSERT_TRUE(d.Query->Locate(coluna, valor)) << coluna;
+    Click(d.B_OK);
+  });
+}
+
+// Each code of Dados pessoais and the billing postal code, chosen by its
+// button or by F3 in its edit, lands in the record with its description (a
+// new customer takes a region without the employee's right to change it).
+TEST_F(EntidadeCliente, PesquisasDosDadosPessoaisGravamOCodigoEDescrevem) {
+  Exec("INSERT INTO ZELOR_FIN.REGIAO_VENDA (SEQUENCIAL_REGIAO_VENDA, NOME) VALUES (3, 'Sul'); "
+       "INSERT INTO ZELOR_VEN.SETOR_ENTREGA (ID_SETOR_ENTREGA, CODIGO_SETOR_ENTREGA, DESCRICAO) VALUES (8, 80, 'Centro'); "
+       "INSERT INTO ZELOR_FIN.CIDADE_REGIAO (ID_CIDADE_REGIAO, ID_CIDADE, KM_ROTA) VALUES (4, 1, '12'); "
+       "INSERT INTO ZELOR_FIN.CIDADE (ID_CIDADE, CODIGO, DESCRICAO, UF) VALUES (2, 2, 'Dourados', 'MS'); "
+       "INSERT INTO ZELOR_FIN.CEP (CEP, LOGRADOURO, CODIGO_CIDADE) VALUES ('79800-000', 'Rua Dois', 2); COMMIT");
+  Pesquisas pesquisas;
+  struct Caso {
+    const char* nome;
+    TDBEdit* TF_Entidade2_Cliente::*campo;
+    TSpeedButton* TF_Entidade2_Cliente::*botao;
+    bool f3;
+    int dialogo;  // 1 or 5: the search dialog's generation
+    const char* coluna;
+    Variant valor;
+    const char* gravado;
+    const char* descricao;
+    const char* esperado;
+  };
+  const Caso casos[] = {
+      {"regiao", &TF_Entidade2_Cliente::dbeRegiao, &TF_Entidade2_Cliente::sbRegiao, true, 1, "Código", Variant(3),
+       "SEQUENCIAL_REGIAO_VENDA", "DESCRICAO_REGIAO", "Sul"},
+      {"situacao", &TF_Entidade2_Cliente::dbeSituacao, &TF_Entidade2_Cliente::sbSituacao, false, 1, "Código",
+       Variant(1), "CODIGO_SITUACAO", "DESCRICAO_SITUACAO", "Ativo"},
+      {"setor", &TF_Entidade2_Cliente::dbeSetorEntrega, &TF_Entidade2_Cliente::b_Setor, true, 5, "Código", Variant(80),
+       "CODIGO_SETOR_ENTREGA", "DESCRICAO_SETOR_ENTREGA", "Centro"},
+      {"tipo cadastro", &TF_Entidade2_Cliente::dbeTipoCadastro, &TF_Entidade2_Cliente::b_tipo_cadastro, false, 5,
+       "Código", Variant("1"), "CODIGO_TIPO_CADASTRO", "DESCRICAO_TIPO_CADASTRO", "Varejo"},
+      {"rota", &TF_Entidade2_Cliente::edtRota, &TF_Entidade2_Cliente::btnRota, false, 5, "Código", Variant(4),
+       "ID_CIDADE_REGIAO", nullptr, nullptr},
+      {"cep cobranca", &TF_Entidade2_Cliente::dbeCEPCobranca, &TF_Entidade2_Cliente::sbPesquisaCEP, false, 5, "CEP",
+       Variant("79800-000"), "CEP_COBRANCA", "CIDADE_COBRANCA", "Dourados"},
+  };
+  TF_Entidade2_Cliente& f = Registro(1);
+  ui::testing::Session s;
+  s.ExpectModal<TF_Entidade2_Cliente>([&](TF_Entidade2_Cliente& r) {
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(c.nome);
+      ui::testing::ChooseTab(r.PageControl1, c.campo == &TF_Entidade2_Cliente::dbeCEPCobranca ? r.tsEnderecos
+                                                                                              : r.tsDadosPessoais);
+      if (c.dialogo == 1)
+        EscolheNaPesquisa<TF_PesquisaGlobal>(s, c.coluna, c.valor);
+      else
+        EscolheNaPesquisa<TF_PesquisaGlobal5>(s, c.coluna, c.valor);
+      if (c.f3) {
+        ui::testing::ClickInto(r.*c.campo);
+        ui::testing::Key(VK_F3);
+      } else {
+        Click(r.*c.botao);
+      }
+      EXPECT_EQ(Campo(r, c.gravado).AsString(), c.valor.AsString());
+      if (c.descricao) EXPECT_EQ(Campo(r, c.descricao).AsString(), c.esperado);
+    }
+    // The registration types offered are the user's only, and F3 opens them
+    // even while the button is off.
+    std::vector<std::string> tipos;
+    EscolheNaPesquisa<TF_PesquisaGlobal5>(s, "Código", Variant("1"), &tipos);
+    r.b_tipo_cadastro->SetEnabled(false);
+    ui::testing::ChooseTab(r.PageControl1, r.tsDadosPessoais);
+    ui::testing::ClickInto(r.dbeTipoCadastro);
+    ui::testing::Key(VK_F3);
+    EXPECT_EQ(tipos, std::vector<std::string>{"1"});
+    // F3 in the billing postal code needs its second button enabled.
+    r.btnPesquisaCEPCobranca->SetEnabled(false);
+    ui::testing::ChooseTab(r.PageControl1, r.tsEnderecos);
+    ui::testing::ClickInto(r.dbeCEPCobranca);
+    ui::testing::Key(VK_F3);
+    s.ExpectBox("Mensagem", "Deseja gravar os dados?", MB_YESNOCANCEL | MB_ICONQUESTION).Answer(IDNO);
+    Click(r.B_Sair);
+  });
+  f.ShowModal();
+  s.Verify();
+}
+
+// The dialogs' searches offer only what the row may take.
+TEST_F(EntidadeCliente, PesquisasDosDialogosOferecemSoOQueCabe) {
+  Exec("INSERT INTO ZELOR_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA, DESCRICAO) VALUES (7, 70, 'Cortes'); "
+       "INSERT INTO ZELOR_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA, DESCRICAO) VALUES (8, 80, 'Miúdos'); "
+       "INSERT INTO ZELOR_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, ORIGEM, SEQUENCIAL_SITUACAO_CLIENTE, "
+       "CEP_COBRANCA) VALUES (501, 1, 'Maria Souza', 'C', 7, '79000-000'); "
+       "INSERT INTO ZELOR_VEN.LINHA_CLIENTE (ID_LINHA_CLIENTE, SEQUENCIAL_LINHA, CODIGO_CLIENTE) VALUES (90, 7, 501); "
+       "INSERT INTO ZELOR_MAT.FAMILIA (CODIGO_FAMILIA, NOME) VALUES (1, 'Bovinos'); "
+       "INSERT INTO ZELOR_MAT.FAMILIA (CODIGO_FAMILIA, NOME) VALUES (2, 'Suínos'); "
+       "INSERT INTO ZELOR_MAT.GRUPO (CODIGO_GRUPO, CODIGO_FAMILIA, NOME) VALUES (10, 1, 'Traseiro'); "
+       "INSERT INTO ZELOR_MAT.GRUPO (CODIGO_GRUPO, CODIGO_FAMILIA, NOME) VALUES (20, 2, 'Pernil'); "
+       "INSERT INTO ZELOR_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, TIPO_COMPLEMENTO) "
+       "VALUES (5, 'Protestar', 'V'); "
+       "INSERT INTO ZELOR_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, ID_ENTIDADE, NOME, USERNAME, PERMITE_INCLUIR_AGENTE) "
+       "VALUES (1, 1, 'Operador', USER, 1); "
+       "INSERT INTO ZELOR_FIN.REGIAO_VENDA (SEQUENCIAL_REGIAO_VENDA, NOME) VALUES (3, 'Sul'); "
+       "INSERT INTO ZELOR_FIN.REGIAO_VENDA (SEQUENCIAL_REGIAO_VENDA, NOME) VALUES (4, 'Norte'); "
+       "INSERT INTO ZELOR_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, FANTASIA) VALUES (20, 'Vendedor Sul'); "
+       "INSERT INTO ZELOR_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, FANTASIA) VALUES (21, 'Vendedor Norte'); "
+       "INSERT INTO ZELOR_FIN.REGIAO_REPRESENTANTE (CODIGO_REPRESENTANTE, SEQUENCIAL_REGIAO_REPRESENTANT, "
+       "SEQUENCIAL_REGIAO_VENDA) VALUES (20, 1, 3); "
+       "INSERT INTO ZELOR_FIN.REGIAO_REPRESENTANTE (CODIGO_REPRESENTANTE, SEQUENCIAL_REGIAO_REPRESENTANT, "
+       "SEQUENCIAL_REGIAO_VENDA) VALUES (21, 2, 4); COMMIT");
+  Pesquisas pesquisas;
+  TF_Entidade2_Cliente& f = Registro(1);
+  ui::testing::Session s;
+  s.ExpectModal<TF_Entidade2_Cliente>([&](TF_Entidade2_Cliente& r) {
+    ui::testing::ChooseTab(r.PageControl1, r.tsPreferencias);
+    ui::testing::ChooseTab(r.pcPreferencias, r.tsLinhaProduto);
+    std::vector<std::string> linhas;
+    s.ExpectModal<TF_Entidade2_ClienteLinha>([&](TF_Entidade2_ClienteLinha& d) {
+      EscolheNaPesquisa<TF_PesquisaGlobal5>(s, "Linha", Variant(80), &linhas);
+      Click(d.b_linha);
+      EXPECT_EQ(r.Q_Cliente_Linha->FieldByName("DESCRICAO").AsString(), "Miúdos");
+      Click(d.B_Grava);
+    });
+    Click(r.btnAdicionaLinha);
+    EXPECT_EQ(linhas, std::vector<std::string>{"80"}) << "a line the customer has is not offered";
+
+    ui::testing::ChooseTab(r.PageControl1, r.tsFamiliaGrupo);
+    std::vector<std::string> grupos;
+    s.ExpectModal<TF_Entidade2_Cliente_Grupo>([&](TF_Entidade2_Cliente_Grupo& d) {
+      s.ExpectBox("Mensagem", "O código da família não é válido.", MB_ICONINFORMATION);
+      Click(d.sbPesquisaGrupo);
+      EscolheNaPesquisa<TF_PesquisaGlobal>(s, "Código", Variant(2));
+      Click(d.sbPesquisaFamilia);
+      EXPECT_EQ(d.qryGrupoCliente->FieldByName("DESCRICAO_FAMILIA").AsString(), "Suínos");
+      EscolheNaPesquisa<TF_PesquisaGlobal>(s, "Código", Variant(20), &grupos);
+      ui::testing::ClickInto(d.dbegrupo);
+      ui::testing::Key(VK_F3);
+      EXPECT_EQ(d.qryGrupoCliente->FieldByName("DESCRICAO_GRUPO").AsString(), "Pernil");
+      Click(d.B_Grava);
+    });
+    Click(r.btnAdicionaGrupo);
+    EXPECT_EQ(grupos, std::vector<std::string>{"20"}) << "only the chosen family's groups";
+
+    ui::testing::ChooseTab(r.PageControl1, r.tsPreferencias);
+    ui::testing::ChooseTab(r.pcPreferencias, r.tsInstrucaoCobranca);
+    s.ExpectModal<TF_Entidade2_Cliente_Itens_Instrucao_Cobranca>([&](TF_Entidade2_Cliente_Itens_Instrucao_Cobranca& d) {
+      EscolheNaPesquisa<TF_PesquisaGlobal>(s, "Código", Variant(5));
+      Click(d.b_instrucao);
+      EXPECT_EQ(r.Q_Instrucao_Cliente->FieldByName("DESCRICAO").AsString(), "Protestar");
+      EXPECT_FALSE(d.dbeComplemento->Enabled()) << "a fixed instruction takes no complement";
+      Click(d.B_Grava);
+    });
+    Click(r.btnAdicionaInstrucao);
+
+    // Without a sales region the agent search is refused before it opens;
+    // with one it offers that region's agents.
+    ui::testing::ChooseTab(r.PageControl1, r.tsAgentes);
+    std::vector<std::string> agentes;
+    s.ExpectModal<TF_Entidade2_Cliente_Agente>([&](TF_Entidade2_Cliente_Agente& d) {
+      s.ExpectMessage(mtError, "Informe a Região de Venda para o Cliente!", Buttons({mbOK}));
+      ui::testing::ClickInto(d.dbeRota);
+      ui::testing::Key(VK_F3);
+      r.qryCliente->Edit();
+      r.qryCliente->FieldByName("SEQUENCIAL_REGIAO_VENDA").SetAsInteger(3);
+      EscolheNaPesquisa<TF_PesquisaGlobal2>(s, "Código", Variant(20), &agentes);
+      ui::testing::ClickInto(d.dbeRota);
+      ui::testing::Key(VK_F3);
+      EXPECT_EQ(r.Q_ClienteRepresentante->FieldByName("FANTASIA").AsString(), "Vendedor Sul");
+      r.Q_ClienteRepresentante->Cancel();
+      Click(d.B_Sair);
+    });
+    Click(r.btnAdicionaAgente);
+    EXPECT_EQ(agentes, std::vector<std::string>{"20"});
+    s.ExpectBox("Mensagem", "Deseja gravar os dados?", MB_YESNOCANCEL | MB_ICONQUESTION).Answer(IDNO);
+    Click(r.B_Sair);
+  });
+  f.ShowModal();
+  s.Verify();
+  auto outra = db_.Connect();
+  EXPECT_EQ(outra->Scalar("SELECT COUNT(*) FROM ZELOR_FIN.GRUPO_CLIENTE WHERE CODIGO_FAMILIA = 2 AND CODIGO_GRUPO = 20")
+                .integer,
+            1);
 }
 
 // A stored attachment name is outside input: only its last part, cleaned,
