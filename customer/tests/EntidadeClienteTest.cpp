@@ -869,6 +869,59 @@ TEST_F(EntidadeCliente, CodigosDosDadosPessoaisMostramSuaDescricao) {
   f.qryCliente->Cancel();
 }
 
+// The occurrence's own attachment step stores the row first: a row the
+// database refuses takes no file; an unreadable file is told; a stored file
+// goes into the row at once, and a row that has one takes no other.
+TEST_F(EntidadeCliente, OcorrenciaGravaALinhaAntesDoArquivoEGuardaONome) {
+  Exec("INSERT INTO ZELOR_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, ORIGEM, SEQUENCIAL_SITUACAO_CLIENTE, "
+       "CEP_COBRANCA) VALUES (501, 1, 'Maria Souza', 'C', 7, '79000-000'); "
+       "INSERT INTO ZELOR_FIN.OCORRENCIA_CLIENTE (SEQUENCIAL_OCORRENCIA_CLIENTE, CODIGO_CLIENTE, DATA, TIPO_CONSULTA) "
+       "VALUES (1, 999, DATE '2020-01-01', 'O'); COMMIT");
+  const std::filesystem::path arquivo = std::filesystem::temp_directory_path() / "ocorrencia_nota.txt";
+  std::ofstream(arquivo) << "abc";
+  TF_Entidade2_Cliente& f = Registro(1);
+  ui::testing::Session s;
+  s.ExpectModal<TF_Entidade2_Cliente>([&](TF_Entidade2_Cliente& r) {
+    ui::testing::ChooseTab(r.PageControl1, r.tsOcorrencias);
+    s.ExpectModal<TF_Entidade2_Cliente_Detalhe_Historico_Ocorrencia>(
+        [&](TF_Entidade2_Cliente_Detalhe_Historico_Ocorrencia& d) {
+          EXPECT_TRUE(d.btnAnexarArquivo->Enabled());
+          r.Q_Ocorrencia->FieldByName("HISTORICO").SetAsString("Contrato assinado");
+          // The sequence hands out the key of a stored row: the database refuses it.
+          s.ExpectMessage(mtError,
+                          "Erro ao gravar os dados da Ocorrência do Cliente, não será possivel inserir um arquivo.",
+                          Buttons({mbOK}));
+          Click(d.btnAnexarArquivo);
+          EXPECT_EQ(r.Q_Ocorrencia->State(), dsEdit);
+          EXPECT_EQ(r.Q_Ocorrencia->FieldByName("HISTORICO").AsString(), "Contrato assinado");
+          r.Q_Ocorrencia->FieldByName("SEQUENCIAL_OCORRENCIA_CLIENTE").SetAsInteger(11);
+          s.ExpectDialog("open").Answer((arquivo.parent_path() / "nao_existe.txt").string());
+          s.ExpectErrorBox("").TextMatches([](const std::string& t) { return t.find("nao_existe.txt") != std::string::npos; });
+          Click(d.btnAnexarArquivo);
+          s.ExpectDialog("open").Answer(arquivo.string());
+          Click(d.btnAnexarArquivo);
+          EXPECT_EQ(r.Q_Ocorrencia->FieldByName("NOME_ARQUIVO").AsString(), "ocorrencia_nota.txt");
+          Click(d.B_Grava);
+        });
+    Click(r.btnAdicionaOcorrencia);
+    ASSERT_TRUE(r.Q_Ocorrencia->Locate("SEQUENCIAL_OCORRENCIA_CLIENTE", Variant(11)));
+    s.ExpectModal<TF_Entidade2_Cliente_Detalhe_Historico_Ocorrencia>(
+        [&](TF_Entidade2_Cliente_Detalhe_Historico_Ocorrencia& d) {
+          EXPECT_FALSE(d.btnAnexarArquivo->Enabled()) << "the row has its file";
+          Click(d.B_Sair);
+        });
+    Click(r.btnModificaOcorrencia);
+    Click(r.B_Sair);
+  });
+  f.ShowModal();
+  s.Verify();
+  std::filesystem::remove(arquivo);
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_FIN.OCORRENCIA_CLIENTE WHERE SEQUENCIAL_OCORRENCIA_CLIENTE = 11 AND "
+                  "CODIGO_CLIENTE = 501 AND NOME_ARQUIVO = 'ocorrencia_nota.txt' AND HISTORICO = 'Contrato assinado' "
+                  "AND LENGTH(ARQUIVO_OCORRENCIA) = 3"),
+            1);
+}
+
 // The library's search dialogs, as the host loads them, for the look-up tests.
 struct Pesquisas {
   Pesquisas() {
