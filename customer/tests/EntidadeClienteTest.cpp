@@ -23,6 +23,8 @@
 #include "customer/U_Entidade2_Cliente_Local_Entrega.h"
 #include "customer/U_Entidade2_Cliente_Proprietario.h"
 #include "customer/U_Entidade2_Detalhe.h"
+#include "customer/U_Tipo_Tabela.h"
+#include "customer/U_Tipo_Tabela_Detalhe.h"
 #include "erpdb/Erpdb.h"
 #include "framework/U_Library.h"
 #include "framework/U_PesquisaGlobal.h"
@@ -919,6 +921,45 @@ TEST_F(EntidadeCliente, OcorrenciaGravaALinhaAntesDoArquivoEGuardaONome) {
   EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_FIN.OCORRENCIA_CLIENTE WHERE SEQUENCIAL_OCORRENCIA_CLIENTE = 11 AND "
                   "CODIGO_CLIENTE = 501 AND NOME_ARQUIVO = 'ocorrencia_nota.txt' AND HISTORICO = 'Contrato assinado' "
                   "AND LENGTH(ARQUIVO_OCORRENCIA) = 3"),
+            1);
+}
+
+// A new price-table type starts as a sales table that allows price changes
+// and needs neither approval nor permission; the list shows its flags.
+TEST_F(EntidadeCliente, TipoTabelaNovoComPadroesEColunasSimNao) {
+  std::unique_ptr<TF_Tipo_Tabela> lista(ui::Create<TF_Tipo_Tabela>(nullptr));
+  ui::testing::Session s;
+  s.ExpectModal<TF_Tipo_Tabela>([&](TF_Tipo_Tabela& l) {
+    s.ExpectModal<TF_Tipo_Tabela_Detalhe>([&](TF_Tipo_Tabela_Detalhe& d) {
+      EXPECT_TRUE(d.dbcPermitirAlterarPreco->Checked());
+      EXPECT_TRUE(d.dbcTabelaVenda->Checked());
+      for (TDBCheckBox* c : {d.dbcNecessitaAprovacao, d.dbcTabelaCusto, d.dbcCampanhaVenda}) EXPECT_FALSE(c->Checked());
+      ui::testing::EnterText(d.dbeDescricao, "Atacado");
+      Click(d.B_Grava);
+    });
+    Click(l.B_Novo);
+    TQuery* q = l.Q_TipoTabela;
+    EXPECT_EQ(q->FieldByName("CONFIRMAR").AsString(), "Não");
+    EXPECT_EQ(q->FieldByName("ALTERACAO").AsString(), "Sim");
+    EXPECT_EQ(q->FieldByName("VENDA").AsString(), "Sim");
+    EXPECT_EQ(q->FieldByName("CUSTO").AsString(), "Não");
+    s.ExpectModal<TF_Tipo_Tabela_Detalhe>([&](TF_Tipo_Tabela_Detalhe& d) {
+      ui::testing::Check(d.dbcTabelaCusto, true);
+      ui::testing::Check(d.dbcNecessitaAprovacao, true);
+      Click(d.B_Grava);
+    });
+    ui::testing::DblClick(l.DBGrid1);
+    EXPECT_EQ(q->FieldByName("CUSTO").AsString(), "Sim");
+    EXPECT_EQ(q->FieldByName("CONFIRMAR").AsString(), "Sim");
+    Click(l.B_Sair);
+  });
+  lista->ShowModal();
+  s.Verify();
+  auto outra = db_.Connect();
+  EXPECT_EQ(outra->Scalar("SELECT COUNT(*) FROM ZELOR_VEN.TIPO_TABELA WHERE DESCRICAO = 'Atacado' AND "
+                          "NECESSITA_APROVACAO = 1 AND NECESSITA_PERMISSAO = 0 AND PERMITIR_ALTERAR_PRECO = 1 AND "
+                          "TABELA_CUSTO = 1 AND TABELA_VENDA = 1 AND CAMPANHA_VENDA = 0")
+                .integer,
             1);
 }
 
