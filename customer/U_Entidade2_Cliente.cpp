@@ -389,7 +389,7 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
   DS_Ocorrencia = make<TDataSource>("DS_Ocorrencia").DataSet(Q_Ocorrencia);
   Q_Cliente_Linha = make<TQuery>("Q_Cliente_Linha").Database("Data_Base").Sql(
       R"(SELECT LC.ID_LINHA_CLIENTE, LC.SEQUENCIAL_LINHA, LC.CODIGO_CLIENTE, LC.LIMITE_DATA_PRODUCAO, L.CODIGO_LINHA,
-       L.DESCRICAO
+       L.DESCRICAO, SUBSTR(ZELOR_FIN.PKG_CLIENTE.SIF_BLOQUEADO(LC.ID_LINHA_CLIENTE), 1, 250) SIF_BLOQUEADO
   FROM ZELOR_VEN.LINHA_CLIENTE LC, ZELOR_VEN.LINHA L
  WHERE L.SEQUENCIAL_LINHA(+) = LC.SEQUENCIAL_LINHA
    AND LC.CODIGO_CLIENTE = :CODIGO_CLIENTE
@@ -688,6 +688,13 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
   tsLinhaProduto = make<TTabSheet>("tsLinhaProduto").PageControl(pcPreferencias)
                        .Caption("Preferências por Linha de Produto");
   grdLinha = make<TDBGrid>("grdLinha").Parent(tsLinhaProduto).DataSource(DS_Cliente_Linha).ReadOnly(true);
+  for (auto [campo, titulo] : {std::pair<const char*, const char*>{"CODIGO_LINHA", "Linha"}, {"DESCRICAO", "Descrição"},
+                               {"LIMITE_DATA_PRODUCAO", "Dias Máximo Produção Aceito"},
+                               {"SIF_BLOQUEADO", "SIFs não permitidos"}}) {
+    TColumn* c = grdLinha->Columns().Add();
+    c->SetFieldName(campo);
+    c->Title().Caption = titulo;
+  }
   btnAdicionaLinha = make<TButton>("btnAdicionaLinha").Parent(tsLinhaProduto).Caption("Adiciona")
                          .OnClick(this, &TF_Entidade2_Cliente::btnAdicionaLinhaClick);
   btnModificaLinha = make<TButton>("btnModificaLinha").Parent(tsLinhaProduto).Caption("Modifica")

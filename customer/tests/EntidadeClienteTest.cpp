@@ -825,10 +825,14 @@ TEST_F(EntidadeCliente, LinhaDeProdutoComSIFRecusadosGravadosNaHora) {
       EXPECT_ANY_THROW(r.Q_RestricaoSIFCliente->Post());
       r.Q_RestricaoSIFCliente->FieldByName("CODIGO_SIF").SetAsString("1234");
       r.Q_RestricaoSIFCliente->Post();
+      Click(d.btnAdicionaSIF);
+      r.Q_RestricaoSIFCliente->FieldByName("CODIGO_SIF").SetAsString("567");
+      r.Q_RestricaoSIFCliente->Post();
       Click(d.B_Grava);
     });
     Click(r.btnAdicionaLinha);
     EXPECT_EQ(r.Q_Cliente_Linha->RecordCount(), 1);
+    EXPECT_EQ(r.Q_Cliente_Linha->FieldByName("SIF_BLOQUEADO").AsString(), "567, 1234") << "the refused plants listed";
     Click(r.B_Sair);
   });
   f.ShowModal();
