@@ -967,6 +967,81 @@ TEST_F(EntidadeCliente, TipoTabelaNovoComPadroesEColunasSimNao) {
             1);
 }
 
+// Switching the point-of-sale export off: refused once the point of sale took
+// the customer in; otherwise saved, with the waiting exports cancelled.
+TEST_F(EntidadeCliente, ExportacaoPDVSoSeDesligaAntesDaIntegracao) {
+  struct Caso {
+    const char* situacao;
+    bool grava;
+  };
+  for (const Caso& c : {Caso{"I", false}, Caso{"P", true}}) {
+    SCOPED_TRACE(c.situacao);
+    Exec("DELETE FROM ZELOR_FIN.CLIENTE; DELETE FROM ZELOR_PDV.TABELA_EXPORTAR_PONTO_VENDA; "
+         "DELETE FROM ZELOR_PDV.TABELA_EXPORTAR; DELETE FROM ZELOR_PDV.TABELA_BASE; "
+         "INSERT INTO ZELOR_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, ORIGEM, SEQUENCIAL_SITUACAO_CLIENTE, "
+         "CEP_COBRANCA, EXPORTAR_MODULO_PDV) VALUES (501, 1, 'Maria Souza', 'C', 7, '79000-000', 1); "
+         "INSERT INTO ZELOR_PDV.TABELA_BASE (ID_TABELA_BASE, TABLE_OWNER_QUILBREX, TABLE_NAME_QUILBREX) "
+         "VALUES (1, 'ZELOR_FIN', 'CLIENTE'); "
+         "INSERT INTO ZELOR_PDV.TABELA_BASE (ID_TABELA_BASE, TABLE_OWNER_QUILBREX, TABLE_NAME_QUILBREX) "
+         "VALUES (2, 'ZELOR_VEN', 'PRODUTO'); "
+         "INSERT INTO ZELOR_PDV.TABELA_EXPORTAR (ID_TABELA_EXPORTAR, ID_TABELA_BASE, CHAVE) VALUES (1, 1, '501'); "
+         "INSERT INTO ZELOR_PDV.TABELA_EXPORTAR (ID_TABELA_EXPORTAR, ID_TABELA_BASE, CHAVE) VALUES (2, 2, '501'); "
+         "INSERT INTO ZELOR_PDV.TABELA_EXPORTAR_PONTO_VENDA (ID_TABELA_EXPORTAR, SITUACAO_INTEGRACAO) VALUES (1, '" +
+         std::string(c.situacao) + "'); "
+         "INSERT INTO ZELOR_PDV.TABELA_EXPORTAR_PONTO_VENDA (ID_TABELA_EXPORTAR, SITUACAO_INTEGRACAO) VALUES (2, 'P'); "
+         "COMMIT");
+    TF_Entidade2_Cliente& f = Registro(1);
+    ui::testing::Session s;
+    s.ExpectModal<TF_Entidade2_Cliente>([&](TF_Entidade2_Cliente& r) {
+      Campo(r, "EXPORTAR_MODULO_PDV").SetAsInteger(0);
+      if (!c.grava) {
+        s.ExpectMessage(mtWarning, "Este cliente já foi integrado no módulo PDV e esta opção não poderá ser alterada!",
+                        Buttons({mbOK}));
+        Click(r.B_Grava);
+        EXPECT_EQ(r.qryCliente->State(), dsEdit);
+        s.ExpectBox("Mensagem", "Deseja gravar os dados?", MB_YESNOCANCEL | MB_ICONQUESTION).Answer(IDNO);
+        Click(r.B_Sair);
+      } else {
+        Click(r.B_Grava);
+      }
+    });
+    f.ShowModal();
+    s.Verify();
+    EXPECT_EQ(Texto("SELECT EXPORTAR_MODULO_PDV FROM ZELOR_FIN.CLIENTE"), c.grava ? "0" : "1");
+    // Only the customer's own export is cancelled, the product's stays.
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_PDV.TABELA_EXPORTAR_PONTO_VENDA WHERE DATA_CANCELAMENTO IS NOT NULL "
+                    "AND USUARIO_CANCELAMENTO = USER"),
+              c.grava ? 1 : 0);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_PDV.TABELA_EXPORTAR_PONTO_VENDA WHERE ID_TABELA_EXPORTAR = 2 AND "
+                    "DATA_CANCELAMENTO IS NULL"),
+              1);
+    base_->Rollback();
+  }
+}
+
+// The receiving hours offered are those recorded for any customer, once each
+// and in order; with none recorded, one empty item.
+TEST_F(EntidadeCliente, HorariosDeRecebimentoDeTodosOsClientes) {
+  TF_Entidade2_Cliente& f = Registro(1);
+  f.FormShow(&f);
+  EXPECT_EQ(f.cbHorarioRecebimento->Items()->Count(), 1);
+  EXPECT_EQ(f.cbHorarioRecebimento->Items()->Strings(0), "");
+  f.qryCliente->Cancel();
+  // Three customers with hours (one repeated) and one without.
+  const char* horas[] = {"'13:00'", "'08:00'", "'13:00'", "NULL"};
+  for (int i = 0; i < 4; ++i) {
+    const std::string n = std::to_string(61 + i);
+    Exec("INSERT INTO ZELOR_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, TIPO_ENTIDADE, CPF_CNPJ, ATIVA) VALUES (" +
+         n + ", 6" + n + ", 'Outro', 'F', '" + n + "', 1); INSERT INTO ZELOR_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, "
+         "HORARIO_RECEBIMENTO) VALUES (6" + n + ", " + n + ", 'Outro', " + horas[i] + ")");
+  }
+  Exec("COMMIT");
+  f.P_HorarioRecebimento();
+  ASSERT_EQ(f.cbHorarioRecebimento->Items()->Count(), 2);
+  EXPECT_EQ(f.cbHorarioRecebimento->Items()->Strings(0), "08:00");
+  EXPECT_EQ(f.cbHorarioRecebimento->Items()->Strings(1), "13:00");
+}
+
 // The library's search dialogs, as the host loads them, for the look-up tests.
 struct Pesquisas {
   Pesquisas() {
