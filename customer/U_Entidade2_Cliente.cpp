@@ -19,6 +19,7 @@
 #include "framework/U_CEP.h"
 #include "framework/U_Library.h"
 #include "framework/U_LibraryDB.h"
+#include "framework/U_PesquisaGlobal.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
@@ -194,6 +195,10 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
     d.FieldByName("SEQUENCIAL_LOCAL_ENTREGA").SetAsFloat(ProximoSequencial("ZELOR_FIN.SQ_LOCAL_ENTREGA"));
     d.FieldByName("CODIGO_LOCAL").SetAsString(d.FieldByName("SEQUENCIAL_LOCAL_ENTREGA").AsString());
   };
+  qryLocalEntrega->AfterOpen = [](TDataSet& d) {
+    if (TField* f = d.FindField("UF")) f->EditMask = ">ll";
+    if (TField* f = d.FindField("CEP")) f->EditMask = "00000\\-000;1;_";
+  };
   dsLocalEntrega = make<TDataSource>("dsLocalEntrega").DataSet(qryLocalEntrega);
 
   qryGrupoCliente = make<TQuery>("qryGrupoCliente").Database("Data_Base").Sql(
@@ -227,12 +232,19 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
   Q_ParametrosVenda = make<TQuery>("Q_ParametrosVenda").Database("Data_Base").Sql(
       "SELECT P.* FROM ZELOR_VEN.PARAMETROS P WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
 
+  // The matrix is the customer whose own CNPJ is the matrix CNPJ; its branches
+  // are the other customers under that matrix CNPJ.
   qryMatriz = make<TQuery>("qryMatriz").Database("Data_Base").Sql(
-      "SELECT V.CGC, V.CODIGO_CLIENTE, V.RAZAO_SOCIAL FROM ZELOR_FIN.V_CLIENTE V WHERE V.CGC = :matriz");
+      "SELECT C.CGC_MATRIZ, E.NOME FROM ZELOR_FIN.CLIENTE C, ZELOR_VEN.ENTIDADE E "
+      "WHERE E.ID_ENTIDADE = C.ID_ENTIDADE AND C.CGC = C.CGC_MATRIZ AND C.CGC_MATRIZ = :matriz");
+  qryMatriz->AfterOpen = [this](TDataSet& d) {
+    if (TField* f = d.FindField("CGC_MATRIZ")) f->EditMask = MASK_CNPJ;
+  };
   dsMatriz = make<TDataSource>("dsMatriz").DataSet(qryMatriz);
   qryFilial = make<TQuery>("qryFilial").Database("Data_Base").Sql(
-      "SELECT V.CGC, V.CODIGO_CLIENTE, V.RAZAO_SOCIAL FROM ZELOR_FIN.V_CLIENTE V WHERE V.CGC_MATRIZ = :CGC "
-      "ORDER BY V.CODIGO_CLIENTE");
+      "SELECT E.CPF_CNPJ, E.NOME, E.FANTASIA FROM ZELOR_FIN.CLIENTE C, ZELOR_VEN.ENTIDADE E "
+      "WHERE E.ID_ENTIDADE = C.ID_ENTIDADE AND C.CGC_MATRIZ = :CGC_MATRIZ AND E.CPF_CNPJ <> :CGC_MATRIZ "
+      "ORDER BY E.NOME");
   dsFilial = make<TDataSource>("dsFilial").DataSet(qryFilial);
   qryCEP = make<TQuery>("qryCEP").Database("Data_Base").Sql("SELECT * FROM ZELOR_FIN.CEP WHERE CEP = :CEP");
   qryCidade = make<TQuery>("qryCidade").Database("Data_Base").Sql(
@@ -258,6 +270,9 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
     d.FieldByName("PERCENTUAL").SetAsFloat(0);
   };
   Q_Entidade2_Proprietario->BeforePost = [this](TDataSet& d) { Q_Entidade2_ProprietarioBeforePost(d); };
+  Q_Entidade2_Proprietario->AfterOpen = [](TDataSet& d) {
+    if (TField* f = d.FindField("PERCENTUAL")) f->DisplayFormat = "##0.00";
+  };
   DS_Entidade2_Proprietario = make<TDataSource>("DS_Entidade2_Proprietario").DataSet(Q_Entidade2_Proprietario);
 
   Q_Dependentes = make<TQuery>("Q_Dependentes").Database("Data_Base").Sql(
@@ -733,6 +748,15 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
   btnExcluiDependente = make<TButton>("btnExcluiDependente").Parent(tsDependentes).Caption("Exclui")
                             .OnClick(this, &TF_Entidade2_Cliente::btnExcluiDependenteClick);
   grdDependentes->OnDblClick = ui::Bind(this, &TF_Entidade2_Cliente::btnModificaDependenteClick);
+  // An inactive dependant in red, unless its row is the selected one.
+  grdDependentes->OnDrawColumnCell = [this](TObject*, const TRect& r, int d, TColumn* c, TGridDrawState e) {
+    TCanvas& canvas = grdDependentes->Canvas();
+    if (((e & gdSelected) && grdDependentes->Focused()) || grdDependentes->SelectedRows().CurrentRowSelected())
+      canvas.Font.Color = clWhite;
+    else if (Numero(Q_Dependentes, "INATIVO") == 1)
+      canvas.Font.Color = clRed;
+    grdDependentes->DefaultDrawColumnCell(r, d, c, e);
+  };
   grdFornecedores = make<TDBGrid>("grdFornecedores").Parent(tsInformacoes).DataSource(DS_Entidade2_Fornecedor)
                         .ReadOnly(true);
   grdInformacoes = make<TDBGrid>("grdInformacoes").Parent(tsInformacoes).DataSource(DS_Entidade2_Informacao)
@@ -785,9 +809,36 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
     c->SetFieldName(campo);
     c->Title().Caption = titulo;
   };
-  coluna(grdRede, "CGC", "CNPJ");
-  coluna(grdRede, "CODIGO_CLIENTE", "Código");
-  coluna(grdRede, "RAZAO_SOCIAL", "Razão Social");
+  coluna(grdRede, "CPF_CNPJ", "CNPJ");
+  coluna(grdRede, "NOME", "Razão Social");
+  coluna(grdRede, "FANTASIA", "Nome de Fantasia");
+  auto colunas = [&](TDBGrid* g, std::initializer_list<std::pair<const char*, const char*>> lista) {
+    for (auto [campo, titulo] : lista) coluna(g, campo, titulo);
+  };
+  colunas(grdLocalEntrega, {{"CODIGO_LOCAL", "Local"}, {"CEP", "CEP"}, {"ENDERECO", "Endereço"}, {"NUMERO", "Número"},
+                            {"BAIRRO", "Bairro"}, {"CIDADE", "Cidade"}, {"UF", "UF"}, {"TELEFONE", "Telefone"},
+                            {"CNPJ_COBRANCA", "CNPJ Cobrança"}, {"LATITUDE", "Latitude"}, {"LONGITUDE", "Longitude"}});
+  colunas(grdProprietario, {{"NOME", "Nome"}, {"CPF", "CPF/CNPJ"}, {"PERCENTUAL", "Percentual"}});
+  colunas(grdAgentes, {{"CODIGO_REPRESENTANTE", "Código"}, {"FANTASIA", "Fantasia"}, {"ROTA_VISITA", "Rota"},
+                       {"SEQUENCIA_VISITA", "Seq. Visita"}, {"DESCRICAO_PERIODICIDADE", "Periodicidade"},
+                       {"DESC_DIA_VISITA", "Dia Semana"}, {"DESC_DIA_VISITA2", "Dia Semana 2"},
+                       {"DIA_MES_VISITA", "Dia do Mês"}});
+  colunas(grdFamiliaGrupo, {{"CODIGO_FAMILIA", "Família"}, {"DESCRICAO_FAMILIA", "Descrição"},
+                            {"CODIGO_GRUPO", "Grupo"}, {"DESCRICAO_GRUPO", "Descrição"}});
+  colunas(grdDependentes, {{"NOME", "Nome"}, {"DATA_NASCIMENTO", "Data Nascimento"}, {"SEXO_DEPENDENTE", "Sexo"},
+                           {"PARENTESCO", "Grau Parentesco"}, {"CPF", "CPF"}, {"RG", "RG"}});
+  colunas(grdFornecedores, {{"CODIGO_FORNECEDOR", "Fornec."}, {"RAZAO_SOCIAL", "Razão Social"}});
+  colunas(grdInformacoes, {{"DESCRICAO", "Informação"}, {"VALOR", "Valor"}, {"DESCRICAO_VALOR", "Descrição"}});
+  colunas(grdEspecieCobranca, {{"ID_ESPECIE_COBRANCA", "Espécie"}, {"DESCRICAO_ESPECIE_COBRANCA", "Descrição"},
+                               {"TIPO_COBRANCA", "Tipo"}, {"DESCRICAO_PADRAO", "Padrão"}});
+  colunas(grdInstrucao, {{"CODIGO_INSTRUCAO_COBRANCA", "Instrução"}, {"DESCRICAO", "Descrição"},
+                         {"COMPLEMENTO", "Complemento"}});
+  // Title clicks re-sort these lists by the column.
+  for (TDBGrid* g : {grdProprietario, grdFornecedores, grdInformacoes, grdEspecieCobranca, grdInstrucao, grdLinha})
+    g->OnTitleClick = [g](TColumn* c) {
+      TDBGrid* grade = g;
+      OrdenaGridPorColuna(grade, c);
+    };
   coluna(grdBloqueio, "DATA", "Data");
   coluna(grdBloqueio, "MOTIVO", "Motivo");
   coluna(grdBloqueio, "TIPO", "Tipo");
@@ -1169,9 +1220,12 @@ void TF_Entidade2_Cliente::dsClienteDataChange(TDataSource&, TField*) {
     qryMatriz->ParamByName("matriz").SetValue(qryCliente->FieldByName("CGC_MATRIZ").Value());
     qryMatriz->Open();
     matrizLida_ = matriz;
+    qryFilial->Close();
   }
+  // The branches follow the matrix found: none without one.
   if (!qryFilial->Active()) {
-    qryFilial->ParamByName("CGC").SetValue(qryCliente->FieldByName("CGC").Value());
+    qryFilial->ParamByName("CGC_MATRIZ")
+        .SetValue(qryMatriz->IsEmpty() ? Variant(Null) : qryMatriz->FieldByName("CGC_MATRIZ").Value());
     qryFilial->Open();
   }
 }

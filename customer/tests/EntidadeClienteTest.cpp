@@ -1042,6 +1042,39 @@ TEST_F(EntidadeCliente, HorariosDeRecebimentoDeTodosOsClientes) {
   EXPECT_EQ(f.cbHorarioRecebimento->Items()->Strings(1), "13:00");
 }
 
+// The network: a customer that is its own matrix shows itself as the matrix
+// and the other customers under its CNPJ as branches; a branch sees the same;
+// a customer without matrix CNPJ sees neither.
+TEST_F(EntidadeCliente, RedeMostraAMatrizESuasFiliais) {
+  const char* matriz = "11.222.333/0001-81";
+  for (int i = 0; i < 3; ++i) {
+    const std::string n = std::to_string(71 + i);
+    const std::string cnpj = i == 0 ? matriz : "11.222.333/000" + std::to_string(i + 1) + "-00";
+    Exec("INSERT INTO ZELOR_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, FANTASIA, TIPO_ENTIDADE, CPF_CNPJ, ATIVA) "
+         "VALUES (" + n + ", 7" + n + ", 'Rede " + n + "', 'R" + n + "', 'J', '" + cnpj + "', 1); "
+         "INSERT INTO ZELOR_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, CGC, CGC_MATRIZ) VALUES (7" + n +
+         ", " + n + ", 'Rede " + n + "', '" + cnpj + "', " + (i < 2 ? "'" + std::string(matriz) + "'" : "NULL") + ")");
+  }
+  Exec("COMMIT");
+  struct Caso {
+    int id;
+    const char* matriz;
+    std::vector<std::string> filiais;
+  };
+  for (const Caso& c : {Caso{71, "Rede 71", {"Rede 72"}}, Caso{72, "Rede 71", {"Rede 72"}}, Caso{73, nullptr, {}}}) {
+    SCOPED_TRACE(c.id);
+    TF_Entidade2_Cliente& f = Registro(c.id);
+    f.FormShow(&f);
+    EXPECT_EQ(f.qryMatriz->IsEmpty(), c.matriz == nullptr);
+    if (c.matriz) EXPECT_EQ(f.qryMatriz->FieldByName("NOME").AsString(), c.matriz);
+    std::vector<std::string> filiais;
+    for (f.qryFilial->First(); !f.qryFilial->Eof(); f.qryFilial->Next())
+      filiais.push_back(f.qryFilial->FieldByName("NOME").AsString());
+    EXPECT_EQ(filiais, c.filiais);
+    f.qryCliente->Cancel();
+  }
+}
+
 // The library's search dialogs, as the host loads them, for the look-up tests.
 struct Pesquisas {
   Pesquisas() {
