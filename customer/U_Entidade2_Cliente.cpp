@@ -25,6 +25,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Menus.h"
 
 TF_Entidade2_Cliente* F_Entidade2_Cliente = nullptr;
 
@@ -833,6 +834,30 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
                                {"TIPO_COBRANCA", "Tipo"}, {"DESCRICAO_PADRAO", "Padrão"}});
   colunas(grdInstrucao, {{"CODIGO_INSTRUCAO_COBRANCA", "Instrução"}, {"DESCRICAO", "Descrição"},
                          {"COMPLEMENTO", "Complemento"}});
+  // Each list's pop-up menu clicks its own buttons, while they are enabled.
+  struct Lista {
+    TDBGrid* grade;
+    TButton *adiciona, *modifica, *exclui;
+  };
+  for (const Lista& l : {Lista{grdLocalEntrega, btnAdicionaLocal, btnModificaLocal, btnExcluiLocal},
+                         Lista{grdProprietario, btnAdicionaProprietario, btnModificaProprietario, btnExcluiProprietario},
+                         Lista{grdFamiliaGrupo, btnAdicionaGrupo, btnModificaGrupo, btnExcluiGrupo},
+                         Lista{grdAgentes, btnAdicionaAgente, btnModificaAgente, btnExcluiAgente},
+                         Lista{grdOcorrencia, btnAdicionaOcorrencia, btnModificaOcorrencia, btnExcluiOcorrencia},
+                         Lista{grdDependentes, btnAdicionaDependente, btnModificaDependente, btnExcluiDependente},
+                         Lista{grdInformacoes, btnAdicionaInformacao, btnModificaInformacao, btnExcluiInformacao},
+                         Lista{grdEspecieCobranca, btnAdicionaEspecie, btnModificaEspecie, btnExcluiEspecie},
+                         Lista{grdInstrucao, btnAdicionaInstrucao, btnModificaInstrucao, btnExcluiInstrucao},
+                         Lista{grdLinha, btnAdicionaLinha, btnModificaLinha, btnExcluiLinha}}) {
+    const std::string nome = "pm" + l.grade->Name();
+    TPopupMenu* pm = make<TPopupMenu>(nome);
+    for (auto [item, botao] : {std::pair<const char*, TButton*>{"Adiciona", l.adiciona}, {"Modifica", l.modifica},
+                               {"Exclui", l.exclui}})
+      make<TMenuItem>(nome + item).Menu(pm).Caption(std::string("&") + item).OnClick([botao](TObject*) {
+        if (botao->Enabled()) botao->Click();
+      });
+    l.grade->SetPopupMenu(pm);
+  }
   // Title clicks re-sort these lists by the column.
   for (TDBGrid* g : {grdProprietario, grdFornecedores, grdInformacoes, grdEspecieCobranca, grdInstrucao, grdLinha})
     g->OnTitleClick = [g](TColumn* c) {
