@@ -1185,11 +1185,6 @@ void TF_Entidade2_Cliente::qryClienteBeforePost(TDataSet& d) {
   }
 }
 
-bool TF_Entidade2_Cliente::permiteDesabilitarECF() {
-  if (Numero(qryCliente, "EXPORTAR_MODULO_PDV") != 1) return true;
-  return PDVPermiteDesligar();
-}
-
 bool TF_Entidade2_Cliente::PDVPermiteDesligar() {
   const Variant chave(std::to_string(qryCliente->FieldByName("CODIGO_CLIENTE").AsInteger()));
   const char* const kDoCliente =

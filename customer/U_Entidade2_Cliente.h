@@ -226,9 +226,7 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   void PreencheCobranca(const TDadosCEP& Dados, bool comCEP = true);
   // The receiving hours recorded for any customer, or one empty item.
   void P_HorarioRecebimento();
-  // Whether EXPORTAR_MODULO_PDV may go from 1 to 0: refused once the point
-  // of sale took the customer in; allowed otherwise, cancelling its waiting exports.
-  bool permiteDesabilitarECF();
+
   void dbeSituacaoExit(TObject* Sender);
   void dbeRegiaoExit(TObject* Sender);
   void dbeSetorEntregaExit(TObject* Sender);
@@ -285,7 +283,9 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
  private:
   // The search buttons of Dados pessoais and Endereços, and their F3 keys.
   void LigaPesquisas();
-  // The point-of-sale side of permiteDesabilitarECF, whatever the flag holds now.
+  // Whether EXPORTAR_MODULO_PDV may go from 1 to 0, whatever the flag holds
+  // now: refused (with its warning) once the point of sale took the customer
+  // in; allowed otherwise, cancelling the customer's exports still waiting.
   bool PDVPermiteDesligar();
   void qryClienteAfterOpen(TDataSet& DataSet);
   void qryClienteAfterInsert(TDataSet& DataSet);
