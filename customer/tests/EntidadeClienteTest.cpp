@@ -1066,7 +1066,9 @@ TEST_F(EntidadeCliente, RedeMostraAMatrizESuasFiliais) {
     TF_Entidade2_Cliente& f = Registro(c.id);
     f.FormShow(&f);
     EXPECT_EQ(f.qryMatriz->IsEmpty(), c.matriz == nullptr);
-    if (c.matriz) EXPECT_EQ(f.qryMatriz->FieldByName("NOME").AsString(), c.matriz);
+    if (c.matriz) {
+      EXPECT_EQ(f.qryMatriz->FieldByName("NOME").AsString(), c.matriz);
+    }
     std::vector<std::string> filiais;
     for (f.qryFilial->First(); !f.qryFilial->Eof(); f.qryFilial->Next())
       filiais.push_back(f.qryFilial->FieldByName("NOME").AsString());
@@ -1158,7 +1160,9 @@ TEST_F(EntidadeCliente, PesquisasDosDadosPessoaisGravamOCodigoEDescrevem) {
         Click(r.*c.botao);
       }
       EXPECT_EQ(Campo(r, c.gravado).AsString(), c.valor.AsString());
-      if (c.descricao) EXPECT_EQ(Campo(r, c.descricao).AsString(), c.esperado);
+      if (c.descricao) {
+        EXPECT_EQ(Campo(r, c.descricao).AsString(), c.esperado);
+      }
     }
     // The registration types offered are the user's only, and F3 opens them
     // even while the button is off.
