@@ -39,6 +39,10 @@ TF_Entidade2_ClienteLinha::TF_Entidade2_ClienteLinha(TComponent* owner) : TF_Det
   c->Title().Caption = "SIF não Permitido (Lista Negra)";
   btnAdicionaSIF = BotaoBarra("btnAdicionaSIF", "&Adiciona").OnClick(this, &TF_Entidade2_ClienteLinha::btnAdicionaSIFClick);
   btnExcluiSIF = BotaoBarra("btnExcluiSIF", "&Exclui").OnClick(this, &TF_Entidade2_ClienteLinha::btnExcluiSIFClick);
+  // The restriction grid's menu does what its two buttons do.
+  Adiciona1->OnClick = ui::Bind(this, &TF_Entidade2_ClienteLinha::btnAdicionaSIFClick);
+  Exclui1->OnClick = ui::Bind(this, &TF_Entidade2_ClienteLinha::btnExcluiSIFClick);
+  grdRestricaoSIF->SetPopupMenu(PopupMenu2);
   FirstTabField = dbeLinha;
 }
 
