@@ -432,6 +432,34 @@ TEST_F(EntidadeCliente, LocalDeEntregaNovoTomaASequenciaEConfirmaATransacao) {
 
 // Shares over 100 are refused, under 100 warn and save; documents are
 // checked by their length first.
+// Adiciona on a customer never saved stores its row first: a failing check
+// keeps the place's dialog closed; a billing postal code unknown to the
+// table, checked last, is told and the dialog opens anyway.
+TEST_F(EntidadeCliente, LocalDeEntregaSoAbreDepoisDasVerificacoesDoCliente) {
+  TF_Entidade2_Cliente& f = Registro(1);
+  ui::testing::Session s;
+  s.ExpectModal<TF_Entidade2_Cliente>([&](TF_Entidade2_Cliente& r) {
+    ui::testing::ChooseTab(r.PageControl1, r.tsEnderecos);
+    s.ExpectMessage(mtError, "Atenção! Informe o campo Situação na aba Dados Pessoais.", Buttons({mbOK}));
+    Click(r.btnAdicionaLocal);
+    EXPECT_EQ(r.qryCliente->State(), dsInsert);
+    Campo(r, "CODIGO_SITUACAO").SetAsInteger(1);
+    Campo(r, "CEP_COBRANCA").SetAsString("01000-000");
+    s.ExpectMessage(mtWarning, "CEP não encontrado!", Buttons({mbOK}));
+    s.ExpectModal<TF_Entidade2_Cliente_Local_Entrega>([&](TF_Entidade2_Cliente_Local_Entrega& d) {
+      s.ExpectMessage(mtConfirmation, "Dados alterados. Deseja gravar o registro?", Buttons({mbYes, mbNo, mbCancel}))
+          .Answer(mrNo);
+      Click(d.B_Sair);
+    });
+    Click(r.btnAdicionaLocal);
+    Click(r.B_Sair);
+  });
+  f.ShowModal();
+  s.Verify();
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_FIN.CLIENTE WHERE CODIGO_CLIENTE = 501 AND CEP_COBRANCA = '01000-000'"), 1);
+  base_->Rollback();
+}
+
 TEST_F(EntidadeCliente, ProprietariosPorParticipacaoEDocumento) {
   Exec("UPDATE ZELOR.CONFIG_ZELOR SET APROVACAO_LIMITE_CREDITO = 1, VALIDAR_CNPJ_CPF = 1; "
        "INSERT INTO ZELOR_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, ORIGEM, ID_TIPO_CADASTRO, "
