@@ -644,6 +644,15 @@ void TabStop(TControl* c, bool v) {
 
 }  // namespace
 
+void TeclaF3(TWinControl* Campo, TControl* Botao, bool Sempre) {
+  if (!Campo || !Botao) return;
+  Campo->OnKeyDown = [Botao, Sempre](TObject*, uint16_t& Key, TShiftState) {
+    if (Key != VK_F3 || !(Sempre || Botao->Enabled())) return;
+    Key = 0;
+    Botao->Click();
+  };
+}
+
 void HabilitaControles(TWinControl* Container, bool Habilita) {
   if (!Container) return;
   for (int i = 0; i < Container->ControlCount(); ++i) {

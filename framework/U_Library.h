@@ -115,6 +115,9 @@ std::vector<std::string> SeparaTexto(std::string_view Texto, std::string_view Se
 void LocalizaNaGrid(TDBGrid* Grid, char16_t Tecla);
 
 void HabilitaControles(TWinControl* Container, bool Habilita);
+// F3 in the edit clicks the search button beside it: while the button is
+// enabled, or always with `Sempre`.
+void TeclaF3(TWinControl* Campo, TControl* Botao, bool Sempre = false);
 void HabilitaEdicaoControles(TWinControl* Container, int Modo);
 void HabilitaEdicaoControle(TControl* Controle, int Modo);
 void HabilitaEdicao(TControl* Controle, uint8_t Modo);
