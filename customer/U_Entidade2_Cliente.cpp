@@ -1489,6 +1489,7 @@ void TF_Entidade2_Cliente::FormClose(TObject*, TCloseAction& Action) {
   qryGrupoCliente->Close();
   qryLocalEntrega->Close();
   dbeLimiteCredito->SetEnabled(false);
+  B_SolicitarCredito->SetEnabled(false);
 }
 
 // ------------------------------------------------------------------ addresses

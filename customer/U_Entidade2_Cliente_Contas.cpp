@@ -12,6 +12,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Menus.h"
 
 using namespace entidade::abas;
 
@@ -287,6 +288,15 @@ void TF_Entidade2_Cliente::MontaAbaContabilidade() {
                       .OnClick(this, &TF_Entidade2_Cliente::SpeedButton19Click);
   Sb_ExcluiContaCategoria = make<TSpeedButton>("Sb_ExcluiContaCategoria").Parent(tsContabilidade).Caption("Excluir")
                                 .OnClick(this, &TF_Entidade2_Cliente::Sb_ExcluiContaCategoriaClick);
+  // The grid's menu presses the buttons below it, when they are enabled.
+  TPopupMenu* menu = make<TPopupMenu>("PopupMenu18");
+  make<TMenuItem>("Adiciona18").Menu(menu).Caption("Adiciona").OnClick([this](TObject*) {
+    if (SpeedButton23->Enabled()) SpeedButton23->Click();
+  });
+  make<TMenuItem>("Excluir18").Menu(menu).Caption("Excluir").OnClick([this](TObject*) {
+    if (Sb_ExcluiContaCategoria->Enabled()) Sb_ExcluiContaCategoria->Click();
+  });
+  DBGrid18->SetPopupMenu(menu);
 
   Pnl_ContaAnalitica = make<TPanel>("Pnl_ContaAnalitica").Parent(tsContabilidade)
                            .Caption("Criar Conta Analítica Automaticamente").Visible(false);
@@ -310,7 +320,14 @@ void TF_Entidade2_Cliente::CriaContabilidade() {
 
 void TF_Entidade2_Cliente::MostraContabilidade() { AbrePorCliente(Q_CategoriaSaida); }
 
-void TF_Entidade2_Cliente::EntraContabilidade() { AtualizaPainelContaAnalitica(); }
+void TF_Entidade2_Cliente::EntraContabilidade() {
+  if (PageControl1->ActivePage() == tsContabilidade && SpeedButton21->Enabled()) {
+    // The form's show switched every control on; the delete buttons follow their lists.
+    DS_ParametroConta->OnDataChange(*DS_ParametroConta, nullptr);
+    DS_CategoriaSaida->OnDataChange(*DS_CategoriaSaida, nullptr);
+  }
+  AtualizaPainelContaAnalitica();
+}
 
 void TF_Entidade2_Cliente::DBEdit2Exit(TObject*) {
   if (!EmEdicao()) return;

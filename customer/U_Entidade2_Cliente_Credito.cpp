@@ -193,7 +193,13 @@ void TF_Entidade2_Cliente::MostraCredito(int Passo) {
     if (AprovacaoLimiteCredito()) BotoesSolicitacao(*this);
     return;
   }
-  // 22: the panel, the situation text and the request button.
+  // 22. The blanket switch of the party's activity (step 20) came after the
+  // tab's own states: they are set again for an active party.
+  if (AprovacaoLimiteCredito() && Numero(F_Entidade2_Detalhe->qryEntidade, "ATIVA") != 0) {
+    BotoesSolicitacao(*this);
+    DS_Documentacao->OnDataChange(*DS_Documentacao, nullptr);
+  }
+  // The panel, the situation text and the request button.
   const bool painel = Numero(Q_ValidaPanel, "ATIVAR_CONTROLE_ANALI_CREDITO") == 1;
   panLimiteCredito->SetVisible(painel);
   PNL_LimiteCredHidden->SetTop(painel ? 239 : 216);

@@ -304,7 +304,10 @@ void TF_Entidade2_Cliente::b_formaAnaliseCreditoClick(TObject*) {
 void TF_Entidade2_Cliente::DBCkB_Calcula_Icmsst_AntecipadoClick(TObject*) {
   const bool marcado = DBCkB_Calcula_Icmsst_Antecipado->Checked();
   RdG_MotivoAntecipacaoICMSST->SetEnabled(marcado);
-  if (!marcado && !Vazio(qryCliente, "MOTIVO_ICMSST_ANTECIPADO")) {
+  // The box also clicks when a record loads; only the user's click (the field
+  // still holds the former value then) clears the motive.
+  const bool doUsuario = (Numero(qryCliente, "CALCULA_ICMSST_ANTECIPADO") == 1) != marcado;
+  if (doUsuario && !marcado && !Vazio(qryCliente, "MOTIVO_ICMSST_ANTECIPADO")) {
     if (!EmEdicao()) qryCliente->Edit();
     qryCliente->FieldByName("MOTIVO_ICMSST_ANTECIPADO").SetAsString("0");
   }

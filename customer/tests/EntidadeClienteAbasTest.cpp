@@ -12,6 +12,7 @@
 #include "customer/U_Entidade2_Cliente_Solicitacao_Credito.h"
 #include "customer/U_Entidade2_Detalhe.h"
 #include "customer/U_Simulador_Credito.h"
+#include "customer/U_Solicita_Alteracao_Limite_Credito_Detalhe.h"
 #include "erpdb/Erpdb.h"
 #include "framework/U_PesquisaGlobal.h"
 #include "framework/U_PesquisaGlobal5.h"
@@ -446,6 +447,125 @@ TEST_F(EntidadeClienteAbas, TabelaDePrecoTemUmaSoPadrao) {
   });
   EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.CLIENTE_TABELA_PRECO WHERE CODIGO_CLIENTE = 501"), 2);
   EXPECT_EQ(Numero("SELECT SEQUENCIAL_TABELA_PRECO FROM ZELOR_FIN.CLIENTE_TABELA_PRECO WHERE PADRAO = 1"), 2);
+}
+
+TEST_F(EntidadeClienteAbas, ContaPorEmpresaPelaGradeConfereAoSairDaColuna) {
+  ClienteGravado();
+  NoRegistro([&](TF_Entidade2_Cliente& r) {
+    ChooseTab(r.PageControl1, r.tsContabilidade);
+    Click(r.SpeedButton21);
+    s_.ExpectMessage(mtError, "Empresa inexistente ou não possui Plano de Contas cadastrado!", Buttons({mbOK}));
+    ui::testing::EditCell(r.DBGrid15, 1, 0, "9");
+    ui::testing::Tab();
+    EXPECT_EQ(r.DBGrid15->SelectedIndex(), 0) << "the column keeps the focus";
+    ui::testing::EditCell(r.DBGrid15, 1, 0, "1");
+    ui::testing::EditCell(r.DBGrid15, 1, 2, "1101");
+    ui::testing::Tab();
+    EXPECT_EQ(r.Q_ParametroConta->State(), dsBrowse) << "a checked account posts the row";
+    EXPECT_EQ(r.Q_ParametroConta->FieldByName("RAZAO_SOCIAL_EMPRESA").AsString(), "Matriz");
+    s_.ExpectBox("Mensagem", "Deseja excluir o registro?", MB_YESNO | MB_ICONQUESTION).Answer(IDYES);
+    Click(r.SpeedButton22);
+    EXPECT_FALSE(r.SpeedButton22->Enabled());
+  });
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIS.PARAMETRO_CLIENTE"), 0);
+}
+
+TEST_F(EntidadeClienteAbas, SemAprovacaoDeLimiteAAbaCreditoNaoAparece) {
+  Exec("UPDATE ZELOR.CONFIG_ZELOR SET APROVACAO_LIMITE_CREDITO = 0; COMMIT");
+  ClienteGravado();
+  NoRegistro([&](TF_Entidade2_Cliente& r) {
+    EXPECT_FALSE(r.tsCredito->TabVisible());
+    EXPECT_FALSE(r.Q_Limite->Active());
+    EXPECT_FALSE(r.Q_Documentacao->Active());
+  });
+}
+
+TEST_F(EntidadeClienteAbas, SoSolicitacaoPendenteSeExclui) {
+  ClienteGravado("INSERT INTO ZELOR_FIN.LIMITE_SOLICITACAO (ID_LIMITE_SOLICITACAO, CODIGO_CLIENTE, DATA, SITUACAO, "
+                 "VALOR_SOLICITADO) VALUES (90, 501, SYSDATE, 'A', 800);");
+  NoRegistro([&](TF_Entidade2_Cliente& r) {
+    ChooseTab(r.PageControl1, r.tsCredito);
+    EXPECT_TRUE(r.b_adiciona_solicitacao->Enabled());
+    EXPECT_FALSE(r.b_exclui_solicitacao->Enabled());
+    // Even when the button is reached, an approved request stays.
+    r.b_exclui_solicitacao->SetEnabled(true);
+    s_.ExpectShowMessage("Solicitação não está pendente, não pode ser excluída!");
+    Click(r.b_exclui_solicitacao);
+  });
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.LIMITE_SOLICITACAO"), 1);
+}
+
+TEST_F(EntidadeClienteAbas, SolicitarCreditoAbreOPedidoComOrigemDoCadastro) {
+  Exec("INSERT INTO ZELOR_VEN.PARAMETROS (CODIGO_EMPRESA, ATIVAR_CONTROLE_ANALI_CREDITO) VALUES (1, 1);"
+       "INSERT INTO ZELOR_VEN.PERMISSAO_ANALISE_CREDITO (ID_PERMISSAO_CREDITO, CODIGO_EMPRESA, USUARIO, "
+       "SOLICITAR_CREDITO) VALUES (1, 1, USER, 1); COMMIT");
+  ClienteGravado("UPDATE ZELOR_FIN.CLIENTE SET LIMITE_CREDITO = 500;");
+  NoRegistro([&](TF_Entidade2_Cliente& r) {
+    s_.ExpectModal<TF_Solicita_Alteracao_Limite_Credito_Detalhe>([&](TF_Solicita_Alteracao_Limite_Credito_Detalhe& e) {
+      EXPECT_FALSE(e.DBE_Codigo->Enabled()) << "the customer is fixed";
+      EnterText(e.DBE_ValorSolicitado, "900");
+      EnterText(e.DBE_Motivo, "Safra nova");
+      Click(e.B_Grava);
+    });
+    Click(r.B_SolicitarCredito);
+    EXPECT_EQ(F_Solicita_Alteracao_Limite_Credito_Detalhe, nullptr) << "released with its list";
+  });
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.LIMITE_SOLICITACAO WHERE CODIGO_CLIENTE = 501 AND ORIGEM = 'ES' "
+                   "AND SITUACAO = 'P' AND VALOR_SOLICITADO = 900"),
+            1);
+}
+
+TEST_F(EntidadeClienteAbas, PreferenciasDeIcmsStEDiasFixos) {
+  ClienteGravado("UPDATE ZELOR_FIN.CLIENTE SET CALCULA_ICMSST_ANTECIPADO = 1, MOTIVO_ICMSST_ANTECIPADO = '1', "
+                 "UTILIZA_DIAS_FIXOS_VENCIMENTO = 0, TIPO_DIAS_PERMITIDOS = 'S', DIAS_SEMANA_PERMITIDOS = '34';");
+  NoRegistro([&](TF_Entidade2_Cliente& r) {
+    ChooseTab(r.PageControl1, r.tsPreferencias);
+    EXPECT_EQ(r.pcPreferencias->ActivePage(), r.tsEspecieCobranca);
+    EXPECT_TRUE(r.RdG_MotivoAntecipacaoICMSST->Enabled());
+    ui::testing::Check(r.DBCkB_Calcula_Icmsst_Antecipado, false);
+    EXPECT_EQ(r.qryCliente->FieldByName("MOTIVO_ICMSST_ANTECIPADO").AsString(), "0") << "Possui Liminar";
+    EXPECT_FALSE(r.RdG_MotivoAntecipacaoICMSST->Enabled());
+    // 34 holds bits 1 and 5: Monday and Friday.
+    EXPECT_TRUE(r.chkDiaSemana[1]->Checked());
+    EXPECT_TRUE(r.chkDiaSemana[5]->Checked());
+    EXPECT_FALSE(r.chkDiaSemana[0]->Checked());
+    // Unchecked, the day controls cannot be reached whatever type is chosen.
+    EXPECT_FALSE(r.gbDiasFixos->Enabled());
+    ChooseTab(r.pcPreferencias, r.tsDiasFixos);
+    ui::testing::Check(r.chkDiasFixos, true);
+    EXPECT_TRUE(r.rdgDiasSemana->Enabled());
+    EXPECT_FALSE(r.edtDiasPermitidos->Enabled());
+    ui::testing::ChooseItem(r.rdgTipoMes, 0);
+    EXPECT_TRUE(r.edtDiasPermitidos->Enabled());
+    EXPECT_FALSE(r.rdgDiasSemana->Enabled());
+  });
+  // Loading a record never changes its motive: only the user's click does.
+  base_->Rollback();
+  Exec("UPDATE ZELOR_FIN.CLIENTE SET CALCULA_ICMSST_ANTECIPADO = 0; COMMIT");
+  NoRegistro([&](TF_Entidade2_Cliente& r) {
+    EXPECT_EQ(r.qryCliente->FieldByName("MOTIVO_ICMSST_ANTECIPADO").AsString(), "1");
+  });
+}
+
+TEST_F(EntidadeClienteAbas, TabelaDescentralizadaSoDaEmpresaAtual) {
+  Exec("UPDATE ZELOR_VEN.PARAMETROS SET TABELA_PRECO_DESCENTRALIZADA = 1;"
+       "INSERT INTO ZELOR_VEN.PARAMETROS (CODIGO_EMPRESA, TABELA_PRECO_DESCENTRALIZADA) VALUES (1, 1);"
+       "INSERT INTO ZELOR_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, NUMERO_TABELA, DESCRICAO, CODIGO_EMPRESA) "
+       "VALUES (1, 11, 'Matriz', 1);"
+       "INSERT INTO ZELOR_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, NUMERO_TABELA, DESCRICAO, CODIGO_EMPRESA) "
+       "VALUES (2, 11, 'Mesma tabela na filial', 2); COMMIT");
+  ClienteGravado();
+  NoRegistro([&](TF_Entidade2_Cliente& r) {
+    ChooseTab(r.PageControl1, r.tsPreferencias);
+    ChooseTab(r.pcPreferencias, r.tsTabelaPreco);
+    s_.ExpectModal<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& p) {
+      EXPECT_EQ(p.Query->RecordCount(), 1);
+      Click(p.B_OK);
+    });
+    Click(r.btnAdicionaTabelaPreco);
+  });
+  EXPECT_EQ(Numero("SELECT SEQUENCIAL_TABELA_PRECO FROM ZELOR_FIN.CLIENTE_TABELA_PRECO"), 1)
+      << "the number resolves in the current company";
 }
 
 TEST(EntidadeClienteDias, DiasPermitidosSoAceitamDigitosEVirgulas) {
