@@ -437,7 +437,7 @@ void TF_Entidade2_Cliente::DBGrid15KeyDown(TObject*, uint16_t& Key, TShiftState)
     const Variant v = F_PesquisaGlobal5->Open(R"(SELECT E.CODIGO_EMPRESA "Código", E.RAZAO_SOCIAL "Razão Social"
   FROM ZELOR_FIS.EMPRESA E
  WHERE EXISTS (SELECT 1 FROM ZELOR_FIS.CONTA_CONTABIL C WHERE C.CODIGO_EMPRESA = E.CODIGO_EMPRESA))",
-                                              1, 2, 1, pgSingle, "RAZAO_SOCIAL");
+                                              1, 2, 1, pgWordSearch, "Razão Social");
     if (Nulo(v)) return;
     q->FieldByName("CODIGO_EMPRESA").SetValue(v);
     q->FieldByName("RAZAO_SOCIAL_EMPRESA").SetValue(EmpresaComPlano(v));
@@ -454,7 +454,7 @@ void TF_Entidade2_Cliente::DBGrid15KeyDown(TObject*, uint16_t& Key, TShiftState)
  WHERE C.CODIGO_EMPRESA = )") + codigo + R"(
    AND ZELOR_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(C.CODIGO_CONTA_CONTABIL) = 0
    AND EXISTS (SELECT 1 FROM ZELOR_FIS.CONTA_CONTABIL_CLIENTE L WHERE L.CODIGO_CONTA_CONTABIL = C.CODIGO_CONTA_CONTABIL))",
-      1, 2, 1, pgSingle, "Classificacao");
+      1, 2, 1, pgWordSearch, "Classificação");
   if (Nulo(v)) return;
   q->FieldByName("CONTA").SetValue(v);
   auto c = Le("SELECT C.DESCRICAO, C.CODIGO_CONTA_CONTABIL FROM ZELOR_FIS.CONTA_CONTABIL C "

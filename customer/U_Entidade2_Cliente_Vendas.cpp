@@ -213,7 +213,6 @@ void TF_Entidade2_Cliente::MostraVendas(int Passo) {
 
 void TF_Entidade2_Cliente::EntraVendas() {
   if (PageControl1->ActivePage() != tsPreferencias) return;
-  pcPreferencias->SetActivePage(tsEspecieCobranca);
   RdG_MotivoAntecipacaoICMSST->SetEnabled(Numero(qryCliente, "CALCULA_ICMSST_ANTECIPADO") == 1);
 }
 
@@ -288,7 +287,7 @@ void TF_Entidade2_Cliente::btnArquivoExportarFaturamentoClick(TObject*) {
   if (Escolheu(*this, "ID_ARQUIVO_FATURAMENTO",
                F_PesquisaGlobal5->Open(R"(SELECT ID_ARQUIVO_FATURAMENTO "Código", DESCRICAO "Descrição"
   FROM ZELOR_VEN.ARQUIVO_FATURAMENTO ORDER BY DESCRICAO)",
-                                       1, 1, 2, pgSingle, "")))
+                                       1, 1, 2, pgWordSearch, "")))
     edtArquivoExportarFaturamentoExit(edtArquivoExportarFaturamento);
 }
 
@@ -297,7 +296,7 @@ void TF_Entidade2_Cliente::b_formaAnaliseCreditoClick(TObject*) {
   if (Escolheu(*this, "FORMA_ANALISE_CREDITO",
                F_PesquisaGlobal5->Open(R"(SELECT ID_TIPO_ANALISE_CREDITO "Código", DESCRICAO "Descrição"
   FROM ZELOR_FIN.TIPO_ANALISE_CREDITO ORDER BY ID_TIPO_ANALISE_CREDITO)",
-                                       1, 1, 2, pgSingle, "")))
+                                       1, 1, 2, pgWordSearch, "")))
     DBEditFormaAnaliseCreditoExit(DBEditFormaAnaliseCredito);
 }
 
@@ -350,7 +349,7 @@ void TF_Entidade2_Cliente::btnAdicionaTabelaPrecoClick(TObject*) {
                     WHERE CT.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO
                       AND CT.CODIGO_CLIENTE = )" + Literal(qryCliente->FieldByName("CODIGO_CLIENTE").Value()) + ")";
   if (descentralizada) sql += "\n   AND T.Codigo_empresa = " + Literal(EmpresaAtual());
-  const Variant numero = F_PesquisaGlobal5->Open(sql, 1, 2, 1, pgSingle, "");
+  const Variant numero = F_PesquisaGlobal5->Open(sql, 1, 2, 1, pgWordSearch, "");
   if (Nulo(numero)) return;
   auto s = NovaConsulta({"SELECT SEQUENCIAL_TABELA_PRECO FROM ZELOR_VEN.TABELA_PRECO WHERE NUMERO_TABELA = :NUMERO",
                          descentralizada ? " AND CODIGO_EMPRESA = :EMPRESA" : ""});

@@ -466,8 +466,28 @@ TEST_F(EntidadeClienteAbas, ContaPorEmpresaPelaGradeConfereAoSairDaColuna) {
     s_.ExpectBox("Mensagem", "Deseja excluir o registro?", MB_YESNO | MB_ICONQUESTION).Answer(IDYES);
     Click(r.SpeedButton22);
     EXPECT_FALSE(r.SpeedButton22->Enabled());
+    // F3 in the company column, then in the account column: the look-ups fill the row and post it.
+    Click(r.SpeedButton21);
+    ui::testing::ClickInto(r.DBGrid15);
+    s_.ExpectModal<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& p) {
+      EXPECT_EQ(p.Query->RecordCount(), 3) << "the companies with a chart of accounts";
+      ASSERT_TRUE(p.Query->Locate("Código", Variant(2)));
+      Click(p.B_OK);
+    });
+    ui::testing::Key(VK_F3);
+    EXPECT_EQ(r.Q_ParametroConta->FieldByName("RAZAO_SOCIAL_EMPRESA").AsString(), "Filial");
+    ui::testing::Tab();
+    ui::testing::Tab();
+    ASSERT_EQ(r.DBGrid15->SelectedIndex(), 2);
+    s_.ExpectModal<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& p) {
+      EXPECT_EQ(p.Query->RecordCount(), 1) << "the branch's own released leaves";
+      Click(p.B_OK);
+    });
+    ui::testing::Key(VK_F3);
+    EXPECT_EQ(r.Q_ParametroConta->State(), dsBrowse);
+    EXPECT_EQ(r.DBGrid15->SelectedIndex(), 0);
   });
-  EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIS.PARAMETRO_CLIENTE"), 0);
+  EXPECT_EQ(Numero("SELECT CODIGO_CONTA_CONTABIL FROM ZELOR_FIS.PARAMETRO_CLIENTE"), 105);
 }
 
 TEST_F(EntidadeClienteAbas, SemAprovacaoDeLimiteAAbaCreditoNaoAparece) {
