@@ -250,7 +250,11 @@ TEST_F(EntidadeClienteAbas, ContaPorCategoriaAceitaAContaDaMatrizEMaisNada) {
 
 TEST_F(EntidadeClienteAbas, ContaAnaliticaAutomaticaTornaPermanenteOQueEstavaPendente) {
   Exec("INSERT INTO ZELOR_FIS.PARAMETROS (CODIGO_EMPRESA, CRIAR_CONTA_ANALIT_CLIENTE, UTILIZA_CONTAS_ANALITICAS, "
-       "TIPO_CLASSIFICACAO_CLIENTE) VALUES (1, '1', 1, 'A'); COMMIT");
+       "TIPO_CLASSIFICACAO_CLIENTE) VALUES (1, '1', 1, 'A');"
+       "INSERT INTO ZELOR_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, CLASSIFICACAO, DESCRICAO, "
+       "ATIVA, TIPO_CLASSIFICACAO) VALUES (110, 1, '21', '2.1', 'Passivo Circulante', 1, 'P');"
+       "INSERT INTO ZELOR_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, CLASSIFICACAO, DESCRICAO, "
+       "ATIVA, TIPO_CLASSIFICACAO) VALUES (111, 1, '2101', '2.1.01', 'Fornecedores', 1, 'P'); COMMIT");
   ClienteGravado();
   NoRegistro([&](TF_Entidade2_Cliente& r) {
     ChooseTab(r.PageControl1, r.tsContabilidade);
@@ -265,6 +269,14 @@ TEST_F(EntidadeClienteAbas, ContaAnaliticaAutomaticaTornaPermanenteOQueEstavaPen
     s_.ExpectMessage(mtWarning, "Atenção! A conta não é Sintética.", Buttons({mbOK}));
     EnterText(r.Edt_ContaSintetica, "1101");
     EXPECT_THROW(r.Edt_ContaSinteticaExit(r.Edt_ContaSintetica), EAbort);
+    // A synthetic account of another ledger type than the parameters name.
+    s_.ExpectMessage(mtWarning,
+                     "Atenção! O Tipo da Conta Sintética Informada \"Passivo\" não é o mesmo tipo de conta parametrizado em "
+                     "Parâmetros Contábil, Aba Contas Contábeis/Conta Analítica Automática/Cliente \"Ativo\".",
+                     Buttons({mbOK}));
+    EnterText(r.Edt_ContaSintetica, "21");
+    EXPECT_THROW(r.Edt_ContaSinteticaExit(r.Edt_ContaSintetica), EAbort);
+    EXPECT_EQ(r.Lbl_ContaAnalitica->Caption(), "");
     EnterText(r.Edt_ContaSintetica, "11");
     r.Edt_ContaSinteticaExit(r.Edt_ContaSintetica);
     EXPECT_EQ(r.Lbl_ContaAnalitica->Caption(), "Ativo Circulante");
