@@ -549,10 +549,19 @@ TEST_F(EntidadeClienteAbas, SolicitarCreditoAbreOPedidoComOrigemDoCadastro) {
 
 TEST_F(EntidadeClienteAbas, PreferenciasDeIcmsStEDiasFixos) {
   ClienteGravado("UPDATE ZELOR_FIN.CLIENTE SET CALCULA_ICMSST_ANTECIPADO = 1, MOTIVO_ICMSST_ANTECIPADO = '1', "
-                 "UTILIZA_DIAS_FIXOS_VENCIMENTO = 0, TIPO_DIAS_PERMITIDOS = 'S', DIAS_SEMANA_PERMITIDOS = '34';");
+                 "UTILIZA_DIAS_FIXOS_VENCIMENTO = 0, TIPO_DIAS_PERMITIDOS = 'S', DIAS_SEMANA_PERMITIDOS = '34';"
+                 "INSERT INTO ZELOR_VEN.TIPO_TABELA (ID_TIPO_TABELA, DESCRICAO) VALUES (3, 'Atacado');");
   NoRegistro([&](TF_Entidade2_Cliente& r) {
     ChooseTab(r.PageControl1, r.tsPreferencias);
     EXPECT_EQ(r.pcPreferencias->ActivePage(), r.tsEspecieCobranca);
+    // The look-ups show their descriptions; an unknown billing file clears its own.
+    EnterText(r.DBETIPOTAB, "3");
+    EnterText(r.edtArquivoExportarFaturamento, "77");
+    ui::testing::ClickInto(r.dbeTipoFaturamento);
+    EXPECT_EQ(r.qryCliente->FieldByName("DESCRICAO_TIPO_TABELA").AsString(), "Atacado");
+    EXPECT_TRUE(r.qryCliente->FieldByName("DESCRICAO_ARQUIVO_FATURAMENTO").IsNull());
+    EXPECT_FALSE(r.DBEditFormaAnaliseCredito->Enabled()) << "no third-party credit analysis configured";
+    EXPECT_TRUE(r.DBCheckBox10->Enabled()) << "the final consumer is not kept up by the system";
     EXPECT_TRUE(r.RdG_MotivoAntecipacaoICMSST->Enabled());
     ui::testing::Check(r.DBCkB_Calcula_Icmsst_Antecipado, false);
     EXPECT_EQ(r.qryCliente->FieldByName("MOTIVO_ICMSST_ANTECIPADO").AsString(), "0") << "Possui Liminar";
