@@ -248,6 +248,41 @@ TEST_F(EntidadeClienteAbas, ContaPorCategoriaAceitaAContaDaMatrizEMaisNada) {
             1);
 }
 
+TEST_F(EntidadeClienteAbas, PesquisaDeContaDaCategoriaPeloGrupoDaEmpresa) {
+  struct Caso {
+    const char* empresa;  // "" for the current company (1)
+    int linhas;
+    bool aviso;
+  };
+  const Caso casos[] = {{"", 1, false}, {"2", 2, false}, {"4", 0, true}};
+  Exec("INSERT INTO ZELOR_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (4, 'Sem contas liberadas');"
+       "INSERT INTO ZELOR_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, CLASSIFICACAO, DESCRICAO, "
+       "ATIVA) VALUES (120, 4, '4101', '4.1.01', 'Não liberada', 1); COMMIT");
+  ClienteGravado();
+  NoRegistro([&](TF_Entidade2_Cliente& r) {
+    ChooseTab(r.PageControl1, r.tsContabilidade);
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(std::string("empresa ") + c.empresa);
+      s_.ExpectModal<TF_Entidade2ClienteContaCategoria>([&](TF_Entidade2ClienteContaCategoria& d) {
+        r.Q_CategoriaSaida->FieldByName("CODIGO_EMPRESA").SetAsString(c.empresa);
+        if (c.aviso)
+          s_.ExpectMessage(mtInformation,
+                           "Atenção: Por favor, parametrizar as contas na tela de \"Parâmetros Contábeis\"",
+                           Buttons({mbOK}));
+        s_.ExpectModal<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& p) {
+          EXPECT_EQ(p.Query->RecordCount(), c.linhas);
+          Click(p.B_Cancela);
+        });
+        Click(d.sbConta);
+        r.Q_CategoriaSaida->Cancel();
+        Click(d.B_Sair);
+      });
+      Click(r.SpeedButton23);
+      s_.Verify();
+    }
+  });
+}
+
 TEST_F(EntidadeClienteAbas, ContaAnaliticaAutomaticaTornaPermanenteOQueEstavaPendente) {
   Exec("INSERT INTO ZELOR_FIS.PARAMETROS (CODIGO_EMPRESA, CRIAR_CONTA_ANALIT_CLIENTE, UTILIZA_CONTAS_ANALITICAS, "
        "TIPO_CLASSIFICACAO_CLIENTE) VALUES (1, '1', 1, 'A');"
