@@ -870,6 +870,9 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
   coluna(grdBloqueio, "USUARIO", "Usuário");
   dbmObservacao = make<TDBMemo>("dbmObservacao").Parent(tsObservacoes).DataSource(dsCliente).DataField("OBSERVACAO");
   LigaPesquisas();
+  MontaAbaContabilidade();
+  MontaAbaCredito();
+  MontaAbaVendas();
 }
 
 TF_Entidade2_Cliente::~TF_Entidade2_Cliente() {
@@ -885,6 +888,7 @@ void TF_Entidade2_Cliente::FormDestroy(TObject*) {
   F_Informacao = nullptr;
   delete F_Dependente;
   F_Dependente = nullptr;
+  LiberaContasCredito();
   if (F_Entidade2_Cliente == this) F_Entidade2_Cliente = nullptr;
 }
 
@@ -925,6 +929,8 @@ void TF_Entidade2_Cliente::FormCreate(TObject* Sender) {
       .SetAsInteger(F_Entidade2_Detalhe->qryEntidade->FieldByName("ID_ENTIDADE").AsInteger());
   qryCliente->Open();
   AbreFilhos();
+  CriaContabilidade();
+  CriaCredito();
   F_Proprietario = ui::Create<TF_Entidade2_Cliente_Proprietario>(this);
   F_Agente = ui::Create<TF_Entidade2_Cliente_Agente>(this);
   F_Informacao = ui::Create<TF_Entidade2_Cliente_Informacao>(this);
@@ -1346,6 +1352,8 @@ void TF_Entidade2_Cliente::FormShow(TObject* Sender) {
   // 4
   for (TQuery* q : {Q_Bloqueio, Q_Instrucao_Cliente, Q_Cliente_Linha, Q_Especie_Cobranca, Q_Ocorrencia, Q_Entidade2_Proprietario, Q_Entidade2_Fornecedor})
     AbrePorCliente(q);
+  MostraContabilidade();
+  MostraCredito(4);
   // 5
   dbeSuframa->SetReadOnly(false);
   dbeSuframa->SetEnabled(true);
@@ -1380,6 +1388,7 @@ void TF_Entidade2_Cliente::FormShow(TObject* Sender) {
     AjustaEdicaoSituacao(Numero(qryCliente, "ID_ENTIDADE"));
   }
   // 12
+  MostraCredito(12);
   tsPropriedadesRurais->SetTabVisible(RamoAtividadeEmpresa(Empresa()) == "AGRI");
   // 13
   dbcIncluirTelemarketing->SetEnabled(Numero(qryCliente, "INCLUIR_TELEMARKETING") != 1);
@@ -1427,9 +1436,13 @@ void TF_Entidade2_Cliente::FormShow(TObject* Sender) {
   dbePontoReferenciaCobranca->SetReadOnly(true);
   dbeDescricaoSituacao->SetReadOnly(true);
   grdProprietario->SetReadOnly(true);
+  // 21
+  MostraVendas(21);
   // 22
   if (!EmEdicao()) qryCliente->Edit();
   P_HorarioRecebimento();
+  MostraCredito(22);
+  MostraVendas(22);
   GuardaValorCredito = dbeLimiteCredito->Text();
   // The save button comes back with the first change of the record.
   B_Grava->SetEnabled(false);
@@ -1439,6 +1452,8 @@ void TF_Entidade2_Cliente::PageControl1Change(TObject*) {
   if (PageControl1->ActivePage() == tsAgentes) AbrePorCliente(Q_ClienteRepresentante);
   if (PageControl1->ActivePage() == tsPreferencias) pcPreferencias->SetActivePage(tsEspecieCobranca);
   if (PageControl1->ActivePage() == tsEnderecos && qryCliente->State() == dsInsert) dbeCEPExit(dbeCEPCobranca);
+  EntraVendas();
+  EntraContabilidade();
 }
 
 // ------------------------------------------------------------------ saving
@@ -1454,6 +1469,7 @@ bool TF_Entidade2_Cliente::ValidaCNPJMatriz() {
 
 void TF_Entidade2_Cliente::B_GravaClick(TObject*) {
   SolicitouAlteracaoCredito = dbeLimiteCredito->Text() != GuardaValorCredito;
+  GravaVendas();
   if (Numero(F_Entidade2_Detalhe->Q_ConfigZelor, "UTILIZA_WEBSERVICE_CEP") == 1 &&
       !ValidaCEPCobranca(ValorTexto(qryCliente, "CEP_COBRANCA"))) {
     PageControl1->SetActivePage(tsEnderecos);
@@ -1462,7 +1478,7 @@ void TF_Entidade2_Cliente::B_GravaClick(TObject*) {
   }
   if (!ValidaCNPJMatriz()) return;
   if (!GravaDadosCliente()) return;
-  if (SolicitouAlteracaoCredito) F_Entidade2_Detalhe->InsereLimiteCredito(qryCliente);
+  if (SolicitouAlteracaoCredito) InsereLimiteCredito(qryCliente);
   SetModalResult(mrOk);
 }
 
@@ -1605,6 +1621,7 @@ void TF_Entidade2_Cliente::FormClose(TObject*, TCloseAction& Action) {
   qryGrupoCliente->Close();
   qryLocalEntrega->Close();
   dbeLimiteCredito->SetEnabled(false);
+  B_SolicitarCredito->SetEnabled(false);
 }
 
 // ------------------------------------------------------------------ addresses

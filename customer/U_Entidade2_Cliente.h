@@ -18,6 +18,9 @@ class TF_Entidade2_Cliente_Proprietario;
 class TF_Entidade2_Cliente_Agente;
 class TF_Entidade2_Cliente_Informacao;
 class TF_Entidade2_Cliente_Dependente;
+class TF_Entidade2_Cliente_Solicitacao_Credito;
+class TF_Entidade2_Cliente_Documento_Credito;
+class TF_Entidade2ClienteContaCategoria;
 
 class TF_Entidade2_Cliente : public TF_DetailGrid2 {
  public:
@@ -279,6 +282,154 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   void AbrePorCliente(TQuery* q);
   // The description of a code typed on Dados pessoais; empty for an unknown code.
   void Descreve(const char* campo, const char* descricao, const char* tabela, const char* coluna, const char* chave);
+
+  // ==== Contabilidade, Crédito and the sales and billing preferences ====
+  // (U_Entidade2_Cliente_Contas.cpp, _Credito.cpp, _Vendas.cpp)
+  // Contabilidade
+  TTabSheet* tsContabilidade;
+  TDBEdit* DBEdit2;
+  TSpeedButton* b_conta_contabil;
+  TQuery* Q_ParametroConta;
+  TUpdateSQL* UPD_ParametroConta;
+  TDataSource* DS_ParametroConta;
+  TDBGrid* DBGrid15;
+  TSpeedButton* SpeedButton21;
+  TSpeedButton* SpeedButton22;
+  TQuery* Q_CategoriaSaida;
+  TUpdateSQL* UPD_CategoriaSaida;
+  TDataSource* DS_CategoriaSaida;
+  TDBGrid* DBGrid18;
+  TSpeedButton* SpeedButton23;
+  TSpeedButton* SpeedButton19;
+  TSpeedButton* Sb_ExcluiContaCategoria;
+  TPanel* Pnl_ContaAnalitica;
+  TEdit* Edt_ContaSintetica;
+  TSpeedButton* SpB_ContaSintetica;
+  TSpeedButton* SpB_ConfirmaContaAnalitica;
+  TLabel* Lbl_ContaAnalitica;
+  void MontaAbaContabilidade();
+  void CriaContabilidade();
+  void MostraContabilidade();
+  void EntraContabilidade();
+  void DBEdit2Exit(TObject* Sender);
+  void b_conta_contabilClick(TObject* Sender);
+  void SpeedButton21Click(TObject* Sender);
+  void SpeedButton22Click(TObject* Sender);
+  void DBGrid15ColExit(TObject* Sender);
+  void DBGrid15KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void SpeedButton23Click(TObject* Sender);
+  void SpeedButton19Click(TObject* Sender);
+  void Sb_ExcluiContaCategoriaClick(TObject* Sender);
+  void Edt_ContaSinteticaExit(TObject* Sender);
+  void SpB_ContaSinteticaClick(TObject* Sender);
+  void SpB_ConfirmaContaAnaliticaClick(TObject* Sender);
+  // The automatic analytic-account panel: shown for the tab and the parameters, usable while the customer has no account.
+  void AtualizaPainelContaAnalitica();
+  // Crédito, and the credit-limit panel on Dados pessoais
+  TQuery* Q_Limite;
+  TUpdateSQL* UPD_Limite;
+  TDataSource* DS_Limite;
+  TDBGrid* DBGrid4;
+  TDBText* lbLimiteVigente;
+  TButton* b_adiciona_solicitacao;
+  TButton* b_exclui_solicitacao;
+  TButton* b_modifica_solicitacao;
+  TQuery* Q_Documentacao;
+  TUpdateSQL* UPD_Documentacao;
+  TDataSource* DS_Documentacao;
+  TDBGrid* DBGrid5;
+  TButton* b_Adiciona_Documento;
+  TButton* b_Exclui_Documento;
+  TButton* b_Registrar;
+  TPanel* panLimiteCredito;
+  TPanel* PNL_LimiteCredHidden;
+  TDBText* lbInfoSituacao;
+  TButton* B_SolicitarCredito;
+  void MontaAbaCredito();
+  void CriaCredito();
+  void MostraCredito(int Passo);
+  void LiberaContasCredito();
+  void b_adiciona_solicitacaoClick(TObject* Sender);
+  void b_exclui_solicitacaoClick(TObject* Sender);
+  void b_modifica_solicitacaoClick(TObject* Sender);
+  void b_Adiciona_DocumentoClick(TObject* Sender);
+  void b_Exclui_DocumentoClick(TObject* Sender);
+  void b_RegistrarClick(TObject* Sender);
+  void B_SolicitarCreditoClick(TObject* Sender);
+  // The initial-limit request of the customer of AQuery, written at save time.
+  void InsereLimiteCredito(TQuery* AQuery);
+  bool AprovacaoLimiteCredito() const;
+  // Preferências: sales and billing
+  TDBEdit* DBETIPOTAB;
+  TDBEdit* dbeDescricaoTipoTabela;
+  TSpeedButton* b_tipo_tabela;
+  TDBEdit* dbeTipoFaturamento;
+  TDBEdit* dbeDescricaoTipoFaturamento;
+  TSpeedButton* b_TipoFaturamento;
+  TDBEdit* edtArquivoExportarFaturamento;
+  TDBEdit* dbeDescricaoArquivoFaturamento;
+  TSpeedButton* btnArquivoExportarFaturamento;
+  TDBEdit* DBEditFormaAnaliseCredito;
+  TDBEdit* dbeDescFormaAnaliseCredito;
+  TSpeedButton* b_formaAnaliseCredito;
+  TDBCheckBox* DBCheckBox5;
+  TDBCheckBox* DBCheckBox6;
+  TDBRadioGroup* DBRadioGroup1;
+  TDBCheckBox* DBCheckBox9;
+  TDBCheckBox* DBCheckBox10;
+  TDBCheckBox* DBCheckBoxIsenscaoSubstituicao;
+  TDBCheckBox* ckbExigeInfPedidoCompraXML;
+  TDBCheckBox* ckbExpedirProdutosVencidos;
+  TDBCheckBox* DBCkB_Calcula_Icmsst_Antecipado;
+  TDBRadioGroup* RdG_MotivoAntecipacaoICMSST;
+  TDBCheckBox* DBCHK_LiminarExcluirICMS;
+  TDBCheckBox* cbxImprimePesoPadrao;
+  TTabSheet* tsDiasFixos;
+  TDBCheckBox* chkDiasFixos;
+  TGroupBox* gbDiasFixos;
+  TDBRadioGroup* rdgTipoMes;
+  TDBEdit* edtDiasPermitidos;
+  // Sunday to Saturday; DIAS_SEMANA_PERMITIDOS holds them as bits 0 to 6.
+  TGroupBox* rdgDiasSemana;
+  TCheckBox* chkDiaSemana[7];
+  bool carregandoDias_ = false;
+  bool postandoPadrao_ = false;
+  TTabSheet* tsTabelaPreco;
+  TQuery* Q_TabelaPreco;
+  TUpdateSQL* UPD_TabelaPreco;
+  TDataSource* DS_TabelaPreco;
+  TDBGrid* grdTabelaPreco;
+  TDBCheckBox* chkTabelaPadrao;
+  TButton* btnAdicionaTabelaPreco;
+  TButton* btnExcluiTabelaPreco;
+  TTabSheet* tsFrete;
+  TDBCheckBox* chkCobrarFreteVenda;
+  TComboBox* cmdCombobox;
+  TQuery* Q_ModalidadeFrete;
+  void MontaAbaVendas();
+  void MostraVendas(int Passo);
+  void EntraVendas();
+  // Posts a price-table row still being edited (before the customer's save).
+  void GravaVendas();
+  void DBETIPOTABExit(TObject* Sender);
+  void dbeTipoFaturamentoExit(TObject* Sender);
+  void edtArquivoExportarFaturamentoExit(TObject* Sender);
+  void DBEditFormaAnaliseCreditoExit(TObject* Sender);
+  void b_tipo_tabelaClick(TObject* Sender);
+  void b_TipoFaturamentoClick(TObject* Sender);
+  void btnArquivoExportarFaturamentoClick(TObject* Sender);
+  void b_formaAnaliseCreditoClick(TObject* Sender);
+  void DBCkB_Calcula_Icmsst_AntecipadoClick(TObject* Sender);
+  void chkDiasFixosClick(TObject* Sender);
+  void rdgTipoMesClick(TObject* Sender);
+  void chkDiaSemanaClick(TObject* Sender);
+  // Digits, commas, backspace and Enter; every other key is dropped.
+  static void FiltraTeclaDias(char16_t& Key);
+  void edtDiasPermitidosKeyPress(TObject* Sender, char16_t& Key);
+  void btnAdicionaTabelaPrecoClick(TObject* Sender);
+  void btnExcluiTabelaPrecoClick(TObject* Sender);
+  void cmdComboboxChange(TObject* Sender);
+  // ==== end of Contabilidade, Crédito and sales and billing preferences ====
 
  private:
   // The search buttons of Dados pessoais and Endereços, and their F3 keys.

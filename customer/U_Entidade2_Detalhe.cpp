@@ -675,12 +675,13 @@ void TF_Entidade2_Detalhe::PegaDadosEntidade(TEntidade& e) {
   e.Celular = ValorTexto(q, "CELULAR");
 }
 
-void TF_Entidade2_Detalhe::InsereLimiteCredito(TQuery* AQuery) {
+void TF_Entidade2_Detalhe::InsereLimiteCredito(TQuery* AQuery, const Variant& Origem) {
   Executa("INSERT INTO ZELOR_FIN.LIMITE_SOLICITACAO (ID_LIMITE_SOLICITACAO, CODIGO_CLIENTE, VALOR_SOLICITADO, DATA, "
-          "USUARIO, SITUACAO, MOTIVO) VALUES (ZELOR_FIN.SQ_LIMITE_SOLICITACAO.NEXTVAL, :CODIGO_CLIENTE, "
-          ":VALOR_SOLICITADO, SYSDATE, USER, 'P', 'LIMITE DE CRÉDITO INICIAL')",
+          "USUARIO, SITUACAO, MOTIVO, ORIGEM) VALUES (ZELOR_FIN.SQ_LIMITE_SOLICITACAO.NEXTVAL, :CODIGO_CLIENTE, "
+          ":VALOR_SOLICITADO, SYSDATE, USER, 'P', 'LIMITE DE CRÉDITO INICIAL', :ORIGEM)",
           {{"CODIGO_CLIENTE", AQuery->FieldByName("CODIGO_CLIENTE").Value()},
-           {"VALOR_SOLICITADO", AQuery->FieldByName("LIMITE_CREDITO_AJUSTADO").Value()}});
+           {"VALOR_SOLICITADO", AQuery->FieldByName("LIMITE_CREDITO_AJUSTADO").Value()},
+           {"ORIGEM", Origem}});
 }
 
 void TF_Entidade2_Detalhe::DetalhesAnaliseCredito() {

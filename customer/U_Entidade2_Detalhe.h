@@ -199,7 +199,8 @@ class TF_Entidade2_Detalhe : public TF_DetailGrid2 {
 
   void PreparaDetalhe(int IDEnt, bool Insere);
   void PegaDadosEntidade(TEntidade& Entidade);
-  void InsereLimiteCredito(TQuery* AQuery);
+  // The customer registry's save passes its origin ("EN"); none from here.
+  void InsereLimiteCredito(TQuery* AQuery, const Variant& Origem = Null);
   void DetalhesAnaliseCredito();
   bool Verifica_Permissao_Manutencao_Agente();
   void ConsultarDadosSefaz(const std::string& CNPJ, const std::string& UF, double codigoEmpresa,

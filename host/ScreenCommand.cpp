@@ -30,7 +30,8 @@ const char* const kScreenHelp =
     "      --modeless) and runs FILE, one action per line on the innermost modal\n"
     "      form or else the active one (# starts a comment):\n"
     "        click NAME | dblclick NAME [ROW] | type NAME TEXT | choose NAME ITEM|TAB |\n"
-    "        tick NAME | untick NAME | tab | answer ANSWER | dump | close\n"
+    "        tick NAME | untick NAME | cell GRID ROW COLUMN TEXT | tab | answer ANSWER |\n"
+    "        dump | close\n"
     "      answer gives the next box its answer (yes, no, ok, cancel, a text for an\n"
     "      input box, file=PATH for a file dialog); dump writes the form and its\n"
     "      grids' rows as shown to DIR/NN-FORM.txt (NN the line), never replacing a\n"
@@ -202,6 +203,14 @@ class ScreenRun : public ui::ScriptedInteraction {
       }
     } else if (l.verbo == "tick" || l.verbo == "untick") {
       ui::testing::Check(Controle<TCustomCheckBox>(f, l), l.verbo == "tick");
+    } else if (l.verbo == "cell") {
+      // cell GRID ROW COLUMN TEXT: typing into a data grid's cell (row from 1, column from 0).
+      std::istringstream campos(l.resto);
+      int linha = 0, coluna = 0;
+      if (!(campos >> linha >> coluna)) throw ui::InteractionFailure("cell needs a row and a column");
+      std::string texto;
+      std::getline(campos >> std::ws, texto);
+      ui::testing::EditCell(Controle<TCustomDBGrid>(f, l), linha, coluna, texto);
     } else if (l.verbo == "tab") {
       ui::testing::Tab();
     } else if (l.verbo == "dump") {

@@ -29,7 +29,15 @@ void RegisterPkgParametroCliente(Registry& r) {
                 const Value nome =
                     s.Scalar("SELECT RAZAO_SOCIAL FROM ZELOR_FIN.CLIENTE WHERE CODIGO_CLIENTE = :P", {{"P", a[1]}});
                 if (nome.IsNull()) oracle::RaiseApplicationError(-20001, "Cliente " + a.Text(1) + " não cadastrado.");
-                const Value conta = NewAnalyticAccount(s, a[0], a[2], nome);
+                // The screen passes the synthetic account's number; an id is accepted as before.
+                Value sintetica = s.Scalar(
+                    "SELECT MIN(CODIGO_CONTA_CONTABIL) FROM ZELOR_FIS.CONTA_CONTABIL WHERE CONTA = :P", {{"P", a[2]}});
+                if (sintetica.IsNull()) sintetica = a[2];
+                const Value conta = NewAnalyticAccount(s, a[0], sintetica, nome);
+                // Released for customers, as the screens look accounts up among those.
+                s.Exec("INSERT INTO ZELOR_FIS.CONTA_CONTABIL_CLIENTE (ID_CONTA_CONTABIL_CLIENTE, CODIGO_CONTA_CONTABIL) "
+                       "SELECT NVL(MAX(ID_CONTA_CONTABIL_CLIENTE), 0) + 1, :P_CONTA FROM ZELOR_FIS.CONTA_CONTABIL_CLIENTE",
+                       {{"P_CONTA", conta}});
                 s.Exec("UPDATE ZELOR_FIN.CLIENTE SET CODIGO_CONTA_CONTABIL = :P_CONTA WHERE CODIGO_CLIENTE = :P_CLIENTE",
                        {{"P_CONTA", conta}, {"P_CLIENTE", a[1]}});
                 return Value();

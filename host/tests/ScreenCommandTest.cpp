@@ -110,4 +110,19 @@ TEST_F(ScreenCommand, OpensAScreenByItsNameInProcess) {
   EXPECT_NE(out.find("no screen TF_Nenhuma (known: TF_Titulo_Receber_Novo"), std::string::npos) << out;
 }
 
+// The demo's walk through a customer's registry: a ledger account per plant,
+// a credit-limit request and a price table, each tab dumped as it stands.
+TEST_F(ScreenCommand, WalksTheCustomerRegistryTabs) {
+  int status = -1;
+  const std::string out =
+      Roda(Le(fs::path(SCRIPTS_DIR) / "cliente-contas-credito.txt"), status, "cadastro", "--form TF_Entidade2 ");
+  ASSERT_EQ(status, 0) << out;
+  const std::string contas = Le(dir_ + "/cadastro/16-TF_Entidade2_Cliente.txt");
+  EXPECT_NE(contas.find("1 | Frigorífico Demonstração Ltda | 113001 | Clientes atacado"), std::string::npos) << contas;
+  const std::string credito = Le(dir_ + "/cadastro/23-TF_Entidade2_Cliente.txt");
+  EXPECT_NE(credito.find("| 25.000,00 |  |"), std::string::npos) << credito;
+  const std::string tabelas = Le(dir_ + "/cadastro/29-TF_Entidade2_Cliente.txt");
+  EXPECT_NE(tabelas.find("961 | Atacado - Matriz | 1"), std::string::npos) << tabelas;
+}
+
 }  // namespace

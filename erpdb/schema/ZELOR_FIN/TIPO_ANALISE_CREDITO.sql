@@ -1,4 +1,6 @@
+-- Forms of credit analysis a customer may be given.
 CREATE TABLE ZELOR_FIN.TIPO_ANALISE_CREDITO (
+  ID_TIPO_ANALISE_CREDITO  NUMBER(10),
   FORMA_ANALISE_CREDITO  VARCHAR2(2),
   DESCRICAO              VARCHAR2(100)
 );
