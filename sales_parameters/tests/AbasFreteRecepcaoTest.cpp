@@ -1,0 +1,244 @@
+// The freight tab (freight bills, CT-e, sales freight closing) and the
+// product reception tab driven as a user would: every setting typed, ticked
+// or chosen, saved through the checks and read back after reopening; the
+// exit checks of their lookups; the enabling rules; the permitted users,
+// written at once.
+#include <algorithm>
+
+#include "sales_parameters/tests/AbasTest.h"
+
+namespace {
+
+using ui::testing::Click;
+using Editor = TF_ParametrosVendaDetalhe;
+
+// A setting as the user gives it: text typed into an edit or memo (left
+// with Tab), a box ticked ("1") or not, a radio item chosen (its index);
+// then its stored column and text there.
+struct Ajuste {
+  const char* Controle;
+  const char* Valor;
+  const char* Coluna;
+  const char* Gravado;
+};
+
+class FreteRecepcao : public teste::Abas {
+ protected:
+  static void Aplica(Editor& f, const Ajuste& a) {
+    TComponent* c = f.FindComponent(a.Controle);
+    ASSERT_NE(c, nullptr) << a.Controle;
+    if (auto* caixa = dynamic_cast<TDBCheckBox*>(c)) {
+      VaiPara(caixa);
+      ui::testing::Check(caixa, std::string(a.Valor) == "1");
+    } else if (auto* grupo = dynamic_cast<TDBRadioGroup*>(c)) {
+      VaiPara(grupo);
+      ui::testing::ChooseItem(grupo, std::stoi(a.Valor));
+    } else if (auto* edit = dynamic_cast<TCustomEdit*>(c)) {
+      Sai(edit, a.Valor);
+    } else {
+      ADD_FAILURE() << a.Controle << " is no edit, box or radio group";
+    }
+  }
+  static void Confere(Editor& f, const Ajuste& a) {
+    TComponent* c = f.FindComponent(a.Controle);
+    ASSERT_NE(c, nullptr) << a.Controle;
+    if (auto* caixa = dynamic_cast<TDBCheckBox*>(c))
+      EXPECT_EQ(caixa->Checked(), std::string(a.Valor) == "1") << a.Controle;
+    else if (auto* grupo = dynamic_cast<TDBRadioGroup*>(c))
+      EXPECT_EQ(grupo->ItemIndex(), std::stoi(a.Valor)) << a.Controle;
+    else if (auto* edit = dynamic_cast<TCustomEdit*>(c))
+      EXPECT_EQ(edit->Text(), a.Valor) << a.Controle;
+  }
+  void SetUp() override {
+    Abas::SetUp();
+    const char* const linhas[] = {
+        "INSERT INTO ZELOR_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, NOME, OPERACAO) VALUES (5353, 'Frete Dentro', 'S')",
+        "INSERT INTO ZELOR_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, NOME, OPERACAO) VALUES (6353, 'Frete Fora', 'S')",
+        "INSERT INTO ZELOR_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, NOME, OPERACAO) VALUES (1353, 'Entrada Dentro', 'E')",
+        "INSERT INTO ZELOR_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, NOME, OPERACAO) VALUES (2353, 'Entrada Fora', 'E')",
+        "INSERT INTO ZELOR_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO) VALUES (601, 'Fretes', 1, 1)",
+        "INSERT INTO ZELOR_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO) VALUES (602, 'Antigo', 0, 1)",
+        "INSERT INTO ZELOR_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA) VALUES (40, 'Frete Compra', 1)",
+        "INSERT INTO ZELOR_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, SITUACAO, ID_ENTIDADE) VALUES (20, 'Transp Fornecedora', 'A', 10)",
+        "INSERT INTO ZELOR_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, SITUACAO, ID_ENTIDADE) VALUES (21, 'Fornecedor Parado', 'A', 12)",
+        "INSERT INTO ZELOR_FIN.INDICE (CODIGO_INDICE, DESCRICAO) VALUES (1, 'Real')",
+        "INSERT INTO ZELOR_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (70, 'Logística', 1)",
+        "INSERT INTO ZELOR_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO) VALUES (7, 'Boleto')",
+        "INSERT INTO ZELOR_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (30, 'Agente Ativo', 11)",
+        "INSERT INTO ZELOR_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (31, 'Agente Parado', 12)",
+        "INSERT INTO ZELOR_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE, DESCRICAO) VALUES (5, 'Dup', 'Duplicata')",
+        "INSERT INTO ZELOR_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, ATIVA) VALUES (50, 'Frete Venda', 1)",
+        "INSERT INTO ZELOR_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, ATIVA) VALUES (51, 'Frete Velho', 0)",
+        // Party 10 is a carrier issuing bills, 11 a carrier that does not, 12 an inactive issuing one.
+        "INSERT INTO ZELOR_VEN.TRANSPORTADORA (CODIGO_TRANSPORTADORA, RAZAO_SOCIAL, ID_ENTIDADE, GERAR_CONHECIMENTO_TRANSPORTE) VALUES (1, 'T1', 10, 1)",
+        "INSERT INTO ZELOR_VEN.TRANSPORTADORA (CODIGO_TRANSPORTADORA, RAZAO_SOCIAL, ID_ENTIDADE, GERAR_CONHECIMENTO_TRANSPORTE) VALUES (2, 'T2', 11, 0)",
+        "INSERT INTO ZELOR_VEN.TRANSPORTADORA (CODIGO_TRANSPORTADORA, RAZAO_SOCIAL, ID_ENTIDADE, GERAR_CONHECIMENTO_TRANSPORTE) VALUES (3, 'T3', 12, 1)",
+        "INSERT INTO ZELOR_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, TIPO_COMPLEMENTO, CAMPO_MODIFICACAO, ATUALIZA_TITULO) VALUES (9, 'Prorrogar', 'D', 'D', 1)",
+        "INSERT INTO ZELOR_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, TIPO_COMPLEMENTO, CAMPO_MODIFICACAO, ATUALIZA_TITULO) VALUES (8, 'Abater', 'D', 'A', 1)",
+        "INSERT INTO ZELOR_FRO.CATEGORIA_VIAGEM (ID_CATEGORIA_VIAGEM, CODIGO, DESCRICAO) VALUES (1, 3, 'Entrega')",
+        "INSERT INTO ZELOR_FRO.TIPO_DESPESA (SEQUENCIAL_TIPO_DESPESA, CODIGO_DESPESA, DESCRICAO, TIPO_DESPESA) VALUES (11, 1, 'Descarga', 'C')",
+        "INSERT INTO ZELOR_FRO.TIPO_DESPESA (SEQUENCIAL_TIPO_DESPESA, CODIGO_DESPESA, DESCRICAO, TIPO_DESPESA) VALUES (12, 2, 'Rastreador', 'D')",
+        "INSERT INTO ZELOR.PROCESSO_NOTIFICACAO (ID_PROCESSO_NOTIFICACAO, DESCRICAO) VALUES (5, 'Logística')",
+        "INSERT INTO ZELOR.PROCESSO_NOTIFICACAO (ID_PROCESSO_NOTIFICACAO, DESCRICAO) VALUES (7, 'Comercial')",
+        "INSERT INTO ZELOR.AUTO_TEXTO (ID_AUTO_TEXTO, ID_PROCESSO_NOTIFICACAO, NOME, ASSUNTO) VALUES (50, 5, 'Fechamento', 'Frete')",
+        "INSERT INTO ZELOR.AUTO_TEXTO (ID_AUTO_TEXTO, ID_PROCESSO_NOTIFICACAO, NOME, ASSUNTO) VALUES (70, 7, 'Campanha', 'Venda')",
+        "INSERT INTO ZELOR_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO, ATIVO) VALUES (1, 'Testeira 10x15', 1)",
+        "INSERT INTO ZELOR_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO, ATIVO) VALUES (2, 'Antigo', 0)",
+        "INSERT INTO ZELOR_VEN.ORDEM_VENDA (ID_ORDEM_VENDA, DESCRICAO) VALUES (42, 'Exportação')",
+        "INSERT INTO ZELOR_PCP.PALLET (ID_PALLET, TIPO_PALLET, SITUACAO, ID_ORDEM_VENDA) VALUES (900, 'M', 'C', 42)",
+        "INSERT INTO ZELOR_PCP.PALLET (ID_PALLET, TIPO_PALLET, SITUACAO) VALUES (901, 'N', 'I')",
+        "INSERT INTO ZELOR_PCP.LOTE_ENTRADA (NUMERO_CAIXA, ID_PALLET) VALUES (1, 900)",
+        "INSERT INTO ZELOR_PCP.LOTE_ENTRADA (NUMERO_CAIXA, ID_PALLET) VALUES (2, 900)",
+        "INSERT INTO ZELOR_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA) VALUES (7, 'Central', 1)",
+        "INSERT INTO ZELOR_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA) VALUES (8, 'Filial', 2)",
+        "INSERT INTO ZELOR_PCP.SETOR_INDUSTRIA (ID_SETOR_INDUSTRIA, CODIGO_SETOR, DESCRICAO, ATIVO) VALUES (100, 1, 'Qualidade', 1)",
+        "INSERT INTO ZELOR_PCP.SETOR_INDUSTRIA (ID_SETOR_INDUSTRIA, CODIGO_SETOR, DESCRICAO, ATIVO) VALUES (101, 2, 'Extinto', NULL)",
+        "INSERT INTO ZELOR_PCP.MOTIVO_BLOQUEIO (ID_MOTIVO_BLOQUEIO, CODIGO_MOTIVO_BLOQUEIO, DESCRICAO, TIPO, ATIVO) VALUES (200, 1, 'Análise', 'B', 1)",
+        "INSERT INTO ZELOR_PCP.MOTIVO_BLOQUEIO (ID_MOTIVO_BLOQUEIO, CODIGO_MOTIVO_BLOQUEIO, DESCRICAO, TIPO, ATIVO) VALUES (201, 2, 'Avaria', 'D', 1)",
+        "INSERT INTO ZELOR_PCP.MOTIVO_BLOQUEIO (ID_MOTIVO_BLOQUEIO, CODIGO_MOTIVO_BLOQUEIO, DESCRICAO, TIPO, ATIVO) VALUES (202, 3, 'Velho', 'B', 0)",
+    };
+    for (const char* l : linhas) Exec(l);
+  }
+  std::string Coluna(const std::string& coluna) {
+    return Texto1("SELECT " + coluna + " FROM ZELOR_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 1");
+  }
+  // Leaves the field as a user does: Tab to the next control.
+  static void Sai(TCustomEdit* e, const std::string& texto) {
+    VaiPara(e);
+    ui::testing::EnterText(e, texto);
+    ui::testing::Tab();
+  }
+  static void Salva(Editor& f) {
+    Click(f.B_Grava);
+    EXPECT_TRUE(f.ModalRunEnded());
+  }
+};
+
+}  // namespace
+
+namespace {
+
+using ui::testing::Click;
+
+// In the order a user needs: a box before the fields it frees.
+const std::vector<Ajuste> kAjustes = {
+    // Frete: natures, payable title and entry note.
+    {"DBEdit21", "5353", "CFOP_FRETE_DE", "5353"},
+    {"DBEdit22", "6353", "CFOP_FRETE_FE", "6353"},
+    {"DBEdit24", "1353", "CFOP_NOTA_FRETE_DE", "1353"},
+    {"DBEdit25", "2353", "CFOP_NOTA_FRETE_FE", "2353"},
+    {"DBEdit31", "601", "EMPENHO_FRETE", "601"},
+    {"DBEdit35", "2", "CODIGO_EMPRESA_LOCAL", "2"},
+    {"DBEdit32", "20", "FORNECEDOR_FRETE", "20"},
+    {"DBEdit33", "20", "FORNECEDOR_TITULO_FRETE", "20"},
+    {"DBEdit53", "20", "FORNECEDOR_IMPORT_FRETE", "20"},
+    {"DBEdit29", "40", "CATEGORIA_FRETE_VENDA", "40"},
+    {"DBEdit30", "40", "CATEGORIA_FRETE_TRANSFERENCIA", "40"},
+    {"DBEdit26", "CTE", "ESPECIE_NOTA_FRETE", "CTE"},
+    {"DBEdit27", "U", "SERIE_NOTA_FRETE", "U"},
+    {"DBEdit28", "Frete de compra", "OBSERVACAO_NOTA_FRETE", "Frete de compra"},
+    // Receivable title and outbound note.
+    {"DBEdit71", "3", "CODIGO_EMPRESA_LOCAL_RECEBER", "3"},
+    {"DBEdit59", "1", "CODIGO_INDICE_TITULO_FRETE", "1"},
+    {"DBEdit60", "601", "EMPENHO_RECEBER_DE_FRETE", "601"},
+    {"DBEdit61", "601", "EMPENHO_RECEBER_FE_FRETE", "601"},
+    {"DBEdit62", "70", "OBJETO_CUSTO_RECEBER_FRETE", "70"},
+    {"DBEdit63", "7", "ESPECIE_COBRANCA_FRETE", "7"},
+    {"DBEdit64", "30", "CODIGO_AGENTE_RECEBER_FRETE", "30"},
+    {"DBEdit89", "5", "SEQUENCIAL_ESPECIE_TIT_FRETE", "5"},
+    {"DBCheckBox41", "1", "GERAR_RECEBER_FRETE_TERCEIRO", "1"},
+    {"DBEdit58", "50", "CATEGORIA_FRETE_SAIDA", "50"},
+    {"CKB_ICMSPagoTomador", "1", "ICMS_PAGO_TOMADOR", "1"},
+    {"DBCheckBox24", "1", "CREDITA_ICMS_FRETE", "1"},
+    {"DBEdit74", "Conferir canhoto", "OBSERVACAO_CTRC", "Conferir canhoto"},
+    // CT-e.
+    {"DBCheckBox57", "1", "UTILIZA_CTE", "1"},
+    {"DBCheccValidaMotorista", "1", "OBRIGATORIO_MOTORISTA_CTE", "1"},
+    {"DBCheckBox75", "1", "OBRIGATORIO_VEICULO_CTE", "1"},
+    {"DBEdit77", "4.00", "VERSAO_PROCESSO_CTE", "4.00"},
+    {"DBEdit76", "3.00", "VERSAO_LAYOUT_CTE", "3.00"},
+    {"DBEdit80", "57", "MODELO_CTE", "57"},
+    {"cxDBRadioGroup5", "1", "IDENTIFICACAO_AMBIENTE_CTE", "2"},
+    {"DBCheckBox58", "1", "IMPRIME_DACTE_CONFERENCIA", "1"},
+    {"DBEdit84", "3", "SERIE_CTE", "3"},
+    {"edtEmitente", "10", "EMITENTE_ID_ENTIDADE", "10"},
+    {"edtInstCobranca", "9", "CODIGO_INSTRUCAO_COBRANCA", "9"},
+    {"DBCheckBox56", "1", "CONTROLA_CTRC_EMPRESA", "1"},
+    // Fechamento Frete de Venda: codes stored as their ids.
+    {"DBEdit36", "3", "ID_CATEGORIA_VIAGEM", "1"},
+    {"DBEdit75", "2", "SEQUENCIAL_TIPO_DESPESA", "12"},
+    {"edtDespesaDescarga", "1", "SEQUENCIAL_TIPO_DESPESA_DESCAR", "11"},
+    {"edtAutoTextoEmail", "50", "ID_AUTO_TEXTO_LOGISTICA", "50"},
+    {"DBCheckBox20", "1", "FRETE_RPA", "1"},
+    {"DBCheckBox49", "1", "PESO_BRUTO_NOTA_FRETE", "1"},
+    {"cbValidarRecebimentoCanhotoFrete", "1", "VALIDA_CANHOTO_FRETE", "1"},
+    {"ckbCalcularTaxaEntregaSetor", "1", "TAXA_ENTREGA_SETOR", "1"},
+    {"edtDespesaTaxaEntrega", "1", "DESPESA_TAXA_ENTREGA", "11"},
+    // Recepção de Produtos: Geral.
+    {"DBCheckBox25", "1", "TARA_RECEPCAO", "P"},
+    {"DBCheckBox29", "1", "OBRIGATORIO_ORDEM_COMPRA", "1"},
+    {"DBCheckBox30", "1", "OBRIGATORIO_DOCUMENTO", "1"},
+    {"DBCheckBox31", "1", "SCANNER_RECEPCAO", "1"},
+    {"DBCheckBox32", "1", "SOLICITA_PLACA_RECEPCAO", "1"},
+    {"DBCheckBox46", "1", "ARREDONDA_PESO_GANCHEIRA", "1"},
+    {"DbCbPalletizaAutomatico", "1", "PALLETIZA_AUTOMATICO_RECEPCAO", "1"},
+    {"dbPalletRecepcaoPrd", "900", "ID_PALLET_RECEPCAO_PRODUTO", "900"},
+    {"chkEtiquetaFornecedores", "1", "UTILIZA_LEITURA_ETQ_FORNECEDOR", "1"},
+    {"chkConfirmacaoPesoTransferenciaTendal", "1", "CONFIRMAR_PESO_TRANSFERENCIA", "1"},
+    {"DBCheckBox3", "1", "SOLICITA_PECUARISTA_RECEPCAO", "1"},
+    {"ckbObrigatorioInformarTransportadora", "1", "OBRIG_INF_TRANSP_RECEPCAO", "1"},
+    {"ckbValidaDocConsistEntradaProduto", "1", "VALIDA_DOC_REC_TRANSF_PRODUTO", "1"},
+    {"ckbUtilizaAlmoxarifadoPadrao", "1", "UTILIZA_ALMOX_PADRAO_RECEPCAO", "1"},
+    {"edtAlmoxarifadoPadrao", "7", "ALMOXARIFADO_PADRAO_RECEPCAO", "7"},
+    {"ckbUtilizaTransProdRastreado", "1", "UTILIZA_TRANSF_PROD_RASTREADO", "1"},
+    {"chkUtilizarDataAtualBO", "1", "DATA_BOLETIM_OCORRENCIA_ATUAL", "1"},
+    {"chkPermitirCriarLiberarRecebimento", "1", "PERMIT_LIBERAR_OR_SEM_CHAVE_NF", "1"},
+    {"chkPermitirReceberProdPesoPadrao", "1", "PERMITE_REC_PROD_PESO_PADRAO", "1"},
+    {"chkQtdePecas", "1", "UTILIZA_QTDE_PECAS_RECEPCAO", "1"},
+    {"rdgPecas", "0", "OBRIGA_QTDE_PECAS_RECEPCAO", "1"},
+    {"DBCheckBox61", "1", "UTILIZA_DATA_ABATE_RECEPCAO", "1"},
+    {"rdgDataAbate", "1", "OBRIGA_DATA_ABATE_RECEPCAO", "0"},
+    {"chkDataProducao", "1", "UTILIZA_DATA_PRODUCAO_RECEPCAO", "1"},
+    {"rdgObrigatorioDataProducao", "0", "OBRIGA_DATA_PRODUCAO_RECEPCAO", "1"},
+    {"DBCheckBoxDataValidadeRecepcao", "1", "UTILIZA_DATA_VALIDADE_RECEPCAO", "1"},
+    {"cxDBRadioGroupObrigaDataValidade", "0", "OBRIGA_DATA_VALIDADE_RECEPCAO", "1"},
+    {"DBCheckBoxNumeroLoteRecepcao", "1", "UTILIZA_NUMERO_LOTE_RECEPCAO", "1"},
+    {"cxDBRadioGroupObrigaNumeroLote", "0", "OBRIGA_NUMERO_LOTE_RECEPCAO", "1"},
+    {"chkSolicitarSIFCompraProdutos", "1", "SOLICITA_SIF_COMPRA_PRODUTOS", "1"},
+    {"rdgObrigaSIFCompraProdutos", "0", "OBRIGA_SIF_COMPRA_PRODUTOS", "1"},
+    {"dbLayoutTesteira", "1", "ID_LAYOUT_TESTEIRA_RECEPCAO", "1"},
+    {"dbLayoutTendal", "1", "ID_LAYOUT_TENDAL_RECEPCAO", "1"},
+    {"edtEtiquetaLote", "1", "ID_LAYOUT_ETIQUETA_LOTE_RECEP", "1"},
+    // Devolução Entrada Física: a warehouse of another company is a valid return warehouse.
+    {"DBEdit49", "8", "ALMOXARIFADO_DEVOLUCAO", "8"},
+    {"chbFormaDevolucao", "1", "FORMA_DEVOLUCAO_PALLET", "1"},
+    {"rdgFormaDevolucao", "1", "MONTAR_PALLET_DEVOLUCAO", "1"},
+    {"CkB_AtivaBloqueioAutomaticoEtiquetas", "1", "ATIVA_BLOQUEIO_DEVOLUCAO", "1"},
+    {"Edit_CodigoSetor", "1", "ID_SETOR_INDUSTRIA", "100"},
+    {"Edt_CodigoMotivoBloqueio", "1", "ID_MOTIVO_BLOQUEIO", "200"},
+    {"Memo_ObservacaoBloqueioEtiquetas", "Conferir na Qualidade", "OBSERVACAO", "Conferir na Qualidade"},
+    // Permissões.
+    {"chkUtilizaControleVida", "1", "UTILIZA_CONTROLE_VIDA_RECEP", "1"},
+};
+
+TEST_F(FreteRecepcao, EverySettingComesBackAfterSaveAndReopen) {
+  Edita([&](Editor& f) {
+    for (const Ajuste& a : kAjustes) {
+      SCOPED_TRACE(a.Controle);
+      Aplica(f, a);
+    }
+    Salva(f);
+  });
+  for (const Ajuste& a : kAjustes) EXPECT_EQ(Coluna(a.Coluna), a.Gravado) << a.Controle;
+  F_ParametrosVenda->btnLocalizaClick(nullptr);
+  Edita([&](Editor& f) {
+    for (const Ajuste& a : kAjustes) Confere(f, a);
+    // The descriptions come back from the stored keys.
+    EXPECT_EQ(Campo("DESC_NATUREZA_FE_N").AsString(), "Entrada Fora");
+    EXPECT_EQ(Campo("RAZAO_EMITENTE").AsString(), "Parte 10");
+    EXPECT_EQ(Campo("DESCRICAO_DESPESA_TAXA_ENTREGA").AsString(), "Descarga");
+    EXPECT_EQ(Campo("DESCRICAO_MOTIVO").AsString(), "Análise");
+  });
+}
+
+}  // namespace
