@@ -242,3 +242,177 @@ TEST_F(FreteRecepcao, EverySettingComesBackAfterSaveAndReopen) {
 }
 
 }  // namespace
+
+namespace {
+
+using ui::testing::Click;
+
+// A code typed and left with Tab: the box it raises (none when the text is
+// empty), whether the focus stays, and the description it leaves.
+struct Saida {
+  const char* Edit;
+  const char* Digitado;
+  TMsgDlgType Tipo;
+  std::string Mensagem;
+  bool FocoFica;
+  const char* ColunaDescricao;
+  const char* Descricao;
+};
+
+class Saidas : public FreteRecepcao {
+ protected:
+  void Roda(Editor& f, const std::vector<Saida>& casos) {
+    for (const Saida& c : casos) {
+      SCOPED_TRACE(std::string(c.Edit) + " '" + c.Digitado + "'");
+      auto* e = dynamic_cast<TDBEdit*>(f.FindComponent(c.Edit));
+      ASSERT_NE(e, nullptr);
+      if (!c.Mensagem.empty()) sessao->ExpectMessage(c.Tipo, c.Mensagem, Buttons({mbOK}));
+      Sai(e, c.Digitado);
+      sessao->Verify();
+      EXPECT_EQ(f.ActiveControl() == e, c.FocoFica);
+      EXPECT_EQ(Campo(c.ColunaDescricao).AsString(), c.Descricao);
+      if (c.FocoFica) ui::testing::EnterText(e, "");  // given up; the next field's entry leaves it
+    }
+  }
+};
+
+const char* const kInativado = " encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ";
+
+TEST_F(Saidas, FreightBillLookups) {
+  Edita([&](Editor& f) {
+    const std::string semEmpresa = "A Empresa Local será a mesma do título";
+    Roda(f, {
+                {"DBEdit35", "", mtInformation, "", false, "EMPRESA_LOCAL", semEmpresa.c_str()},
+                {"DBEdit71", "", mtInformation, "", false, "EMPRESA_LOCAL_RECEBER", semEmpresa.c_str()},
+                {"DBEdit35", "2", mtInformation, "", false, "EMPRESA_LOCAL", "Frigorífico Dois"},
+                {"DBEdit32", "99", mtInformation, "", false, "DESC_FORNECEDOR_FRETE", ""},
+                {"DBEdit32", "21", mtError, std::string("Atenção! Esse Fornecedor do Frete") + kInativado, true,
+                 "DESC_FORNECEDOR_FRETE", "Fornecedor Parado"},
+                {"DBEdit33", "21", mtError, std::string("Atenção! Esse Fornecedor Nota/Título") + kInativado, true,
+                 "DESC_FORNECEDOR_TITULO_FRETE", "Fornecedor Parado"},
+                {"DBEdit53", "21", mtError, std::string("Atenção! Esse Fornecedor para Importação") + kInativado, true,
+                 "DESC_FORNECEDOR_IMPORT_FRETE", "Fornecedor Parado"},
+                {"DBEdit53", "20", mtInformation, "", false, "DESC_FORNECEDOR_IMPORT_FRETE", "Transp Fornecedora"},
+                {"DBEdit64", "31", mtError, std::string("Atenção! Esse Agente (Guia Frete)") + kInativado, true,
+                 "NOME_AGENTE_RECEBER_FRETE", "Agente Parado"},
+                // A party that is a carrier not issuing bills is no issuer: warned, the focus back in the field.
+                {"edtEmitente", "11", mtWarning, "ATENÇÃO! Emitente não localizado, por favor verifique!", true,
+                 "RAZAO_EMITENTE", ""},
+                {"edtEmitente", "12", mtError, std::string("Atenção! Esse Emitente (Guia Frete)") + kInativado, true,
+                 "RAZAO_EMITENTE", "Parte 12"},
+                {"edtEmitente", "10", mtInformation, "", false, "RAZAO_EMITENTE", "Parte 10"},
+                {"edtInstCobranca", "8", mtWarning, "Instrução de Cobrança inválida ou não cadastrada.", true,
+                 "DESC_INSTRUCAO_COBRANCA", ""},
+                {"edtInstCobranca", "9", mtInformation, "", false, "DESC_INSTRUCAO_COBRANCA", "Prorrogar"},
+                // An inactive order category shows no name; any commitment, active or not, shows its own.
+                {"DBEdit58", "51", mtInformation, "", false, "DESC_CATEGORIA_FRETE_SAIDA", ""},
+                {"DBEdit31", "602", mtInformation, "", false, "DESC_EMPENHO_FRETE", "Antigo"},
+                {"DBEdit21", "9999", mtInformation, "", false, "DESC_NATUREZA_DE", ""},
+            });
+    EXPECT_EQ(Campo("CODIGO_EMITENTE").AsString(), "10");
+  });
+}
+
+TEST_F(Saidas, FreightClosingExpensesAndTemplate) {
+  Exec("UPDATE ZELOR_VEN.PARAMETROS SET TAXA_ENTREGA_SETOR = 1 WHERE CODIGO_EMPRESA = 1");
+  F_ParametrosVenda->btnLocalizaClick(nullptr);
+  const std::string credito = "Tipo Despesa inválido. Só é permitido informar um Tipo Despesa de Crédito.";
+  Edita([&](Editor& f) {
+    Roda(f, {
+                {"DBEdit75", "2", mtInformation, "", false, "DESCRICAO_DESPESA", "Rastreador"},
+                {"edtDespesaDescarga", "2", mtWarning, credito, true, "DESCRICAO_DESPESA_DESCARGA", ""},
+                {"edtDespesaDescarga", "99", mtWarning, "Tipo Despesa inválido ou não cadastrado.", true,
+                 "DESCRICAO_DESPESA_DESCARGA", ""},
+                {"edtDespesaTaxaEntrega", "2", mtWarning, credito, true, "DESCRICAO_DESPESA_TAXA_ENTREGA", ""},
+                {"edtDespesaTaxaEntrega", "99", mtWarning, "Tipo Despesa Taxa Entrega inválido ou não cadastrado.",
+                 true, "DESCRICAO_DESPESA_TAXA_ENTREGA", ""},
+                {"edtAutoTextoEmail", "70", mtWarning,
+                 "ATENÇÃO! O Auto-Texto E-mail informado para o Fechamento de Frete de Vendas não é do Tipo "
+                 "Logística.",
+                 true, "DESC_AUTO_TEXTO_EMAIL", ""},
+                {"edtAutoTextoEmail", "99", mtWarning,
+                 "ATENÇÃO! O Auto-Texto E-mail informado para o Fechamento de Frete de Vendas não cadastrado.", true,
+                 "DESC_AUTO_TEXTO_EMAIL", ""},
+                {"edtAutoTextoEmail", "50", mtInformation, "", false, "DESC_AUTO_TEXTO_EMAIL", "Fechamento"},
+                {"DBEdit36", "99", mtInformation, "", false, "DESC_CATEGORIA_VIAGEM", ""},
+                {"edtDespesaTaxaEntrega", "1", mtInformation, "", false, "DESCRICAO_DESPESA_TAXA_ENTREGA", "Descarga"},
+            });
+    EXPECT_EQ(Campo("SEQUENCIAL_TIPO_DESPESA").AsInteger(), 12);
+    EXPECT_EQ(Campo("DESPESA_TAXA_ENTREGA").AsInteger(), 11);
+    // Switching the fee off greys its field and empties code, id and name.
+    VaiPara(f.ckbCalcularTaxaEntregaSetor);
+    Click(f.ckbCalcularTaxaEntregaSetor);
+    EXPECT_TRUE(f.edtDespesaTaxaEntrega->ReadOnly());
+    EXPECT_EQ(f.edtDespesaTaxaEntrega->Color(), clBtnFace);
+    EXPECT_FALSE(f.btnDespesaTaxaEntrega->Enabled());
+    for (const char* c : {"CODIGO_DESPESA_TAXA_ENTREGA", "DESPESA_TAXA_ENTREGA", "DESCRICAO_DESPESA_TAXA_ENTREGA"})
+      EXPECT_TRUE(Campo(c).IsNull()) << c;
+    // F3 in the read-only field opens nothing while the fee is off.
+    ui::testing::ClickInto(f.edtDespesaTaxaEntrega);
+    ui::testing::Key(114);
+    Click(f.ckbCalcularTaxaEntregaSetor);
+    EXPECT_FALSE(f.edtDespesaTaxaEntrega->ReadOnly());
+    ui::testing::ClickInto(f.edtDespesaTaxaEntrega);
+    Pesquisa(nullptr, "");
+    ui::testing::Key(114);
+    sessao->Verify();
+  });
+}
+
+TEST_F(Saidas, ReceptionLookups) {
+  Exec("UPDATE ZELOR_VEN.PARAMETROS SET UTILIZA_ALMOX_PADRAO_RECEPCAO = 1, ATIVA_BLOQUEIO_DEVOLUCAO = 1, "
+       "PALLETIZA_AUTOMATICO_RECEPCAO = 1 WHERE CODIGO_EMPRESA = 1");
+  F_ParametrosVenda->btnLocalizaClick(nullptr);
+  const std::string almoxarifado = "Atenção! Almoxarifado não cadastrado ou inativo no sistema! ";
+  Edita([&](Editor& f) {
+    Roda(f, {
+                {"dbLayoutTesteira", "5", mtError, "Layout (5) inexistente! Por favor, verifique!", true,
+                 "DESCRICAO_LAYOUT_TST_RECEPCAO", ""},
+                {"dbLayoutTendal", "2", mtError, "O Layout (2) encontra-se inativo! Por favor, verifique! ", true,
+                 "DESCRICAO_LAYOUT_TND_RECEPCAO", ""},
+                {"edtEtiquetaLote", "2", mtError, "O Layout (2) encontra-se inativo! Por favor, verifique! ", true,
+                 "DESC_LAYOUT_ETQ_LOTE_RECEP", ""},
+                {"edtEtiquetaLote", "1", mtInformation, "", false, "DESC_LAYOUT_ETQ_LOTE_RECEP", "Testeira 10x15"},
+                // Another company's warehouse: refused as the default one, accepted for returns.
+                {"edtAlmoxarifadoPadrao", "8", mtError, almoxarifado, true, "DESCRICAO_ALMOX_DEFAULT", ""},
+                {"DBEdit49", "9", mtError, almoxarifado, true, "NOME_ALMOXARIFADO_DEVOLUCAO", ""},
+                {"DBEdit49", "8", mtInformation, "", false, "NOME_ALMOXARIFADO_DEVOLUCAO", "Filial"},
+                {"Edit_CodigoSetor", "5", mtWarning, "Setor Responsável inválido ou não cadastrado.", true,
+                 "DESCRICAO_SETOR", ""},
+                {"Edit_CodigoSetor", "2", mtWarning, "Setor Responsável Extinto inativo no sistema.", true,
+                 "DESCRICAO_SETOR", ""},
+                {"Edit_CodigoSetor", "1", mtInformation, "", false, "DESCRICAO_SETOR", "Qualidade"},
+                {"Edt_CodigoMotivoBloqueio", "9", mtWarning, "Motivo Bloqueio inválido ou não cadastrado.", true,
+                 "DESCRICAO_MOTIVO", ""},
+                {"Edt_CodigoMotivoBloqueio", "3", mtWarning, "Motivo Bloqueio Velho inativo no sistema.", true,
+                 "DESCRICAO_MOTIVO", ""},
+                {"Edt_CodigoMotivoBloqueio", "2", mtWarning, "Motivo Bloqueio Avaria não é do tipo de Bloqueio.",
+                 true, "DESCRICAO_MOTIVO", ""},
+                {"Edt_CodigoMotivoBloqueio", "1", mtInformation, "", false, "DESCRICAO_MOTIVO", "Análise"},
+            });
+    EXPECT_TRUE(Campo("ALMOXARIFADO_PADRAO_RECEPCAO").IsNull());  // the refused code is emptied
+    EXPECT_EQ(Campo("ID_SETOR_INDUSTRIA").AsInteger(), 100);
+    EXPECT_EQ(Campo("ID_MOTIVO_BLOQUEIO").AsInteger(), 200);
+    // An unknown pallet is only a warning: the number stays, the focus moves on.
+    sessao->ExpectBox(".:: Advertência ::.", "Pallet informado \"777\" não encontrado!", MB_OK | MB_ICONWARNING);
+    Sai(f.dbPalletRecepcaoPrd, "777");
+    EXPECT_EQ(Campo("ID_PALLET_RECEPCAO_PRODUTO").AsInteger(), 777);
+    EXPECT_NE(f.ActiveControl(), f.dbPalletRecepcaoPrd);
+    // The pallet list: kind, situation, order and boxes of each pallet.
+    sessao->ExpectModal<TF_PesquisaGlobalXE>([](TF_PesquisaGlobalXE& p) {
+      ASSERT_TRUE(p.cdsMain->Locate("N° Pallet", Variant(900)));
+      EXPECT_EQ(p.cdsMain->Fields()[1].AsString(), "Misto");
+      EXPECT_EQ(p.cdsMain->Fields()[2].AsString(), "COMPLETO");
+      EXPECT_EQ(p.cdsMain->Fields()[3].AsString(), "00000042 - Exportação");
+      EXPECT_EQ(p.cdsMain->Fields()[4].AsInteger(), 2);
+      ASSERT_TRUE(p.cdsMain->Locate("N° Pallet", Variant(901)));
+      EXPECT_EQ(p.cdsMain->Fields()[1].AsString(), "Normal");
+      EXPECT_EQ(p.cdsMain->Fields()[2].AsString(), "IMCOMPLETO");
+      Click(p.B_OK);
+    });
+    Click(f.btnPsqPallet);
+    EXPECT_EQ(Campo("ID_PALLET_RECEPCAO_PRODUTO").AsInteger(), 901);
+  });
+}
+
+}  // namespace
