@@ -416,3 +416,151 @@ TEST_F(Saidas, ReceptionLookups) {
 }
 
 }  // namespace
+
+namespace {
+
+using ui::testing::CanUserReach;
+using ui::testing::Click;
+
+TEST_F(FreteRecepcao, TheCteBoxFreesItsGroupAndTheChartOfAccountsNamesTheAccounts) {
+  Exec("UPDATE ZELOR_VEN.PARAMETROS SET UTILIZA_CTE = 1 WHERE CODIGO_EMPRESA = 1");
+  Exec("UPDATE ZELOR.CONFIG_ZELOR SET PLANO_CONTAS_UNIFICADO = 1");
+  F_ParametrosVenda->btnLocalizaClick(nullptr);
+  Edita([&](Editor& f) {
+    EXPECT_EQ(f.Label35->Caption(), "Conta Contábil");
+    EXPECT_EQ(f.Label65->Caption(), "Conta Contábil Dentro do Estado");
+    EXPECT_EQ(f.Label66->Caption(), "Conta Contábil Fora do Estado");
+    VaiPara(f.DBCheckBox57);
+    const std::vector<TControl*> grupo = {f.DBEdit77, f.DBEdit76, f.DBEdit80, f.cxDBRadioGroup5, f.DBCheckBox58,
+                                          f.DBEdit84};
+    const std::vector<TControl*> livres = {f.edtEmitente, f.edtInstCobranca, f.DBCheccValidaMotorista, f.DBCheckBox75};
+    for (TControl* c : grupo) EXPECT_TRUE(CanUserReach(c)) << c->Name();
+    Click(f.DBCheckBox57);
+    for (TControl* c : grupo) EXPECT_FALSE(CanUserReach(c)) << c->Name();
+    for (TControl* c : livres) EXPECT_TRUE(CanUserReach(c)) << c->Name();
+    // F3 in the payable title's account opens that field's list: active financial commitments.
+    VaiPara(f.DBEdit31);
+    ui::testing::ClickInto(f.DBEdit31);
+    std::vector<std::string> contas;
+    Pesquisa(&contas, "601");
+    ui::testing::Key(114);
+    sessao->Verify();
+    EXPECT_EQ(contas, (std::vector<std::string>{"601"}));
+    EXPECT_EQ(Campo("DESC_EMPENHO_FRETE").AsString(), "Fretes");
+  });
+  // Reopened: the box unticked and saved keeps the group locked.
+  Exec("UPDATE ZELOR_VEN.PARAMETROS SET UTILIZA_CTE = 0 WHERE CODIGO_EMPRESA = 1");
+  Exec("UPDATE ZELOR.CONFIG_ZELOR SET PLANO_CONTAS_UNIFICADO = 0");
+  F_ParametrosVenda->btnLocalizaClick(nullptr);
+  Edita([&](Editor& f) {
+    EXPECT_FALSE(f.GroupBox25->Enabled());
+    EXPECT_EQ(f.Label35->Caption(), "Empenho");
+    EXPECT_EQ(f.Label65->Caption(), "Empenho Dentro do Estado");
+  });
+}
+
+TEST_F(FreteRecepcao, ReceptionEnablingRulesOnOpeningAndOnClick) {
+  Exec("UPDATE ZELOR_VEN.PARAMETROS SET PALLETIZA_AUTOMATICO_RECEPCAO = 0, UTILIZA_ALMOX_PADRAO_RECEPCAO = 1, "
+       "ALMOXARIFADO_PADRAO_RECEPCAO = 7, FORMA_DEVOLUCAO_PALLET = 0, ATIVA_BLOQUEIO_DEVOLUCAO = 0 "
+       "WHERE CODIGO_EMPRESA = 1");
+  F_ParametrosVenda->btnLocalizaClick(nullptr);
+  Edita([&](Editor& f) {
+    EXPECT_FALSE(f.dbPalletRecepcaoPrd->Enabled());
+    EXPECT_FALSE(f.btnPsqPallet->Enabled());
+    EXPECT_TRUE(f.edtAlmoxarifadoPadrao->Enabled());
+    EXPECT_EQ(f.txtAlmoxarifadoPadrao->Caption(), "Central");
+    EXPECT_FALSE(f.rdgFormaDevolucao->Enabled());
+    EXPECT_FALSE(f.Edit_CodigoSetor->Enabled());
+    EXPECT_FALSE(f.SpB_MotivoBloqueio->Enabled());
+    EXPECT_TRUE(f.Memo_ObservacaoBloqueioEtiquetas->ReadOnly());
+    EXPECT_EQ(f.Edt_CodigoMotivoBloqueio->Color(), clBtnFace);
+    // Palletizing frees the pallet at once; the two other boxes re-apply the rule unchanged.
+    VaiPara(f.DbCbPalletizaAutomatico);
+    Click(f.DbCbPalletizaAutomatico);
+    EXPECT_EQ(Campo("PALLETIZA_AUTOMATICO_RECEPCAO").AsInteger(), 1);
+    EXPECT_TRUE(f.dbPalletRecepcaoPrd->Enabled());
+    for (TDBCheckBox* c : {f.chkUtilizarDataAtualBO, f.chkPermitirReceberProdPesoPadrao}) {
+      Click(c);
+      EXPECT_TRUE(f.lblPallet->Enabled()) << c->Name();
+      EXPECT_EQ(Campo("PALLETIZA_AUTOMATICO_RECEPCAO").AsInteger(), 1) << c->Name();
+    }
+    // Without a default warehouse its code and name are emptied.
+    Click(f.ckbUtilizaAlmoxarifadoPadrao);
+    EXPECT_FALSE(f.edtAlmoxarifadoPadrao->Enabled());
+    EXPECT_TRUE(Campo("ALMOXARIFADO_PADRAO_RECEPCAO").IsNull());
+    EXPECT_TRUE(Campo("DESCRICAO_ALMOX_DEFAULT").IsNull());
+    VaiPara(f.chbFormaDevolucao);
+    Click(f.chbFormaDevolucao);
+    EXPECT_TRUE(f.rdgFormaDevolucao->Enabled());
+    // Ticking the blocking with an empty note writes the default one.
+    Click(f.CkB_AtivaBloqueioAutomaticoEtiquetas);
+    EXPECT_TRUE(f.Edit_CodigoSetor->Enabled());
+    EXPECT_EQ(f.Edit_CodigoSetor->Color(), clWindow);
+    EXPECT_FALSE(f.Memo_ObservacaoBloqueioEtiquetas->ReadOnly());
+    EXPECT_EQ(f.Memo_ObservacaoBloqueioEtiquetas->Text(),
+              "Bloqueado automaticamente na Devolução para análise da Qualidade");
+  });
+  // A note already written stays; an active blocking frees its controls on opening.
+  Exec("UPDATE ZELOR_VEN.PARAMETROS SET OBSERVACAO = 'Avaliar lote' WHERE CODIGO_EMPRESA = 1");
+  F_ParametrosVenda->btnLocalizaClick(nullptr);
+  Edita([&](Editor& f) {
+    VaiPara(f.CkB_AtivaBloqueioAutomaticoEtiquetas);
+    Click(f.CkB_AtivaBloqueioAutomaticoEtiquetas);
+    EXPECT_EQ(f.Memo_ObservacaoBloqueioEtiquetas->Text(), "Avaliar lote");
+  });
+  Exec("UPDATE ZELOR_VEN.PARAMETROS SET ATIVA_BLOQUEIO_DEVOLUCAO = 1 WHERE CODIGO_EMPRESA = 1");
+  F_ParametrosVenda->btnLocalizaClick(nullptr);
+  Edita([&](Editor& f) {
+    EXPECT_TRUE(f.Edt_CodigoMotivoBloqueio->Enabled());
+    EXPECT_FALSE(f.Memo_ObservacaoBloqueioEtiquetas->ReadOnly());
+  });
+}
+
+// The list is written as each button's action ends, whether the record is saved or not.
+TEST_F(FreteRecepcao, PermittedUsersAreWrittenAtOnceAndARefusedWriteIsShown) {
+  const std::string tabela = "ZELOR_VEN.PERMISSAO_CONTROLE_VIDA_RECEP";
+  Exec("INSERT INTO " + tabela + " (ID_PERMIS_CONTROLE_VIDA_RECEP, CODIGO_EMPRESA, USUARIO) VALUES (90, 1, 'ANA')");
+  Exec("INSERT INTO " + tabela + " (ID_PERMIS_CONTROLE_VIDA_RECEP, CODIGO_EMPRESA, USUARIO) VALUES (91, 2, 'BRUNO')");
+  Exec("CREATE UNIQUE INDEX ZELOR_VEN.UQ_PERMIS_VIDA_TESTE ON " + tabela + " (CODIGO_EMPRESA, USUARIO)");
+  Edita([&](Editor& f) {
+    EXPECT_EQ(f.Q_PermissoesControleVida->RecordCount(), 1);
+    VaiPara(f.btnUsuarioPermissaoPedido);
+    std::vector<std::string> oferecidos;
+    Pesquisa(&oferecidos, "BRUNO");
+    Click(f.btnUsuarioPermissaoPedido);
+    std::sort(oferecidos.begin(), oferecidos.end());
+    EXPECT_EQ(oferecidos, (std::vector<std::string>{"BRUNO", "VENDAS"}));  // ANA is permitted already
+    EXPECT_EQ(Conta(tabela, "CODIGO_EMPRESA = 1 AND USUARIO = 'BRUNO' AND ID_PERMIS_CONTROLE_VIDA_RECEP IS NOT NULL"),
+              "1");
+    EXPECT_EQ(f.Q_PermissoesControleVida->RecordCount(), 2);
+    // Someone else permits VENDAS while the list is open: the database refuses the second row.
+    sessao->ExpectModal<TF_PesquisaGlobalXE>([this](TF_PesquisaGlobalXE& p) {
+      Exec("INSERT INTO ZELOR_VEN.PERMISSAO_CONTROLE_VIDA_RECEP (ID_PERMIS_CONTROLE_VIDA_RECEP, CODIGO_EMPRESA, "
+           "USUARIO) VALUES (92, 1, 'VENDAS')");
+      ASSERT_TRUE(p.cdsMain->Locate(p.cdsMain->Fields()[0].FieldName(), Variant("VENDAS")));
+      Click(p.B_OK);
+    });
+    sessao->ExpectErrorBox("").TextMatches([](const std::string& t) { return t.find("ORA-00001") != std::string::npos; });
+    Click(f.btnUsuarioPermissaoPedido);
+    sessao->Verify();
+    EXPECT_EQ(f.Q_PermissoesControleVida->RecordCount(), 3);  // the list as the database holds it
+    EXPECT_FALSE(f.Q_PermissoesControleVida->UpdatesPending());
+    EXPECT_EQ(Conta(tabela, "CODIGO_EMPRESA = 1 AND USUARIO = 'VENDAS'"), "1");
+    // Removing asks; No keeps the row, Yes deletes it.
+    ASSERT_TRUE(f.Q_PermissoesControleVida->Locate("USUARIO", Variant("ANA")));
+    sessao->ExpectMessage(mtWarning, "Deseja excluir registro?", Buttons({mbYes, mbNo})).Answer(mrNo);
+    Click(f.btnExcluiUsuarioRecep);
+    EXPECT_EQ(Conta(tabela, "USUARIO = 'ANA'"), "1");
+    ASSERT_TRUE(f.Q_PermissoesControleVida->Locate("USUARIO", Variant("ANA")));
+    sessao->ExpectMessage(mtWarning, "Deseja excluir registro?", Buttons({mbYes, mbNo})).Answer(mrYes);
+    Click(f.btnExcluiUsuarioRecep);
+    EXPECT_EQ(Conta(tabela, "USUARIO = 'ANA'"), "0");
+  });
+  Edita([&](Editor& f) {
+    EXPECT_FALSE(f.Q_PermissoesControleVida->Locate("USUARIO", Variant("ANA")));
+    EXPECT_EQ(f.Q_PermissoesControleVida->RecordCount(), 2);
+  });
+  EXPECT_EQ(Conta(tabela, "CODIGO_EMPRESA = 2"), "1");
+}
+
+}  // namespace
