@@ -175,6 +175,7 @@ void TF_ParametrosVendaDetalhe::CriaAbaFreteDocumento() {
     c.SQL = [lista] { return lista; };
     c.DefaultField = p.ColunaPesquisa;
     c.DefaultOperator = p.Operador;
+    c.FocaEdit = e != edtInstCobranca;  // the instruction's search leaves the focus where it is
     c.Liga(e, *p.Botao);
     if (!p.Tabela) continue;  // the issuer and the instruction have their own checks
     const Pesquisa q = p;
