@@ -391,6 +391,13 @@ TEST_F(Saidas, ReceptionLookups) {
                 {"Edt_CodigoMotivoBloqueio", "1", mtInformation, "", false, "DESCRICAO_MOTIVO", "Análise"},
             });
     EXPECT_TRUE(Campo("ALMOXARIFADO_PADRAO_RECEPCAO").IsNull());  // the refused code is emptied
+    // Letters in a layout number: refused with the conversion's error, the focus kept, nothing stored.
+    sessao->ExpectErrorBox("").TextMatches([](const std::string& t) { return !t.empty(); });
+    Sai(f.dbLayoutTesteira, "abc");
+    sessao->Verify();
+    EXPECT_EQ(f.ActiveControl(), f.dbLayoutTesteira);
+    EXPECT_TRUE(Campo("ID_LAYOUT_TESTEIRA_RECEPCAO").IsNull());
+    ui::testing::EnterText(f.dbLayoutTesteira, "");
     EXPECT_EQ(Campo("ID_SETOR_INDUSTRIA").AsInteger(), 100);
     EXPECT_EQ(Campo("ID_MOTIVO_BLOQUEIO").AsInteger(), 200);
     // An unknown pallet is only a warning: the number stays, the focus moves on.
