@@ -42,12 +42,13 @@ class FreteRecepcao : public teste::Abas {
   static void Confere(Editor& f, const Ajuste& a) {
     TComponent* c = f.FindComponent(a.Controle);
     ASSERT_NE(c, nullptr) << a.Controle;
-    if (auto* caixa = dynamic_cast<TDBCheckBox*>(c))
+    if (auto* caixa = dynamic_cast<TDBCheckBox*>(c)) {
       EXPECT_EQ(caixa->Checked(), std::string(a.Valor) == "1") << a.Controle;
-    else if (auto* grupo = dynamic_cast<TDBRadioGroup*>(c))
+    } else if (auto* grupo = dynamic_cast<TDBRadioGroup*>(c)) {
       EXPECT_EQ(grupo->ItemIndex(), std::stoi(a.Valor)) << a.Controle;
-    else if (auto* edit = dynamic_cast<TCustomEdit*>(c))
+    } else if (auto* edit = dynamic_cast<TCustomEdit*>(c)) {
       EXPECT_EQ(edit->Text(), a.Valor) << a.Controle;
+    }
   }
   void SetUp() override {
     Abas::SetUp();
