@@ -572,3 +572,53 @@ TEST_F(FreteRecepcao, PermittedUsersAreWrittenAtOnceAndARefusedWriteIsShown) {
 }
 
 }  // namespace
+
+namespace {
+
+using ui::testing::Click;
+
+// A refused save moves the focus to the freight or reception control it names.
+TEST_F(FreteRecepcao, RefusedSavesFocusTheirControlOnTheseTabs) {
+  const char* const aba = " para a aba Recepção de Produtos- > Devolução Entrada Física.";
+  const struct {
+    const char* Ajuste;
+    bool MostraAntes;  // checks that do not bring their tab forward focus only a control on screen
+    TMsgDlgType Tipo;
+    std::string Mensagem;
+    const char* Foco;
+  } casos[] = {
+      {"TAXA_ENTREGA_SETOR = 1", true, mtError,
+       "ATENÇÃO! É obrigatório informar a Despesa Taxa Entrega. Por favor verifique.", "edtDespesaTaxaEntrega"},
+      {"ID_AUTO_TEXTO_LOGISTICA = 70", false, mtWarning,
+       "ATENÇÃO! O Auto-Texto E-mail informado para o Fechamento de Frete de Vendas não é do Tipo Logística.",
+       "edtAutoTextoEmail"},
+      {"ATIVA_BLOQUEIO_DEVOLUCAO = 1", false, mtError,
+       std::string("Atenção! Não foi informado o Setor Responsável") + aba, "Edit_CodigoSetor"},
+      {"ATIVA_BLOQUEIO_DEVOLUCAO = 1, ID_SETOR_INDUSTRIA = 101, ID_MOTIVO_BLOQUEIO = 200, OBSERVACAO = 'x'", false,
+       mtWarning, "Setor Responsável Extinto inativo no sistema.", "Edit_CodigoSetor"},
+      {"ID_LAYOUT_TENDAL_RECEPCAO = 2", true, mtWarning,
+       "O \"Layout Tendal\" (2) da aba \"Recepção de Produtos\" encontra-se inativo! Por favor, verifique! ",
+       "dbLayoutTendal"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.Ajuste);
+    Exec("UPDATE ZELOR_VEN.PARAMETROS SET TAXA_ENTREGA_SETOR = 0, ID_AUTO_TEXTO_LOGISTICA = NULL, "
+         "ATIVA_BLOQUEIO_DEVOLUCAO = 0, ID_LAYOUT_TENDAL_RECEPCAO = NULL WHERE CODIGO_EMPRESA = 1");
+    Exec(std::string("UPDATE ZELOR_VEN.PARAMETROS SET ") + c.Ajuste + " WHERE CODIGO_EMPRESA = 1");
+    F_ParametrosVenda->btnLocalizaClick(nullptr);
+    Edita([&](Editor& f) {
+      auto* foco = dynamic_cast<TWinControl*>(f.FindComponent(c.Foco));
+      ASSERT_NE(foco, nullptr);
+      if (c.MostraAntes) VaiPara(foco);
+      F_ParametrosVenda->MainTable->Edit();
+      Campo("DESCRICAO_DESPESA").SetAsString("");  // a change, so the save runs its checks
+      sessao->ExpectMessage(c.Tipo, c.Mensagem, Buttons({mbOK}));
+      Click(f.B_Grava);
+      sessao->Verify();
+      EXPECT_FALSE(f.ModalRunEnded());
+      EXPECT_EQ(f.ActiveControl(), foco);
+    });
+  }
+}
+
+}  // namespace
