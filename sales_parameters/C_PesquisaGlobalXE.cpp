@@ -239,7 +239,7 @@ void TCampoPesquisa::Liga(TDBEdit* Edit, TSpeedButton* Botao) {
   };
   TCampoPesquisa campo = *this;
   Botao->OnClick = [campo, Edit](TObject*) {
-    Edit->SetFocus();
+    if (campo.FocaEdit) Edit->SetFocus();
     if (campo.Parametros) campo.Parametros(*F_PesquisaGlobalXE->query);
     Variant v = F_PesquisaGlobalXE->Open(campo.SQL(), campo.ResultField, campo.DefaultField, campo.DefaultOperator,
                                          pgWordSearch, "");

@@ -93,6 +93,8 @@ struct TCampoPesquisa {
   int DefaultOperator = 1;
   // Parameters of the SELECT, set on the dialog's query before it opens.
   std::function<void(TFDQuery&)> Parametros;
+  // Whether the button moves the focus to the edit before the search opens.
+  bool FocaEdit = true;
 
   void Liga(TDBEdit* Edit, TSpeedButton* Botao);
 };

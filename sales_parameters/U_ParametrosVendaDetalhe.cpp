@@ -406,6 +406,9 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent* owner) : TCF_De
   CriaAbaExpedicao();
   CriaAbaSafeTrace();
   CriaAbaMultiCte();
+  CriaAbaFreteDocumento();
+  CriaAbaFechamentoFrete();
+  CriaAbaRecepcao();
   OnCreate = ui::Bind(this, &TF_ParametrosVendaDetalhe::FormCreate);
   OnShow = ui::Bind(this, &TF_ParametrosVendaDetalhe::FormShow);
   OnCloseQuery = ui::Bind(this, &TF_ParametrosVendaDetalhe::FormCloseQuery);

@@ -37,6 +37,19 @@ void Reabre(TFDQuery* q) {
   q->Open();
 }
 
+void AplicaEReabre(TFDQuery* q) {
+  try {
+    Aplica(*q);
+  } catch (...) {
+    // What the database refused is dropped and the list shows what it holds;
+    // the error still reaches the user.
+    q->CancelUpdates();
+    Reabre(q);
+    throw;
+  }
+  Reabre(q);
+}
+
 bool AdicionaUsuario(TFDQuery* q, const std::string& sql, int coluna, int operador) {
   F_PesquisaGlobalXE->query->Params().CreateParam(ftFloat, "CODIGO_EMPRESA").SetAsFloat(EmpresaDoRegistro());
   Variant v = F_PesquisaGlobalXE->Open(sql, 1, coluna, operador, pgWordSearch, "");
@@ -44,16 +57,14 @@ bool AdicionaUsuario(TFDQuery* q, const std::string& sql, int coluna, int operad
   q->Insert();
   q->FieldByName("USUARIO").SetValue(v);
   q->Post();
-  if (q->UpdatesPending()) Aplica(*q);
-  Reabre(q);
+  AplicaEReabre(q);
   return true;
 }
 
 void ExcluiConfirmando(TFDQuery* q, const std::string& pergunta, TMsgDlgType tipo) {
   if (MessageDlg(pergunta, tipo, Buttons({mbYes, mbNo})) != mrYes) return;
   q->Delete();
-  Aplica(*q);
-  Reabre(q);
+  AplicaEReabre(q);
 }
 
 

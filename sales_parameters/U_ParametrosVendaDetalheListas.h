@@ -18,6 +18,9 @@ void Prepara(TFDQuery* q, const std::string& sql, const std::string& tabela, con
 // Writes the pending rows at once and forgets them.
 void Aplica(TDataSet& q);
 void Reabre(TFDQuery* q);
+// Writes the pending rows and reloads; a refused write is dropped, the list
+// reloaded, and the error raised to the user.
+void AplicaEReabre(TFDQuery* q);
 // The user search (its SELECT may name :CODIGO_EMPRESA); a chosen user
 // becomes a new row, posted and reloaded. Nothing when none is chosen.
 bool AdicionaUsuario(TFDQuery* q, const std::string& sql, int coluna, int operador);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/db/DBValue.h"
@@ -248,8 +249,13 @@ class TFields {
 
  private:
   friend class TDataSet;
+  void Add(std::unique_ptr<TField> field);
+  void Clear();
   TDataSet* owner_;
   std::vector<std::unique_ptr<TField>> items_;
+  // Wide records are looked up by name on every change a control hears of:
+  // their upper-cased names, made on the first lookup.
+  mutable std::unordered_map<std::string, TField*> index_;
 };
 
 // Creates the field class of a data type.

@@ -163,10 +163,30 @@ TField& TFields::operator[](int index) const {
   return *items_[static_cast<size_t>(index)];
 }
 
+namespace {
+constexpr size_t kFieldsIndexed = 16;  // below this a scan is as quick
+}
+
 TField* TFields::FindField(std::string_view name) const {
-  for (const auto& f : items_)
-    if (db::SameText(f->FieldName(), name)) return f.get();
-  return nullptr;
+  if (items_.size() < kFieldsIndexed) {
+    for (const auto& f : items_)
+      if (db::SameText(f->FieldName(), name)) return f.get();
+    return nullptr;
+  }
+  if (index_.empty())
+    for (const auto& f : items_) index_.emplace(db::UpperText(f->FieldName()), f.get());  // the first of a name wins
+  auto it = index_.find(db::UpperText(name));
+  return it == index_.end() ? nullptr : it->second;
+}
+
+void TFields::Add(std::unique_ptr<TField> field) {
+  if (!index_.empty()) index_.emplace(db::UpperText(field->FieldName()), field.get());
+  items_.push_back(std::move(field));
+}
+
+void TFields::Clear() {
+  index_.clear();
+  items_.clear();
 }
 
 TField& TFields::FieldByName(std::string_view name) const {

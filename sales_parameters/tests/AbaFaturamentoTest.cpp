@@ -650,15 +650,10 @@ TEST_F(NotaFiscal, DownloadPartiesAndVolumeProductsAreWrittenAtOnce) {
 }
 
 TEST_F(NotaFiscal, SubstitutionFieldsGoToTheCaretAndTheConsumerPairAroundIt) {
-  db.database->Routines().TableFunction(
-      "ZELOR_NFE.PKG_NOTA_FISCAL.PPL_VARIAVEIS_DADOS_INFCPL", {},
-      {oracle::Column("CAMPO", oracle::OraType::Varchar2, 100),
-       oracle::Column("SIGNIFICADO", oracle::OraType::Varchar2, 200)},
-      [](oracle::Session&, oracle::Args&) -> std::vector<std::vector<oracle::Value>> {
-        return {{oracle::Value::Str("<pedido>"), oracle::Value::Str("Pedido")},
-                {oracle::Value::Str("<trecho_observacoes_consumidor_final>"),
-                 oracle::Value::Str("Consumidor")}};
-      });
+  // The fields come from the stored list, in the order of their names.
+  Exec("INSERT INTO ZELOR_NFE.VARIAVEL_DADOS_INFCPL (CAMPO, SIGNIFICADO) VALUES ('<pedido>', 'Pedido')");
+  Exec("INSERT INTO ZELOR_NFE.VARIAVEL_DADOS_INFCPL (CAMPO, SIGNIFICADO) "
+       "VALUES ('<trecho_observacoes_consumidor_final>', 'Consumidor')");
   Exec("UPDATE ZELOR_VEN.PARAMETROS SET DADOS_ADICIONAIS_DANFE = 'A <final_trecho_consumidor_final>'");
   F_ParametrosVenda->btnLocalizaClick(nullptr);
   Edita([&](Editor& f) {

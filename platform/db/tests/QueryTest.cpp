@@ -430,3 +430,33 @@ TEST_F(Db, FieldsAndParamsAreFoundWithoutCaseAlsoWithAccents) {
 }
 
 }  // namespace
+
+namespace {
+
+using Db = EngineFixture;
+
+// A wide record finds its fields by name in any case; the first of a
+// repeated name keeps it; a reopened query knows only its new fields.
+TEST_F(Db, WideRecordsFindTheirFieldsByNameAfterEveryOpen) {
+  std::string colunas = "ID, NOME, ID";
+  for (int i = 1; i <= 20; ++i) colunas += ", " + std::to_string(i) + " C" + std::to_string(i);
+  auto q = Query(("SELECT " + colunas + " FROM ITEM WHERE ID = 2").c_str());
+  q->Open();
+  ASSERT_EQ(q->FieldCount(), 23);
+  EXPECT_EQ(q->FindField("c20"), &q->Fields()[22]);
+  EXPECT_EQ(q->FieldByName("Nome").AsString(), "Bruno");
+  EXPECT_EQ(q->FindField("ID"), &q->Fields()[0]);
+  EXPECT_EQ(q->FindField("ID_1"), &q->Fields()[2]);
+  EXPECT_EQ(q->FindField("C21"), nullptr);
+  q->Close();
+  std::string outras = "NOME";
+  for (int i = 1; i <= 20; ++i) outras += ", " + std::to_string(i) + " D" + std::to_string(i);
+  q->SQL().SetText("SELECT " + outras + " FROM ITEM WHERE ID = 3");
+  q->Open();
+  EXPECT_EQ(q->FindField("C1"), nullptr);
+  EXPECT_EQ(q->FindField("ID"), nullptr);
+  EXPECT_EQ(q->FindField("d20")->AsInteger(), 20);
+  EXPECT_EQ(q->FieldByName("NOME").AsString(), "Carla");
+}
+
+}  // namespace

@@ -1,4 +1,6 @@
--- One row per warehouse and company.
+-- One row per warehouse and company: a warehouse of a company belongs to
+-- that company only, one without a company to every company.
 CREATE VIEW ZELOR_MAT.V_ALMOXARIFADO AS
 SELECT A.CODIGO_ALMOXARIFADO, E.CODIGO_EMPRESA, A.NOME, A.NOME DESCRICAO_ALMOX_DEFAULT
-  FROM ZELOR_MAT.ALMOXARIFADO A, ZELOR_FIS.EMPRESA E;
+  FROM ZELOR_MAT.ALMOXARIFADO A, ZELOR_FIS.EMPRESA E
+ WHERE A.CODIGO_EMPRESA IS NULL OR A.CODIGO_EMPRESA = E.CODIGO_EMPRESA;

@@ -1,0 +1,7 @@
+-- The substitution fields an invoice's additional-information text may use,
+-- as PKG_NOTA_FISCAL.PPL_VARIAVEIS_DADOS_INFCPL lists them.
+CREATE TABLE ZELOR_NFE.VARIAVEL_DADOS_INFCPL (
+  CAMPO        VARCHAR2(100) NOT NULL,
+  SIGNIFICADO  VARCHAR2(200),
+  CONSTRAINT NFE_VARIAVEL_INFCPL_PK PRIMARY KEY (CAMPO)
+);
