@@ -62,3 +62,7 @@ INSERT INTO ZELOR_FIN.CLIENTE_DOCUMENTOS (ID_CLIENTE_DOCUMENTO, CODIGO_CLIENTE, 
                                           USUARIO)
 SELECT ZELOR_FIN.SQ_CLIENTE_DOCUMENTOS.NEXTVAL, CODIGO_CLIENTE, 9602, TRUNC(SYSDATE) + 30, USER
   FROM ZELOR_FIN.CLIENTE WHERE RAZAO_SOCIAL = 'Casa de Carnes Boa Vista Ltda';
+
+-- With limit approval on, a customer's registry saves only with a registration
+-- type: the first demo customer gets the demo's plain one.
+UPDATE ZELOR_FIN.CLIENTE SET ID_TIPO_CADASTRO = 71 WHERE CGC = '10.020.030/0001-13' AND ID_TIPO_CADASTRO IS NULL;

@@ -140,6 +140,12 @@ TestPeer::TestPeer(Options options) : options_(options) {
   }
   // By default an idle kept-alive connection holds a worker only briefly, so Stop is quick.
   server_->set_keep_alive_timeout(options_.keepAliveSeconds);
+  // Without keep-alive the answer says so: a client reusing the connection would
+  // race the server's close and read nothing.
+  if (options_.keepAliveSeconds == 0)
+    server_->set_post_routing_handler([](const httplib::Request&, httplib::Response& res) {
+      res.set_header("Connection", "close");
+    });
   // Headers and body leave at once, not held back for the client's acknowledgement.
   server_->set_tcp_nodelay(true);
   server_->set_pre_routing_handler([this](const httplib::Request&, httplib::Response& res) {
@@ -187,6 +193,8 @@ void TestPeer::Start() {
   if (port_ <= 0) throw std::runtime_error("test peer: cannot bind to 127.0.0.1");
   lastActivity_ = std::chrono::steady_clock::now();
   thread_ = std::thread([this] { server_->listen_after_bind(); });
+  // stop() is a no-op until the accept loop runs; a quick Stop() would then hang the join
+  for (int i = 0; i < 5000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   watchdog_ = std::thread([this] {
     std::unique_lock<std::mutex> lock(mutex_);
     while (!stopping_) {
