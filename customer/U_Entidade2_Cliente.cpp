@@ -771,6 +771,10 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
   coluna(grdBloqueio, "TIPO", "Tipo");
   coluna(grdBloqueio, "USUARIO", "Usuário");
   dbmObservacao = make<TDBMemo>("dbmObservacao").Parent(tsObservacoes).DataSource(dsCliente).DataField("OBSERVACAO");
+  CriaComercial();
+  CriaExpedicao();
+  CriaCnd();
+  CriaContatos();
 }
 
 TF_Entidade2_Cliente::~TF_Entidade2_Cliente() {
@@ -786,6 +790,7 @@ void TF_Entidade2_Cliente::FormDestroy(TObject*) {
   F_Informacao = nullptr;
   delete F_Dependente;
   F_Dependente = nullptr;
+  LiberaAbasComerciais();
   if (F_Entidade2_Cliente == this) F_Entidade2_Cliente = nullptr;
 }
 
@@ -830,6 +835,7 @@ void TF_Entidade2_Cliente::FormCreate(TObject* Sender) {
   F_Agente = ui::Create<TF_Entidade2_Cliente_Agente>(this);
   F_Informacao = ui::Create<TF_Entidade2_Cliente_Informacao>(this);
   F_Dependente = ui::Create<TF_Entidade2_Cliente_Dependente>(this);
+  CriaDialogosAbas();
   SolicitouAlteracaoCredito = false;
 }
 
@@ -900,6 +906,7 @@ void TF_Entidade2_Cliente::qryClienteAfterInsert(TDataSet& d) {
     if (!Nulo(mora)) d.FieldByName("PERCENTUAL_MORA_DIARIA").SetValue(mora);
   }
   dbcExportarModuloPDV->SetEnabled(false);
+  habilitaDesabilitaECF(false);
 }
 
 void TF_Entidade2_Cliente::qryClienteBeforePost(TDataSet& d) {
@@ -1016,6 +1023,8 @@ void TF_Entidade2_Cliente::qryClienteBeforePost(TDataSet& d) {
     else
       campo("SEQUENCIAL_TABELA_PRECO").SetValue(v);
   }
+  // 13
+  if (!PermiteSairDoPDV()) Abort();
   // 14
   Q_ParametrosVenda->Close();
   Q_ParametrosVenda->ParamByName("CODIGO_EMPRESA").SetValue(EmpresaAtual());
@@ -1211,6 +1220,7 @@ void TF_Entidade2_Cliente::FormShow(TObject* Sender) {
   // 4
   for (TQuery* q : {Q_Bloqueio, Q_Instrucao_Cliente, Q_Cliente_Linha, Q_Especie_Cobranca, Q_Ocorrencia, Q_Entidade2_Proprietario, Q_Entidade2_Fornecedor})
     AbrePorCliente(q);
+  AbreListasAbas();
   // 5
   dbeSuframa->SetReadOnly(false);
   dbeSuframa->SetEnabled(true);
@@ -1246,6 +1256,7 @@ void TF_Entidade2_Cliente::FormShow(TObject* Sender) {
   }
   // 12
   tsPropriedadesRurais->SetTabVisible(RamoAtividadeEmpresa(Empresa()) == "AGRI");
+  AbrePropriedades();
   // 13
   dbcIncluirTelemarketing->SetEnabled(Numero(qryCliente, "INCLUIR_TELEMARKETING") != 1);
   // 14
@@ -1276,6 +1287,7 @@ void TF_Entidade2_Cliente::FormShow(TObject* Sender) {
   // 18
   edtRotaExit(this);
   dbcExportarModuloPDV->SetEnabled(Numero(qryCliente, "EXPORTAR_MODULO_PDV") == 1 || tsECF->TabVisible());
+  if (Numero(qryCliente, "EXPORTAR_MODULO_PDV") == 1) habilitaDesabilitaECF(true);
   // 19
   vIdTipoAtendimentoOld = Numero(qryCliente, "ID_TIPO_ATENDIMENTO");
   vCodigoTipoClienteOld = Numero(qryCliente, "CODIGO_TIPO_CLIENTE");
@@ -1299,6 +1311,7 @@ void TF_Entidade2_Cliente::FormShow(TObject* Sender) {
   // 22
   if (!EmEdicao()) qryCliente->Edit();
   GuardaValorCredito = dbeLimiteCredito->Text();
+  MostraExpedicao();
   // The save button comes back with the first change of the record.
   B_Grava->SetEnabled(false);
 }
