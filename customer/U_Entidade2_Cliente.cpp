@@ -1023,8 +1023,6 @@ void TF_Entidade2_Cliente::qryClienteBeforePost(TDataSet& d) {
     else
       campo("SEQUENCIAL_TABELA_PRECO").SetValue(v);
   }
-  // 13
-  if (!PermiteSairDoPDV()) Abort();
   // 14
   Q_ParametrosVenda->Close();
   Q_ParametrosVenda->ParamByName("CODIGO_EMPRESA").SetValue(EmpresaAtual());
@@ -1287,7 +1285,7 @@ void TF_Entidade2_Cliente::FormShow(TObject* Sender) {
   // 18
   edtRotaExit(this);
   dbcExportarModuloPDV->SetEnabled(Numero(qryCliente, "EXPORTAR_MODULO_PDV") == 1 || tsECF->TabVisible());
-  if (Numero(qryCliente, "EXPORTAR_MODULO_PDV") == 1) habilitaDesabilitaECF(true);
+  habilitaDesabilitaECF(Numero(qryCliente, "EXPORTAR_MODULO_PDV") == 1);
   // 19
   vIdTipoAtendimentoOld = Numero(qryCliente, "ID_TIPO_ATENDIMENTO");
   vCodigoTipoClienteOld = Numero(qryCliente, "CODIGO_TIPO_CLIENTE");

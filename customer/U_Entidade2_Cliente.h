@@ -363,6 +363,9 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   // One handler for the three certificate buttons.
   void BotaoCNDClick(TObject* Sender);
   void DBCheckBox7Click(TObject* Sender);
+  // Whether EXPORTAR_MODULO_PDV may go from 1 to 0 (the save checks of the
+  // master record use it too): refused once the point of sale took the
+  // customer in; allowed otherwise, cancelling its waiting exports.
   bool permiteDesabilitarECF();
   void habilitaDesabilitaECF(bool habilitar);
 
@@ -400,8 +403,6 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   void AbreListasAbas();
   // Show step 12: the rural properties, in agricultural companies only.
   void AbrePropriedades();
-  // Save check: false (after its message) when the point-of-sale export may not be withdrawn.
-  bool PermiteSairDoPDV();
   void SpeedButton27Click(TObject* Sender);
   void SpeedButton28Click(TObject* Sender);
   void SpeedButton29Click(TObject* Sender);

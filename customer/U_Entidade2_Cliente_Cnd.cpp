@@ -196,10 +196,3 @@ void TF_Entidade2_Cliente::habilitaDesabilitaECF(bool habilitar) {
     qryCliente->FieldByName("DESCONTO_VENDA_ECF").SetAsFloat(0);
 }
 
-bool TF_Entidade2_Cliente::PermiteSairDoPDV() {
-  if (qryCliente->State() != dsEdit) return true;
-  const Variant antes = qryCliente->FieldByName("EXPORTAR_MODULO_PDV").OldValue();
-  if (Nulo(antes) || antes.AsString() != "1" || TextoDe(qryCliente, "EXPORTAR_MODULO_PDV") != "0") return true;
-  // The field already holds the new value, so the rule is asked past its first step.
-  return PodeSairDoPDV(*this);
-}

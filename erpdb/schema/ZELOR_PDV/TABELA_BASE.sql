@@ -1,3 +1,4 @@
+-- The tables of this system whose rows are exported to the point of sale.
 CREATE TABLE ZELOR_PDV.TABELA_BASE (
   ID_TABELA_BASE        NUMBER(10) NOT NULL,
   TABLE_OWNER_QUILBREX  VARCHAR2(30),
