@@ -1,12 +1,12 @@
 #include "customer/U_Entidade2_ClienteCateg.h"
 
 #include "customer/U_Entidade2_Cliente.h"
-#include "customer/U_Entidade2_Cliente_Apoio.h"
+#include "customer/U_Entidade2_Cliente_Abas.h"
 #include "framework/U_LibraryDB.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "platform/rtl/SysUtils.h"
 
-using namespace entidade::apoio;
+using namespace entidade::abas;
 
 namespace {
 TQuery* Categorias() { return F_Entidade2_Cliente->Q_Categoria_Pedido_Cliente; }

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "customer/U_Entidade2_Cliente.h"
-#include "customer/U_Entidade2_Cliente_Apoio.h"
+#include "customer/U_Entidade2_Cliente_Abas.h"
 #include "customer/U_Entidade2_Cliente_CND.h"
 #include "customer/U_PropriedadeRuralDetalhe.h"
 #include "framework/U_LibraryDB.h"
@@ -13,7 +13,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 
-using namespace entidade::apoio;
+using namespace entidade::abas;
 
 namespace {
 

@@ -2,14 +2,14 @@
 // service kind lists the allowed combinations of floor area, employees, level
 // and tray packing; the customer type and service kind give the sales channel.
 #include "customer/U_Entidade2_Cliente.h"
-#include "customer/U_Entidade2_Cliente_Apoio.h"
+#include "customer/U_Entidade2_Cliente_Abas.h"
 #include "framework/U_LibraryDB.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 
-using namespace entidade::apoio;
+using namespace entidade::abas;
 
 namespace {
 

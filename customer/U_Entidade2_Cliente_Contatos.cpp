@@ -3,7 +3,7 @@
 // in their own dialog. Each posted or deleted row is written at once, inside
 // the registry's transaction.
 #include "customer/U_Entidade2_Cliente.h"
-#include "customer/U_Entidade2_Cliente_Apoio.h"
+#include "customer/U_Entidade2_Cliente_Abas.h"
 #include "customer/U_PropriedadeRuralDetalhe.h"
 #include "framework/U_LibraryDB.h"
 #include "framework/U_PesquisaGlobal.h"
@@ -11,7 +11,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/Dialogs.h"
 
-using namespace entidade::apoio;
+using namespace entidade::abas;
 
 namespace {
 

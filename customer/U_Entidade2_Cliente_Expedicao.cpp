@@ -5,7 +5,7 @@
 
 #include "customer/U_Entidade2_Cliente.h"
 #include "customer/U_Entidade2_ClienteCateg.h"
-#include "customer/U_Entidade2_Cliente_Apoio.h"
+#include "customer/U_Entidade2_Cliente_Abas.h"
 #include "framework/U_LibraryDB.h"
 #include "framework/U_PesquisaGlobal.h"
 #include "framework/U_PesquisaGlobal5.h"
@@ -13,7 +13,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 
-using namespace entidade::apoio;
+using namespace entidade::abas;
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "customer/U_PropriedadeRuralDetalhe.h"
 
 #include "customer/U_Entidade2_Cliente.h"
-#include "customer/U_Entidade2_Cliente_Apoio.h"
+#include "customer/U_Entidade2_Cliente_Abas.h"
 #include "customer/U_PropriedadeRuralCulturaDetalhe.h"
 #include "customer/U_PropriedadeRuralDetalheArrendatario.h"
 #include "customer/U_PropriedadeRuralDetalheMatricula.h"
@@ -13,7 +13,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/Dialogs.h"
 
-using namespace entidade::apoio;
+using namespace entidade::abas;
 
 TF_PropriedadeRuralDetalhe* F_PropriedadeRuralDetalhe = nullptr;
 

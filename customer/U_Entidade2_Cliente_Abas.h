@@ -1,6 +1,5 @@
 #pragma once
-// Small reads shared by the registry's tab files: a field's text or number,
-// and a one-row question to the shared connection.
+// Small reads and writes the registry's tab files share.
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -12,23 +11,29 @@
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/Menus.h"
 
-namespace entidade::apoio {
+namespace entidade::abas {
 
-inline bool Nulo(const Variant& v) { return v.IsNull() || v.IsEmpty(); }
-
-inline std::string TextoDe(TDataSet* ds, const char* campo) {
-  TField* f = ds->FindField(campo);
-  return f && !f->IsNull() ? f->AsString() : std::string();
+inline bool Editando(const TDataSet* q) { return q->State() == dsEdit || q->State() == dsInsert; }
+inline bool Vazio(TDataSet* q, const char* campo) {
+  TField* f = q->FindField(campo);
+  return !f || f->IsNull() || Trim(f->AsString()).empty();
 }
-
-inline double Numero(TDataSet* ds, const char* campo) {
-  TField* f = ds->FindField(campo);
+inline double Numero(TDataSet* q, const char* campo) {
+  TField* f = q->FindField(campo);
   return f && !f->IsNull() ? f->AsFloat() : 0.0;
 }
+inline bool Nulo(const Variant& v) { return v.IsNull() || v.IsEmpty(); }
+// Writes the data set's cached change at once, inside the open transaction.
+inline void GravaJa(TDataSet& d) {
+  static_cast<TQuery&>(d).ApplyUpdates();
+  static_cast<TQuery&>(d).CommitUpdates();
+}
 
-inline bool Vazio(TDataSet* ds, const char* campo) { return Trim(TextoDe(ds, campo)).empty(); }
-
-inline bool Editando(TDataSet* ds) { return ds->State() == dsEdit || ds->State() == dsInsert; }
+// A field's text; empty for a null or missing field.
+inline std::string TextoDe(TDataSet* q, const char* campo) {
+  TField* f = q->FindField(campo);
+  return f && !f->IsNull() ? f->AsString() : std::string();
+}
 
 // The first column of the first row; Null when there is none.
 inline Variant Pergunta(const std::string& sql, std::initializer_list<std::pair<const char*, Variant>> binds) {
@@ -54,13 +59,6 @@ void ItemDoBotao(Form& f, TPopupMenu* menu, const char* nome, const char* titulo
   });
 }
 
-// Rows of the registry's lists are written as soon as they are posted or deleted.
-inline void GravaJa(TDataSet& d) {
-  auto& q = static_cast<TQuery&>(d);
-  q.ApplyUpdates();
-  q.CommitUpdates();
-}
-
 // A grid column over a field, with its title.
 inline void Coluna(TDBGrid* g, const char* campo, const char* titulo) {
   TColumn* c = g->Columns().Add();
@@ -68,4 +66,4 @@ inline void Coluna(TDBGrid* g, const char* campo, const char* titulo) {
   c->Title().Caption = titulo;
 }
 
-}  // namespace entidade::apoio
+}  // namespace entidade::abas
