@@ -9,6 +9,7 @@
 #include <string>
 
 #include "customer/U_Entidade2_Cliente.h"
+#include "customer/U_Entidade2_ClienteCateg.h"
 #include "customer/U_Entidade2_Cliente_CND.h"
 #include "customer/U_Entidade2_Detalhe.h"
 #include "customer/U_PropriedadeRuralCulturaDetalhe.h"
@@ -290,6 +291,123 @@ TEST_F(Cnae, ConsumidorFinalSegueAsAtividades) {
     ui::testing::ChooseTab(r.PageControl1, r.tsPreferencias);
     ui::testing::ChooseTab(r.pcPreferencias, r.tsCNAE);
     Click(r.B_AddCNAE);
+    s_.ExpectBox("Mensagem", "Deseja gravar os dados?", MB_YESNOCANCEL | MB_ICONQUESTION).Answer(IDNO);
+    Click(r.B_Sair);
+  });
+}
+
+// ------------------------------------------------------------------ layouts and categories
+
+class Expedicao : public RegistroComercial {
+ protected:
+  void SetUp() override {
+    RegistroComercial::SetUp();
+    Exec(R"(
+INSERT INTO ZELOR_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO, ATIVO, DESTINO) VALUES (1, 'Caixa', 1, 'ET');
+INSERT INTO ZELOR_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO, ATIVO, DESTINO) VALUES (2, 'Antiga', 0, 'ET');
+INSERT INTO ZELOR_VEN.LAYOUT_ARQUIVO_EXP_REC (ID_LAYOUT_ARQUIVO_EXP_REC, DESCRICAO, ATIVO, EXPEDICAO) VALUES (1, 'CSV', 1, '1');
+INSERT INTO ZELOR_VEN.LAYOUT_ARQUIVO_EXP_REC (ID_LAYOUT_ARQUIVO_EXP_REC, DESCRICAO, ATIVO, EXPEDICAO) VALUES (2, 'Recepção', 1, '0');
+INSERT INTO ZELOR_VEN.LAYOUT_ARQUIVO_EXP_REC (ID_LAYOUT_ARQUIVO_EXP_REC, DESCRICAO, ATIVO, EXPEDICAO) VALUES (3, 'Velho', 0, '1');
+INSERT INTO ZELOR_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, ATIVA) VALUES (1, 'Venda', 1);
+INSERT INTO ZELOR_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, ATIVA) VALUES (2, 'Troca', 0);
+COMMIT;
+)");
+  }
+};
+
+// Each refused layout names the typed text or the reason, and leaves the
+// field empty where the rule says so.
+TEST_F(Expedicao, LayoutsRecusados) {
+  struct Caso {
+    TDBEdit* TF_Entidade2_Cliente::*edit;
+    const char* campo;
+    int valor;
+    const char* mensagem;
+    bool esvazia;
+  };
+  const Caso casos[] = {
+      {&TF_Entidade2_Cliente::DBE_LayoutEtiqueta, "LAYOUT_ETQ_CLIENTE_EXPEDICAO", 9,
+       "Layout (9) inexistente! Por favor, verifique!", false},
+      {&TF_Entidade2_Cliente::DBE_LayoutEtiqueta, "LAYOUT_ETQ_CLIENTE_EXPEDICAO", 2,
+       "O Layout (2) encontra-se inativo! Por favor, verifique! ", false},
+      {&TF_Entidade2_Cliente::DBE_LayoutEtiqueta, "LAYOUT_ETQ_CLIENTE_EXPEDICAO", 1, nullptr, false},
+      {&TF_Entidade2_Cliente::DBEdit_LayoutExpedicao, "ID_LAYOUT_ARQUIVO_EXP_REC", 2,
+       "O Layout Arquivo escolhido não é do Tipo \"Expedição\"!  Por favor, verifique o Cadastro de Layout Arquivo "
+       "Expedição/Recepção!",
+       true},
+      {&TF_Entidade2_Cliente::DBEdit_LayoutExpedicao, "ID_LAYOUT_ARQUIVO_EXP_REC", 3,
+       "O Layout Arquivo escolhido não está Ativo!  Por favor, verifique o Cadastro de Layout Arquivo "
+       "Expedição/Recepção!",
+       true},
+  };
+  NoRegistro([&](TF_Entidade2_Cliente& r) {
+    ui::testing::ChooseTab(r.PageControl1, r.tsPreferencias);
+    // The file layout is editable only while the e-mail option is on.
+    EXPECT_FALSE(r.DBEdit_LayoutExpedicao->Enabled());
+    ui::testing::Check(r.DBCHK_enviaemail, true);
+    EXPECT_TRUE(r.DBEdit_LayoutExpedicao->Enabled());
+    EXPECT_TRUE(r.btn_LayoutExpedicao->Enabled());
+    for (const Caso& k : casos) {
+      SCOPED_TRACE(k.mensagem ? k.mensagem : "accepted");
+      if (k.mensagem) s_.ExpectMessage(mtError, k.mensagem, Buttons({mbOK}));
+      Sai(r, r.*k.edit, k.campo, Variant(k.valor));
+      EXPECT_EQ(r.qryCliente->FieldByName(k.campo).IsNull(), k.esvazia);
+    }
+    EXPECT_EQ(r.qryCliente->FieldByName("LAYOUT_ETQ_CLIENTE_DESCRICAO").AsString(), "Caixa");
+    Sai(r, r.DBEdit_LayoutExpedicao, "ID_LAYOUT_ARQUIVO_EXP_REC", Variant(1));
+    EXPECT_EQ(r.qryCliente->FieldByName("DESCRICAO_LAYOUT").AsString(), "CSV");
+    s_.ExpectBox("Mensagem", "Deseja gravar os dados?", MB_YESNOCANCEL | MB_ICONQUESTION).Answer(IDNO);
+    Click(r.B_Sair);
+  });
+}
+
+// The category dialog refuses an inactive category with the framework's
+// message; an active one is stored as the default; deleting from an empty
+// list says so.
+TEST_F(Expedicao, CategoriasDoCliente) {
+  NoRegistro([&](TF_Entidade2_Cliente& r) {
+    ui::testing::ChooseTab(r.PageControl1, r.tsPreferencias);
+    ui::testing::ChooseTab(r.pcPreferencias, r.tsCategoriaPedido);
+    s_.ExpectBox(".:: Advertência ::.", "Não existe nenhum registro para ser excluído!", MB_ICONWARNING);
+    Click(r.B_ExcluiCategoria);
+    s_.ExpectModal<TF_Entidade2_ClienteCateg>([&](TF_Entidade2_ClienteCateg& d) {
+      TQuery* q = r.Q_Categoria_Pedido_Cliente;
+      q->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO").SetAsInteger(2);
+      s_.ExpectBox("Atenção", "Atenção! Esta categoria está desativada!", MB_ICONERROR);
+      Click(d.B_Grava);
+      EXPECT_EQ(q->State(), dsInsert);
+      q->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO").SetAsInteger(1);
+      q->FieldByName("DEFAULT").SetAsInteger(1);
+      Click(d.B_Grava);
+    });
+    Click(r.B_AdicionaCategoria);
+    EXPECT_EQ(r.Q_Categoria_Pedido_Cliente->FieldByName("DESCRICAO").AsString(), "Venda");
+    EXPECT_EQ(r.Q_Categoria_Pedido_Cliente->FieldByName("DESCRICAO_DEFAULT").AsString(), "Sim");
+    Click(r.B_Sair);
+  });
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_VEN.CATEGORIA_PEDIDO_CLIENTE WHERE CODIGO_CLIENTE = 501 AND "
+                   "SEQUENCIAL_CATEGORIA_PEDIDO = 1 AND \"DEFAULT\" = 1"),
+            1);
+}
+
+// ------------------------------------------------------------------ contacts
+
+// A contact is posted only with name, birthday and telephone; Down writes a
+// complete one at once.
+TEST_F(RegistroComercial, ContatoSoComNomeAniversarioETelefone) {
+  NoRegistro([&](TF_Entidade2_Cliente& r) {
+    ui::testing::ChooseTab(r.PageControl1, r.tsContatos);
+    Click(r.SpeedButton27);
+    TQuery* q = r.qryContatoCliente;
+    q->FieldByName("NOME").SetAsString("Joana");
+    q->FieldByName("TELEFONE").SetAsString("(67) 3421-0000");
+    EXPECT_THROW(q->Post(), EAbort) << "no birthday";
+    EXPECT_EQ(q->State(), dsInsert);
+    q->FieldByName("DATA_ANIVERSARIO").SetAsDateTime(EncodeDate(1990, 5, 17));
+    ui::testing::ClickInto(r.DBGrid16);
+    ui::testing::Key(VK_DOWN);
+    EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.CLIENTE_CONTATO WHERE CODIGO_CLIENTE = 501 AND NOME = 'Joana'"),
+              1);
     s_.ExpectBox("Mensagem", "Deseja gravar os dados?", MB_YESNOCANCEL | MB_ICONQUESTION).Answer(IDNO);
     Click(r.B_Sair);
   });
