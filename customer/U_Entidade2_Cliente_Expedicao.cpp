@@ -352,6 +352,11 @@ void TF_Entidade2_Cliente::AtualizaConsumidorFinal() {
 
 void TF_Entidade2_Cliente::B_AddCNAEClick(TObject*) {
   if (!F_PesquisaGlobal5) return;
+  // The list shows the activities of a stored customer only: a new one is stored first.
+  if (qryCliente->State() == dsInsert) {
+    if (!GravaDadosCliente()) return;
+    if (!EmEdicao()) qryCliente->Edit();
+  }
   const double cliente = Numero(qryCliente, "CODIGO_CLIENTE");
   const Variant r = F_PesquisaGlobal5->Open(
       "SELECT N.CODIGO_CNAE \"Código\", SUBSTR(N.DESCRICAO, 1, 250) \"Descrição\", "

@@ -76,9 +76,9 @@ COMMIT;
     return -1;
   }
   // The registry of party 1, shown modally while `faz` drives it.
-  void NoRegistro(const std::function<void(TF_Entidade2_Cliente&)>& faz) {
+  void NoRegistro(const std::function<void(TF_Entidade2_Cliente&)>& faz, int entidade = 1) {
     editor_.reset(ui::Create<TF_Entidade2_Detalhe>(nullptr, &F_Entidade2_Detalhe));
-    editor_->PreparaDetalhe(1, false);
+    editor_->PreparaDetalhe(entidade, false);
     editor_->situacao = "A";
     cliente_.reset(ui::Create<TF_Entidade2_Cliente>(nullptr, &F_Entidade2_Cliente));
     s_.ExpectModal<TF_Entidade2_Cliente>([&](TF_Entidade2_Cliente& r) { faz(r); });
@@ -280,6 +280,25 @@ TEST_F(Cnae, ConsumidorFinalSegueAsAtividades) {
     s_.ExpectBox("Mensagem", "Deseja gravar os dados?", MB_YESNOCANCEL | MB_ICONQUESTION).Answer(IDNO);
     Click(r.B_Sair);
   });
+  // A new customer is stored before its first activity, which then shows.
+  Exec("INSERT INTO ZELOR_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, TIPO_ENTIDADE, CPF_CNPJ, CEP, ATIVA, "
+       "DOCUMENTO_TEMPORARIO, DATA_CADASTRO) VALUES (2, 502, 'Restaurante Novo', 'F', '52998224725', '79800-000', 1, 0, "
+       "DATE '2024-01-10'); COMMIT");
+  NoRegistro(
+      [&](TF_Entidade2_Cliente& r) {
+        ASSERT_EQ(r.qryCliente->State(), dsInsert);
+        r.qryCliente->FieldByName("CODIGO_SITUACAO").SetAsInteger(1);
+        ui::testing::ChooseTab(r.PageControl1, r.tsPreferencias);
+        ui::testing::ChooseTab(r.pcPreferencias, r.tsCNAE);
+        Escolhe("5611201");
+        Click(r.B_AddCNAE);
+        EXPECT_EQ(r.Q_CNAECliente->RecordCount(), 1);
+        EXPECT_EQ(r.qryCliente->FieldByName("CONSUMIDOR_FINAL").AsInteger(), 1);
+        s_.ExpectBox("Mensagem", "Deseja gravar os dados?", MB_YESNOCANCEL | MB_ICONQUESTION).Answer(IDNO);
+        Click(r.B_Sair);
+      },
+      2);
+  EXPECT_EQ(db_.Connect()->Scalar("SELECT CONSUMIDOR_FINAL FROM ZELOR_FIN.CLIENTE WHERE CODIGO_CLIENTE = 502").text, "1");
   // The search offers only the codes the customer does not have yet.
   Exec("INSERT INTO ZELOR_VEN.CNAE_CLIENTE (ID_CNAE_CLIENTE, CODIGO_CLIENTE, ID_CNAE) VALUES (90, 501, 2); COMMIT");
   NoRegistro([&](TF_Entidade2_Cliente& r) {
