@@ -15,8 +15,10 @@
 #include "customer/U_PropriedadeRuralCulturaDetalhe.h"
 #include "customer/U_PropriedadeRuralDetalhe.h"
 #include "customer/U_PropriedadeRuralDetalheArrendatario.h"
+#include "customer/U_PropriedadeRuralTalhaoDetalhe.h"
 #include "erpdb/Erpdb.h"
 #include "framework/U_LibraryDB.h"
+#include "framework/U_PesquisaGlobal.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "framework/tests/DataBase.h"
 #include "platform/oracle/Runtime.h"
@@ -329,10 +331,44 @@ INSERT INTO ZELOR_VEN.LAYOUT_ARQUIVO_EXP_REC (ID_LAYOUT_ARQUIVO_EXP_REC, DESCRIC
 INSERT INTO ZELOR_VEN.LAYOUT_ARQUIVO_EXP_REC (ID_LAYOUT_ARQUIVO_EXP_REC, DESCRICAO, ATIVO, EXPEDICAO) VALUES (3, 'Velho', 0, '1');
 INSERT INTO ZELOR_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, ATIVA) VALUES (1, 'Venda', 1);
 INSERT INTO ZELOR_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, ATIVA) VALUES (2, 'Troca', 0);
+INSERT INTO ZELOR_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO, ATIVO, DESTINO) VALUES (3, 'Romaneio', 1, 'RO');
+INSERT INTO ZELOR_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO, ATIVO, DESTINO) VALUES (4, 'Pallet', 1, 'ET');
+INSERT INTO ZELOR_FIN.CLIENTE_ETIQUETA (ID_CLIENTE_ETIQUETA, CODIGO_CLIENTE, ID_LAYOUT_EXP) VALUES (90, 501, 4);
 COMMIT;
 )");
+    ui::Create<TF_PesquisaGlobal>(nullptr, &F_PesquisaGlobal);
+  }
+  void TearDown() override {
+    RegistroComercial::TearDown();
+    delete F_PesquisaGlobal;
+    F_PesquisaGlobal = nullptr;
   }
 };
+
+// Only active label layouts for labels that the customer lacks are offered;
+// the chosen one is written at once.
+TEST_F(Expedicao, ModeloDeEtiquetaOferecidoEGravado) {
+  NoRegistro([&](TF_Entidade2_Cliente& r) {
+    ui::testing::ChooseTab(r.PageControl1, r.tsPreferencias);
+    ui::testing::ChooseTab(r.pcPreferencias, r.tsModeloEtiqueta);
+    EXPECT_EQ(r.Q_Modelo_Etiqueta->RecordCount(), 1);
+    s_.ExpectModal<TF_PesquisaGlobal>([](TF_PesquisaGlobal& p) {
+      ui::testing::EnterText(p.Word_Search, "%");
+      Click(p.B_Pesquisa);
+      TDataSet* d = p.DBGrid1->DataSet();
+      std::string oferecidos;
+      for (d->First(); !d->Eof(); d->Next()) oferecidos += d->Fields()[0].AsString() + " ";
+      EXPECT_EQ(oferecidos, "1 ");
+      d->First();
+      Click(p.B_OK);
+    });
+    Click(r.B_AdicionaEtiqueta);
+    EXPECT_EQ(r.Q_Modelo_Etiqueta->RecordCount(), 2);
+    s_.ExpectBox("Mensagem", "Deseja gravar os dados?", MB_YESNOCANCEL | MB_ICONQUESTION).Answer(IDNO);
+    Click(r.B_Sair);
+  });
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.CLIENTE_ETIQUETA WHERE CODIGO_CLIENTE = 501 AND ID_LAYOUT_EXP = 1"), 1);
+}
 
 // Each refused layout names the typed text or the reason, and leaves the
 // field empty where the rule says so.
@@ -407,6 +443,25 @@ TEST_F(Expedicao, CategoriasDoCliente) {
   EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_VEN.CATEGORIA_PEDIDO_CLIENTE WHERE CODIGO_CLIENTE = 501 AND "
                    "SEQUENCIAL_CATEGORIA_PEDIDO = 1 AND \"DEFAULT\" = 1"),
             1);
+}
+
+// ------------------------------------------------------------------ Suframa
+
+TEST_F(RegistroComercial, SemBeneficioPisCofinsAsAliquotasSaoLimpasETravadas) {
+  Exec("UPDATE ZELOR_FIN.CLIENTE SET BENEFICIO_PIS_COFINS = 1, ALIQUOTA_PIS = 1.65, ALIQUOTA_COFINS = 7.6; COMMIT");
+  NoRegistro([&](TF_Entidade2_Cliente& r) {
+    ui::testing::ChooseTab(r.PageControl1, r.tsSuframa);
+    ui::testing::Check(r.DBCheckBox7, false);
+    EXPECT_TRUE(r.qryCliente->FieldByName("ALIQUOTA_PIS").IsNull());
+    EXPECT_TRUE(r.qryCliente->FieldByName("ALIQUOTA_COFINS").IsNull());
+    EXPECT_FALSE(r.dbeAliquotaPIS->Enabled());
+    EXPECT_FALSE(r.dbeAliquotaCOFINS->Enabled());
+    ui::testing::Check(r.DBCheckBox8, true);
+    EXPECT_TRUE(r.dbeAliquotaPIS->Enabled());
+    EXPECT_TRUE(r.dbeAliquotaCOFINS->Enabled());
+    s_.ExpectBox("Mensagem", "Deseja gravar os dados?", MB_YESNOCANCEL | MB_ICONQUESTION).Answer(IDNO);
+    Click(r.B_Sair);
+  });
 }
 
 // ------------------------------------------------------------------ contacts
@@ -600,6 +655,36 @@ TEST_F(Propriedade, PropriedadeGravadaAntesDaPrimeiraCultura) {
   EXPECT_EQ(Numero("SELECT C.ID_CULTURA FROM ZELOR_AGR.PROPRIEDADE_RURAL_CULTURA C, ZELOR_AGR.PROPRIEDADE_RURAL P "
                    "WHERE P.ID_PROPRIEDADE_RURAL = C.ID_PROPRIEDADE_RURAL AND P.ID_ENTIDADE = 1"),
             40);
+}
+
+// Changing the current crop of a stored plot stores the new crop's id.
+TEST_F(Propriedade, TalhaoGuardaOIdDaCulturaAtual) {
+  Exec(R"(
+INSERT INTO ZELOR_AGR.CULTURA (ID_CULTURA, CODIGO_CULTURA, DESCRICAO) VALUES (50, 5, 'Milho');
+INSERT INTO ZELOR_AGR.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, CODIGO_PROPRIEDADE_RURAL, NOME, ID_ENTIDADE, UF, UF_CARTORIO, UNIDADE_AREA, UNIDADE_PRODUTIVIDADE, TIPO_POSSE)
+  VALUES (9, 9, 'Fazenda', 1, 'MS', 'MS', 1, 2, 'P');
+INSERT INTO ZELOR_AGR.TALHAO (ID_TALHAO, ID_PROPRIEDADE_RURAL, NOME, ID_CULTURA_ATUAL) VALUES (3, 9, 'Talhão 3', 40);
+COMMIT;
+)");
+  NoRegistro([&](TF_Entidade2_Cliente& r) {
+    ui::testing::ChooseTab(r.PageControl1, r.tsPropriedadesRurais);
+    s_.ExpectModal<TF_PropriedadeRuralDetalhe>([&](TF_PropriedadeRuralDetalhe& d) {
+      ui::testing::ChooseTab(d.PageControl1, d.tsTalhao);
+      EXPECT_EQ(d.Q_Talhao->FieldByName("Descrição Cultura Atual").AsString(), "Soja");
+      s_.ExpectModal<TF_PropriedadeRuralTalhaoDetalhe>([&](TF_PropriedadeRuralTalhaoDetalhe& t) {
+        d.Q_Talhao->FieldByName("Cultura Atual").SetAsInteger(5);
+        t.dbeCulturaAtual->OnExit(t.dbeCulturaAtual);
+        EXPECT_EQ(d.Q_Talhao->FieldByName("Descrição Cultura Atual").AsString(), "Milho");
+        Click(t.B_Grava);
+      });
+      Click(d.btnModificaTalhao);
+      Click(d.B_Sair);
+    });
+    Click(r.b_mod_propriedade);
+    s_.ExpectBox("Mensagem", "Deseja gravar os dados?", MB_YESNOCANCEL | MB_ICONQUESTION).Answer(IDNO);
+    Click(r.B_Sair);
+  });
+  EXPECT_EQ(Numero("SELECT ID_CULTURA_ATUAL FROM ZELOR_AGR.TALHAO WHERE ID_TALHAO = 3"), 50);
 }
 
 // A lease's due date is the server's day plus its validity in calendar
