@@ -275,7 +275,8 @@ void TF_Entidade2_Cliente::btn_LayoutExpedicaoClick(TObject*) {
 }
 
 void TF_Entidade2_Cliente::DBCHK_enviaemailClick(TObject*) {
-  const bool liga = DBCHK_enviaemail->Checked();
+  // A form whose controls are switched off (an inactive party, a consultation) keeps the layout off too.
+  const bool liga = DBCHK_enviaemail->Checked() && DBCHK_enviaemail->Enabled();
   DBEdit_LayoutExpedicao->SetEnabled(liga);
   DBEdit_LayoutExpedicao->SetColor(liga ? clWindow : clBtnFace);
   btn_LayoutExpedicao->SetEnabled(liga);
