@@ -173,7 +173,7 @@ void TF_Entidade2_Cliente::CriaContatos() {
     d.FieldByName("ID_SECAO_COMERCIAL_CLIENTE").SetAsFloat(ProximoSequencial("zelor_ven.sq_secao_comercial_cliente"));
     d.FieldByName("CODIGO_CLIENTE").SetValue(qryCliente->FieldByName("CODIGO_CLIENTE").Value());
   };
-  Q_Secao->BeforePost = [this](TDataSet& d) {
+  Q_Secao->BeforePost = [](TDataSet& d) {
     if (Vazio(&d, "ID_SECAO_COMERCIAL") || Vazio(&d, "NUMERO_TABELA")) Abort();
     const Variant seq = Pergunta("SELECT SEQUENCIAL_TABELA_PRECO FROM ZELOR_VEN.TABELA_PRECO "
                                  "WHERE NUMERO_TABELA = :N AND CODIGO_EMPRESA = :E",
@@ -183,7 +183,6 @@ void TF_Entidade2_Cliente::CriaContatos() {
     if (Nulo(seq)) {
       MessageDlg("Tabela de Preço " + TextoDe(&d, "NUMERO_TABELA") + " não cadastrada para esta empresa!", mtWarning,
                  Buttons({mbOK}));
-      DBGrid17->SetSelectedIndex(2);
       Abort();
     }
     d.FieldByName("SEQUENCIAL_TABELA_PRECO").SetValue(seq);
@@ -357,12 +356,22 @@ void TF_Entidade2_Cliente::DBGrid17KeyDown(TObject*, uint16_t& Key, TShiftState)
 }
 
 void TF_Entidade2_Cliente::DBGrid17ColExit(TObject*) {
+  // Moving back to the first column leaves the fourth again: that second exit does nothing.
+  static bool voltando = false;
+  if (voltando) return;
   const int coluna = DBGrid17->SelectedIndex();
   const bool editando = Editando(Q_Secao);
   if (coluna == 0 && editando) DescreveSecao(Q_Secao);
   if (coluna == 2 && editando) DescreveTabela(Q_Secao);
   if (coluna != 3) return;
-  DBGrid17->SetSelectedIndex(0);
+  voltando = true;
+  try {
+    DBGrid17->SetSelectedIndex(0);
+  } catch (...) {
+    voltando = false;
+    throw;
+  }
+  voltando = false;
   if (Q_Secao->State() == dsBrowse)
     Q_Secao->Append();
   else if (editando && !Vazio(Q_Secao, "ID_SECAO_COMERCIAL") && !Vazio(Q_Secao, "NUMERO_TABELA"))

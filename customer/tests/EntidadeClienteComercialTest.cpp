@@ -582,10 +582,22 @@ COMMIT;
     s_.ExpectMessage(mtWarning, "Tabela de Preço 7 não cadastrada para esta empresa!", Buttons({mbOK}));
     EXPECT_THROW(q->Post(), EAbort);
     EXPECT_EQ(q->State(), dsInsert);
+    // Tabbing out of the last column of the complete row writes it.
     q->FieldByName("NUMERO_TABELA").SetAsInteger(8);
-    q->Post();
+    ui::testing::ClickInto(r.DBGrid17);
+    r.DBGrid17->SetSelectedIndex(2);
+    ui::testing::Tab();
+    ui::testing::Tab();
+    EXPECT_EQ(r.DBGrid17->SelectedIndex(), 0);
+    EXPECT_EQ(q->State(), dsBrowse);
+    EXPECT_EQ(q->FieldByName("DESCRICAO_TABELA").AsString(), "Tabela da matriz");
     EXPECT_EQ(Numero("SELECT SEQUENCIAL_TABELA_PRECO FROM ZELOR_VEN.SECAO_COMERCIAL_CLIENTE WHERE CODIGO_CLIENTE = 501"),
               101);
+    // Tabbing out of it again, browsing, starts a new row.
+    r.DBGrid17->SetSelectedIndex(3);
+    ui::testing::Tab();
+    EXPECT_EQ(q->State(), dsInsert);
+    q->Cancel();
     s_.ExpectBox("Mensagem", "Deseja gravar os dados?", MB_YESNOCANCEL | MB_ICONQUESTION).Answer(IDNO);
     Click(r.B_Sair);
   });
