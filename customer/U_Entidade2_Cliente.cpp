@@ -19,11 +19,13 @@
 #include "framework/U_CEP.h"
 #include "framework/U_Library.h"
 #include "framework/U_LibraryDB.h"
+#include "framework/U_PesquisaGlobal.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Menus.h"
 
 TF_Entidade2_Cliente* F_Entidade2_Cliente = nullptr;
 
@@ -194,6 +196,10 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
     d.FieldByName("SEQUENCIAL_LOCAL_ENTREGA").SetAsFloat(ProximoSequencial("ZELOR_FIN.SQ_LOCAL_ENTREGA"));
     d.FieldByName("CODIGO_LOCAL").SetAsString(d.FieldByName("SEQUENCIAL_LOCAL_ENTREGA").AsString());
   };
+  qryLocalEntrega->AfterOpen = [](TDataSet& d) {
+    if (TField* f = d.FindField("UF")) f->EditMask = ">ll";
+    if (TField* f = d.FindField("CEP")) f->EditMask = "00000\\-000;1;_";
+  };
   dsLocalEntrega = make<TDataSource>("dsLocalEntrega").DataSet(qryLocalEntrega);
 
   qryGrupoCliente = make<TQuery>("qryGrupoCliente").Database("Data_Base").Sql(
@@ -227,12 +233,19 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
   Q_ParametrosVenda = make<TQuery>("Q_ParametrosVenda").Database("Data_Base").Sql(
       "SELECT P.* FROM ZELOR_VEN.PARAMETROS P WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
 
+  // The matrix is the customer whose own CNPJ is the matrix CNPJ; its branches
+  // are the other customers under that matrix CNPJ.
   qryMatriz = make<TQuery>("qryMatriz").Database("Data_Base").Sql(
-      "SELECT V.CGC, V.CODIGO_CLIENTE, V.RAZAO_SOCIAL FROM ZELOR_FIN.V_CLIENTE V WHERE V.CGC = :matriz");
+      "SELECT C.CGC_MATRIZ, E.NOME FROM ZELOR_FIN.CLIENTE C, ZELOR_VEN.ENTIDADE E "
+      "WHERE E.ID_ENTIDADE = C.ID_ENTIDADE AND C.CGC = C.CGC_MATRIZ AND C.CGC_MATRIZ = :matriz");
+  qryMatriz->AfterOpen = [this](TDataSet& d) {
+    if (TField* f = d.FindField("CGC_MATRIZ")) f->EditMask = MASK_CNPJ;
+  };
   dsMatriz = make<TDataSource>("dsMatriz").DataSet(qryMatriz);
   qryFilial = make<TQuery>("qryFilial").Database("Data_Base").Sql(
-      "SELECT V.CGC, V.CODIGO_CLIENTE, V.RAZAO_SOCIAL FROM ZELOR_FIN.V_CLIENTE V WHERE V.CGC_MATRIZ = :CGC "
-      "ORDER BY V.CODIGO_CLIENTE");
+      "SELECT E.CPF_CNPJ, E.NOME, E.FANTASIA FROM ZELOR_FIN.CLIENTE C, ZELOR_VEN.ENTIDADE E "
+      "WHERE E.ID_ENTIDADE = C.ID_ENTIDADE AND C.CGC_MATRIZ = :CGC_MATRIZ AND E.CPF_CNPJ <> :CGC_MATRIZ "
+      "ORDER BY E.NOME");
   dsFilial = make<TDataSource>("dsFilial").DataSet(qryFilial);
   qryCEP = make<TQuery>("qryCEP").Database("Data_Base").Sql("SELECT * FROM ZELOR_FIN.CEP WHERE CEP = :CEP");
   qryCidade = make<TQuery>("qryCidade").Database("Data_Base").Sql(
@@ -258,6 +271,9 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
     d.FieldByName("PERCENTUAL").SetAsFloat(0);
   };
   Q_Entidade2_Proprietario->BeforePost = [this](TDataSet& d) { Q_Entidade2_ProprietarioBeforePost(d); };
+  Q_Entidade2_Proprietario->AfterOpen = [](TDataSet& d) {
+    if (TField* f = d.FindField("PERCENTUAL")) f->DisplayFormat = "##0.00";
+  };
   DS_Entidade2_Proprietario = make<TDataSource>("DS_Entidade2_Proprietario").DataSet(Q_Entidade2_Proprietario);
 
   Q_Dependentes = make<TQuery>("Q_Dependentes").Database("Data_Base").Sql(
@@ -389,7 +405,7 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
   DS_Ocorrencia = make<TDataSource>("DS_Ocorrencia").DataSet(Q_Ocorrencia);
   Q_Cliente_Linha = make<TQuery>("Q_Cliente_Linha").Database("Data_Base").Sql(
       R"(SELECT LC.ID_LINHA_CLIENTE, LC.SEQUENCIAL_LINHA, LC.CODIGO_CLIENTE, LC.LIMITE_DATA_PRODUCAO, L.CODIGO_LINHA,
-       L.DESCRICAO
+       L.DESCRICAO, SUBSTR(ZELOR_FIN.PKG_CLIENTE.SIF_BLOQUEADO(LC.ID_LINHA_CLIENTE), 1, 250) SIF_BLOQUEADO
   FROM ZELOR_VEN.LINHA_CLIENTE LC, ZELOR_VEN.LINHA L
  WHERE L.SEQUENCIAL_LINHA(+) = LC.SEQUENCIAL_LINHA
    AND LC.CODIGO_CLIENTE = :CODIGO_CLIENTE
@@ -619,6 +635,16 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
   dbeSetorEntrega->OnExit = ui::Bind(this, &TF_Entidade2_Cliente::dbeSetorEntregaExit);
   dbeTipoCadastro = edit(tsDadosPessoais, "dbeTipoCadastro", "CODIGO_TIPO_CADASTRO");
   dbeTipoCadastro->OnExit = ui::Bind(this, &TF_Entidade2_Cliente::dbeTipoCadastroExit);
+  b_Setor = make<TSpeedButton>("b_Setor").Parent(tsDadosPessoais);
+  btnCadastraSetor = make<TButton>("btnCadastraSetor").Parent(tsDadosPessoais).Caption("...");
+  b_tipo_cadastro = make<TSpeedButton>("b_tipo_cadastro").Parent(tsDadosPessoais);
+  edtRota = edit(tsDadosPessoais, "edtRota", "ID_CIDADE_REGIAO");
+  edtRota->SetCharCase(ecUpperCase);
+  edtRota->OnExit = ui::Bind(this, &TF_Entidade2_Cliente::edtRotaExit);
+  btnRota = make<TSpeedButton>("btnRota").Parent(tsDadosPessoais);
+  // The register buttons beside region, situation and sector are not offered.
+  for (TControl* c : std::initializer_list<TControl*>{btnCadastraRegiao, btnCadastraSituacao, btnCadastraSetor})
+    c->SetVisible(false);
   dbeConta = edit(tsDadosPessoais, "dbeConta", "CONTA");
   dbeLimiteCredito = edit(tsDadosPessoais, "dbeLimiteCredito", "LIMITE_CREDITO_AJUSTADO");
   dbcIncluirTelemarketing = make<TDBCheckBox>("dbcIncluirTelemarketing").Parent(tsDadosPessoais)
@@ -638,6 +664,8 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
 
   dbeCEPCobranca = edit(tsEnderecos, "dbeCEPCobranca", "CEP_COBRANCA");
   dbeCEPCobranca->OnExit = ui::Bind(this, &TF_Entidade2_Cliente::dbeCEPExit);
+  sbPesquisaCEP = make<TSpeedButton>("sbPesquisaCEP").Parent(tsEnderecos);
+  btnPesquisaCEPCobranca = make<TSpeedButton>("btnPesquisaCEPCobranca").Parent(tsEnderecos).Enabled(false);
   dbeEnderecoCobranca = edit(tsEnderecos, "dbeEnderecoCobranca", "ENDERECO_COBRANCA");
   dbeNumeroCobranca = edit(tsEnderecos, "dbeNumeroCobranca", "NUMERO_COBRANCA");
   dbeBairroCobranca = edit(tsEnderecos, "dbeBairroCobranca", "BAIRRO_COBRANCA");
@@ -676,6 +704,13 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
   tsLinhaProduto = make<TTabSheet>("tsLinhaProduto").PageControl(pcPreferencias)
                        .Caption("Preferências por Linha de Produto");
   grdLinha = make<TDBGrid>("grdLinha").Parent(tsLinhaProduto).DataSource(DS_Cliente_Linha).ReadOnly(true);
+  for (auto [campo, titulo] : {std::pair<const char*, const char*>{"CODIGO_LINHA", "Linha"}, {"DESCRICAO", "Descrição"},
+                               {"LIMITE_DATA_PRODUCAO", "Dias Máximo Produção Aceito"},
+                               {"SIF_BLOQUEADO", "SIFs não permitidos"}}) {
+    TColumn* c = grdLinha->Columns().Add();
+    c->SetFieldName(campo);
+    c->Title().Caption = titulo;
+  }
   btnAdicionaLinha = make<TButton>("btnAdicionaLinha").Parent(tsLinhaProduto).Caption("Adiciona")
                          .OnClick(this, &TF_Entidade2_Cliente::btnAdicionaLinhaClick);
   btnModificaLinha = make<TButton>("btnModificaLinha").Parent(tsLinhaProduto).Caption("Modifica")
@@ -697,8 +732,11 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
                                 .Caption("Incluir Taxa Adicional para Vendas Abaixo do Valor Mínimo")
                                 .DataSource(dsCliente).DataField("INCLUIR_TAXA_ADICIONAL")
                                 .ValueChecked("1").ValueUnchecked("0");
-  dbmHorarioRecebimento = make<TDBMemo>("dbmHorarioRecebimento").Parent(tsPreferencias).DataSource(dsCliente)
-                              .DataField("HORARIO_RECEBIMENTO");
+  cbHorarioRecebimento = make<TDBComboBox>("cbHorarioRecebimento").Parent(tsPreferencias).DataSource(dsCliente)
+                             .DataField("HORARIO_RECEBIMENTO");
+  Q_HorarioRecebimento = make<TQuery>("Q_HorarioRecebimento").Database("Data_Base").Sql(
+      "SELECT DISTINCT HORARIO_RECEBIMENTO FROM ZELOR_FIN.CLIENTE WHERE HORARIO_RECEBIMENTO IS NOT NULL "
+      "ORDER BY HORARIO_RECEBIMENTO");
   dbcExportarModuloPDV = make<TDBCheckBox>("dbcExportarModuloPDV").Parent(tsECF).Caption("Exportar para o PDV")
                              .DataSource(dsCliente).DataField("EXPORTAR_MODULO_PDV")
                              .ValueChecked("1").ValueUnchecked("0");
@@ -711,6 +749,15 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
   btnExcluiDependente = make<TButton>("btnExcluiDependente").Parent(tsDependentes).Caption("Exclui")
                             .OnClick(this, &TF_Entidade2_Cliente::btnExcluiDependenteClick);
   grdDependentes->OnDblClick = ui::Bind(this, &TF_Entidade2_Cliente::btnModificaDependenteClick);
+  // An inactive dependant in red, unless its row is the selected one.
+  grdDependentes->OnDrawColumnCell = [this](TObject*, const TRect& r, int d, TColumn* c, TGridDrawState e) {
+    TCanvas& canvas = grdDependentes->Canvas();
+    if (((e & gdSelected) && grdDependentes->Focused()) || grdDependentes->SelectedRows().CurrentRowSelected())
+      canvas.Font.Color = clWhite;
+    else if (Numero(Q_Dependentes, "INATIVO") == 1)
+      canvas.Font.Color = clRed;
+    grdDependentes->DefaultDrawColumnCell(r, d, c, e);
+  };
   grdFornecedores = make<TDBGrid>("grdFornecedores").Parent(tsInformacoes).DataSource(DS_Entidade2_Fornecedor)
                         .ReadOnly(true);
   grdInformacoes = make<TDBGrid>("grdInformacoes").Parent(tsInformacoes).DataSource(DS_Entidade2_Informacao)
@@ -763,14 +810,66 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
     c->SetFieldName(campo);
     c->Title().Caption = titulo;
   };
-  coluna(grdRede, "CGC", "CNPJ");
-  coluna(grdRede, "CODIGO_CLIENTE", "Código");
-  coluna(grdRede, "RAZAO_SOCIAL", "Razão Social");
+  coluna(grdRede, "CPF_CNPJ", "CNPJ");
+  coluna(grdRede, "NOME", "Razão Social");
+  coluna(grdRede, "FANTASIA", "Nome de Fantasia");
+  auto colunas = [&](TDBGrid* g, std::initializer_list<std::pair<const char*, const char*>> lista) {
+    for (auto [campo, titulo] : lista) coluna(g, campo, titulo);
+  };
+  colunas(grdLocalEntrega, {{"CODIGO_LOCAL", "Local"}, {"CEP", "CEP"}, {"ENDERECO", "Endereço"}, {"NUMERO", "Número"},
+                            {"BAIRRO", "Bairro"}, {"CIDADE", "Cidade"}, {"UF", "UF"}, {"TELEFONE", "Telefone"},
+                            {"CNPJ_COBRANCA", "CNPJ Cobrança"}, {"LATITUDE", "Latitude"}, {"LONGITUDE", "Longitude"}});
+  colunas(grdProprietario, {{"NOME", "Nome"}, {"CPF", "CPF/CNPJ"}, {"PERCENTUAL", "Percentual"}});
+  colunas(grdAgentes, {{"CODIGO_REPRESENTANTE", "Código"}, {"FANTASIA", "Fantasia"}, {"ROTA_VISITA", "Rota"},
+                       {"SEQUENCIA_VISITA", "Seq. Visita"}, {"DESCRICAO_PERIODICIDADE", "Periodicidade"},
+                       {"DESC_DIA_VISITA", "Dia Semana"}, {"DESC_DIA_VISITA2", "Dia Semana 2"},
+                       {"DIA_MES_VISITA", "Dia do Mês"}});
+  colunas(grdFamiliaGrupo, {{"CODIGO_FAMILIA", "Família"}, {"DESCRICAO_FAMILIA", "Descrição"},
+                            {"CODIGO_GRUPO", "Grupo"}, {"DESCRICAO_GRUPO", "Descrição"}});
+  colunas(grdDependentes, {{"NOME", "Nome"}, {"DATA_NASCIMENTO", "Data Nascimento"}, {"SEXO_DEPENDENTE", "Sexo"},
+                           {"PARENTESCO", "Grau Parentesco"}, {"CPF", "CPF"}, {"RG", "RG"}});
+  colunas(grdFornecedores, {{"CODIGO_FORNECEDOR", "Fornec."}, {"RAZAO_SOCIAL", "Razão Social"}});
+  colunas(grdInformacoes, {{"DESCRICAO", "Informação"}, {"VALOR", "Valor"}, {"DESCRICAO_VALOR", "Descrição"}});
+  colunas(grdEspecieCobranca, {{"ID_ESPECIE_COBRANCA", "Espécie"}, {"DESCRICAO_ESPECIE_COBRANCA", "Descrição"},
+                               {"TIPO_COBRANCA", "Tipo"}, {"DESCRICAO_PADRAO", "Padrão"}});
+  colunas(grdInstrucao, {{"CODIGO_INSTRUCAO_COBRANCA", "Instrução"}, {"DESCRICAO", "Descrição"},
+                         {"COMPLEMENTO", "Complemento"}});
+  // Each list's pop-up menu clicks its own buttons, while they are enabled.
+  struct Lista {
+    TDBGrid* grade;
+    TButton *adiciona, *modifica, *exclui;
+  };
+  for (const Lista& l : {Lista{grdLocalEntrega, btnAdicionaLocal, btnModificaLocal, btnExcluiLocal},
+                         Lista{grdProprietario, btnAdicionaProprietario, btnModificaProprietario, btnExcluiProprietario},
+                         Lista{grdFamiliaGrupo, btnAdicionaGrupo, btnModificaGrupo, btnExcluiGrupo},
+                         Lista{grdAgentes, btnAdicionaAgente, btnModificaAgente, btnExcluiAgente},
+                         Lista{grdOcorrencia, btnAdicionaOcorrencia, btnModificaOcorrencia, btnExcluiOcorrencia},
+                         Lista{grdDependentes, btnAdicionaDependente, btnModificaDependente, btnExcluiDependente},
+                         Lista{grdInformacoes, btnAdicionaInformacao, btnModificaInformacao, btnExcluiInformacao},
+                         Lista{grdEspecieCobranca, btnAdicionaEspecie, btnModificaEspecie, btnExcluiEspecie},
+                         Lista{grdInstrucao, btnAdicionaInstrucao, btnModificaInstrucao, btnExcluiInstrucao},
+                         Lista{grdLinha, btnAdicionaLinha, btnModificaLinha, btnExcluiLinha}}) {
+    const std::string nome = "pm" + l.grade->Name();
+    TPopupMenu* pm = make<TPopupMenu>(nome);
+    for (auto [item, botao] : {std::pair<const char*, TButton*>{"Adiciona", l.adiciona}, {"Modifica", l.modifica},
+                               {"Exclui", l.exclui}})
+      make<TMenuItem>(nome + item).Menu(pm).Caption(std::string("&") + item).OnClick([botao](TObject*) {
+        if (botao->Enabled()) botao->Click();
+      });
+    l.grade->SetPopupMenu(pm);
+  }
+  // Title clicks re-sort these lists by the column.
+  for (TDBGrid* g : {grdProprietario, grdFornecedores, grdInformacoes, grdEspecieCobranca, grdInstrucao, grdLinha})
+    g->OnTitleClick = [g](TColumn* c) {
+      TDBGrid* grade = g;
+      OrdenaGridPorColuna(grade, c);
+    };
   coluna(grdBloqueio, "DATA", "Data");
   coluna(grdBloqueio, "MOTIVO", "Motivo");
   coluna(grdBloqueio, "TIPO", "Tipo");
   coluna(grdBloqueio, "USUARIO", "Usuário");
   dbmObservacao = make<TDBMemo>("dbmObservacao").Parent(tsObservacoes).DataSource(dsCliente).DataField("OBSERVACAO");
+  LigaPesquisas();
   CriaComercial();
   CriaExpedicao();
   CriaCnd();
@@ -1023,6 +1122,11 @@ void TF_Entidade2_Cliente::qryClienteBeforePost(TDataSet& d) {
     else
       campo("SEQUENCIAL_TABELA_PRECO").SetValue(v);
   }
+  // 13
+  if (d.State() == dsEdit && Numero(&d, "EXPORTAR_MODULO_PDV") == 0) {
+    const Variant antes = campo("EXPORTAR_MODULO_PDV").OldValue();
+    if (!Nulo(antes) && antes.AsFloat() == 1 && !PDVPermiteDesligar()) Abort();
+  }
   // 14
   Q_ParametrosVenda->Close();
   Q_ParametrosVenda->ParamByName("CODIGO_EMPRESA").SetValue(EmpresaAtual());
@@ -1060,7 +1164,7 @@ void TF_Entidade2_Cliente::qryClienteBeforePost(TDataSet& d) {
   if (Numero(Q_ParametrosVenda, "OBRIGA_INF_HORARIO_RECEBIMENTO") == 1 && Vazio(&d, "HORARIO_RECEBIMENTO")) {
     Erro("Atenção! Informe o campo Horário Recebimento na aba Preferências.");
     PageControl1->SetActivePage(tsPreferencias);
-    Foca(dbmHorarioRecebimento);
+    Foca(cbHorarioRecebimento);
     Abort();
   }
   // 17
@@ -1086,6 +1190,32 @@ void TF_Entidade2_Cliente::qryClienteBeforePost(TDataSet& d) {
     }
     campo("DIAS_VENCIMENTO_PERMITIDOS").Clear();
   }
+}
+
+bool TF_Entidade2_Cliente::PDVPermiteDesligar() {
+  const Variant chave(std::to_string(qryCliente->FieldByName("CODIGO_CLIENTE").AsInteger()));
+  const char* const kDoCliente =
+      "SELECT TE.ID_TABELA_EXPORTAR FROM ZELOR_PDV.TABELA_EXPORTAR TE, ZELOR_PDV.TABELA_BASE TB "
+      "WHERE TB.ID_TABELA_BASE = TE.ID_TABELA_BASE AND TB.TABLE_OWNER_QUILBREX = 'ZELOR_FIN' "
+      "AND TB.TABLE_NAME_QUILBREX = 'CLIENTE' AND TE.CHAVE = :CHAVE";
+  const Variant integrado = Pergunta(std::string("SELECT 1 FROM ZELOR_PDV.TABELA_EXPORTAR_PONTO_VENDA P "
+                                                 "WHERE P.SITUACAO_INTEGRACAO = 'I' AND P.DATA_CANCELAMENTO IS NULL "
+                                                 "AND P.ID_TABELA_EXPORTAR IN (") + kDoCliente + ")",
+                                     {{"CHAVE", chave}});
+  if (!Nulo(integrado)) {
+    if (!dbcExportarModuloPDV->Focused()) Foca(dbcExportarModuloPDV);
+    Aviso("Este cliente já foi integrado no módulo PDV e esta opção não poderá ser alterada!");
+    return false;
+  }
+  TQuery cancela;
+  cancela.DatabaseName = "Data_Base";
+  cancela.SQL().SetText(std::string("UPDATE ZELOR_PDV.TABELA_EXPORTAR_PONTO_VENDA SET DATA_CANCELAMENTO = SYSDATE, "
+                                    "USUARIO_CANCELAMENTO = USER WHERE DATA_CANCELAMENTO IS NULL "
+                                    "AND USUARIO_CANCELAMENTO IS NULL AND ID_TABELA_EXPORTAR IN (") +
+                        kDoCliente + ")");
+  cancela.ParamByName("CHAVE").SetValue(chave);
+  cancela.ExecSQL();
+  return true;
 }
 
 void TF_Entidade2_Cliente::qryClienteUpdateError(TDataSet&, EDatabaseError& E, TUpdateKind,
@@ -1117,9 +1247,12 @@ void TF_Entidade2_Cliente::dsClienteDataChange(TDataSource&, TField*) {
     qryMatriz->ParamByName("matriz").SetValue(qryCliente->FieldByName("CGC_MATRIZ").Value());
     qryMatriz->Open();
     matrizLida_ = matriz;
+    qryFilial->Close();
   }
+  // The branches follow the matrix found: none without one.
   if (!qryFilial->Active()) {
-    qryFilial->ParamByName("CGC").SetValue(qryCliente->FieldByName("CGC").Value());
+    qryFilial->ParamByName("CGC_MATRIZ")
+        .SetValue(qryMatriz->IsEmpty() ? Variant(Null) : qryMatriz->FieldByName("CGC_MATRIZ").Value());
     qryFilial->Open();
   }
 }
@@ -1130,7 +1263,9 @@ bool TF_Entidade2_Cliente::PermiteAlterarRegiaoVenda() {
   const Variant v = Pergunta("SELECT ALTERAR_REGIAO_VENDA ALTERA_REGIAO FROM ZELOR_RH.FUNCIONARIO "
                              "WHERE UPPER(USERNAME) = UPPER(:USERNAME)",
                              {{"USERNAME", Variant(UsuarioBanco())}});
-  const bool pode = (!Nulo(v) && v.AsString() == "1") || qryCliente->State() == dsInsert;
+  // A customer without its row yet is one being inserted: the show puts it into insertion later.
+  const bool novo = qryCliente->State() == dsInsert || (qryCliente->State() == dsBrowse && qryCliente->IsEmpty());
+  const bool pode = (!Nulo(v) && v.AsString() == "1") || novo;
   dbeRegiao->SetEnabled(pode);
   sbRegiao->SetEnabled(pode);
   btnCadastraRegiao->SetEnabled(pode);
@@ -1264,11 +1399,7 @@ void TF_Entidade2_Cliente::FormShow(TObject* Sender) {
     dbeInscricaoMunicipal->SetVisible(juridica);
   }
   // 15
-  {
-    const bool libera = ValorTexto(qryCliente, "TIPO_PESSOA") == "E" || Numero(conf, "UTILIZA_WEBSERVICE_CEP") == 0;
-    dbeEnderecoCobranca->SetEnabled(libera);
-    dbeBairroCobranca->SetEnabled(libera);
-  }
+  HabilitaEnderecoCobranca(ValorTexto(qryCliente, "TIPO_PESSOA") == "E" || Numero(conf, "UTILIZA_WEBSERVICE_CEP") == 0);
   // 16
   {
     const Variant altera = Pergunta(
@@ -1308,6 +1439,7 @@ void TF_Entidade2_Cliente::FormShow(TObject* Sender) {
   grdProprietario->SetReadOnly(true);
   // 22
   if (!EmEdicao()) qryCliente->Edit();
+  P_HorarioRecebimento();
   GuardaValorCredito = dbeLimiteCredito->Text();
   MostraExpedicao();
   // The save button comes back with the first change of the record.
@@ -1504,8 +1636,7 @@ void TF_Entidade2_Cliente::dbeCEPExit(TObject*) {
   const std::string cep = ValorTexto(qryCliente, "CEP_COBRANCA");
   TF_Entidade2_Detalhe* ed = F_Entidade2_Detalhe;
   if (Numero(ed->Q_ConfigZelor, "UTILIZA_WEBSERVICE_CEP") != 1) {
-    dbeEnderecoCobranca->SetEnabled(true);
-    dbeBairroCobranca->SetEnabled(true);
+    HabilitaEnderecoCobranca(true);
     if (!Trim(cep).empty() && ValidaCEPCobranca(cep) && EmEdicao() && Vazio(qryCliente, "ENDERECO_COBRANCA")) {
       const Variant rua = BuscaValorCampo("ZELOR_FIN.CEP", "LOGRADOURO", "CEP", "", Variant(cep));
       if (!Nulo(rua)) qryCliente->FieldByName("ENDERECO_COBRANCA").SetValue(rua);
@@ -1536,15 +1667,41 @@ void TF_Entidade2_Cliente::dbeCEPExit(TObject*) {
     Erro("Falha na Comunicação!");
     Abort();
   }
-  const TDadosCEP& dados = servico->Dados;
+  PreencheCobranca(servico->Dados, false);
+}
+
+void TF_Entidade2_Cliente::PreencheCobranca(const TDadosCEP& dados, bool comCEP) {
+  if (comCEP) qryCliente->FieldByName("CEP_COBRANCA").SetAsString(dados.CEP);
   qryCliente->FieldByName("ENDERECO_COBRANCA").SetAsString(dados.Endereco);
   qryCliente->FieldByName("BAIRRO_COBRANCA").SetAsString(dados.Bairro);
   qryCliente->FieldByName("CIDADE_COBRANCA").SetAsString(dados.Municipio);
   qryCliente->FieldByName("UF_COBRANCA").SetAsString(dados.UF);
   // A postal code of a whole town answers without street or district: the user types them.
-  dbeEnderecoCobranca->SetEnabled(Trim(dados.Endereco).empty());
-  dbeBairroCobranca->SetEnabled(Trim(dados.Bairro).empty());
+  for (auto [e, vazio] : {std::pair<TDBEdit*, bool>{dbeEnderecoCobranca, Trim(dados.Endereco).empty()},
+                          {dbeBairroCobranca, Trim(dados.Bairro).empty()}}) {
+    e->SetEnabled(vazio);
+    e->SetColor(vazio ? clWhite : clMenu);
+  }
   Foca(dbeNumeroCobranca);
+}
+
+void TF_Entidade2_Cliente::HabilitaEnderecoCobranca(bool Habilita) {
+  for (TDBEdit* e : {dbeEnderecoCobranca, dbeBairroCobranca}) {
+    e->SetEnabled(Habilita);
+    e->SetColor(Habilita ? clWindow : clMenu);
+  }
+  dbeCidadeCobranca->SetEnabled(false);
+  dbeUFCobranca->SetEnabled(false);
+}
+
+void TF_Entidade2_Cliente::P_HorarioRecebimento() {
+  cbHorarioRecebimento->Items()->Clear();
+  Q_HorarioRecebimento->Close();
+  Q_HorarioRecebimento->Open();
+  for (Q_HorarioRecebimento->First(); !Q_HorarioRecebimento->Eof(); Q_HorarioRecebimento->Next())
+    cbHorarioRecebimento->Items()->Add(Q_HorarioRecebimento->Fields()[0].AsString());
+  if (Q_HorarioRecebimento->IsEmpty()) cbHorarioRecebimento->Items()->Add("");
+  Q_HorarioRecebimento->Close();
 }
 
 void TF_Entidade2_Cliente::FiltraTeclaCoordenada(const std::string& Texto, char16_t& Key) {

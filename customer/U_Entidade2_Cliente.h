@@ -2,10 +2,12 @@
 // The customer registry: the party's one row of ZELOR_FIN.CLIENTE and its
 // child lists. It is opened over a prepared party editor (F_Entidade2_Detalhe)
 // and applies into that editor's open transaction; it never commits.
+#include <functional>
 #include <string>
 
 #include "customer/U_Entidade2_Detalhe.h"
 #include "framework/C_DetailGrid2.h"
+#include "framework/U_CEP.h"
 #include "platform/db/DBTables.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
@@ -104,7 +106,12 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   TLabel* lbInscricaoMunicipal;
   TDBEdit* dbeInscricaoMunicipal;
   TDBEdit* dbeSetorEntrega;
+  TSpeedButton* b_Setor;
+  TButton* btnCadastraSetor;
   TDBEdit* dbeTipoCadastro;
+  TSpeedButton* b_tipo_cadastro;
+  TDBEdit* edtRota;
+  TSpeedButton* btnRota;
   TDBEdit* dbeConta;
   TDBEdit* dbeLimiteCredito;
   TDBCheckBox* dbcIncluirTelemarketing;
@@ -115,6 +122,8 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   TButton* btnExcluiProprietario;
   // Endereços
   TDBEdit* dbeCEPCobranca;
+  TSpeedButton* sbPesquisaCEP;
+  TSpeedButton* btnPesquisaCEPCobranca;
   TDBEdit* dbeEnderecoCobranca;
   TDBEdit* dbeNumeroCobranca;
   TDBEdit* dbeBairroCobranca;
@@ -148,7 +157,8 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   TButton* btnExcluiInstrucao;
   TDBCheckBox* dbcIncluirTaxaAdicional;
   TDBCheckBox* dbcExportarModuloPDV;
-  TDBMemo* dbmHorarioRecebimento;
+  TDBComboBox* cbHorarioRecebimento;
+  TQuery* Q_HorarioRecebimento;
   // Dependentes
   TDBGrid* grdDependentes;
   TButton* btnAdicionaDependente;
@@ -210,6 +220,15 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   bool ValidaCNPJMatriz();
   bool ValidaCEPCobranca(const std::string& CEP);
   void dbeCEPExit(TObject* Sender);
+  void sbPesquisaCEPClick(TObject* Sender);
+  void btnPesquisaCEPCobrancaClick(TObject* Sender);
+  // Enables the billing street and district (white) or locks them (grey).
+  void HabilitaEnderecoCobranca(bool Habilita);
+  // The postal-code service's answer in the billing address (`comCEP`: the code too).
+  void PreencheCobranca(const TDadosCEP& Dados, bool comCEP = true);
+  // The receiving hours recorded for any customer, or one empty item.
+  void P_HorarioRecebimento();
+
   void dbeSituacaoExit(TObject* Sender);
   void dbeRegiaoExit(TObject* Sender);
   void dbeSetorEntregaExit(TObject* Sender);
@@ -419,6 +438,12 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   // ==== end of commercial, expedition, CND/ECF, contacts and rural properties
 
  private:
+  // The search buttons of Dados pessoais and Endereços, and their F3 keys.
+  void LigaPesquisas();
+  // Whether EXPORTAR_MODULO_PDV may go from 1 to 0, whatever the flag holds
+  // now: refused (with its warning) once the point of sale took the customer
+  // in; allowed otherwise, cancelling the customer's exports still waiting.
+  bool PDVPermiteDesligar();
   void qryClienteAfterOpen(TDataSet& DataSet);
   void qryClienteAfterInsert(TDataSet& DataSet);
   void qryClienteBeforePost(TDataSet& DataSet);
@@ -439,6 +464,16 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
 extern TF_Entidade2_Cliente* F_Entidade2_Cliente;
 
 namespace entidade {
+// A code field's search: the button focuses the field and runs `busca`; a
+// chosen value is written into the field's row (put into editing first) and
+// the field's exit step runs; `grava`, when given, writes instead. F3 in the
+// field clicks the button while it is enabled, or always with `f3Sempre`.
+void LigaPesquisa(TDBEdit* campo, TSpeedButton* botao, std::function<Variant()> busca, bool f3Sempre = false,
+                  std::function<void(const Variant&)> grava = {});
+// The first search dialog over `sql` (its word condition on :WordSearch when
+// `palavra`) with `binds` bound; the chosen row's column, or Null.
+Variant PesquisaGlobal(const std::string& sql, int coluna, bool palavra,
+                       std::initializer_list<std::pair<const char*, Variant>> binds = {});
 // The save of the registry's dialogs that commit nothing: apply the list's
 // cache into the open transaction; on failure the row returns to editing.
 void AplicaNaTransacao(TQuery* q);

@@ -2,6 +2,8 @@
 
 #include "customer/U_Entidade2_Cliente.h"
 #include "framework/U_LibraryDB.h"
+#include "framework/U_PesquisaGlobal5.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/Dialogs.h"
 
@@ -16,6 +18,18 @@ TF_Entidade2_ClienteLinha::TF_Entidade2_ClienteLinha(TComponent* owner) : TF_Det
   TDataSource* ds = F_Entidade2_Cliente->DS_Cliente_Linha;
   dbeLinha = make<TDBEdit>("dbeLinha").Parent(this).DataSource(ds).DataField("CODIGO_LINHA")
                  .OnExit(this, &TF_Entidade2_ClienteLinha::dbeLinhaExit);
+  b_linha = make<TSpeedButton>("b_linha").Parent(this);
+  // Only the lines the customer has no preference for yet.
+  entidade::LigaPesquisa(dbeLinha, b_linha, [] {
+    if (!F_PesquisaGlobal5) return Variant(Null);
+    const TField& codigo = F_Entidade2_Cliente->qryCliente->FieldByName("CODIGO_CLIENTE");
+    const int cliente = codigo.IsNull() ? 0 : StrToIntDef(codigo.AsString(), 0);
+    return F_PesquisaGlobal5->Open("SELECT L.CODIGO_LINHA \"Linha\", L.DESCRICAO \"Descrição\" FROM ZELOR_VEN.LINHA L "
+                                   "WHERE NOT EXISTS (SELECT 1 FROM ZELOR_VEN.LINHA_CLIENTE LC "
+                                   "WHERE LC.SEQUENCIAL_LINHA = L.SEQUENCIAL_LINHA AND LC.CODIGO_CLIENTE = " +
+                                       std::to_string(cliente) + ") ORDER BY L.CODIGO_LINHA",
+                                   1, 1, 1, pgWordSearch, "");
+  });
   dbeDescricao = make<TDBEdit>("dbeDescricao").Parent(this).DataSource(ds).DataField("DESCRICAO").ReadOnly(true);
   dbeLimiteDataProducao = make<TDBEdit>("dbeLimiteDataProducao").Parent(this).DataSource(ds)
                               .DataField("LIMITE_DATA_PRODUCAO").OnExit(this, &TF_Entidade2_ClienteLinha::dbeLinhaExit);
@@ -25,6 +39,10 @@ TF_Entidade2_ClienteLinha::TF_Entidade2_ClienteLinha(TComponent* owner) : TF_Det
   c->Title().Caption = "SIF não Permitido (Lista Negra)";
   btnAdicionaSIF = BotaoBarra("btnAdicionaSIF", "&Adiciona").OnClick(this, &TF_Entidade2_ClienteLinha::btnAdicionaSIFClick);
   btnExcluiSIF = BotaoBarra("btnExcluiSIF", "&Exclui").OnClick(this, &TF_Entidade2_ClienteLinha::btnExcluiSIFClick);
+  // The restriction grid's menu does what its two buttons do.
+  Adiciona1->OnClick = ui::Bind(this, &TF_Entidade2_ClienteLinha::btnAdicionaSIFClick);
+  Exclui1->OnClick = ui::Bind(this, &TF_Entidade2_ClienteLinha::btnExcluiSIFClick);
+  grdRestricaoSIF->SetPopupMenu(PopupMenu2);
   FirstTabField = dbeLinha;
 }
 

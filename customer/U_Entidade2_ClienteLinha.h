@@ -11,6 +11,7 @@ class TF_Entidade2_ClienteLinha : public TF_DetailGrid5 {
   explicit TF_Entidade2_ClienteLinha(TComponent* owner);
 
   TDBEdit* dbeLinha;
+  TSpeedButton* b_linha;
   TDBEdit* dbeDescricao;
   TDBEdit* dbeLimiteDataProducao;
   TDBGrid* grdRestricaoSIF;

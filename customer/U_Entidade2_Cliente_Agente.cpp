@@ -2,6 +2,7 @@
 
 #include "customer/U_Entidade2_Cliente.h"
 #include "framework/U_Library.h"
+#include "framework/U_PesquisaGlobal2.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Dialogs.h"
@@ -46,6 +47,30 @@ TF_Entidade2_Cliente_Agente::TF_Entidade2_Cliente_Agente(TComponent* owner) : TF
   dbeSequencia = edit("dbeSequencia", "SEQUENCIA_VISITA");
   dbeMediaCompra = edit("dbeMediaCompra", "MEDIA_COMPRA");
   dbeLimitePedido = edit("dbeLimitePedido", "LIMITE_PEDIDO");
+  b_agente->OnClick = ui::Bind(this, &TF_Entidade2_Cliente_Agente::b_agenteClick);
+  for (TDBEdit* e : {dbeAgente, dbeRota, dbeSequencia, dbeMediaCompra, dbeLimitePedido}) TeclaF3(e, b_agente);
+}
+
+void TF_Entidade2_Cliente_Agente::b_agenteClick(TObject*) {
+  const TField& regiao = F_Entidade2_Cliente->qryCliente->FieldByName("SEQUENCIAL_REGIAO_VENDA");
+  if (regiao.IsNull()) {
+    MessageDlg("Informe a Região de Venda para o Cliente!", mtError, Buttons({mbOK}));
+    return;
+  }
+  if (!F_PesquisaGlobal2) return;
+  // The region is the customer's own number, never typed text.
+  const Variant v = F_PesquisaGlobal2->Open(
+      "SELECT /*PRG#4358*/ R.CODIGO_REPRESENTANTE \"Código\", R.FANTASIA \"Fantasia\", R.CGC_CPF \"CPF/CNPJ\" "
+      "FROM ZELOR_FIN.REPRESENTANTE R, ZELOR_FIN.REGIAO_REPRESENTANTE RR "
+      "WHERE RR.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE AND RR.SEQUENCIAL_REGIAO_REPRESENTANT > 0 "
+      "AND RR.SEQUENCIAL_REGIAO_VENDA = " + std::to_string(static_cast<long long>(regiao.AsFloat())),
+      1, 2, 1, pgWordSearch);
+  if (v.IsNull() || v.IsEmpty()) return;
+  TQuery* q = Links();
+  if (q->State() != dsEdit && q->State() != dsInsert) q->Edit();
+  q->FieldByName("CODIGO_REPRESENTANTE").SetValue(v);
+  dbeAgenteExit(dbeAgente);
+  if (dbeRota->CanFocus()) dbeRota->SetFocus();
 }
 
 void TF_Entidade2_Cliente_Agente::FormShow(TObject* Sender) {

@@ -30,6 +30,7 @@ class TF_Entidade2_Cliente_Agente : public TF_DetailGrid2 {
   void B_GravaClick(TObject* Sender) override;
   void Novo() override;
   void dbeAgenteExit(TObject* Sender);
+  void b_agenteClick(TObject* Sender);
   void dbrgPeriodicidadeClick(TObject* Sender);
   // Clears and writes the day columns the periodicity does not use.
   void AjustaAgenda();

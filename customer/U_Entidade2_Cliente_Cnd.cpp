@@ -15,16 +15,6 @@
 
 using namespace entidade::abas;
 
-namespace {
-
-// The customer's export rows of the point of sale, by its code.
-const char* const kExportacoesDoCliente =
-    "SELECT X.ID_TABELA_EXPORTAR FROM ZELOR_PDV.TABELA_EXPORTAR X, ZELOR_PDV.TABELA_BASE B "
-    "WHERE B.ID_TABELA_BASE = X.ID_TABELA_BASE AND B.TABLE_OWNER_QUILBREX = 'ZELOR_FIN' "
-    "AND B.TABLE_NAME_QUILBREX = 'CLIENTE' AND X.CHAVE = TO_CHAR(:CODIGO_CLIENTE)";
-
-}  // namespace
-
 void TF_Entidade2_Cliente::CriaCnd() {
   qryCND = make<TQuery>("qryCND").Database("Data_Base").Sql(
       R"(SELECT C.ID_CLIENTE_CND, C.CODIGO_CLIENTE, C.NUMERO, C.PROTOCOLO, C.DATA_VALIDADE
@@ -159,34 +149,9 @@ void TF_Entidade2_Cliente::DBCheckBox7Click(TObject*) {
   dbeAliquotaCOFINS->SetEnabled(algum);
 }
 
-namespace {
-
-// Steps 2 to 4 of the withdrawal rule: refused for a customer the point of
-// sale has taken in; otherwise its waiting export rows are cancelled.
-bool PodeSairDoPDV(TF_Entidade2_Cliente& f) {
-  const Variant codigo = f.qryCliente->FieldByName("CODIGO_CLIENTE").Value();
-  const Variant integrado = Pergunta(
-      std::string("SELECT 1 FROM ZELOR_PDV.TABELA_EXPORTAR_PONTO_VENDA P WHERE P.SITUACAO_INTEGRACAO = 'I' "
-                  "AND P.DATA_CANCELAMENTO IS NULL AND P.ID_TABELA_EXPORTAR IN (") + kExportacoesDoCliente + ")",
-      {{"CODIGO_CLIENTE", codigo}});
-  if (!Nulo(integrado)) {
-    TDBCheckBox* caixa = f.dbcExportarModuloPDV;
-    if (!caixa->Focused() && caixa->CanFocus()) caixa->SetFocus();
-    MessageDlg("Este cliente já foi integrado no módulo PDV e esta opção não poderá ser alterada!", mtWarning,
-               Buttons({mbOK}));
-    return false;
-  }
-  Executa(std::string("UPDATE ZELOR_PDV.TABELA_EXPORTAR_PONTO_VENDA SET DATA_CANCELAMENTO = SYSDATE, "
-                      "USUARIO_CANCELAMENTO = USER WHERE DATA_CANCELAMENTO IS NULL AND USUARIO_CANCELAMENTO IS NULL "
-                      "AND ID_TABELA_EXPORTAR IN (") + kExportacoesDoCliente + ")",
-          {{"CODIGO_CLIENTE", codigo}});
-  return true;
-}
-
-}  // namespace
 
 bool TF_Entidade2_Cliente::permiteDesabilitarECF() {
-  return TextoDe(qryCliente, "EXPORTAR_MODULO_PDV") != "1" || PodeSairDoPDV(*this);
+  return TextoDe(qryCliente, "EXPORTAR_MODULO_PDV") != "1" || PDVPermiteDesligar();
 }
 
 void TF_Entidade2_Cliente::habilitaDesabilitaECF(bool habilitar) {

@@ -16,6 +16,12 @@ TF_Entidade2_Cliente_Detalhe_Especie_Cobranca::TF_Entidade2_Cliente_Detalhe_Espe
   TDataSource* ds = F_Entidade2_Cliente->DS_Especie_Cobranca;
   dbeEspecie = make<TDBEdit>("dbeEspecie").Parent(this).DataSource(ds).DataField("ID_ESPECIE_COBRANCA")
                    .OnExit(this, &TF_Entidade2_Cliente_Detalhe_Especie_Cobranca::dbeEspecieExit);
+  b_especie = make<TSpeedButton>("b_especie").Parent(this);
+  entidade::LigaPesquisa(dbeEspecie, b_especie, [] {
+    return entidade::PesquisaGlobal("SELECT descricao \"Descrição\", id_especie_cobranca \"Código\" "
+                                    "FROM ZELOR_FIN.ESPECIE_COBRANCA",
+                                    2, false);
+  });
   dbeDescricao = make<TDBEdit>("dbeDescricao").Parent(this).DataSource(ds).DataField("DESCRICAO_ESPECIE_COBRANCA")
                      .ReadOnly(true);
   dbeTipo = make<TDBEdit>("dbeTipo").Parent(this).DataSource(ds).DataField("TIPO_COBRANCA").ReadOnly(true);

@@ -10,6 +10,7 @@ class TF_Entidade2_Cliente_Detalhe_Especie_Cobranca : public TF_DetailGrid2 {
   explicit TF_Entidade2_Cliente_Detalhe_Especie_Cobranca(TComponent* owner);
 
   TDBEdit* dbeEspecie;
+  TSpeedButton* b_especie;
   TDBEdit* dbeDescricao;
   TDBEdit* dbeTipo;
   TDBCheckBox* dbcPadrao;

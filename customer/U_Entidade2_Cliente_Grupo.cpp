@@ -57,6 +57,25 @@ TF_Entidade2_Cliente_Grupo::TF_Entidade2_Cliente_Grupo(TComponent* owner) : TF_D
                  .OnExit(this, &TF_Entidade2_Cliente_Grupo::dbegrupoExit);
   dbeDescricaoGrupo = make<TDBEdit>("dbeDescricaoGrupo").Parent(this).DataSource(dsGrupoCliente)
                           .DataField("DESCRICAO_GRUPO").ReadOnly(true);
+  sbPesquisaFamilia = make<TSpeedButton>("sbPesquisaFamilia").Parent(this);
+  entidade::LigaPesquisa(dbeFamilia, sbPesquisaFamilia, [] {
+    return entidade::PesquisaGlobal("SELECT Nome \"Familia\", Codigo_Familia \"Código\" FROM ZELOR_MAT.Familia "
+                                    "ORDER BY Nome",
+                                    2, false);
+  });
+  // The groups of the row's family only.
+  sbPesquisaGrupo = make<TSpeedButton>("sbPesquisaGrupo").Parent(this);
+  entidade::LigaPesquisa(dbegrupo, sbPesquisaGrupo, [this] {
+    const TField& familia = qryGrupoCliente->FieldByName("CODIGO_FAMILIA");
+    if (familia.IsNull() || Trim(familia.AsString()).empty()) {
+      Application->MessageBox("O código da família não é válido.", "Mensagem", MB_ICONINFORMATION);
+      if (dbeFamilia->CanFocus()) dbeFamilia->SetFocus();
+      return Variant(Null);
+    }
+    return entidade::PesquisaGlobal("SELECT Nome \"Grupo\", Codigo_Grupo \"Código\" FROM ZELOR_MAT.Grupo "
+                                    "WHERE Codigo_Familia = :FAMILIA ORDER BY Nome",
+                                    2, false, {{"FAMILIA", familia.Value()}});
+  });
 }
 
 TF_Entidade2_Cliente_Grupo::~TF_Entidade2_Cliente_Grupo() {

@@ -16,6 +16,8 @@ class TF_Entidade2_Cliente_Grupo : public TF_DetailGrid2 {
   TDBEdit* dbeFamilia;
   TDBEdit* dbeDescricaoFamilia;
   TDBEdit* dbegrupo;
+  TSpeedButton* sbPesquisaFamilia;
+  TSpeedButton* sbPesquisaGrupo;
   TDBEdit* dbeDescricaoGrupo;
 
   void PreparaDetalhe(int CCliente, int CFamilia, bool Insere, int CGrupo);

@@ -34,6 +34,23 @@ TF_Entidade2_Cliente_Informacao::TF_Entidade2_Cliente_Informacao(TComponent* own
   dbeValor->OnExit = ui::Bind(this, &TF_Entidade2_Cliente_Informacao::dbeValorExit);
   dbeDescricaoValor = edit("dbeDescricaoValor", "DESCRICAO_VALOR");
   dbeDescricaoValor->SetReadOnly(true);
+  sbValor = make<TSpeedButton>("sbValor").Parent(this);
+  entidade::LigaPesquisa(dbeFornecedor, sbFornecedor, [] {
+    return entidade::PesquisaGlobal("SELECT CODIGO_FORNECEDOR \"Código\", Razao_social \"Razão Social\" "
+                                    "FROM ZELOR_MAT.FORNECEDOR WHERE UPPER(Razao_social) LIKE :WordSearch ORDER BY 2",
+                                    1, true);
+  });
+  entidade::LigaPesquisa(dbeTipoInformacao, sbTipoInformacao, [] {
+    return entidade::PesquisaGlobal("SELECT ID_TIPO_INFORMACAO \"Código\", Descricao \"Descrição\" "
+                                    "FROM ZELOR_FIN.TIPO_INFORMACAO WHERE UPPER(Descricao) LIKE :WordSearch ORDER BY 2",
+                                    1, true);
+  });
+  // The listed values of the row's type only.
+  entidade::LigaPesquisa(dbeValor, sbValor, [] {
+    return entidade::PesquisaGlobal("SELECT valor \"Valor\", Descricao \"Descrição\" FROM ZELOR_FIN.TIPO_INFORMACAO_VALOR "
+                                    "WHERE id_tipo_informacao = :TIPO AND UPPER(Descricao) LIKE :WordSearch ORDER BY 2",
+                                    1, true, {{"TIPO", Informacoes()->FieldByName("ID_TIPO_INFORMACAO").Value()}});
+  });
 }
 
 void TF_Entidade2_Cliente_Informacao::FormShow(TObject* Sender) {

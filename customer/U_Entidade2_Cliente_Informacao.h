@@ -16,6 +16,7 @@ class TF_Entidade2_Cliente_Informacao : public TF_DetailGrid2 {
   TSpeedButton* sbTipoInformacao;
   TDBEdit* dbeDescricao;
   TDBEdit* dbeValor;
+  TSpeedButton* sbValor;
   TDBEdit* dbeDescricaoValor;
 
   void FormShow(TObject* Sender) override;

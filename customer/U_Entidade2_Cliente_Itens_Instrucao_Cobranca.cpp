@@ -14,6 +14,12 @@ TF_Entidade2_Cliente_Itens_Instrucao_Cobranca::TF_Entidade2_Cliente_Itens_Instru
   TDataSource* ds = F_Entidade2_Cliente->DS_Instrucao_Cliente;
   dbeInstrucao = make<TDBEdit>("dbeInstrucao").Parent(this).DataSource(ds).DataField("CODIGO_INSTRUCAO_COBRANCA")
                      .OnExit(this, &TF_Entidade2_Cliente_Itens_Instrucao_Cobranca::dbeInstrucaoExit);
+  b_instrucao = make<TSpeedButton>("b_instrucao").Parent(this);
+  entidade::LigaPesquisa(dbeInstrucao, b_instrucao, [] {
+    return entidade::PesquisaGlobal("SELECT descricao \"Descrição\", codigo_instrucao_cobranca \"Código\" "
+                                    "FROM ZELOR_FIN.INSTRUCAO_COBRANCA",
+                                    2, false);
+  });
   dbeDescricao = make<TDBEdit>("dbeDescricao").Parent(this).DataSource(ds).DataField("DESCRICAO").ReadOnly(true);
   dbeComplemento = make<TDBEdit>("dbeComplemento").Parent(this).DataSource(ds).DataField("COMPLEMENTO");
 }

@@ -10,6 +10,7 @@ class TF_Entidade2_Cliente_Itens_Instrucao_Cobranca : public TF_DetailGrid2 {
   explicit TF_Entidade2_Cliente_Itens_Instrucao_Cobranca(TComponent* owner);
 
   TDBEdit* dbeInstrucao;
+  TSpeedButton* b_instrucao;
   TDBEdit* dbeDescricao;
   TDBEdit* dbeComplemento;
 

@@ -2,7 +2,9 @@
 
 #include "customer/U_Entidade2_Cliente.h"
 #include "framework/U_CEP.h"
+#include "framework/U_Library.h"
 #include "framework/U_LibraryDB.h"
+#include "framework/U_PesquisaGlobal2.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Dialogs.h"
@@ -43,7 +45,39 @@ TF_Entidade2_Cliente_Local_Entrega::TF_Entidade2_Cliente_Local_Entrega(TComponen
       auto* e = dynamic_cast<TDBEdit*>(static_cast<TComponent*>(s));
       if (e) TF_Entidade2_Cliente::FiltraTeclaCoordenada(e->Text(), k);
     };
+  sbPesquisaCEP->OnClick = ui::Bind(this, &TF_Entidade2_Cliente_Local_Entrega::sbPesquisaCEPClick);
+  TeclaF3(dbeCEP, sbPesquisaCEP);
   FirstTabField = dbeCEP;
+}
+
+void TF_Entidade2_Cliente_Local_Entrega::sbPesquisaCEPClick(TObject*) {
+  if (!sbPesquisaCEP->Enabled()) return;
+  TQuery* q = F_Entidade2_Cliente->qryLocalEntrega;
+  if (F_Entidade2_Detalhe->Q_ConfigZelor->FieldByName("UTILIZA_WEBSERVICE_CEP").AsInteger() != 1) {
+    if (dbeCEP->CanFocus()) dbeCEP->SetFocus();
+    if (!F_PesquisaGlobal2) return;
+    const Variant v = F_PesquisaGlobal2->Open(
+        "SELECT /*PRG#4358*/ CEP.CEP \"CEP\", CEP.LOGRADOURO \"Logradouro\", C.DESCRICAO \"Cidade\", C.UF \"Estado\" "
+        "FROM ZELOR_FIN.CEP, ZELOR_FIN.CIDADE C WHERE CEP.CODIGO_CIDADE = C.ID_CIDADE",
+        1, 1, 1, pgWordSearch);
+    if (v.IsNull() || v.IsEmpty()) return;
+    if (!EmEdicao()) q->Edit();
+    q->FieldByName("CEP").SetValue(v);
+    dbeCEPExit(dbeCEP);
+    return;
+  }
+  TF_CEP* servico = F_Entidade2_Detalhe->CEP();
+  const int r = servico->Pesquisa();
+  if (r == -2) return;
+  if (!EmEdicao()) q->Edit();
+  if (r != 0) {
+    MessageDlg(r == -1 ? "CEP não encontrado!" : "Falha na Comunicação!", r == -1 ? mtWarning : mtError,
+               Buttons({mbOK}));
+    if (dbeCEP->CanFocus()) dbeCEP->SetFocus();
+    return;
+  }
+  q->FieldByName("CEP").SetAsString(servico->Dados.CEP);
+  Preenche(servico->Dados);
 }
 
 bool TF_Entidade2_Cliente_Local_Entrega::EmEdicao() const {
@@ -146,7 +180,11 @@ void TF_Entidade2_Cliente_Local_Entrega::dbeCEPExit(TObject*) {
     MessageDlg("Falha na Comunicação!", mtError, Buttons({mbOK}));
     Abort();
   }
-  const TDadosCEP& d = servico->Dados;
+  Preenche(servico->Dados);
+}
+
+void TF_Entidade2_Cliente_Local_Entrega::Preenche(const TDadosCEP& d) {
+  TQuery* q = F_Entidade2_Cliente->qryLocalEntrega;
   q->FieldByName("ENDERECO").SetAsString(d.Endereco);
   q->FieldByName("BAIRRO").SetAsString(d.Bairro);
   q->FieldByName("CIDADE").SetAsString(d.Municipio);

@@ -2,6 +2,7 @@
 // One delivery place of the customer open in the registry, edited through
 // the record-editor protocol over the registry's qryLocalEntrega.
 #include "framework/C_DetailGrid2.h"
+#include "framework/U_CEP.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/StdCtrls.h"
 
@@ -29,7 +30,10 @@ class TF_Entidade2_Cliente_Local_Entrega : public TF_DetailGrid2 {
 
   void FormShow(TObject* Sender) override;
   void dbeCEPExit(TObject* Sender);
+  void sbPesquisaCEPClick(TObject* Sender);
 
  private:
   bool EmEdicao() const;
+  // The postal-code service's answer in the place; street and district locked when it names them.
+  void Preenche(const TDadosCEP& d);
 };

@@ -43,6 +43,13 @@ const std::string kNumero =
     "NVL(CASE B.NUMERO_DOCUMENTO_BOLETO WHEN 'P' THEN TO_CHAR(REL.NUMERO_PEDIDO) WHEN 'N' THEN TO_CHAR(REL.NOTA_SAIDA) END, "
     "T.NUMERO_TITULO)";
 
+// The slip observation: the account's own when it uses one, else the bank's.
+const char* const kObservacaoBanco =
+    "SELECT CASE WHEN C.UTILIZA_OBSERVACAO_BOLETO = 1 THEN C.OBSERVACAO_BOLETO ELSE B.OBSERVACAO_BOLETO END OBSERVACAO_BOLETO, "
+    "CASE WHEN C.UTILIZA_OBSERVACAO_BOLETO = 1 THEN NVL(C.GERAR_OBS_PADRAO_VARIAVEIS, 0) ELSE 0 END GERAR_OBS_PADRAO_VARIAVEIS "
+    "FROM (SELECT :BANCO CODIGO FROM DUAL) K LEFT JOIN ZELOR_FIN.BANCO B ON B.CODIGO_BANCO = K.CODIGO "
+    "LEFT JOIN ZELOR_FIN.CONTA_CORRENTE C ON C.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE";
+
 std::string ConsultaTitulos() {
   const std::string conta = "CC", correspondente = "COR";
   return
@@ -286,12 +293,7 @@ TF_eDocImpressaoBoleto::TF_eDocImpressaoBoleto(TComponent* owner) : TFilter(owne
           coluna("C", "DIGITO_CONTA", "DIGITO_CONTA_CORRESPONDENTE") + ", " +
           coluna("C", "PREFIXO_BOLETO", "PREFIXO_BOLETO_CORRESPONDENTE") + " FROM (" +
           parte("D", ":SEQUENCIAL_CONTA_CORRENTE") + " UNION ALL " + parte("C", ":SEQ_CONTA_CORRESPONDENTE") + ") X");
-  Q_Observacao_Banco = NovaQuery(
-      this, "Q_Observacao_Banco",
-      "SELECT CASE WHEN C.UTILIZA_OBSERVACAO_BOLETO = 1 THEN C.OBSERVACAO_BOLETO ELSE B.OBSERVACAO_BOLETO END OBSERVACAO_BOLETO, "
-      "CASE WHEN C.UTILIZA_OBSERVACAO_BOLETO = 1 THEN NVL(C.GERAR_OBS_PADRAO_VARIAVEIS, 0) ELSE 0 END GERAR_OBS_PADRAO_VARIAVEIS "
-      "FROM (SELECT :BANCO CODIGO FROM DUAL) K LEFT JOIN ZELOR_FIN.BANCO B ON B.CODIGO_BANCO = K.CODIGO "
-      "LEFT JOIN ZELOR_FIN.CONTA_CORRENTE C ON C.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE");
+  Q_Observacao_Banco = NovaQuery(this, "Q_Observacao_Banco", kObservacaoBanco);
   qryDadosEmail = NovaQuery(
       this, "qryDadosEmail",
       "SELECT P.ENVIAR_EMAIL_BOLETO, P.ID_AUTO_TEXTO, A.ASSUNTO, A.MENSAGEM, PN.REMETENTE_DEFAULT, PN.ID_PROCESSO_NOTIFICACAO, "
@@ -333,7 +335,7 @@ void TF_eDocImpressaoBoleto::FormCreate(TObject*) {
   Calculo_Multa = texto(LeConfiguracao("calculo_multa"));
 }
 
-std::string TF_eDocImpressaoBoleto::ObtemNossoNumero() {
+void GeraNossoNumeroTitulo(double SequencialTitulo) {
   TDatabase* base = TDatabase::Find("Data_Base");
   if (!base) throw Exception("A base de dados \"Data_Base\" não está aberta.");
   if (!base->InTransaction()) base->StartTransaction();
@@ -342,13 +344,30 @@ std::string TF_eDocImpressaoBoleto::ObtemNossoNumero() {
     q.DatabaseName = "Data_Base";
     q.SQL().SetText(
         "BEGIN zelor_fin.pkg_titulo_receber.geranossonumero(p_sequencial_titulo_receber => :p_sequencial_titulo_receber); END;");
-    q.ParamByName("p_sequencial_titulo_receber").SetAsFloat(Numero(*Q_Impressao_Boleto_Laser, "SEQUENCIAL_TITULO_RECEBER"));
+    q.ParamByName("p_sequencial_titulo_receber").SetAsFloat(SequencialTitulo);
     q.ExecSQL();
     if (base->InTransaction()) base->Commit();
   } catch (...) {
     if (base->InTransaction()) base->Rollback();
     throw;
   }
+}
+
+std::string ConsultaParametrosPlugBoleto() {
+  std::string s = ConsultaTitulos();
+  s.replace(s.find("SELECT DISTINCT "), 16, "SELECT /*PRG# 9070*/ DISTINCT 'Brasil' SacadoEnderecoPais, ");
+  return s + " AND T.SEQUENCIAL_TITULO_RECEBER = :TITULO_RECEBER";
+}
+
+std::string ConsultaObservacaoBanco() { return kObservacaoBanco; }
+
+std::string ConsultaSolicitaPlugBoleto() {
+  return "SELECT TR.SEQUENCIAL_TITULO_RECEBER, TR.VALOR, TR.ID_INTEGRACAO_PLUGBOLETO FROM ZELOR_FIN.TITULO_RECEBER TR "
+         "WHERE TR.SEQUENCIAL_TITULO_RECEBER = :TITULO_RECEBER";
+}
+
+std::string TF_eDocImpressaoBoleto::ObtemNossoNumero() {
+  GeraNossoNumeroTitulo(Numero(*Q_Impressao_Boleto_Laser, "SEQUENCIAL_TITULO_RECEBER"));
   return BuscaValorCampo("ZELOR_FIN.TITULO_RECEBER", "NUMERO_TITULO_BANCO", "SEQUENCIAL_TITULO_RECEBER", "",
                          Variant(Numero(*Q_Impressao_Boleto_Laser, "SEQUENCIAL_TITULO_RECEBER")))
       .AsString();
@@ -630,11 +649,11 @@ void TF_eDocImpressaoBoleto::ConfereBancoConta() {
   TDataSet& t = *Q_Impressao_Boleto_Laser;
   if (!Trim(Texto(t, "SUPPLIER_CODIGO_AUTORIZACAO")).empty()) return;
   if (Nulo(t, "CODIGO_BANCO")) {
-    MessageDlg("O título referente a nota " + Texto(t, "NOTA_SAIDA") + " não esta relacionado a nenhum banco!", mtError, {mbOK});
+    MessageDlg("O título referente a nota " + Texto(t, "NOTA_SAIDA") + " não esta relacionado a nenhum banco!", mtError, Buttons({mbOK}));
     Abort();
   }
   if (Nulo(t, "CONTA_CORRENTE_DEFAULT")) {
-    MessageDlg("Não existe Conta Corrente cadastrada no título e nenhuma conta default neste banco!", mtError, {mbOK});
+    MessageDlg("Não existe Conta Corrente cadastrada no título e nenhuma conta default neste banco!", mtError, Buttons({mbOK}));
     Abort();
   }
 }
@@ -659,7 +678,7 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const std::string& Origem, const std::s
   AbreTitulos(OpcaoValor, DataBase);
   t.First();
   if (t.Eof()) {
-    MessageDlg("Não há boletos a serem impressos!", mtError, {mbOK});
+    MessageDlg("Não há boletos a serem impressos!", mtError, Buttons({mbOK}));
     Abort();
   }
   ConfereBancoConta();
@@ -678,7 +697,7 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const std::string& Origem, const std::s
     ConfereBancoConta();
     if (Texto(t, "SITUACAO_APROVACAO") != "A" && !SomenteLinhaDigitavel) {
       MessageDlg("Atenção! Não é permitido gerar Boleto de Títulos a Receber originados de Notas de Saída não autorizada!",
-                 mtError, {mbOK});
+                 mtError, Buttons({mbOK}));
       Abort();
     }
     const bool enviar = Enviar;
@@ -721,7 +740,7 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const std::string& Origem, const std::s
       auto divergencia = [&] {
         if (!ExisteDivergenciaHomologacao(contaHomologada, especie, titulo)) return;
         TF_Rel_DivergenciaHomologacao relatorio(this);
-        MessageDlg("Chave inválida! Não é possível gerar o boleto porque a parametrização homologada foi alterada!", mtError, {mbOK});
+        MessageDlg("Chave inválida! Não é possível gerar o boleto porque a parametrização homologada foi alterada!", mtError, Buttons({mbOK}));
         relatorio.Pr_ImprimeDivergenciaHomologacao(contaHomologada, especie, titulo);
         VDivergenciaHomologacao = true;
       };
@@ -843,7 +862,7 @@ bool TF_eDocImpressaoBoleto::ImprimeBoletosGerados(const TStrings& Boletos) {
     q.Open();
     const bool visualiza = !q.Eof() && Texto(q, "MODO_EMISSAO_DOCUMENTO_EDOC") == "V";
     if (Boletos.Count() == 0) {
-      MessageDlg("Nenhum Boleto a Ser Impresso!", mtInformation, {mbOK});
+      MessageDlg("Nenhum Boleto a Ser Impresso!", mtInformation, Buttons({mbOK}));
       return true;
     }
     std::vector<std::string> existentes;
@@ -884,7 +903,7 @@ bool TF_eDocImpressaoBoleto::GerarNotificacaoEnvioBoleto(double SequencialTitulo
   d.ParamByName("SEQUENCIAL_TITULO_RECEBER").SetAsFloat(SequencialTitulo);
   d.Open();
   if (d.Eof()) {
-    MessageDlg("ATENÇÃO! Esta empresa não está com parâmetros de Notificação configurados.", mtWarning, {mbOK});
+    MessageDlg("ATENÇÃO! Esta empresa não está com parâmetros de Notificação configurados.", mtWarning, Buttons({mbOK}));
     return true;
   }
   const std::string destinatarios = EmailsFinanceirosEntidade(Numero(d, "ID_ENTIDADE"));
@@ -961,7 +980,7 @@ void TF_eDocImpressaoBoleto::ConfiguraContaCobreBemX() {
   TDataSet& t = *Q_Impressao_Boleto_Laser;
   TObjetoAutomacao& c = *CobreBemX;
   if (Nulo(*Q_ParametrosFinanceiro, "CAMINHO_IMAGENS_COBREBEMX")) {
-    MessageDlg("É necessário informar o caminho das imagens nos Parâmetros Financeiro! ", mtError, {mbOK});
+    MessageDlg("É necessário informar o caminho das imagens nos Parâmetros Financeiro! ", mtError, Buttons({mbOK}));
     Abort();
   }
   AbreAgenciaBoleto();
@@ -1062,7 +1081,7 @@ void TF_eDocImpressaoBoleto::IncluiDocumentoCobreBemX() {
     d.Set("CalculaDacNossoNumero", Variant(true));
   const std::string lido = VarToStr(d.Get("NossoNumero"));
   if (lido.empty() || StrToFloat(lido) == 0) {
-    MessageDlg("Nosso Número em branco ou Inválido (" + NumeroBoletoTitulo + ")", mtError, {mbOK});
+    MessageDlg("Nosso Número em branco ou Inválido (" + NumeroBoletoTitulo + ")", mtError, Buttons({mbOK}));
     Abort();
   }
 }

@@ -106,3 +106,13 @@ std::string NomeArquivoBoleto(double SequencialTitulo);
 // The digits of a guarantor's document, at least 14 of them; fifteen zeros
 // when it has none.
 std::string FormataDocumentoAvalista(const std::string& Documento);
+// Draws the title's own number (or keeps the one it has) and commits it at
+// once; a failure rolls back and is raised.
+void GeraNossoNumeroTitulo(double SequencialTitulo);
+// The slip data of one title (:TITULO_RECEBER, :OPCAO_VALOR, :DATA_BASE) as
+// the web-service screens send it.
+std::string ConsultaParametrosPlugBoleto();
+// The slip observation of a bank (:BANCO) and account (:SEQUENCIAL_CONTA_CORRENTE).
+std::string ConsultaObservacaoBanco();
+// The key, value and integration id of one title (:TITULO_RECEBER).
+std::string ConsultaSolicitaPlugBoleto();

@@ -208,6 +208,31 @@ class TF_Titulo_Receber_Novo_Detalhe : public TF_DetailGrid2 {
   // Opens the instalment dialog; returns the key of the last instalment, 0 for none.
   std::function<double(TF_Titulo_Receber_Novo_Detalhe&)> AbreDialogoParcelas;
 
+  // --- bank slips of the title (U_Titulo_Receber_Novo_Detalhe_BoletoAcoes.cpp) ---
+  // The stored slips of the title, newest first.
+  TQuery* qryTituloReceberBoleto = nullptr;
+  TUpdateSQL* updTituloReceberBoleto = nullptr;
+  TDataSource* dsTituloReceberBoleto = nullptr;
+  TDBGrid* grdTituloReceberBoleto = nullptr;
+  TQuery* Q_RetiradaBanco = nullptr;
+  TQuery* Q_InstrucaoValor = nullptr;
+  TQuery* Q_VerficaConversao = nullptr;
+  // Builds the slip list and queries and hangs the slip buttons' handlers.
+  void CriaAcoesBoleto();
+  void AbreBoletosTitulo();
+  // Aborts, after its message, when the title's electronic invoice is not authorised.
+  void VerificaSituacaoNota(double p_sequencial_titulo_receber);
+  void AtualizaTituloReceber();
+  void btnVisualizaBoletoClick(TObject* Sender);
+  void btnEnviaClick(TObject* Sender);
+  void btnNovoBoletoClick(TObject* Sender);
+  void btnComplementarClick(TObject* Sender);
+  void btnSubstituirBoletoClick(TObject* Sender);
+  void btnVisualizaBoletoSerasaClick(TObject* Sender);
+  void qryTituloReceberBoletoBeforeOpen(TDataSet& DataSet);
+  void qryTituloReceberBoletoAfterOpen(TDataSet& DataSet);
+  // --- end of the bank slips ---
+
   void FormCreate(TObject* Sender) override;
   void FormShow(TObject* Sender) override;
   void FormClose(TObject* Sender, TCloseAction& Action) override;

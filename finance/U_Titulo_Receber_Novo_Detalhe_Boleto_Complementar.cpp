@@ -3,7 +3,10 @@
 #include <functional>
 #include <memory>
 
+#include "finance/U_EdocImpressaoBoleto.h"
+#include "finance/U_PlugBoleto.h"
 #include "finance/U_Recebimento_Titulo.h"
+#include "finance/U_Titulo_Receber_Novo_Detalhe_Boleto.h"
 #include "finance/U_Titulo_Receber_Novo.h"
 #include "framework/U_LibraryDB.h"
 #include "framework/U_PesquisaGlobal.h"
@@ -50,7 +53,7 @@ TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::TF_Titulo_Receber_Novo_Detal
        T.CODIGO_BANCO || ' - ' || B.NOME BANCO, C.NUMERO_CONTA || ' - ' || C.NOME CONTA,
        E.CODIGO_ESPECIE || ' - ' || E.DESCRICAO ESPECIE, CL.CODIGO_CLIENTE || ' - ' || CL.RAZAO_SOCIAL CLIENTE,
        EC.ID_ESPECIE_COBRANCA || ' - ' || EC.DESCRICAO ESPECIE_COBRANCA,
-       EP.CODIGO_EMPENHO || ' - ' || EP.DESCRICAO EMPENHO, I.DESCRICAO INDICE, C.TIPO_REMESSA
+       EP.CODIGO_EMPENHO || ' - ' || EP.DESCRICAO EMPENHO, I.DESCRICAO INDICE, C.TIPO_REMESSA TIPO_REMESSA_CONTA
   FROM ZELOR_FIN.TITULO_RECEBER T, ZELOR_FIN.BANCO B, ZELOR_FIN.CONTA_CORRENTE C, ZELOR_FIN.ESPECIE_TITULO E,
        ZELOR_FIN.CLIENTE CL, ZELOR_FIN.ESPECIE_COBRANCA EC, ZELOR_GER.EMPENHO EP, ZELOR_FIN.INDICE I
  WHERE T.SEQUENCIAL_TITULO_RECEBER IN (SELECT D.SEQUENCIAL_TITULO_DESTINO
@@ -108,7 +111,15 @@ TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::TF_Titulo_Receber_Novo_Detal
   B_Detalhe->OnClick = ui::Bind(this, &TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::B_DetalheClick);
   B_Imprime = b_imprime;
   B_Imprime->SetCaption("Imprime");
-  OnClose = [this](TObject*, TCloseAction&) { Q_TituloReceberGerado->Close(); };
+  B_Imprime->OnClick = ui::Bind(this, &TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::B_ImprimeClick);
+  Q_ParametrosPlugBoleto =
+      make<TQuery>("Q_ParametrosPlugBoleto").Database("Data_Base").Sql(ConsultaParametrosPlugBoleto());
+  Q_Obs_Banco = make<TQuery>("Q_Obs_Banco").Database("Data_Base").Sql(ConsultaObservacaoBanco());
+  Q_SolicitaPlugBoleto = make<TQuery>("Q_SolicitaPlugBoleto").Database("Data_Base").Sql(ConsultaSolicitaPlugBoleto());
+  OnClose = [this](TObject*, TCloseAction&) {
+    Q_TituloReceberGerado->Close();
+    for (TQuery* q : {Q_ParametrosPlugBoleto, Q_Obs_Banco, Q_SolicitaPlugBoleto}) q->Close();
+  };
 }
 
 TQuery* TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::ListaTitulo() const {
@@ -566,4 +577,63 @@ void AtualizaLinhaTituloReceber() {
   lista->Post();
   lista->ApplyUpdates();
   lista->CommitUpdates();
+}
+
+void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::B_ImprimeClick(TObject*) {
+  const double chave = Empresa("CHAVE");
+  TQuery* parametrosVenda = F_Titulo_Receber_Novo_Detalhe ? F_Titulo_Receber_Novo_Detalhe->Q_ParametrosVenda : nullptr;
+  if (parametrosVenda) {
+    parametrosVenda->Close();
+    parametrosVenda->ParamByName("CODIGO_EMPRESA").SetAsFloat(Empresa("CODIGO_EMPRESA"));
+    parametrosVenda->Open();
+  }
+  Q_TituloReceberGerado->Close();
+  Q_TituloReceberGerado->ParamByName("sequencial").SetAsFloat(chave);
+  Q_TituloReceberGerado->Open();
+  if (Q_TituloReceberGerado->IsEmpty()) return;
+  TQuery& g = *Q_TituloReceberGerado;
+  const double gerado = g.FieldByName("SEQUENCIAL_TITULO_RECEBER").AsFloat();
+  Q_VerificaBoleto->Close();
+  Q_VerificaBoleto->ParamByName("sequencial").SetAsFloat(gerado);
+  Q_VerificaBoleto->Open();
+  if (!Q_VerificaBoleto->IsEmpty()) {
+    const std::string tipo = Trim(g.FieldByName("TIPO_REMESSA_CONTA").AsString());
+    if (tipo != "PM" && tipo != "PA") {
+      std::unique_ptr<TF_eDocImpressaoBoleto> boleto(new TF_eDocImpressaoBoleto(this));
+      boleto->Empresa = Empresa("CODIGO_EMPRESA");
+      boleto->ImprimeBoletoGerado(gerado, true);
+      return;
+    }
+    // the generated title's own value and due date, at today's date
+    Q_ParametrosPlugBoleto->Close();
+    Q_ParametrosPlugBoleto->ParamByName("TITULO_RECEBER").SetAsFloat(gerado);
+    Q_ParametrosPlugBoleto->ParamByName("OPCAO_VALOR").SetAsInteger(0);
+    Q_ParametrosPlugBoleto->ParamByName("DATA_BASE").SetAsDate(DateOf(DataServidor()));
+    Q_ParametrosPlugBoleto->Open();
+    Q_Obs_Banco->Close();
+    const bool linha = !Q_ParametrosPlugBoleto->Eof();
+    Q_Obs_Banco->ParamByName("BANCO").SetValue(linha ? Q_ParametrosPlugBoleto->FieldByName("CODIGO_BANCO").Value()
+                                                     : Variant(Null));
+    Q_Obs_Banco->ParamByName("SEQUENCIAL_CONTA_CORRENTE")
+        .SetValue(linha ? Q_ParametrosPlugBoleto->FieldByName("SEQ_CONTA_CORRENTE_DEFAULT").Value() : Variant(Null));
+    Q_Obs_Banco->Open();
+    IncluirBoletosPlugBoleto(this, *Q_ParametrosPlugBoleto, *Q_Obs_Banco, nullptr);
+    Q_SolicitaPlugBoleto->Close();
+    Q_SolicitaPlugBoleto->ParamByName("TITULO_RECEBER")
+        .SetValue(linha ? Q_ParametrosPlugBoleto->FieldByName("SEQUENCIAL_TITULO_RECEBER").Value() : Variant(gerado));
+    Q_SolicitaPlugBoleto->Open();
+    ImprimirBoletosPlugBoleto(this, *Q_SolicitaPlugBoleto, "Print");
+    return;
+  }
+  std::unique_ptr<TF_Titulo_Receber_Novo_Detalhe_Boleto> dialogo(
+      ui::Create<TF_Titulo_Receber_Novo_Detalhe_Boleto>(this, &F_Titulo_Receber_Novo_Detalhe_Boleto));
+  const double conta = g.FieldByName("SEQ_CONTA_CORRESPONDENTE").IsNull() ? g.FieldByName("SEQUENCIAL_CONTA_CORRENTE").AsFloat()
+                                                                          : g.FieldByName("SEQ_CONTA_CORRESPONDENTE").AsFloat();
+  const std::string numero = VarToStr(
+      BuscaValorCampo("ZELOR_FIN.CONTA_CORRENTE", "NUMERO_CONTA", "SEQUENCIAL_CONTA_CORRENTE", "", Variant(conta)));
+  if (!VerificaHomologacaoBoleto(numero, conta, g.FieldByName("ID_ESPECIE_COBRANCA").AsFloat())) return;
+  dialogo->setSequencialTitulo(gerado);
+  dialogo->habilitaOpcaoValorDocumento(parametrosVenda && !parametrosVenda->IsEmpty() &&
+                                       parametrosVenda->FieldByName("DESCONTO_ABATIMENTO_BOLETO").AsInteger() == 1);
+  dialogo->ShowModal();
 }

@@ -21,6 +21,10 @@ class TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar : public TF_Consult_For
   TQuery* Q_TituloReceberGerado;
   TDataSource* DS_TituloReceberGerado;
   TQuery* Q_VerificaBoleto;
+  // The generated title as the bank-slip web service takes it.
+  TQuery* Q_ParametrosPlugBoleto;
+  TQuery* Q_Obs_Banco;
+  TQuery* Q_SolicitaPlugBoleto;
 
   TLabel* Label_Cliente;
   TEdit* Edit_Conta_Contabil;
@@ -64,6 +68,9 @@ class TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar : public TF_Consult_For
   void b_bancoClick(TObject* Sender);
   void B_GravarClick(TObject* Sender);
   void B_DetalheClick(TObject* Sender);
+  // The generated title's slip: the stored one shown (or sent again to the
+  // web service and printed there), else made through the slip dialog.
+  void B_ImprimeClick(TObject* Sender);
 
  private:
   TQuery* ListaTitulo() const;

@@ -14,7 +14,9 @@
 #include <csetjmp>
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string_view>
 
@@ -176,10 +178,38 @@ bool DLLDisponivel(const std::string& Arquivo) {
   return true;
 }
 
+namespace {
+
+// With ZELOR_FILES_OUT set (a host without a screen or printer), a file to
+// open or print is copied into that folder instead, never over a file that
+// is there ("name.pdf", "name-2.pdf", ...), and the copy is named on the
+// standard output.
+bool EntregaNaPasta(const std::string& Arquivo, const char* Acao) {
+  const std::string pasta = Env("ZELOR_FILES_OUT");
+  if (pasta.empty()) return false;
+  namespace fs = std::filesystem;
+  fs::create_directories(pasta);
+  const fs::path origem(Arquivo);
+  fs::path destino = fs::path(pasta) / origem.filename();
+  for (int n = 2; fs::exists(destino); ++n)
+    destino = fs::path(pasta) / (origem.stem().string() + "-" + std::to_string(n) + origem.extension().string());
+  fs::copy_file(origem, destino, fs::copy_options::none);
+  std::printf("file %s: %s\n", Acao, destino.string().c_str());
+  std::fflush(stdout);
+  return true;
+}
+
+}  // namespace
+
 // True for an existing file, whether or not a program could take it: the
 // shell's answer to an open or print request is not waited for.
 bool AbreArquivo(const std::string& Arquivo) {
   if (!IsRegularFile(Arquivo)) return false;
+  try {
+    if (EntregaNaPasta(Arquivo, "opened")) return true;
+  } catch (const std::exception&) {
+    return false;
+  }
   // A viewer that cannot start is not a file opened.
   try {
     StartDetached("ZELOR_OPEN_COMMAND", "xdg-open", Arquivo);
@@ -191,6 +221,11 @@ bool AbreArquivo(const std::string& Arquivo) {
 
 bool ImprimeArquivo(const std::string& Arquivo) {
   if (!IsRegularFile(Arquivo)) return false;
+  try {
+    if (EntregaNaPasta(Arquivo, "printed")) return true;
+  } catch (const std::exception&) {
+    return false;
+  }
   // A viewer that cannot start is not a file opened.
   try {
     StartDetached("ZELOR_PRINT_COMMAND", "lp", Arquivo);
@@ -608,6 +643,15 @@ void TabStop(TControl* c, bool v) {
 }
 
 }  // namespace
+
+void TeclaF3(TWinControl* Campo, TControl* Botao, bool Sempre) {
+  if (!Campo || !Botao) return;
+  Campo->OnKeyDown = [Botao, Sempre](TObject*, uint16_t& Key, TShiftState) {
+    if (Key != VK_F3 || !(Sempre || Botao->Enabled())) return;
+    Key = 0;
+    Botao->Click();
+  };
+}
 
 void HabilitaControles(TWinControl* Container, bool Habilita) {
   if (!Container) return;

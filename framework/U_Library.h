@@ -78,7 +78,9 @@ std::string CaminhoRegsvr32();
 bool DLLDisponivel(const std::string& Arquivo);
 // False when the file does not exist; otherwise hands it to the configured
 // viewer (ZELOR_OPEN_COMMAND, default xdg-open) or print command
-// (ZELOR_PRINT_COMMAND, default lp) without waiting for it.
+// (ZELOR_PRINT_COMMAND, default lp) without waiting for it. With the folder
+// ZELOR_FILES_OUT set, the file is copied there instead (never over another)
+// and the copy's path printed.
 bool AbreArquivo(const std::string& Arquivo);
 bool ImprimeArquivo(const std::string& Arquivo);
 
@@ -113,6 +115,9 @@ std::vector<std::string> SeparaTexto(std::string_view Texto, std::string_view Se
 void LocalizaNaGrid(TDBGrid* Grid, char16_t Tecla);
 
 void HabilitaControles(TWinControl* Container, bool Habilita);
+// F3 in the edit clicks the search button beside it: while the button is
+// enabled, or always with `Sempre`.
+void TeclaF3(TWinControl* Campo, TControl* Botao, bool Sempre = false);
 void HabilitaEdicaoControles(TWinControl* Container, int Modo);
 void HabilitaEdicaoControle(TControl* Controle, int Modo);
 void HabilitaEdicao(TControl* Controle, uint8_t Modo);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -38,7 +39,10 @@ const char* const kScreenHelp =
     "      --form NAME opens instead, in this process, a screen no export reaches\n"
     "      (the library's code linked into the host, on the adopted session):\n"
     "      NAME is the screen's class name (TF_Titulo_Receber_Novo, ...); an\n"
-    "      unknown name is refused with the list of known ones.\n";
+    "      unknown name is refused with the list of known ones.\n"
+    "      With --out, a file the library opens or prints (a slip, a report) is\n"
+    "      copied to DIR/files instead (ZELOR_FILES_OUT, unless set), never over\n"
+    "      another file, and its path printed.\n";
 
 ScreenArguments ParseScreenArguments(const std::vector<std::string>& args) {
   ScreenArguments a;
@@ -273,9 +277,16 @@ class ScreenRun : public ui::ScriptedInteraction {
   std::string out_;
 };
 
+// The files the library opens or prints land in the run's output folder.
+void PastaDeArquivos(const ScreenArguments& args) {
+  if (args.out.empty() || std::getenv("ZELOR_FILES_OUT")) return;
+  ::setenv("ZELOR_FILES_OUT", (std::filesystem::path(args.out) / "files").string().c_str(), 1);
+}
+
 }  // namespace
 
 int ScreenCommand(const ScreenArguments& args, const std::function<void*(const char*)>& exportNamed) {
+  PastaDeArquivos(args);
   using ExecutaFn = void(void*, uint8_t);
   auto* executa = reinterpret_cast<ExecutaFn*>(exportNamed("executa_historico_cliente"));
   ScreenRun run(LeScript(args.script), args.out);
@@ -287,6 +298,7 @@ int ScreenCommand(const ScreenArguments& args, const std::function<void*(const c
 }
 
 int ScreenFormCommand(const ScreenArguments& args, oracle::Session& session) {
+  PastaDeArquivos(args);
   ScreenRun run(LeScript(args.script), args.out);
   UsaInteracao usa(&run);
   LibraryInProcess biblioteca(session);

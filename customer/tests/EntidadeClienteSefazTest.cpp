@@ -4,12 +4,14 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "customer/U_Entidade2_Cliente.h"
 #include "customer/U_Entidade2_Detalhe.h"
 #include "erpdb/Erpdb.h"
 #include "framework/tests/DataBase.h"
 #include "framework/tests/Servicos.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/ui/testing/Testing.h"
 
 namespace {
@@ -77,6 +79,43 @@ TEST_F(EntidadeClienteSefaz, ConsultaSoNaPrimeiraGravacaoDeUmaEmpresa) {
   }
   EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_FIN.CLIENTE WHERE CODIGO_CLIENTE = 600 AND CONTATO = 'Segundo'"), 1);
   base_->Rollback();
+}
+
+// The billing postal code through the postal-code service: the answer fills
+// the billing address and locks the street it names; a code the service does
+// not know or a failed call keep the user in the field, except a foreign
+// party's unknown code.
+TEST_F(EntidadeClienteSefaz, CepDeCobrancaPeloServico) {
+  db_.session->Exec("update ZELOR.CONFIG_ZELOR set UTILIZA_WEBSERVICE_CEP = 1");
+  // The service's towns join the city table with keys past the fixture's.
+  db_.session->Exec("drop sequence ZELOR_FIN.SQ_CIDADE");
+  db_.session->Exec("create sequence ZELOR_FIN.SQ_CIDADE start with 50");
+  db_.session->Exec("commit");
+  editor_.reset(ui::Create<TF_Entidade2_Detalhe>(nullptr, &F_Entidade2_Detalhe));
+  editor_->PreparaDetalhe(5, false);
+  std::unique_ptr<TF_Entidade2_Cliente> f(ui::Create<TF_Entidade2_Cliente>(nullptr, &F_Entidade2_Cliente));
+  f->FormShow(f.get());
+  TQuery* q = f->qryCliente;
+  q->FieldByName("CEP_COBRANCA").SetAsString("79002-000");
+  f->dbeCEPExit(f->dbeCEPCobranca);
+  EXPECT_EQ(q->FieldByName("ENDERECO_COBRANCA").AsString(), "RUA DAS PALMEIRAS");
+  EXPECT_EQ(q->FieldByName("CIDADE_COBRANCA").AsString(), "CAMPO GRANDE");
+  EXPECT_EQ(q->FieldByName("UF_COBRANCA").AsString(), "MS");
+  EXPECT_FALSE(f->dbeEnderecoCobranca->Enabled()) << "the service named the street";
+  for (auto [cep, tipo, mensagem] : {std::tuple{"79000-000", mtWarning, "CEP não encontrado!"},
+                                     std::tuple{"79000-001", mtError, "Falha na Comunicação!"}}) {
+    SCOPED_TRACE(cep);
+    q->FieldByName("CEP_COBRANCA").SetAsString(cep);
+    ui::testing::Session s;
+    s.ExpectMessage(tipo, mensagem, Buttons({mbOK}));
+    EXPECT_THROW(f->dbeCEPExit(f->dbeCEPCobranca), EAbort);
+    s.Verify();
+  }
+  q->FieldByName("TIPO_PESSOA").SetAsString("E");
+  q->FieldByName("CEP_COBRANCA").SetAsString("79000-000");
+  f->dbeCEPExit(f->dbeCEPCobranca);
+  EXPECT_EQ(q->FieldByName("CEP_COBRANCA").AsString(), "79000-000");
+  q->Cancel();
 }
 
 }  // namespace

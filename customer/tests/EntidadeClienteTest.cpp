@@ -23,8 +23,13 @@
 #include "customer/U_Entidade2_Cliente_Local_Entrega.h"
 #include "customer/U_Entidade2_Cliente_Proprietario.h"
 #include "customer/U_Entidade2_Detalhe.h"
+#include "customer/U_Tipo_Tabela.h"
+#include "customer/U_Tipo_Tabela_Detalhe.h"
 #include "erpdb/Erpdb.h"
 #include "framework/U_Library.h"
+#include "framework/U_PesquisaGlobal.h"
+#include "framework/U_PesquisaGlobal2.h"
+#include "framework/U_PesquisaGlobal5.h"
 #include "framework/tests/DataBase.h"
 #include "platform/oracle/Runtime.h"
 #include "platform/ui/testing/Testing.h"
@@ -427,6 +432,34 @@ TEST_F(EntidadeCliente, LocalDeEntregaNovoTomaASequenciaEConfirmaATransacao) {
 
 // Shares over 100 are refused, under 100 warn and save; documents are
 // checked by their length first.
+// Adiciona on a customer never saved stores its row first: a failing check
+// keeps the place's dialog closed; a billing postal code unknown to the
+// table, checked last, is told and the dialog opens anyway.
+TEST_F(EntidadeCliente, LocalDeEntregaSoAbreDepoisDasVerificacoesDoCliente) {
+  TF_Entidade2_Cliente& f = Registro(1);
+  ui::testing::Session s;
+  s.ExpectModal<TF_Entidade2_Cliente>([&](TF_Entidade2_Cliente& r) {
+    ui::testing::ChooseTab(r.PageControl1, r.tsEnderecos);
+    s.ExpectMessage(mtError, "Atenção! Informe o campo Situação na aba Dados Pessoais.", Buttons({mbOK}));
+    Click(r.btnAdicionaLocal);
+    EXPECT_EQ(r.qryCliente->State(), dsInsert);
+    Campo(r, "CODIGO_SITUACAO").SetAsInteger(1);
+    Campo(r, "CEP_COBRANCA").SetAsString("01000-000");
+    s.ExpectMessage(mtWarning, "CEP não encontrado!", Buttons({mbOK}));
+    s.ExpectModal<TF_Entidade2_Cliente_Local_Entrega>([&](TF_Entidade2_Cliente_Local_Entrega& d) {
+      s.ExpectMessage(mtConfirmation, "Dados alterados. Deseja gravar o registro?", Buttons({mbYes, mbNo, mbCancel}))
+          .Answer(mrNo);
+      Click(d.B_Sair);
+    });
+    Click(r.btnAdicionaLocal);
+    Click(r.B_Sair);
+  });
+  f.ShowModal();
+  s.Verify();
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_FIN.CLIENTE WHERE CODIGO_CLIENTE = 501 AND CEP_COBRANCA = '01000-000'"), 1);
+  base_->Rollback();
+}
+
 TEST_F(EntidadeCliente, ProprietariosPorParticipacaoEDocumento) {
   Exec("UPDATE ZELOR.CONFIG_ZELOR SET APROVACAO_LIMITE_CREDITO = 1, VALIDAR_CNPJ_CPF = 1; "
        "INSERT INTO ZELOR_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, ORIGEM, ID_TIPO_CADASTRO, "
@@ -820,10 +853,14 @@ TEST_F(EntidadeCliente, LinhaDeProdutoComSIFRecusadosGravadosNaHora) {
       EXPECT_ANY_THROW(r.Q_RestricaoSIFCliente->Post());
       r.Q_RestricaoSIFCliente->FieldByName("CODIGO_SIF").SetAsString("1234");
       r.Q_RestricaoSIFCliente->Post();
+      Click(d.btnAdicionaSIF);
+      r.Q_RestricaoSIFCliente->FieldByName("CODIGO_SIF").SetAsString("567");
+      r.Q_RestricaoSIFCliente->Post();
       Click(d.B_Grava);
     });
     Click(r.btnAdicionaLinha);
     EXPECT_EQ(r.Q_Cliente_Linha->RecordCount(), 1);
+    EXPECT_EQ(r.Q_Cliente_Linha->FieldByName("SIF_BLOQUEADO").AsString(), "567, 1234") << "the refused plants listed";
     Click(r.B_Sair);
   });
   f.ShowModal();
@@ -864,6 +901,413 @@ TEST_F(EntidadeCliente, CodigosDosDadosPessoaisMostramSuaDescricao) {
     EXPECT_EQ(Campo(f, c.descricao).AsString(), c.esperado);
   }
   f.qryCliente->Cancel();
+}
+
+// The occurrence's own attachment step stores the row first: a row the
+// database refuses takes no file; an unreadable file is told; a stored file
+// goes into the row at once, and a row that has one takes no other.
+TEST_F(EntidadeCliente, OcorrenciaGravaALinhaAntesDoArquivoEGuardaONome) {
+  Exec("INSERT INTO ZELOR_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, ORIGEM, SEQUENCIAL_SITUACAO_CLIENTE, "
+       "CEP_COBRANCA) VALUES (501, 1, 'Maria Souza', 'C', 7, '79000-000'); "
+       "INSERT INTO ZELOR_FIN.OCORRENCIA_CLIENTE (SEQUENCIAL_OCORRENCIA_CLIENTE, CODIGO_CLIENTE, DATA, TIPO_CONSULTA) "
+       "VALUES (1, 999, DATE '2020-01-01', 'O'); COMMIT");
+  const std::filesystem::path arquivo = std::filesystem::temp_directory_path() / "ocorrencia_nota.txt";
+  std::ofstream(arquivo) << "abc";
+  TF_Entidade2_Cliente& f = Registro(1);
+  ui::testing::Session s;
+  s.ExpectModal<TF_Entidade2_Cliente>([&](TF_Entidade2_Cliente& r) {
+    ui::testing::ChooseTab(r.PageControl1, r.tsOcorrencias);
+    s.ExpectModal<TF_Entidade2_Cliente_Detalhe_Historico_Ocorrencia>(
+        [&](TF_Entidade2_Cliente_Detalhe_Historico_Ocorrencia& d) {
+          EXPECT_TRUE(d.btnAnexarArquivo->Enabled());
+          r.Q_Ocorrencia->FieldByName("HISTORICO").SetAsString("Contrato assinado");
+          // The sequence hands out the key of a stored row: the database refuses it.
+          s.ExpectMessage(mtError,
+                          "Erro ao gravar os dados da Ocorrência do Cliente, não será possivel inserir um arquivo.",
+                          Buttons({mbOK}));
+          Click(d.btnAnexarArquivo);
+          EXPECT_EQ(r.Q_Ocorrencia->State(), dsEdit);
+          EXPECT_EQ(r.Q_Ocorrencia->FieldByName("HISTORICO").AsString(), "Contrato assinado");
+          r.Q_Ocorrencia->FieldByName("SEQUENCIAL_OCORRENCIA_CLIENTE").SetAsInteger(11);
+          s.ExpectDialog("open").Answer((arquivo.parent_path() / "nao_existe.txt").string());
+          s.ExpectErrorBox("").TextMatches([](const std::string& t) { return t.find("nao_existe.txt") != std::string::npos; });
+          Click(d.btnAnexarArquivo);
+          s.ExpectDialog("open").Answer(arquivo.string());
+          Click(d.btnAnexarArquivo);
+          EXPECT_EQ(r.Q_Ocorrencia->FieldByName("NOME_ARQUIVO").AsString(), "ocorrencia_nota.txt");
+          Click(d.B_Grava);
+        });
+    Click(r.btnAdicionaOcorrencia);
+    ASSERT_TRUE(r.Q_Ocorrencia->Locate("SEQUENCIAL_OCORRENCIA_CLIENTE", Variant(11)));
+    s.ExpectModal<TF_Entidade2_Cliente_Detalhe_Historico_Ocorrencia>(
+        [&](TF_Entidade2_Cliente_Detalhe_Historico_Ocorrencia& d) {
+          EXPECT_FALSE(d.btnAnexarArquivo->Enabled()) << "the row has its file";
+          Click(d.B_Sair);
+        });
+    Click(r.btnModificaOcorrencia);
+    Click(r.B_Sair);
+  });
+  f.ShowModal();
+  s.Verify();
+  std::filesystem::remove(arquivo);
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_FIN.OCORRENCIA_CLIENTE WHERE SEQUENCIAL_OCORRENCIA_CLIENTE = 11 AND "
+                  "CODIGO_CLIENTE = 501 AND NOME_ARQUIVO = 'ocorrencia_nota.txt' AND HISTORICO = 'Contrato assinado' "
+                  "AND LENGTH(ARQUIVO_OCORRENCIA) = 3"),
+            1);
+}
+
+// A new price-table type starts as a sales table that allows price changes
+// and needs neither approval nor permission; the list shows its flags.
+TEST_F(EntidadeCliente, TipoTabelaNovoComPadroesEColunasSimNao) {
+  std::unique_ptr<TF_Tipo_Tabela> lista(ui::Create<TF_Tipo_Tabela>(nullptr));
+  ui::testing::Session s;
+  s.ExpectModal<TF_Tipo_Tabela>([&](TF_Tipo_Tabela& l) {
+    s.ExpectModal<TF_Tipo_Tabela_Detalhe>([&](TF_Tipo_Tabela_Detalhe& d) {
+      EXPECT_TRUE(d.dbcPermitirAlterarPreco->Checked());
+      EXPECT_TRUE(d.dbcTabelaVenda->Checked());
+      for (TDBCheckBox* c : {d.dbcNecessitaAprovacao, d.dbcTabelaCusto, d.dbcCampanhaVenda}) EXPECT_FALSE(c->Checked());
+      ui::testing::EnterText(d.dbeDescricao, "Atacado");
+      Click(d.B_Grava);
+    });
+    Click(l.B_Novo);
+    TQuery* q = l.Q_TipoTabela;
+    EXPECT_EQ(q->FieldByName("CONFIRMAR").AsString(), "Não");
+    EXPECT_EQ(q->FieldByName("ALTERACAO").AsString(), "Sim");
+    EXPECT_EQ(q->FieldByName("VENDA").AsString(), "Sim");
+    EXPECT_EQ(q->FieldByName("CUSTO").AsString(), "Não");
+    s.ExpectModal<TF_Tipo_Tabela_Detalhe>([&](TF_Tipo_Tabela_Detalhe& d) {
+      ui::testing::Check(d.dbcTabelaCusto, true);
+      ui::testing::Check(d.dbcNecessitaAprovacao, true);
+      Click(d.B_Grava);
+    });
+    ui::testing::DblClick(l.DBGrid1);
+    EXPECT_EQ(q->FieldByName("CUSTO").AsString(), "Sim");
+    EXPECT_EQ(q->FieldByName("CONFIRMAR").AsString(), "Sim");
+    Click(l.B_Sair);
+  });
+  lista->ShowModal();
+  s.Verify();
+  auto outra = db_.Connect();
+  EXPECT_EQ(outra->Scalar("SELECT COUNT(*) FROM ZELOR_VEN.TIPO_TABELA WHERE DESCRICAO = 'Atacado' AND "
+                          "NECESSITA_APROVACAO = 1 AND NECESSITA_PERMISSAO = 0 AND PERMITIR_ALTERAR_PRECO = 1 AND "
+                          "TABELA_CUSTO = 1 AND TABELA_VENDA = 1 AND CAMPANHA_VENDA = 0")
+                .integer,
+            1);
+}
+
+// Switching the point-of-sale export off: refused once the point of sale took
+// the customer in; otherwise saved, with the waiting exports cancelled.
+TEST_F(EntidadeCliente, ExportacaoPDVSoSeDesligaAntesDaIntegracao) {
+  struct Caso {
+    const char* situacao;
+    bool grava;
+  };
+  for (const Caso& c : {Caso{"I", false}, Caso{"P", true}}) {
+    SCOPED_TRACE(c.situacao);
+    Exec("DELETE FROM ZELOR_FIN.CLIENTE; DELETE FROM ZELOR_PDV.TABELA_EXPORTAR_PONTO_VENDA; "
+         "DELETE FROM ZELOR_PDV.TABELA_EXPORTAR; DELETE FROM ZELOR_PDV.TABELA_BASE; "
+         "INSERT INTO ZELOR_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, ORIGEM, SEQUENCIAL_SITUACAO_CLIENTE, "
+         "CEP_COBRANCA, EXPORTAR_MODULO_PDV) VALUES (501, 1, 'Maria Souza', 'C', 7, '79000-000', 1); "
+         "INSERT INTO ZELOR_PDV.TABELA_BASE (ID_TABELA_BASE, TABLE_OWNER_QUILBREX, TABLE_NAME_QUILBREX) "
+         "VALUES (1, 'ZELOR_FIN', 'CLIENTE'); "
+         "INSERT INTO ZELOR_PDV.TABELA_BASE (ID_TABELA_BASE, TABLE_OWNER_QUILBREX, TABLE_NAME_QUILBREX) "
+         "VALUES (2, 'ZELOR_VEN', 'PRODUTO'); "
+         "INSERT INTO ZELOR_PDV.TABELA_EXPORTAR (ID_TABELA_EXPORTAR, ID_TABELA_BASE, CHAVE) VALUES (1, 1, '501'); "
+         "INSERT INTO ZELOR_PDV.TABELA_EXPORTAR (ID_TABELA_EXPORTAR, ID_TABELA_BASE, CHAVE) VALUES (2, 2, '501'); "
+         "INSERT INTO ZELOR_PDV.TABELA_EXPORTAR_PONTO_VENDA (ID_TABELA_EXPORTAR, SITUACAO_INTEGRACAO) VALUES (1, '" +
+         std::string(c.situacao) + "'); "
+         "INSERT INTO ZELOR_PDV.TABELA_EXPORTAR_PONTO_VENDA (ID_TABELA_EXPORTAR, SITUACAO_INTEGRACAO) VALUES (2, 'P'); "
+         "COMMIT");
+    TF_Entidade2_Cliente& f = Registro(1);
+    ui::testing::Session s;
+    s.ExpectModal<TF_Entidade2_Cliente>([&](TF_Entidade2_Cliente& r) {
+      Campo(r, "EXPORTAR_MODULO_PDV").SetAsInteger(0);
+      if (!c.grava) {
+        s.ExpectMessage(mtWarning, "Este cliente já foi integrado no módulo PDV e esta opção não poderá ser alterada!",
+                        Buttons({mbOK}));
+        Click(r.B_Grava);
+        EXPECT_EQ(r.qryCliente->State(), dsEdit);
+        s.ExpectBox("Mensagem", "Deseja gravar os dados?", MB_YESNOCANCEL | MB_ICONQUESTION).Answer(IDNO);
+        Click(r.B_Sair);
+      } else {
+        Click(r.B_Grava);
+      }
+    });
+    f.ShowModal();
+    s.Verify();
+    EXPECT_EQ(Texto("SELECT EXPORTAR_MODULO_PDV FROM ZELOR_FIN.CLIENTE"), c.grava ? "0" : "1");
+    // Only the customer's own export is cancelled, the product's stays.
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_PDV.TABELA_EXPORTAR_PONTO_VENDA WHERE DATA_CANCELAMENTO IS NOT NULL "
+                    "AND USUARIO_CANCELAMENTO = USER"),
+              c.grava ? 1 : 0);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_PDV.TABELA_EXPORTAR_PONTO_VENDA WHERE ID_TABELA_EXPORTAR = 2 AND "
+                    "DATA_CANCELAMENTO IS NULL"),
+              1);
+    base_->Rollback();
+  }
+}
+
+// The receiving hours offered are those recorded for any customer, once each
+// and in order; with none recorded, one empty item.
+TEST_F(EntidadeCliente, HorariosDeRecebimentoDeTodosOsClientes) {
+  TF_Entidade2_Cliente& f = Registro(1);
+  f.FormShow(&f);
+  EXPECT_EQ(f.cbHorarioRecebimento->Items()->Count(), 1);
+  EXPECT_EQ(f.cbHorarioRecebimento->Items()->Strings(0), "");
+  f.qryCliente->Cancel();
+  // Three customers with hours (one repeated) and one without.
+  const char* horas[] = {"'13:00'", "'08:00'", "'13:00'", "NULL"};
+  for (int i = 0; i < 4; ++i) {
+    const std::string n = std::to_string(61 + i);
+    Exec("INSERT INTO ZELOR_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, TIPO_ENTIDADE, CPF_CNPJ, ATIVA) VALUES (" +
+         n + ", 6" + n + ", 'Outro', 'F', '" + n + "', 1); INSERT INTO ZELOR_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, "
+         "HORARIO_RECEBIMENTO) VALUES (6" + n + ", " + n + ", 'Outro', " + horas[i] + ")");
+  }
+  Exec("COMMIT");
+  f.P_HorarioRecebimento();
+  ASSERT_EQ(f.cbHorarioRecebimento->Items()->Count(), 2);
+  EXPECT_EQ(f.cbHorarioRecebimento->Items()->Strings(0), "08:00");
+  EXPECT_EQ(f.cbHorarioRecebimento->Items()->Strings(1), "13:00");
+}
+
+// The network: a customer that is its own matrix shows itself as the matrix
+// and the other customers under its CNPJ as branches; a branch sees the same;
+// a customer without matrix CNPJ sees neither.
+TEST_F(EntidadeCliente, RedeMostraAMatrizESuasFiliais) {
+  const char* matriz = "11.222.333/0001-81";
+  for (int i = 0; i < 3; ++i) {
+    const std::string n = std::to_string(71 + i);
+    const std::string cnpj = i == 0 ? matriz : "11.222.333/000" + std::to_string(i + 1) + "-00";
+    Exec("INSERT INTO ZELOR_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, FANTASIA, TIPO_ENTIDADE, CPF_CNPJ, ATIVA) "
+         "VALUES (" + n + ", 7" + n + ", 'Rede " + n + "', 'R" + n + "', 'J', '" + cnpj + "', 1); "
+         "INSERT INTO ZELOR_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, CGC, CGC_MATRIZ) VALUES (7" + n +
+         ", " + n + ", 'Rede " + n + "', '" + cnpj + "', " + (i < 2 ? "'" + std::string(matriz) + "'" : "NULL") + ")");
+  }
+  Exec("COMMIT");
+  struct Caso {
+    int id;
+    const char* matriz;
+    std::vector<std::string> filiais;
+  };
+  for (const Caso& c : {Caso{71, "Rede 71", {"Rede 72"}}, Caso{72, "Rede 71", {"Rede 72"}}, Caso{73, nullptr, {}}}) {
+    SCOPED_TRACE(c.id);
+    TF_Entidade2_Cliente& f = Registro(c.id);
+    f.FormShow(&f);
+    EXPECT_EQ(f.qryMatriz->IsEmpty(), c.matriz == nullptr);
+    if (c.matriz) {
+      EXPECT_EQ(f.qryMatriz->FieldByName("NOME").AsString(), c.matriz);
+    }
+    std::vector<std::string> filiais;
+    for (f.qryFilial->First(); !f.qryFilial->Eof(); f.qryFilial->Next())
+      filiais.push_back(f.qryFilial->FieldByName("NOME").AsString());
+    EXPECT_EQ(filiais, c.filiais);
+    f.qryCliente->Cancel();
+  }
+}
+
+// The library's search dialogs, as the host loads them, for the look-up tests.
+struct Pesquisas {
+  Pesquisas() {
+    ui::Create<TF_PesquisaGlobal>(nullptr, &F_PesquisaGlobal);
+    ui::Create<TF_PesquisaGlobal2>(nullptr, &F_PesquisaGlobal2);
+    ui::Create<TF_PesquisaGlobal5>(nullptr, &F_PesquisaGlobal5);
+  }
+  ~Pesquisas() {
+    delete F_PesquisaGlobal;
+    F_PesquisaGlobal = nullptr;
+    delete F_PesquisaGlobal2;
+    F_PesquisaGlobal2 = nullptr;
+    delete F_PesquisaGlobal5;
+    F_PesquisaGlobal5 = nullptr;
+  }
+};
+
+// The row of the search dialog whose column holds the value, confirmed; the
+// rows offered are handed to `vistos`.
+template <class Dialogo>
+void EscolheNaPesquisa(ui::testing::Session& s, const char* coluna, Variant valor, std::vector<std::string>* vistos = nullptr) {
+  s.ExpectModal<Dialogo>([=](Dialogo& d) {
+    if (vistos)
+      for (d.Query->First(); !d.Query->Eof(); d.Query->Next()) vistos->push_back(d.Query->FieldByName(coluna).AsString());
+    ASSERT_TRUE(d.Query->Locate(coluna, valor)) << coluna;
+    Click(d.B_OK);
+  });
+}
+
+// Each code of Dados pessoais and the billing postal code, chosen by its
+// button or by F3 in its edit, lands in the record with its description (a
+// new customer takes a region without the employee's right to change it).
+TEST_F(EntidadeCliente, PesquisasDosDadosPessoaisGravamOCodigoEDescrevem) {
+  Exec("INSERT INTO ZELOR_FIN.REGIAO_VENDA (SEQUENCIAL_REGIAO_VENDA, NOME) VALUES (3, 'Sul'); "
+       "INSERT INTO ZELOR_VEN.SETOR_ENTREGA (ID_SETOR_ENTREGA, CODIGO_SETOR_ENTREGA, DESCRICAO) VALUES (8, 80, 'Centro'); "
+       "INSERT INTO ZELOR_FIN.CIDADE_REGIAO (ID_CIDADE_REGIAO, ID_CIDADE, KM_ROTA) VALUES (4, 1, '12'); "
+       "INSERT INTO ZELOR_FIN.CIDADE (ID_CIDADE, CODIGO, DESCRICAO, UF) VALUES (2, 2, 'Dourados', 'MS'); "
+       "INSERT INTO ZELOR_FIN.CEP (CEP, LOGRADOURO, CODIGO_CIDADE) VALUES ('79800-000', 'Rua Dois', 2); COMMIT");
+  Pesquisas pesquisas;
+  struct Caso {
+    const char* nome;
+    TDBEdit* TF_Entidade2_Cliente::*campo;
+    TSpeedButton* TF_Entidade2_Cliente::*botao;
+    bool f3;
+    int dialogo;  // 1 or 5: the search dialog's generation
+    const char* coluna;
+    Variant valor;
+    const char* gravado;
+    const char* descricao;
+    const char* esperado;
+  };
+  const Caso casos[] = {
+      {"regiao", &TF_Entidade2_Cliente::dbeRegiao, &TF_Entidade2_Cliente::sbRegiao, true, 1, "Código", Variant(3),
+       "SEQUENCIAL_REGIAO_VENDA", "DESCRICAO_REGIAO", "Sul"},
+      {"situacao", &TF_Entidade2_Cliente::dbeSituacao, &TF_Entidade2_Cliente::sbSituacao, false, 1, "Código",
+       Variant(1), "CODIGO_SITUACAO", "DESCRICAO_SITUACAO", "Ativo"},
+      {"setor", &TF_Entidade2_Cliente::dbeSetorEntrega, &TF_Entidade2_Cliente::b_Setor, true, 5, "Código", Variant(80),
+       "CODIGO_SETOR_ENTREGA", "DESCRICAO_SETOR_ENTREGA", "Centro"},
+      {"tipo cadastro", &TF_Entidade2_Cliente::dbeTipoCadastro, &TF_Entidade2_Cliente::b_tipo_cadastro, false, 5,
+       "Código", Variant("1"), "CODIGO_TIPO_CADASTRO", "DESCRICAO_TIPO_CADASTRO", "Varejo"},
+      {"rota", &TF_Entidade2_Cliente::edtRota, &TF_Entidade2_Cliente::btnRota, false, 5, "Código", Variant(4),
+       "ID_CIDADE_REGIAO", nullptr, nullptr},
+      {"cep cobranca", &TF_Entidade2_Cliente::dbeCEPCobranca, &TF_Entidade2_Cliente::sbPesquisaCEP, false, 5, "CEP",
+       Variant("79800-000"), "CEP_COBRANCA", "CIDADE_COBRANCA", "Dourados"},
+  };
+  TF_Entidade2_Cliente& f = Registro(1);
+  ui::testing::Session s;
+  s.ExpectModal<TF_Entidade2_Cliente>([&](TF_Entidade2_Cliente& r) {
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(c.nome);
+      ui::testing::ChooseTab(r.PageControl1, c.campo == &TF_Entidade2_Cliente::dbeCEPCobranca ? r.tsEnderecos
+                                                                                              : r.tsDadosPessoais);
+      if (c.dialogo == 1)
+        EscolheNaPesquisa<TF_PesquisaGlobal>(s, c.coluna, c.valor);
+      else
+        EscolheNaPesquisa<TF_PesquisaGlobal5>(s, c.coluna, c.valor);
+      if (c.f3) {
+        ui::testing::ClickInto(r.*c.campo);
+        ui::testing::Key(VK_F3);
+      } else {
+        Click(r.*c.botao);
+      }
+      EXPECT_EQ(Campo(r, c.gravado).AsString(), c.valor.AsString());
+      if (c.descricao) {
+        EXPECT_EQ(Campo(r, c.descricao).AsString(), c.esperado);
+      }
+    }
+    // The registration types offered are the user's only, and F3 opens them
+    // even while the button is off.
+    std::vector<std::string> tipos;
+    EscolheNaPesquisa<TF_PesquisaGlobal5>(s, "Código", Variant("1"), &tipos);
+    r.b_tipo_cadastro->SetEnabled(false);
+    ui::testing::ChooseTab(r.PageControl1, r.tsDadosPessoais);
+    ui::testing::ClickInto(r.dbeTipoCadastro);
+    ui::testing::Key(VK_F3);
+    EXPECT_EQ(tipos, std::vector<std::string>{"1"});
+    // F3 in the billing postal code needs its second button enabled.
+    r.btnPesquisaCEPCobranca->SetEnabled(false);
+    ui::testing::ChooseTab(r.PageControl1, r.tsEnderecos);
+    ui::testing::ClickInto(r.dbeCEPCobranca);
+    ui::testing::Key(VK_F3);
+    s.ExpectBox("Mensagem", "Deseja gravar os dados?", MB_YESNOCANCEL | MB_ICONQUESTION).Answer(IDNO);
+    Click(r.B_Sair);
+  });
+  f.ShowModal();
+  s.Verify();
+}
+
+// The dialogs' searches offer only what the row may take.
+TEST_F(EntidadeCliente, PesquisasDosDialogosOferecemSoOQueCabe) {
+  Exec("INSERT INTO ZELOR_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA, DESCRICAO) VALUES (7, 70, 'Cortes'); "
+       "INSERT INTO ZELOR_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA, DESCRICAO) VALUES (8, 80, 'Miúdos'); "
+       "INSERT INTO ZELOR_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, ORIGEM, SEQUENCIAL_SITUACAO_CLIENTE, "
+       "CEP_COBRANCA) VALUES (501, 1, 'Maria Souza', 'C', 7, '79000-000'); "
+       "INSERT INTO ZELOR_VEN.LINHA_CLIENTE (ID_LINHA_CLIENTE, SEQUENCIAL_LINHA, CODIGO_CLIENTE) VALUES (90, 7, 501); "
+       "INSERT INTO ZELOR_MAT.FAMILIA (CODIGO_FAMILIA, NOME) VALUES (1, 'Bovinos'); "
+       "INSERT INTO ZELOR_MAT.FAMILIA (CODIGO_FAMILIA, NOME) VALUES (2, 'Suínos'); "
+       "INSERT INTO ZELOR_MAT.GRUPO (CODIGO_GRUPO, CODIGO_FAMILIA, NOME) VALUES (10, 1, 'Traseiro'); "
+       "INSERT INTO ZELOR_MAT.GRUPO (CODIGO_GRUPO, CODIGO_FAMILIA, NOME) VALUES (20, 2, 'Pernil'); "
+       "INSERT INTO ZELOR_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, TIPO_COMPLEMENTO) "
+       "VALUES (5, 'Protestar', 'V'); "
+       "INSERT INTO ZELOR_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, ID_ENTIDADE, NOME, USERNAME, PERMITE_INCLUIR_AGENTE) "
+       "VALUES (1, 1, 'Operador', USER, 1); "
+       "INSERT INTO ZELOR_FIN.REGIAO_VENDA (SEQUENCIAL_REGIAO_VENDA, NOME) VALUES (3, 'Sul'); "
+       "INSERT INTO ZELOR_FIN.REGIAO_VENDA (SEQUENCIAL_REGIAO_VENDA, NOME) VALUES (4, 'Norte'); "
+       "INSERT INTO ZELOR_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, FANTASIA) VALUES (20, 'Vendedor Sul'); "
+       "INSERT INTO ZELOR_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, FANTASIA) VALUES (21, 'Vendedor Norte'); "
+       "INSERT INTO ZELOR_FIN.REGIAO_REPRESENTANTE (CODIGO_REPRESENTANTE, SEQUENCIAL_REGIAO_REPRESENTANT, "
+       "SEQUENCIAL_REGIAO_VENDA) VALUES (20, 1, 3); "
+       "INSERT INTO ZELOR_FIN.REGIAO_REPRESENTANTE (CODIGO_REPRESENTANTE, SEQUENCIAL_REGIAO_REPRESENTANT, "
+       "SEQUENCIAL_REGIAO_VENDA) VALUES (21, 2, 4); COMMIT");
+  Pesquisas pesquisas;
+  TF_Entidade2_Cliente& f = Registro(1);
+  ui::testing::Session s;
+  s.ExpectModal<TF_Entidade2_Cliente>([&](TF_Entidade2_Cliente& r) {
+    ui::testing::ChooseTab(r.PageControl1, r.tsPreferencias);
+    ui::testing::ChooseTab(r.pcPreferencias, r.tsLinhaProduto);
+    std::vector<std::string> linhas;
+    s.ExpectModal<TF_Entidade2_ClienteLinha>([&](TF_Entidade2_ClienteLinha& d) {
+      EscolheNaPesquisa<TF_PesquisaGlobal5>(s, "Linha", Variant(80), &linhas);
+      Click(d.b_linha);
+      EXPECT_EQ(r.Q_Cliente_Linha->FieldByName("DESCRICAO").AsString(), "Miúdos");
+      Click(d.B_Grava);
+    });
+    Click(r.btnAdicionaLinha);
+    EXPECT_EQ(linhas, std::vector<std::string>{"80"}) << "a line the customer has is not offered";
+
+    ui::testing::ChooseTab(r.PageControl1, r.tsFamiliaGrupo);
+    std::vector<std::string> grupos;
+    s.ExpectModal<TF_Entidade2_Cliente_Grupo>([&](TF_Entidade2_Cliente_Grupo& d) {
+      s.ExpectBox("Mensagem", "O código da família não é válido.", MB_ICONINFORMATION);
+      Click(d.sbPesquisaGrupo);
+      EscolheNaPesquisa<TF_PesquisaGlobal>(s, "Código", Variant(2));
+      Click(d.sbPesquisaFamilia);
+      EXPECT_EQ(d.qryGrupoCliente->FieldByName("DESCRICAO_FAMILIA").AsString(), "Suínos");
+      EscolheNaPesquisa<TF_PesquisaGlobal>(s, "Código", Variant(20), &grupos);
+      ui::testing::ClickInto(d.dbegrupo);
+      ui::testing::Key(VK_F3);
+      EXPECT_EQ(d.qryGrupoCliente->FieldByName("DESCRICAO_GRUPO").AsString(), "Pernil");
+      Click(d.B_Grava);
+    });
+    Click(r.btnAdicionaGrupo);
+    EXPECT_EQ(grupos, std::vector<std::string>{"20"}) << "only the chosen family's groups";
+
+    ui::testing::ChooseTab(r.PageControl1, r.tsPreferencias);
+    ui::testing::ChooseTab(r.pcPreferencias, r.tsInstrucaoCobranca);
+    s.ExpectModal<TF_Entidade2_Cliente_Itens_Instrucao_Cobranca>([&](TF_Entidade2_Cliente_Itens_Instrucao_Cobranca& d) {
+      EscolheNaPesquisa<TF_PesquisaGlobal>(s, "Código", Variant(5));
+      Click(d.b_instrucao);
+      EXPECT_EQ(r.Q_Instrucao_Cliente->FieldByName("DESCRICAO").AsString(), "Protestar");
+      EXPECT_FALSE(d.dbeComplemento->Enabled()) << "a fixed instruction takes no complement";
+      Click(d.B_Grava);
+    });
+    Click(r.btnAdicionaInstrucao);
+
+    // Without a sales region the agent search is refused before it opens;
+    // with one it offers that region's agents.
+    ui::testing::ChooseTab(r.PageControl1, r.tsAgentes);
+    std::vector<std::string> agentes;
+    s.ExpectModal<TF_Entidade2_Cliente_Agente>([&](TF_Entidade2_Cliente_Agente& d) {
+      s.ExpectMessage(mtError, "Informe a Região de Venda para o Cliente!", Buttons({mbOK}));
+      ui::testing::ClickInto(d.dbeRota);
+      ui::testing::Key(VK_F3);
+      r.qryCliente->Edit();
+      r.qryCliente->FieldByName("SEQUENCIAL_REGIAO_VENDA").SetAsInteger(3);
+      EscolheNaPesquisa<TF_PesquisaGlobal2>(s, "Código", Variant(20), &agentes);
+      ui::testing::ClickInto(d.dbeRota);
+      ui::testing::Key(VK_F3);
+      EXPECT_EQ(r.Q_ClienteRepresentante->FieldByName("FANTASIA").AsString(), "Vendedor Sul");
+      r.Q_ClienteRepresentante->Cancel();
+      Click(d.B_Sair);
+    });
+    Click(r.btnAdicionaAgente);
+    EXPECT_EQ(agentes, std::vector<std::string>{"20"});
+    s.ExpectBox("Mensagem", "Deseja gravar os dados?", MB_YESNOCANCEL | MB_ICONQUESTION).Answer(IDNO);
+    Click(r.B_Sair);
+  });
+  f.ShowModal();
+  s.Verify();
+  auto outra = db_.Connect();
+  EXPECT_EQ(outra->Scalar("SELECT COUNT(*) FROM ZELOR_FIN.GRUPO_CLIENTE WHERE CODIGO_FAMILIA = 2 AND CODIGO_GRUPO = 20")
+                .integer,
+            1);
 }
 
 // A stored attachment name is outside input: only its last part, cleaned,

@@ -59,9 +59,16 @@ void RegisterPkgCliente(Registry& r) {
   SqlFunction(r, pkg + "VALOR_TITULOS_ATRASOS_CLIENTE", {In("P_CLIENTE")}, OraType::Number,
               "SELECT NVL(SUM(T.VALOR), 0)" + kAtrasos);
 
-  // The plants (SIF) refused for the customer's product line: the refusals
-  // are not kept (ZELOR_VEN.RESTRICAO_SIF_CLIENTE holds only its key).
-  UnkeptFunction(r, pkg + "SIF_BLOQUEADO", {In("P_ID_LINHA_CLIENTE")}, OraType::Varchar2, "as restrições de SIF do cliente");
+  // The plants (SIF) the customer refuses for one product-line preference,
+  // joined by ", " in code order; Null without refusals.
+  r.Function(pkg + "SIF_BLOQUEADO", {In("P_ID_LINHA_CLIENTE")}, OraType::Varchar2,
+             Guarded(pkg + "SIF_BLOQUEADO", [](Session& s, Args& a) {
+               if (a.IsNull(0)) return Value::Null();
+               return JoinedColumn(s,
+                                   "SELECT DISTINCT CODIGO_SIF FROM ZELOR_VEN.RESTRICAO_SIF_CLIENTE "
+                                   "WHERE ID_LINHA_CLIENTE = :P_LINHA AND CODIGO_SIF IS NOT NULL ORDER BY 1",
+                                   {{"P_LINHA", a[0]}});
+             }));
 
   // A block ('B') or unblock ('D') by hand: one history row with the reason,
   // and the customer moved to the situation given.

@@ -168,7 +168,7 @@ TEST_F(EdocBoleto, RunsThatCannotStartSayWhyAndStoreNothing) {
     ui::testing::Session ui;
     TF_eDocImpressaoBoleto f(nullptr);
     Chaves(c.chaves);
-    ui.ExpectMessage(mtError, c.mensagem, {mbOK});
+    ui.ExpectMessage(mtError, c.mensagem, Buttons({mbOK}));
     EXPECT_THROW(Gera(f), EAbort);
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZELOR_FIN.TITULO_RECEBER_BOLETO"), c.guardados);
     EXPECT_EQ(Conta("SELECT COUNT(NUMERO_TITULO_BANCO) FROM ZELOR_FIN.TITULO_RECEBER"), c.guardados);
@@ -315,13 +315,13 @@ TEST_F(EdocBoleto, AnAccountUnderApprovalIsSealedAndAnApprovedOneRefusesChangedP
     Chaves({1, 2});
     for (int i = 0; i < 2; ++i) {
       ui.ExpectMessage(mtError, "Chave inválida! Não é possível gerar o boleto porque a parametrização homologada foi alterada!",
-                       {mbOK});
+                       Buttons({mbOK}));
       ui.ExpectModal<TF_Preview>([](TF_Preview& p) {
         EXPECT_NE(p.ppViewer1->Report, nullptr);
         p.B_SairClick(nullptr);
       });
     }
-    ui.ExpectMessage(mtInformation, "Nenhum Boleto a Ser Impresso!", {mbOK});
+    ui.ExpectMessage(mtInformation, "Nenhum Boleto a Ser Impresso!", Buttons({mbOK}));
     ASSERT_TRUE(Gera(f));
     ui.Verify();
   }
@@ -433,7 +433,7 @@ TEST_F(EdocBoleto, AnAccountOfTheAutomationComponentPrintsThroughItAndEndsTheRun
     ui::testing::Session ui;
     TF_eDocImpressaoBoleto f(nullptr);
     Chaves({1, 2});
-    ui.ExpectMessage(mtError, "É necessário informar o caminho das imagens nos Parâmetros Financeiro! ", {mbOK});
+    ui.ExpectMessage(mtError, "É necessário informar o caminho das imagens nos Parâmetros Financeiro! ", Buttons({mbOK}));
     EXPECT_THROW(Gera(f), EAbort);
     ui.Verify();
   }

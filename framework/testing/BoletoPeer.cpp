@@ -113,6 +113,11 @@ void BoletoPeer::Start() {
   download_.Start();
 }
 
+void BoletoPeer::Wait() {
+  servico_.Wait();
+  download_.Wait();
+}
+
 void BoletoPeer::Stop() {
   servico_.Stop();
   download_.Stop();

@@ -24,6 +24,8 @@ class BoletoPeer {
   explicit BoletoPeer(Credenciais credenciais);
   void Start();
   void Stop();
+  // Until both bases stopped on their own (idle time-out or request cap).
+  void Wait();
   std::string ServiceUrl() const { return servico_.BaseUrl(); }
   std::string DownloadUrl() const { return download_.BaseUrl(); }
   std::vector<net::testing::RecordedRequest> Requests() const;

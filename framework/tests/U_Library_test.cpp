@@ -1,4 +1,5 @@
 #include "framework/U_Library.h"
+#include "platform/rtl/Paths.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -372,6 +373,25 @@ TEST(Files, WithoutAViewerTheRequestAnswersFalse) {
   ScopedEnv print_cmd("ZELOR_PRINT_COMMAND", "no-such-printer-zelor");
   EXPECT_FALSE(AbreArquivo(file));
   EXPECT_FALSE(ImprimeArquivo(file));
+}
+
+// A host without screen or printer: opened and printed files are copied into
+// its folder, never over one already there.
+TEST(Files, WithAFolderForFilesCopiesArriveThereUnderFreeNames) {
+  TempDir dir;
+  const std::string file = dir / "boleto.pdf";
+  WriteFile(file, "%PDF-1.4");
+  const std::string saida = dir / "saida";
+  ScopedEnv pasta("ZELOR_FILES_OUT", saida.c_str());
+  ScopedEnv open_cmd("ZELOR_OPEN_COMMAND", "no-such-viewer-zelor");
+  ASSERT_TRUE(AbreArquivo(file));
+  ASSERT_TRUE(ImprimeArquivo(file));
+  ASSERT_TRUE(AbreArquivo(file));
+  for (const char* nome : {"boleto.pdf", "boleto-2.pdf", "boleto-3.pdf"}) {
+    SCOPED_TRACE(nome);
+    EXPECT_EQ(rtl::ReadFileBytes((fs::path(saida) / nome).string()), "%PDF-1.4");
+  }
+  EXPECT_FALSE(AbreArquivo(dir / "missing.pdf"));
 }
 
 // ---------------------------------------------------------------------------

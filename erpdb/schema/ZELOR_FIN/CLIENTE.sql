@@ -48,7 +48,8 @@ CREATE TABLE ZELOR_FIN.CLIENTE (
   FAX_COBRANCA                    VARCHAR2(100),
   FONE_COBRANCA                   VARCHAR2(20),
   FORMA_ANALISE_CREDITO           VARCHAR2(2),
-  HORARIO_RECEBIMENTO             DATE,
+  -- free text (e.g. "08:00 às 12:00"): the registry offers the values typed before
+  HORARIO_RECEBIMENTO             VARCHAR2(100),
   IMPRIMIR_PESO_PADRAO_DANFE      NUMBER(1),
   INCLUIR_TAXA_ADICIONAL          NUMBER(1),
   INCLUIR_TELEMARKETING           NUMBER(1),

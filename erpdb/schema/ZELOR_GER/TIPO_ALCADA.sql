@@ -1,4 +1,6 @@
 CREATE TABLE ZELOR_GER.TIPO_ALCADA (
   ID_TIPO_ALCADA  NUMBER(10) NOT NULL,
+  -- the approval level's name, shown beside the price-table types
+  DESCRICAO       VARCHAR2(100),
   CONSTRAINT GER0108_0001 PRIMARY KEY (ID_TIPO_ALCADA)
 );
