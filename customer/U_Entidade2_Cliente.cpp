@@ -873,6 +873,10 @@ TF_Entidade2_Cliente::TF_Entidade2_Cliente(TComponent* owner) : TF_DetailGrid2(o
   MontaAbaContabilidade();
   MontaAbaCredito();
   MontaAbaVendas();
+  CriaComercial();
+  CriaExpedicao();
+  CriaCnd();
+  CriaContatos();
 }
 
 TF_Entidade2_Cliente::~TF_Entidade2_Cliente() {
@@ -889,6 +893,7 @@ void TF_Entidade2_Cliente::FormDestroy(TObject*) {
   delete F_Dependente;
   F_Dependente = nullptr;
   LiberaContasCredito();
+  LiberaAbasComerciais();
   if (F_Entidade2_Cliente == this) F_Entidade2_Cliente = nullptr;
 }
 
@@ -935,6 +940,7 @@ void TF_Entidade2_Cliente::FormCreate(TObject* Sender) {
   F_Agente = ui::Create<TF_Entidade2_Cliente_Agente>(this);
   F_Informacao = ui::Create<TF_Entidade2_Cliente_Informacao>(this);
   F_Dependente = ui::Create<TF_Entidade2_Cliente_Dependente>(this);
+  CriaDialogosAbas();
   SolicitouAlteracaoCredito = false;
 }
 
@@ -1005,6 +1011,7 @@ void TF_Entidade2_Cliente::qryClienteAfterInsert(TDataSet& d) {
     if (!Nulo(mora)) d.FieldByName("PERCENTUAL_MORA_DIARIA").SetValue(mora);
   }
   dbcExportarModuloPDV->SetEnabled(false);
+  habilitaDesabilitaECF(false);
 }
 
 void TF_Entidade2_Cliente::qryClienteBeforePost(TDataSet& d) {
@@ -1354,6 +1361,7 @@ void TF_Entidade2_Cliente::FormShow(TObject* Sender) {
     AbrePorCliente(q);
   MostraContabilidade();
   MostraCredito(4);
+  AbreListasAbas();
   // 5
   dbeSuframa->SetReadOnly(false);
   dbeSuframa->SetEnabled(true);
@@ -1390,6 +1398,7 @@ void TF_Entidade2_Cliente::FormShow(TObject* Sender) {
   // 12
   MostraCredito(12);
   tsPropriedadesRurais->SetTabVisible(RamoAtividadeEmpresa(Empresa()) == "AGRI");
+  AbrePropriedades();
   // 13
   dbcIncluirTelemarketing->SetEnabled(Numero(qryCliente, "INCLUIR_TELEMARKETING") != 1);
   // 14
@@ -1416,6 +1425,7 @@ void TF_Entidade2_Cliente::FormShow(TObject* Sender) {
   // 18
   edtRotaExit(this);
   dbcExportarModuloPDV->SetEnabled(Numero(qryCliente, "EXPORTAR_MODULO_PDV") == 1 || tsECF->TabVisible());
+  habilitaDesabilitaECF(Numero(qryCliente, "EXPORTAR_MODULO_PDV") == 1);
   // 19
   vIdTipoAtendimentoOld = Numero(qryCliente, "ID_TIPO_ATENDIMENTO");
   vCodigoTipoClienteOld = Numero(qryCliente, "CODIGO_TIPO_CLIENTE");
@@ -1444,6 +1454,7 @@ void TF_Entidade2_Cliente::FormShow(TObject* Sender) {
   MostraCredito(22);
   MostraVendas(22);
   GuardaValorCredito = dbeLimiteCredito->Text();
+  MostraExpedicao();
   // The save button comes back with the first change of the record.
   B_Grava->SetEnabled(false);
 }

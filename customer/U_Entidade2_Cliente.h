@@ -21,6 +21,8 @@ class TF_Entidade2_Cliente_Dependente;
 class TF_Entidade2_Cliente_Solicitacao_Credito;
 class TF_Entidade2_Cliente_Documento_Credito;
 class TF_Entidade2ClienteContaCategoria;
+class TF_Entidade2_Cliente_CND;
+class TF_PropriedadeRuralDetalhe;
 
 class TF_Entidade2_Cliente : public TF_DetailGrid2 {
  public:
@@ -430,6 +432,160 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   void btnExcluiTabelaPrecoClick(TObject* Sender);
   void cmdComboboxChange(TObject* Sender);
   // ==== end of Contabilidade, Crédito and sales and billing preferences ====
+  // ==== Commercial information, expedition and CNAE, CND/Suframa/ECF,
+  // contacts, sections and rural properties: U_Entidade2_Cliente_Comercial.cpp,
+  // _Expedicao.cpp, _Cnd.cpp and _Contatos.cpp.
+  // Informações Comerciais
+  TTabSheet* tsInformacoesComerciais;
+  TDBEdit* edtTipoCliente;
+  TDBEdit* edtTamanho;
+  TDBEdit* edtTipoAtendimento;
+  TDBEdit* edtMetragem;
+  TDBEdit* edtFuncionarios;
+  TDBEdit* edtPublico;
+  TDBEdit* edtNivel;
+  TSpeedButton* btnTipoCliente;
+  TSpeedButton* btnTamanho;
+  TSpeedButton* btnTipoAtendimento;
+  TSpeedButton* btnMetragem;
+  TSpeedButton* btnFuncionarios;
+  TSpeedButton* btnPublico;
+  TSpeedButton* btnNivel;
+  TDBRadioGroup* rdgBandejados;
+  TDBEdit* edtCanalVendas;
+  void CriaComercial();
+  // One handler for the seven look-up buttons.
+  void btnComercialClick(TObject* Sender);
+  void edtTipoClienteExit(TObject* Sender);
+  void edtTipoAtendimentoExit(TObject* Sender);
+  void edtTamanhoExit(TObject* Sender);
+  void edtMetragemExit(TObject* Sender);
+  void edtFuncionariosExit(TObject* Sender);
+  void edtPublicoExit(TObject* Sender);
+  void edtNivelExit(TObject* Sender);
+  // The sales channel of the customer type for the service kind.
+  void BuscaCanalVendas();
+
+  // Preferências: label and expedition layouts, label models, order categories, CNAE
+  TDBEdit* DBE_LayoutEtiqueta;
+  TSpeedButton* Btn_LayoutEtiqueta;
+  TDBCheckBox* DBCHK_enviaemail;
+  TDBEdit* DBEdit_LayoutExpedicao;
+  TSpeedButton* btn_LayoutExpedicao;
+  TTabSheet* tsModeloEtiqueta;
+  TQuery* Q_Modelo_Etiqueta;
+  TUpdateSQL* UPD_Modelo_Etiqueta;
+  TDataSource* DS_Modelo_Etiqueta;
+  TDBGrid* DBGrid_Etiqueta;
+  TButton* B_AdicionaEtiqueta;
+  TButton* B_ExcluiEtiqueta;
+  TPopupMenu* PopupMenu12;
+  TTabSheet* tsCategoriaPedido;
+  TQuery* Q_Categoria_Pedido_Cliente;
+  TUpdateSQL* UPD_Categoria_Pedido_Cliente;
+  TDataSource* DS_Categoria_Pedido_Cliente;
+  TDBGrid* DBGrid14;
+  TButton* B_AdicionaCategoria;
+  TButton* B_ModificaCategoria;
+  TButton* B_ExcluiCategoria;
+  TPopupMenu* PopupMenu15;
+  TTabSheet* tsCNAE;
+  TQuery* Q_CNAECliente;
+  TUpdateSQL* UPD_CNAECliente;
+  TDataSource* DS_CNAECliente;
+  TDBGrid* CXG_CNAE;
+  TButton* B_AddCNAE;
+  TButton* B_ExcluiCNAE;
+  void CriaExpedicao();
+  void MostraExpedicao();
+  void DBE_LayoutEtiquetaExit(TObject* Sender);
+  void DBEdit_LayoutExpedicaoExit(TObject* Sender);
+  void Btn_LayoutEtiquetaClick(TObject* Sender);
+  void btn_LayoutExpedicaoClick(TObject* Sender);
+  void DBCHK_enviaemailClick(TObject* Sender);
+  void B_AdicionaEtiquetaClick(TObject* Sender);
+  void B_ExcluiEtiquetaClick(TObject* Sender);
+  // One handler for the three category buttons.
+  void BotaoCategoriaClick(TObject* Sender);
+  void B_AddCNAEClick(TObject* Sender);
+  void B_ExcluiCNAEClick(TObject* Sender);
+  // The final-consumer flag that the CNAE codes decide; commits the transaction.
+  void AtualizaConsumidorFinal();
+
+  // CND, Suframa, ECF
+  TTabSheet* tsCND;
+  TTabSheet* tsSuframa;
+  TQuery* qryCND;
+  TUpdateSQL* updCND;
+  TDataSource* dsCND;
+  TDBGrid* grdCND;
+  TButton* btnIncluirCND;
+  TButton* btnAlterarCND;
+  TButton* btnExcluiCND;
+  TDBEdit* dbeAliquotaPIS;
+  TDBEdit* dbeAliquotaCOFINS;
+  TDBCheckBox* DBCheckBox7;
+  TDBCheckBox* DBCheckBox8;
+  TDBEdit* dbeDescontoVendaECF;
+  TF_Entidade2_Cliente_CND* F_CND = nullptr;
+  void CriaCnd();
+  // One handler for the three certificate buttons.
+  void BotaoCNDClick(TObject* Sender);
+  void DBCheckBox7Click(TObject* Sender);
+  // Whether EXPORTAR_MODULO_PDV may go from 1 to 0 (the save checks of the
+  // master record use it too): refused once the point of sale took the
+  // customer in; allowed otherwise, cancelling its waiting exports.
+  bool permiteDesabilitarECF();
+  void habilitaDesabilitaECF(bool habilitar);
+
+  // Contatos, Seções, Propriedades Rurais
+  TTabSheet* tsContatos;
+  TTabSheet* tsSecoes;
+  TQuery* qryContatoCliente;
+  TUpdateSQL* updContatoCliente;
+  TDataSource* dsContatoCliente;
+  TDBGrid* DBGrid16;
+  TSpeedButton* SpeedButton27;
+  TSpeedButton* SpeedButton28;
+  TSpeedButton* SpeedButton29;
+  TPopupMenu* PopupMenu16;
+  TQuery* Q_Secao;
+  TUpdateSQL* UPD_Secao;
+  TDataSource* DS_Secao;
+  TDBGrid* DBGrid17;
+  TButton* b_add_secao;
+  TButton* b_del_secao;
+  TPopupMenu* PopupMenu17;
+  TQuery* Q_Propriedade;
+  TUpdateSQL* UPD_Propriedade;
+  TDataSource* DS_Propriedade;
+  TDBGrid* DBGrid13;
+  TButton* b_add_propriedade;
+  TButton* b_mod_propriedade;
+  TButton* b_exclui_propriedade;
+  TPopupMenu* PopupMenu14;
+  TF_PropriedadeRuralDetalhe* F_PropriedadeRural = nullptr;
+  void CriaContatos();
+  // FormCreate: the certificate and rural-property dialogs.
+  void CriaDialogosAbas();
+  // Show step 4: the label-model, category, contact, section and certificate lists.
+  void AbreListasAbas();
+  // Show step 12: the rural properties, in agricultural companies only.
+  void AbrePropriedades();
+  void SpeedButton27Click(TObject* Sender);
+  void SpeedButton28Click(TObject* Sender);
+  void SpeedButton29Click(TObject* Sender);
+  void DBGrid16KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void b_add_secaoClick(TObject* Sender);
+  void b_del_secaoClick(TObject* Sender);
+  void DBGrid17KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void DBGrid17ColExit(TObject* Sender);
+  void b_add_propriedadeClick(TObject* Sender);
+  void b_mod_propriedadeClick(TObject* Sender);
+  void b_exclui_propriedadeClick(TObject* Sender);
+  // The child forms of these tabs, released with the registry.
+  void LiberaAbasComerciais();
+  // ==== end of commercial, expedition, CND/ECF, contacts and rural properties
 
  private:
   // The search buttons of Dados pessoais and Endereços, and their F3 keys.
