@@ -109,6 +109,60 @@ void PontoDoDialogo::Desfaz() {
   db.Rollback();
 }
 
+namespace {
+// The receipts of the title :TITULO, of the three settlement tables.
+const char* const kRecebimentos =
+    "(SELECT DATA, VALOR_BRUTO, VALOR_LIQUIDO, CODIGO_TIPO_BAIXA FROM ZELOR_FIN.RECEBIMENTO_TITULO "
+    "WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO UNION ALL "
+    "SELECT DATA, VALOR_BRUTO, VALOR_LIQUIDO, CODIGO_TIPO_BAIXA FROM ZELOR_FIN.RECEBIMENTO_TITULO_CHEQUE "
+    "WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO UNION ALL "
+    "SELECT DATA, VALOR_BRUTO, VALOR_LIQUIDO, CODIGO_TIPO_BAIXA FROM ZELOR_FIN.RECEBIMENTO_FATURA "
+    "WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO)";
+}  // namespace
+
+void AtualizaBaixaTitulo(const Variant& titulo) {
+  if (titulo.IsNull()) return;
+  const std::string r = kRecebimentos;
+  // Settled: some receipt, and the face value less rebate covered to the cent.
+  const std::string liquidado = "(EXISTS (SELECT 1 FROM " + r + ") AND T.VALOR - NVL(T.ABATIMENTO, 0) - "
+                                "NVL((SELECT SUM(R.VALOR_BRUTO) FROM " + r + " R), 0) < 0.005)";
+  const std::string ultimo = "(SELECT MAX(TRUNC(R.DATA)) FROM " + r + " R)";
+  ExecutaSQL("UPDATE ZELOR_FIN.TITULO_RECEBER T\n"
+             "   SET VALOR_RECEBIDO = NVL((SELECT SUM(R.VALOR_LIQUIDO) FROM " + r + " R), 0),\n"
+             "       DATA_BAIXA = CASE WHEN " + liquidado + " THEN " + ultimo + " END,\n"
+             "       CODIGO_TIPO_BAIXA = CASE WHEN " + liquidado + " THEN (SELECT MAX(R.CODIGO_TIPO_BAIXA) FROM " + r +
+                 " R WHERE TRUNC(R.DATA) = " + ultimo + ") END,\n"
+             "       USUARIO_BAIXA = CASE WHEN " + liquidado + " THEN NVL(T.USUARIO_BAIXA, USER) END\n"
+             " WHERE T.SEQUENCIAL_TITULO_RECEBER = :TITULO",
+             [&](TQuery& q) { q.ParamByName("TITULO").SetValue(titulo); });
+}
+
+void AtualizaBaixaTitulos(const std::vector<Variant>& titulos) {
+  for (const Variant& t : titulos) AtualizaBaixaTitulo(t);
+}
+
+std::vector<Variant> TitulosDe(const std::string& sql, const std::function<void(TQuery&)>& binds) {
+  std::vector<Variant> titulos;
+  std::unique_ptr<TQuery> q = AbreSQL(sql, binds);
+  for (q->First(); !q->Eof(); q->Next()) titulos.push_back(q->Fields()[0].Value());
+  return titulos;
+}
+
+void InsereRecebimentoFatura(TDataSet& w) {
+  ExecutaSQL(R"(INSERT INTO ZELOR_FIN.RECEBIMENTO_FATURA(SEQUENCIAL_TITULO_RECEBER,
+       CONTA_ACRESCIMO1, CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO, ACRESCIMO1, ACRESCIMO2, DESCONTO1, DESCONTO2,
+       DATA, CONTA_ACRESCIMO2, CONTA_DESCONTO1, CONTA_DESCONTO2, OBSERVACAO, SEQUENCIAL_RECEBIMENTO_FATURA)
+VALUES (:SEQUENCIAL_TITULO_RECEBER, :CONTA_ACRESCIMO1, :CODIGO_TIPO_BAIXA, :VALOR_BRUTO, :VALOR_LIQUIDO, :ACRESCIMO1,
+       :ACRESCIMO2, :DESCONTO1, :DESCONTO2, :DATA, :CONTA_ACRESCIMO2, :CONTA_DESCONTO1, :CONTA_DESCONTO2, :OBSERVACAO,
+       ZELOR_FIN.SQ_RECEBIMENTO_FATURA.NEXTVAL))",
+             [&](TQuery& q) {
+               for (const char* c : {"SEQUENCIAL_TITULO_RECEBER", "CONTA_ACRESCIMO1", "CODIGO_TIPO_BAIXA", "VALOR_BRUTO",
+                                     "VALOR_LIQUIDO", "ACRESCIMO1", "ACRESCIMO2", "DESCONTO1", "DESCONTO2", "DATA",
+                                     "CONTA_ACRESCIMO2", "CONTA_DESCONTO1", "CONTA_DESCONTO2", "OBSERVACAO"})
+                 q.ParamByName(c).SetValue(w.FieldByName(c).Value());
+             });
+}
+
 }  // namespace finance
 
 using finance::AbreSQL;
@@ -689,19 +743,8 @@ void TF_Recebimento_Titulo::PostaTituloUnico() {
   if (editor->Tag == 1) {
     TQuery& w = *Q_Recebimento_Titulo;
     finance::PostaEmUmaTransacao([&] {
-      ExecutaSQL(R"(INSERT INTO ZELOR_FIN.RECEBIMENTO_FATURA(SEQUENCIAL_TITULO_RECEBER,
-       CONTA_ACRESCIMO1, CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO, ACRESCIMO1, ACRESCIMO2, DESCONTO1, DESCONTO2,
-       DATA, CONTA_ACRESCIMO2, CONTA_DESCONTO1, CONTA_DESCONTO2, OBSERVACAO, SEQUENCIAL_RECEBIMENTO_FATURA)
-VALUES (:SEQUENCIAL_TITULO_RECEBER, :CONTA_ACRESCIMO1, :CODIGO_TIPO_BAIXA, :VALOR_BRUTO, :VALOR_LIQUIDO, :ACRESCIMO1,
-       :ACRESCIMO2, :DESCONTO1, :DESCONTO2, :DATA, :CONTA_ACRESCIMO2, :CONTA_DESCONTO1, :CONTA_DESCONTO2, :OBSERVACAO,
-       ZELOR_FIN.SQ_RECEBIMENTO_FATURA.NEXTVAL))",
-                 [&](TQuery& q) {
-                   for (const char* c : {"SEQUENCIAL_TITULO_RECEBER", "CONTA_ACRESCIMO1", "CODIGO_TIPO_BAIXA",
-                                         "VALOR_BRUTO", "VALOR_LIQUIDO", "ACRESCIMO1", "ACRESCIMO2", "DESCONTO1",
-                                         "DESCONTO2", "DATA", "CONTA_ACRESCIMO2", "CONTA_DESCONTO1", "CONTA_DESCONTO2",
-                                         "OBSERVACAO"})
-                     q.ParamByName(c).SetValue(w.FieldByName(c).Value());
-                 });
+      finance::InsereRecebimentoFatura(w);
+      finance::AtualizaBaixaTitulo(w.FieldByName("SEQUENCIAL_TITULO_RECEBER").Value());
     });
   }
   TextoTrabalho("");
@@ -938,6 +981,31 @@ void TF_Recebimento_Titulo::b_cancelar_movimentoClick(TObject*) {
       q.ParamByName(parametro).SetAsFloat(Q_Baixa->FieldByName(campo).AsFloat());
     };
   };
+  // The titles the movement settled, reopened with it.
+  std::vector<Variant> titulos;
+  switch (tipo) {
+    case 'T':
+      titulos.push_back(Q_Baixa->FieldByName("TITULO").Value());
+      break;
+    case 'B':
+      titulos = finance::TitulosDe("SELECT SEQUENCIAL_TITULO_RECEBER FROM ZELOR_FIN.RECEBIMENTO_TITULO "
+                                   "WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = :CHAVE",
+                                   chave("MOVIMENTO_BANCARIO", "CHAVE"));
+      break;
+    case 'C':
+      titulos = finance::TitulosDe("SELECT R.SEQUENCIAL_TITULO_RECEBER FROM ZELOR_FIN.RECEBIMENTO_TITULO_CHEQUE R, "
+                                   "ZELOR_FIN.LINK_RECEBIMENTO_CHEQUE L WHERE L.SEQUENCIAL_CHEQUE_PRE = :CHAVE "
+                                   "AND R.ID_RECEBIMENTO_TITULO_CHEQUE = L.ID_RECEBIMENTO_TITULO_CHEQUE",
+                                   chave("CHEQUE_PRE", "CHAVE"));
+      break;
+    case 'V':
+      titulos = finance::TitulosDe("SELECT SEQUENCIAL_TITULO_ORIGEM FROM ZELOR_FIN.ITEM_CONVERSAO_RECEBER "
+                                   "WHERE SEQUENCIAL_CONVERSAO = :CHAVE AND SEQUENCIAL_TITULO_ORIGEM IS NOT NULL",
+                                   chave("SEQUENCIAL_RECEBIMENTO_FATURA", "CHAVE"));
+      break;
+    default:
+      break;
+  }
   finance::PostaEmUmaTransacao([&] {
     switch (tipo) {
       case 'T':
@@ -957,6 +1025,12 @@ void TF_Recebimento_Titulo::b_cancelar_movimentoClick(TObject*) {
         ExecutaSQL("BEGIN\nzelor_fin.pkg_cheque_pre.excluir(:sequencial_cheque_pre);\nEND;", chave("CHEQUE_PRE", "sequencial_cheque_pre"));
         break;
       case 'V':
+        // The origin titles' conversion settlements go with the conversion.
+        ExecutaSQL("DELETE FROM ZELOR_FIN.RECEBIMENTO_FATURA F\n WHERE F.SEQUENCIAL_TITULO_RECEBER IN "
+                   "(SELECT I.SEQUENCIAL_TITULO_ORIGEM FROM ZELOR_FIN.ITEM_CONVERSAO_RECEBER I "
+                   "WHERE I.SEQUENCIAL_CONVERSAO = :sequencial_conversao)\n   AND F.CODIGO_TIPO_BAIXA IN "
+                   "(SELECT B.CODIGO_TIPO_BAIXA FROM ZELOR_FIN.TIPO_BAIXA B WHERE B.TIPO = 'V' AND B.RECEBER = 1)",
+                   chave("SEQUENCIAL_RECEBIMENTO_FATURA", "sequencial_conversao"));
         ExecutaSQL("BEGIN\n delete from zelor_fin.item_conversao_receber i \n  where i.sequencial_conversao = "
                    ":sequencial_conversao; \n delete from zelor_fin.conversao_titulo_receber c \n  where "
                    "c.sequencial_conversao = :sequencial_conversao; \nEND;",
@@ -965,6 +1039,7 @@ void TF_Recebimento_Titulo::b_cancelar_movimentoClick(TObject*) {
       default:
         break;
     }
+    finance::AtualizaBaixaTitulos(titulos);
   });
   Reativa_Sql(this);
   b_executa_baixaClick(this);
@@ -986,6 +1061,7 @@ void TF_Recebimento_Titulo::b_cancelar_tituloClick(TObject*) {
     ExecutaSQL("UPDATE ZELOR_FIN.TITULO_RECEBER\nSET VALOR_RECEBIDO=0, CODIGO_TIPO_BAIXA=NULL, DATA_BAIXA=NULL, "
                "USUARIO_BAIXA=NULL\nWHERE SEQUENCIAL_TITULO_RECEBER = :titulo",
                binds);
+    finance::AtualizaBaixaTitulo(Variant(titulo));  // other receipts of the title, if any, still count
     std::unique_ptr<TQuery> resto = AbreSQL(R"(SELECT COUNT(*) CONTADOR,
        SUM(VALOR_LIQUIDO) VALOR
   FROM ZELOR_FIN.RECEBIMENTO_TITULO

@@ -152,6 +152,17 @@ class PontoDoDialogo {
   bool externa_ = false;
   bool aberto_ = false;
 };
+// The title's own settlement columns follow its receipts (the bank, cheque
+// and single-title rows): VALOR_RECEBIDO is the money received; once nothing
+// is left open, DATA_BAIXA, CODIGO_TIPO_BAIXA and USUARIO_BAIXA name the
+// last receipt, and they are cleared when an undo reopens the title. Each
+// posting and undo runs it for its titles, in its own transaction.
+void AtualizaBaixaTitulo(const Variant& titulo);
+// The titles a statement lists (first column), each brought up to date.
+void AtualizaBaixaTitulos(const std::vector<Variant>& titulos);
+std::vector<Variant> TitulosDe(const std::string& sql, const std::function<void(TQuery&)>& binds);
+// A single-title settlement (RECEBIMENTO_FATURA) of the work row `w` as it stands.
+void InsereRecebimentoFatura(TDataSet& w);
 // Runs a statement with its parameters set by `binds`.
 void ExecutaSQL(const std::string& sql, const std::function<void(TQuery&)>& binds = nullptr);
 // Opens a query of its own; the caller reads it while it lives.

@@ -315,6 +315,8 @@ VALUES (:SEQUENCIAL_MOVIMENTO_BANCARIO, :SEQUENCIAL_TITULO_RECEBER, :CONTA_ACRES
                      q.ParamByName(f.FieldName()).SetValue(f.Value());
                    }
                  });
+    for (Q_Work_Recebimento->First(); !Q_Work_Recebimento->Eof(); Q_Work_Recebimento->Next())
+      finance::AtualizaBaixaTitulo(Q_Work_Recebimento->FieldByName("SEQUENCIAL_TITULO_RECEBER").Value());
   });
   } catch (...) {
     limpa();

@@ -284,6 +284,7 @@ VALUES (:ID_RECEBIMENTO_TITULO_CHEQUE, :SEQUENCIAL_TITULO_RECEBER, :CONTA_ACRESC
                        q.ParamByName("ID_RECEBIMENTO_TITULO_CHEQUE").SetAsFloat(id);
                        q.ParamByName("SEQUENCIAL_CHEQUE_PRE").SetAsFloat(c->FieldByName("SEQUENCIAL_CHEQUE_PRE").AsFloat());
                      });
+        finance::AtualizaBaixaTitulo(w->FieldByName("SEQUENCIAL_TITULO_RECEBER").Value());
       }
     });
   } else if (TDatabase* db = TDatabase::Find("Data_Base"); db && db->InTransaction()) {

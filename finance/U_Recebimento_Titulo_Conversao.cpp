@@ -259,6 +259,12 @@ void TF_Recebimento_Titulo_Conversao::B_OKClick(TObject*) {
     };
     item("sequencial_titulo_origem", w);
     item("sequencial_titulo_destino", *Q_Titulo_Destino);
+    // The origin titles are settled by the conversion: a settlement of the
+    // conversion kind each, which the settled movements list.
+    for (w.First(); !w.Eof(); w.Next()) {
+      finance::InsereRecebimentoFatura(w);
+      finance::AtualizaBaixaTitulo(w.FieldByName("SEQUENCIAL_TITULO_RECEBER").Value());
+    }
   });
   SetModalResult(mrOk);  // posted: no second OK, whatever the refresh does
   F_Recebimento_Titulo->b_executaClick(this);

@@ -7,10 +7,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 
+#include "framework/U_Library.h"
 #include "platform/db/DBTables.h"
+#include "platform/oracle/Engine.h"
+#include "platform/print/Printer.h"
+#include "platform/print/SafeFile.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/ExtCtrls.h"
@@ -24,21 +30,31 @@
 namespace host {
 
 const char* const kScreenHelp =
-    "  screen [--form NAME] [--modeless] --script FILE [--out DIR]\n"
+    "  screen [--form NAME [--cliente N [--integral]]] [--modeless] --script FILE\n"
+    "         [--out DIR]\n"
     "      Opens the customer history (executa_historico_cliente, modal unless\n"
     "      --modeless) and runs FILE, one action per line on the innermost modal\n"
     "      form or else the active one (# starts a comment):\n"
     "        click NAME | dblclick NAME [ROW] | type NAME TEXT | choose NAME ITEM|TAB |\n"
-    "        tick NAME | untick NAME | tab | answer ANSWER | dump | close\n"
-    "      answer gives the next box its answer (yes, no, ok, cancel, a text for an\n"
-    "      input box, file=PATH for a file dialog); dump writes the form and its\n"
+    "        tick NAME | untick NAME | row GRID ROW | select GRID ROW... | tab |\n"
+    "        answer ANSWER | dump | close\n"
+    "      row clicks a row of a grid (1 the first), select marks those rows of a\n"
+    "      multi-select grid; answer gives the next box its answer (yes, no, ok,\n"
+    "      cancel, a text for an input box, file=PATH for a file dialog, ok to print\n"
+    "      from a report's preview); dump writes the form and its\n"
     "      grids' rows as shown to DIR/NN-FORM.txt (NN the line), never replacing a\n"
     "      file. An action a user could not do, a box nobody answered or a library\n"
     "      error ends the run with its text and exit status 1.\n"
     "      --form NAME opens instead, in this process, a screen no export reaches\n"
     "      (the library's code linked into the host, on the adopted session):\n"
     "      NAME is the screen's class name (TF_Titulo_Receber_Novo, ...); an\n"
-    "      unknown name is refused with the list of known ones.\n";
+    "      unknown name is refused with the list of known ones.\n"
+    "      TF_Recebimento_Titulo opens as the goods-return wizard's \"&Baixa Título\"\n"
+    "      does, for the return's customer --cliente N (an integral return with\n"
+    "      --integral). Reports printed from a --form screen are written to DIR as\n"
+    "      PDF named by their title (a promissory note by its title number), and\n"
+    "      the approval reports the run stored as their stored name; a name\n"
+    "      already taken gets a suffix (-2, -3 ...), no file is replaced.\n";
 
 ScreenArguments ParseScreenArguments(const std::vector<std::string>& args) {
   ScreenArguments a;
@@ -51,17 +67,23 @@ ScreenArguments ParseScreenArguments(const std::vector<std::string>& args) {
     else if (args[i] == "--script") a.script = value();
     else if (args[i] == "--out") a.out = value();
     else if (args[i] == "--form") a.form = value();
-    else throw Exception("screen: unexpected " + args[i]);
+    else if (args[i] == "--integral") a.opcoes.integral = true;
+    else if (args[i] == "--cliente") {
+      const std::string n = value();
+      double codigo = 0;
+      if (n.empty() || n.find_first_not_of("0123456789") != std::string::npos || !TryStrToFloat(n, codigo) || codigo <= 0)
+        throw Exception("screen: --cliente takes a customer code (a whole number), not \"" + n + "\"");
+      a.opcoes.cliente = codigo;
+    } else throw Exception("screen: unexpected " + args[i]);
   }
   if (a.script.empty()) throw Exception("screen: name the script with --script FILE");
+  const bool comCliente = a.opcoes.cliente > 0 || a.opcoes.integral;
+  if (a.form.empty() && comCliente) throw Exception("screen: --cliente and --integral go with --form TF_Recebimento_Titulo");
   if (!a.form.empty()) {
-    std::string conhecidas;
-    bool achou = false;
-    for (const ScreenForm& f : ScreenForms()) {
-      achou = achou || a.form == f.name;
-      conhecidas += (conhecidas.empty() ? "" : ", ") + std::string(f.name);
-    }
-    if (!achou) throw Exception("screen: no screen " + a.form + " (known: " + conhecidas + ")");
+    const ScreenForm& tela = FindScreenForm(a.form);
+    if (tela.needsCustomer && a.opcoes.cliente <= 0)
+      throw Exception("screen: " + a.form + " opens for a customer: give --cliente N");
+    if (!tela.needsCustomer && comCliente) throw Exception("screen: " + a.form + " takes no --cliente or --integral");
   }
   std::ifstream f(a.script);
   if (!f) throw Exception("screen: cannot read the script " + a.script);
@@ -198,6 +220,19 @@ class ScreenRun : public ui::ScriptedInteraction {
       }
     } else if (l.verbo == "tick" || l.verbo == "untick") {
       ui::testing::Check(Controle<TCustomCheckBox>(f, l), l.verbo == "tick");
+    } else if (l.verbo == "select" || l.verbo == "row") {
+      auto* grade = Controle<TCustomDBGrid>(f, l);
+      std::vector<int> linhas;
+      std::istringstream in(l.resto);
+      for (std::string n; in >> n;) {
+        if (n.find_first_not_of("0123456789") != std::string::npos || n.size() > 6 || std::stoi(n) < 1)
+          throw ui::InteractionFailure(l.verbo + " takes row numbers from 1, not \"" + n + "\"");
+        linhas.push_back(std::stoi(n));
+      }
+      if (linhas.empty() || (l.verbo == "row" && linhas.size() != 1))
+        throw ui::InteractionFailure(l.verbo + " " + l.nome + (linhas.empty() ? " names no row" : " takes one row"));
+      if (l.verbo == "row") ui::testing::ClickRow(grade, linhas[0]);
+      else ui::testing::SelectRows(grade, linhas);
     } else if (l.verbo == "tab") {
       ui::testing::Tab();
     } else if (l.verbo == "dump") {
@@ -273,6 +308,61 @@ class ScreenRun : public ui::ScriptedInteraction {
   std::string out_;
 };
 
+// The printer of a --form run: each banded report printed (from its preview
+// or at once) becomes DIR/TITLE.pdf, never replacing a file.
+class RelatoriosEmPdf : public print::IPrintSink {
+ public:
+  explicit RelatoriosEmPdf(std::string pasta) : pasta_(std::move(pasta)) { print::SetPrinter(std::shared_ptr<IPrintSink>(this, [](IPrintSink*) {})); }
+  ~RelatoriosEmPdf() override { print::SetPrinter(nullptr); }
+  RelatoriosEmPdf(const RelatoriosEmPdf&) = delete;
+  RelatoriosEmPdf& operator=(const RelatoriosEmPdf&) = delete;
+  void Deliver(const print::Document&) override {}
+  void DeliverPdf(const std::string& titulo, const std::string& pdf) override {
+    std::filesystem::create_directories(pasta_);
+    std::string nome = NomeArquivoGuardado(titulo);
+    if (nome.empty()) nome = "relatorio";
+    const std::string base = print::WriteNewFiles(pasta_ + "/" + nome, {{".pdf", pdf}});
+    std::printf("report %s.pdf\n", base.c_str());
+  }
+
+ private:
+  std::string pasta_;
+};
+
+// The approval reports stored in the database before the run, so that those
+// the run stored (new or replaced) are written out after it.
+class RelatoriosGuardados {
+ public:
+  explicit RelatoriosGuardados(oracle::Session& s) {
+    Le(s, [&](int64_t id, const std::string&, const std::string& bytes) { antes_[id] = bytes; });
+  }
+  void EscreveNovos(oracle::Session& s, const std::string& pasta) const {
+    Le(s, [&](int64_t id, const std::string& nome, const std::string& bytes) {
+      if (const auto a = antes_.find(id); a != antes_.end() && a->second == bytes) return;
+      std::filesystem::create_directories(pasta);
+      std::string arquivo = NomeArquivoGuardado(nome);
+      if (arquivo.empty()) arquivo = "relatorio-aprovacao-" + std::to_string(id) + ".pdf";
+      const std::filesystem::path p(arquivo);
+      const std::string base = print::WriteNewFiles(pasta + "/" + p.stem().string(), {{p.extension().string(), bytes}});
+      std::printf("stored report %s%s\n", base.c_str(), p.extension().string().c_str());
+    });
+  }
+
+ private:
+  static void Le(oracle::Session& s, const std::function<void(int64_t, const std::string&, const std::string&)>& f) {
+    auto q = s.Prepare("SELECT ID_TITULO_RECEBER_ANEXO, NOME_RELATORIO, RELATORIO_APROVACAO FROM ZELOR_FIN.TITULO_RECEBER_ANEXO "
+                       "WHERE RELATORIO_APROVACAO IS NOT NULL ORDER BY ID_TITULO_RECEBER_ANEXO");
+    q->Execute();
+    while (q->Fetch()) {
+      const oracle::Value& id = q->Get(0);
+      const int64_t chave = id.kind == oracle::Value::Kind::Integer ? id.integer : static_cast<int64_t>(id.number);
+      const oracle::Value& b = q->Get(2);
+      f(chave, q->Get(1).IsNull() ? std::string() : q->Get(1).text, std::string(b.bytes.begin(), b.bytes.end()));
+    }
+  }
+  std::map<int64_t, std::string> antes_;
+};
+
 }  // namespace
 
 int ScreenCommand(const ScreenArguments& args, const std::function<void*(const char*)>& exportNamed) {
@@ -287,16 +377,27 @@ int ScreenCommand(const ScreenArguments& args, const std::function<void*(const c
 }
 
 int ScreenFormCommand(const ScreenArguments& args, oracle::Session& session) {
+  const ScreenForm& forma = FindScreenForm(args.form);
   ScreenRun run(LeScript(args.script), args.out);
   UsaInteracao usa(&run);
-  LibraryInProcess biblioteca(session);
-  std::unique_ptr<TCustomForm> tela(CreateScreenForm(args.form, Application));
-  if (args.modal) {
-    tela->ShowModal();
-  } else {
-    tela->Show();
-    run.Executa(nullptr);
+  RelatoriosEmPdf relatorios(args.out);
+  const RelatoriosGuardados guardados(session);
+  {
+    LibraryInProcess biblioteca(session);
+    if (forma.open) {
+      forma.open(Application, args.opcoes);
+      run.Executa(nullptr);
+    } else {
+      std::unique_ptr<TCustomForm> tela(forma.create(Application));
+      if (args.modal) {
+        tela->ShowModal();
+      } else {
+        tela->Show();
+        run.Executa(nullptr);
+      }
+    }
   }
+  guardados.EscreveNovos(session, args.out);
   return 0;
 }
 

@@ -261,8 +261,13 @@ TEST_F(RecebimentoTitulo, StagingAddsFineAndInterestWhenOverdueAndTheDiscountUnt
 }
 
 TEST_F(RecebimentoTitulo, SingleTitleKindsPostTheConfirmedRowAndAnIntegralReturnPostsZeros) {
-  for (int tipo : {3, 4, 5}) {
+  auto desfaz = [&] {
     db_.session->Exec("DELETE FROM ZELOR_FIN.RECEBIMENTO_FATURA");
+    db_.session->Exec("UPDATE ZELOR_FIN.TITULO_RECEBER SET VALOR_RECEBIDO = 0, DATA_BAIXA = NULL, CODIGO_TIPO_BAIXA = NULL, "
+                      "USUARIO_BAIXA = NULL");
+  };
+  for (int tipo : {3, 4, 5}) {
+    desfaz();
     NaTela(10, false, [&](Tela& f) {
       Escolhe(f, tipo);
       f.Q_Titulo_Aberto->Locate("SEQUENCIAL_TITULO_RECEBER", Variant(4));
@@ -278,7 +283,7 @@ TEST_F(RecebimentoTitulo, SingleTitleKindsPostTheConfirmedRowAndAnIntegralReturn
               1)
         << tipo;
   }
-  db_.session->Exec("DELETE FROM ZELOR_FIN.RECEBIMENTO_FATURA");
+  desfaz();
   NaTela(10, true, [&](Tela& f) {
     Escolhe(f, 3);
     f.Q_Titulo_Aberto->Locate("SEQUENCIAL_TITULO_RECEBER", Variant(2));  // overdue: fine and interest
@@ -688,6 +693,60 @@ TEST_F(RecebimentoTitulo, PromissoryNoteWritesDateAndValueInWordsOverTwoPaddedLi
     EXPECT_NE(texto.find(esperado), std::string::npos) << esperado;
 }
 
+// A title's own settlement columns follow its receipts, so that the title
+// list (which reads DATA_BAIXA and VALOR_RECEBIDO) shows it settled; a
+// conversion settles its origin titles and is listed with the movements;
+// each undo reopens exactly its titles.
+TEST_F(RecebimentoTitulo, SettledTitlesCarryTheirSettlementAndUndosReopenThem) {
+  auto baixa = [&](int titulo) {
+    return db_.session->Scalar("SELECT NVL(TO_CHAR(DATA_BAIXA, 'DD/MM/YYYY'), '-') || '/' || TO_CHAR(VALOR_RECEBIDO) || "
+                               "'/' || NVL(TO_CHAR(CODIGO_TIPO_BAIXA), '-') || '/' || NVL(USUARIO_BAIXA, '-') "
+                               "FROM ZELOR_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = " + std::to_string(titulo))
+        .text;
+  };
+  const std::string hoje = FormatDateTime("dd/mm/yyyy", DateOf(Now()));
+  const std::string usuario = db_.session->User();
+  NaTela(10, false, [&](Tela& f) {
+    Escolhe(f, 1, {1, 2});  // A-1 and A-2 (200,00 with fine 2,00 and interest 0,50)
+    s_.ExpectModal<TF_Recebimento_Titulo_Banco>([&](TF_Recebimento_Titulo_Banco& b) { t::Click(b.B_OK); });
+    t::Click(f.b_baixar);
+    Escolhe(f, 6, {2});  // A-4, 400,00, into one note
+    s_.ExpectModal<TF_Recebimento_Titulo_Conversao>([&](TF_Recebimento_Titulo_Conversao& v) {
+      s_.ExpectModal<TF_Recebimento_Titulo_Conversao_Detalhe>([&](TF_Recebimento_Titulo_Conversao_Detalhe& e) {
+        Vence(e);
+        t::Click(e.B_Grava);
+      });
+      t::Click(v.B_Adiciona);
+      t::Click(v.B_OK);
+    });
+    t::Click(f.b_baixar);
+    EXPECT_FALSE(f.Q_Titulo_Aberto->Locate("SEQUENCIAL_TITULO_RECEBER", Variant(4)));
+  });
+  EXPECT_EQ(baixa(1), hoje + "/100/1/" + usuario);
+  EXPECT_EQ(baixa(2), hoje + "/202,5/1/" + usuario);
+  EXPECT_EQ(baixa(4), hoje + "/400/6/" + usuario);
+  EXPECT_EQ(baixa(3), "-/0/-/-");
+  NaTela(10, false, [&](Tela& f) {
+    t::ChooseTab(f.PageControl1, f.TabSheet2);
+    f.DateEdit_Inicial->SetDate(DateOf(Now()));
+    f.DateEdit_Final->SetDate(DateOf(Now()));
+    t::Click(f.b_executa_baixa);
+    ASSERT_TRUE(f.Q_Baixa->Locate("ESPECIE", Variant("CONV.")));
+    f.Q_BaixaAfterScroll(*f.Q_Baixa);
+    EXPECT_EQ(f.Q_Detalhe->RecordCount(), 1);
+    s_.ExpectMessage(mtConfirmation, "Deseja Realmente Cancelar a Baixa ?", Buttons({mbYes, mbNo})).Answer(mrYes);
+    t::Click(f.b_cancelar_movimento);
+    EXPECT_TRUE(f.Q_Titulo_Aberto->Locate("SEQUENCIAL_TITULO_RECEBER", Variant(4)));
+    ASSERT_TRUE(f.Q_Baixa->Locate("DOCUMENTO", Variant("DIVERSOS")));
+    f.Q_BaixaAfterScroll(*f.Q_Baixa);
+    ASSERT_TRUE(f.Q_Detalhe->Locate("SEQUENCIAL_TITULO_RECEBER", Variant(1)));
+    t::Click(f.b_cancelar_titulo);
+  });
+  EXPECT_EQ(baixa(4), "-/0/-/-");
+  EXPECT_EQ(baixa(1), "-/0/-/-");
+  EXPECT_EQ(baixa(2), hoje + "/202,5/1/" + usuario);
+}
+
 // Each undo is one transaction too: a failing statement leaves the movement as it was.
 TEST_F(RecebimentoTitulo, AFailingStatementLeavesAnUndoUndone) {
   NaTela(10, false, [&](Tela& f) {
@@ -707,7 +766,8 @@ TEST_F(RecebimentoTitulo, AFailingStatementLeavesAnUndoUndone) {
                      [&] { return (titulos = static_cast<int>(Numero("SELECT COUNT(*) FROM ZELOR_FIN.RECEBIMENTO_TITULO"))) < 2; },
                      [&] {
                        EXPECT_EQ(Numero("SELECT VALOR FROM ZELOR_FIN.MOVIMENTO_BANCARIO"), valor);
-                       EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.TITULO_RECEBER WHERE VALOR_RECEBIDO = 0"), 5);
+                       EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.TITULO_RECEBER WHERE DATA_BAIXA IS NOT NULL "
+                                        "AND VALOR_RECEBIDO > 0"), 2);
                      });
     EXPECT_EQ(titulos, 1);
   });
