@@ -361,9 +361,18 @@ TF_Recebimento_Titulo::TF_Recebimento_Titulo(TComponent* owner) : TF_Single_Form
   Upd_Modifica = make<TUpdateSQL>("Upd_Modifica");
   Q_Recebimento_Titulo->SetUpdateObject(Upd_Recebimento_Titulo);
   Q_Recebimento_Titulo->BeforePost = [this](TDataSet& d) { Q_Recebimento_TituloBeforePost(d); };
+  // The money columns keep their format at every opening (the list is reread after each posting).
+  Q_Recebimento_Titulo->AfterOpen = [](TDataSet& d) {
+    Mascara(d, {"VALOR_BRUTO", "VALOR_LIQUIDO", "ACRESCIMO1", "ACRESCIMO2", "DESCONTO1", "DESCONTO2", "VALOR",
+                "VALOR_ABERTO", "ACRESCIMOS", "DESCONTOS"},
+            "##,###,##0.00");
+  };
   DS_Recebimento_Titulo = make<TDataSource>("DS_Recebimento_Titulo").DataSet(Q_Recebimento_Titulo);
 
   Q_Titulo_Aberto = make<TQuery>("Q_Titulo_Aberto").Database("Data_Base");
+  Q_Titulo_Aberto->AfterOpen = [](TDataSet& d) {
+    Mascara(d, {"VALOR", "VALOR_RECEBIDO", "VALOR_ABERTO", "VALOR_ATUALIZADO", "ACRESCIMO1", "DESCONTO1"}, "##,###,##0.00");
+  };
   DS_Titulo_Aberto = make<TDataSource>("DS_Titulo_Aberto").DataSet(Q_Titulo_Aberto);
   Q_Local = make<TQuery>("Q_Local").Database("Data_Base").Sql(
       "SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM ZELOR_FIS.EMPRESA WHERE ZELOR.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1");
@@ -601,8 +610,6 @@ void TF_Recebimento_Titulo::b_executaClick(TObject*) {
     Q_Titulo_Aberto->ParamByName("mes").SetAsString(FormatFloat("00", Edit_Mes->Value()));
     Q_Titulo_Aberto->ParamByName("data_base").SetAsDateTime(DataBase->Date());
     Q_Titulo_Aberto->Open();
-    Mascara(*Q_Titulo_Aberto, {"VALOR", "VALOR_RECEBIDO", "VALOR_ABERTO", "VALOR_ATUALIZADO", "ACRESCIMO1", "DESCONTO1"},
-            "##,###,##0.00");
   }
   PageControl1->SetActivePage(TabSheet1);
   b_detalhes->SetEnabled(Q_Titulo_Aberto->Active() && !Q_Titulo_Aberto->IsEmpty());

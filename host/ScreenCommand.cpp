@@ -18,6 +18,7 @@
 #include "platform/print/SafeFile.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Dump.h"
@@ -35,10 +36,11 @@ const char* const kScreenHelp =
     "      Opens the customer history (executa_historico_cliente, modal unless\n"
     "      --modeless) and runs FILE, one action per line on the innermost modal\n"
     "      form or else the active one (# starts a comment):\n"
-    "        click NAME | dblclick NAME [ROW] | type NAME TEXT | choose NAME ITEM|TAB |\n"
+    "        click NAME | dblclick NAME [ROW] | type NAME TEXT | choose NAME ITEM |\n"
     "        tick NAME | untick NAME | row GRID ROW | select GRID ROW... | tab |\n"
     "        answer ANSWER | dump | close\n"
-    "      row clicks a row of a grid (1 the first), select marks those rows of a\n"
+    "      choose picks an item of a list or lookup by its text, or a tab by its\n"
+    "      caption; row clicks a row of a grid (1 the first), select marks rows of a\n"
     "      multi-select grid; answer gives the next box its answer (yes, no, ok,\n"
     "      cancel, a text for an input box, file=PATH for a file dialog, ok to print\n"
     "      from a report's preview); dump writes the form and its\n"
@@ -215,6 +217,8 @@ class ScreenRun : public ui::ScriptedInteraction {
           if (paginas->Pages(i)->Caption() == l.resto) aba = paginas->Pages(i);
         if (!aba) throw ui::InteractionFailure(l.nome + " has no tab \"" + l.resto + "\"");
         ui::testing::ChooseTab(paginas, aba);
+      } else if (auto* lookup = dynamic_cast<TDBLookupComboBox*>(f->FindComponent(l.nome))) {
+        ui::testing::ChooseItem(lookup, LinhaDaLista(*lookup, l.resto));
       } else {
         ui::testing::ChooseItem(Controle<TCustomComboBox>(f, l), l.resto);
       }
@@ -242,6 +246,16 @@ class ScreenRun : public ui::ScriptedInteraction {
     } else {
       throw ui::InteractionFailure("unknown action \"" + l.verbo + "\"");
     }
+  }
+  // The row (1-based) of a lookup's list that shows `texto` (its first list field).
+  static int LinhaDaLista(TDBLookupComboBox& lookup, const std::string& texto) {
+    TDataSet* lista = lookup.ListSource() ? lookup.ListSource()->DataSet() : nullptr;
+    if (!lista || !lista->Active()) throw ui::InteractionFailure(lookup.Name() + " has no list to choose from");
+    const std::string campo = lookup.ListField().substr(0, lookup.ListField().find(';'));
+    int n = 1;
+    for (lista->First(); !lista->Eof(); lista->Next(), ++n)
+      if (TField* c = lista->FindField(campo); c && Trim(c->DisplayText()) == Trim(texto)) return n;
+    throw ui::InteractionFailure(lookup.Name() + " lists no \"" + texto + "\"");
   }
   void Dump(TCustomForm& f, int numero) {
     namespace fs = std::filesystem;
