@@ -46,7 +46,7 @@ const char* const kScreenHelp =
     "      from a report's preview); dump writes the form and its\n"
     "      grids' rows as shown to DIR/NN-FORM.txt (NN the line), never replacing a\n"
     "      file. An action a user could not do, a box nobody answered or a library\n"
-    "      error ends the run with its text and exit status 1.\n"
+    "      error (its error form) ends the run with its text and exit status 1.\n"
     "      --form NAME opens instead, in this process, a screen no export reaches\n"
     "      (the library's code linked into the host, on the adopted session):\n"
     "      NAME is the screen's class name (TF_Titulo_Receber_Novo, ...); an\n"
@@ -156,6 +156,14 @@ class ScreenRun : public ui::ScriptedInteraction {
   // that ends first closes it.
   int ShowModal(TCustomForm& form) override {
     std::printf("(modal %s)\n", form.ClassName());
+    // The library's error form: the run ends on its text.
+    if (std::string(form.ClassName()) == "TF_Erro") {
+      auto* memo = dynamic_cast<TCustomEdit*>(form.FindComponent("Memo1"));
+      const std::string texto = memo ? memo->Text() : std::string();
+      form.SetModalResult(mrOk);
+      Application->ModalStep();
+      throw ui::InteractionFailure("the library failed: " + texto);
+    }
     Executa(&form);
     if (!form.ModalRunEnded()) {
       form.SetModalResult(mrCancel);

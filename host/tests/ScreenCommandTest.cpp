@@ -105,6 +105,12 @@ TEST_F(ScreenCommand, OpensAScreenByItsNameInProcess) {
   EXPECT_NE(out.find("(modal TF_Titulo_Receber_Novo)"), std::string::npos) << out;
   EXPECT_TRUE(fs::exists(dir_ + "/forma/01-TF_Titulo_Receber_Novo.txt")) << out;
 
+  // A library error (its error form) ends the run with its text, not a crash.
+  out = Roda("click B_Novo\ntype DBEdit_Valor 12a\nclick DBEdit_Multa\ndump\n", status, "forma",
+             "--form TF_Titulo_Receber_Novo ");
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("line 3: the library failed: '12a' is not a valid floating point value"), std::string::npos) << out;
+
   out = Roda("dump\n", status, "forma", "--form TF_Nenhuma ");
   EXPECT_EQ(status, 2) << out;
   EXPECT_NE(out.find("no screen TF_Nenhuma (known: TF_Titulo_Receber_Novo"), std::string::npos) << out;
