@@ -464,6 +464,7 @@ SELECT 0, '<Todos>' FROM DUAL
   Edit_Tipo_Baixa->OnExit = ui::Bind(this, &TF_Recebimento_Titulo::Edit_Tipo_BaixaExit);
   b_tipo_baixa = make<TSpeedButton>("b_tipo_baixa").Parent(TabSheet1).OnClick(this, &TF_Recebimento_Titulo::b_tipo_baixaClick);
   Label_Tipo_Baixa = make<TLabel>("Label_Tipo_Baixa").Parent(TabSheet1);
+  PesquisaComF3(Edit_Tipo_Baixa, b_tipo_baixa);
   b_baixar = make<TSpeedButton>("b_baixar").Parent(TabSheet1).Caption("&Baixar")
                  .OnClick(this, &TF_Recebimento_Titulo::b_baixarClick);
   b_baixar->SetEnabled(false);

@@ -60,6 +60,9 @@ TF_Recebimento_Titulo_Banco::TF_Recebimento_Titulo_Banco(TComponent* owner) : TF
   Edit_Conta = make<TEdit>("Edit_Conta");
   Edit_Conta->OnExit = ui::Bind(this, &TF_Recebimento_Titulo_Banco::Edit_ContaExit);
   b_conta = make<TSpeedButton>("b_conta").OnClick(this, &TF_Recebimento_Titulo_Banco::b_contaClick);
+  PesquisaComF3(Edit_Especie, b_especie);
+  PesquisaComF3(Edit_Historico, b_historico);
+  PesquisaComF3(Edit_Conta, b_conta);
   Label_Banco = make<TLabel>("Label_Banco");
   Label_Nome_Banco = make<TLabel>("Label_Nome_Banco");
   Label_Agencia = make<TLabel>("Label_Agencia");

@@ -22,6 +22,7 @@ TF_Recebimento_Titulo_Cheque::TF_Recebimento_Titulo_Cheque(TComponent* owner) : 
   Edit_Conta = make<TEdit>("Edit_Conta");
   Edit_Conta->OnExit = ui::Bind(this, &TF_Recebimento_Titulo_Cheque::Edit_ContaExit);
   b_conta = make<TSpeedButton>("b_conta").OnClick(this, &TF_Recebimento_Titulo_Cheque::b_contaClick);
+  PesquisaComF3(Edit_Conta, b_conta);
   Label_Banco = make<TLabel>("Label_Banco");
   Label_Nome_Banco = make<TLabel>("Label_Nome_Banco");
   Label_Agencia = make<TLabel>("Label_Agencia");

@@ -366,9 +366,7 @@ TF_Recebimento_Titulo_Conversao_Detalhe::TF_Recebimento_Titulo_Conversao_Detalhe
       if (anterior) anterior(s);
       CodigoExit(codigos[i]);
     };
-    c.campo->OnKeyDown = [this, i](TObject*, uint16_t& key, TShiftState) {
-      if (key == VK_F3 && codigos[i].botao->Enabled()) CodigoPesquisa(codigos[i]);
-    };
+    PesquisaComF3(c.campo, c.botao);
   }
 }
 

@@ -252,14 +252,8 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(TComponent* owner
   for (auto [e, b] : std::initializer_list<std::pair<TDBEdit*, TSpeedButton*>>{
            {DBEdit11, b_Local}, {DBEdit30, b_empresa}, {DBEdit12, B_Especie}, {DBEdit2, b_cliente},
            {DBEdit14, b_emitente}, {DBEdit16, b_representante}, {DBEdit3, b_empenho}, {DBEdit15, b_objeto_custo},
-           {DBEdit8, b_Especie_Cobranca}, {DBEdit27, b_banco}, {DBEdit17, b_conta_corrente}}) {
-    TSpeedButton* botaoF3 = b;
-    e->OnKeyDown = [botaoF3](TObject*, uint16_t& Key, TShiftState) {
-      if (Key != VK_F3 || !botaoF3->Enabled() || !botaoF3->OnClick) return;
-      Key = 0;
-      botaoF3->OnClick(botaoF3);
-    };
-  }
+           {DBEdit8, b_Especie_Cobranca}, {DBEdit27, b_banco}, {DBEdit17, b_conta_corrente}})
+    PesquisaComF3(e, b);
 
   PageControl1 = make<TPageControl>("PageControl1").Align(alClient).OnChange(this, &D::PageControl1Change);
   auto aba = [&](const char* nome, const char* titulo) {

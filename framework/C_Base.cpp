@@ -51,3 +51,11 @@ void AplicaRegraEnter(TCustomForm* form, char16_t& Key, const TRegraEnter& regra
                      {.memoKeepsEnter = regra.MemoRecebeEnter, .ignoreWithoutFocus = regra.SemFocoIgnora,
                       .swallowErrors = regra.EngoleErros});
 }
+
+void PesquisaComF3(TWinControl* campo, TSpeedButton* botao) {
+  campo->OnKeyDown = [botao](TObject*, uint16_t& Key, TShiftState) {
+    if (Key != VK_F3 || !botao->OnClick || !botao->Enabled()) return;
+    Key = 0;
+    botao->OnClick(botao);
+  };
+}

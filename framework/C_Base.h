@@ -63,3 +63,6 @@ struct TRegraEnter {
   bool EngoleErros = false;       // an error while moving is swallowed
 };
 void AplicaRegraEnter(TCustomForm* form, char16_t& Key, const TRegraEnter& regra);
+
+// F3 in a lookup field runs its search button's click while the button is enabled.
+void PesquisaComF3(TWinControl* campo, TSpeedButton* botao);

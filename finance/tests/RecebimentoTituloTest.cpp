@@ -233,6 +233,37 @@ TEST_F(RecebimentoTitulo, KindFieldAcceptsOnlyTheSixLettersWithTheUsersRight) {
   EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.MOVIMENTO_BANCARIO"), 0);
 }
 
+// F3 in a lookup field of the settlement screens runs its search button,
+// and does nothing while the button is disabled.
+TEST_F(RecebimentoTitulo, F3InALookupFieldOpensItsSearch) {
+  auto escolhe = [&](const char* coluna, const Variant& valor) {
+    s_.ExpectModal<TF_PesquisaGlobal>([=](TF_PesquisaGlobal& p) {
+      ASSERT_TRUE(p.Query->Locate(coluna, valor));
+      t::Click(p.B_OK);
+    });
+  };
+  NaTela(10, false, [&](Tela& f) {
+    escolhe("Código", Variant(1));
+    t::ClickInto(f.Edit_Tipo_Baixa);
+    t::Key(VK_F3);
+    EXPECT_EQ(f.Label_Tipo_Baixa->Caption(), "Banco");
+    t::ClickInto(f.DBGrid1);
+    t::SelectRows(f.DBGrid1, {1});
+    s_.ExpectModal<TF_Recebimento_Titulo_Banco>([&](TF_Recebimento_Titulo_Banco& b) {
+      t::EnterText(b.Edit_Historico, "99");
+      escolhe("Código", Variant(5));
+      t::Key(VK_F3);
+      EXPECT_EQ(b.Edit_Historico->Text(), "5");
+      EXPECT_EQ(b.Label_Historico->Caption(), "Recebimento de títulos");
+      t::ClickInto(b.Edit_Especie);
+      t::Key(VK_F3);  // the history fixes the species: its search is disabled
+      t::Click(b.B_Cancela);
+    });
+    t::Click(f.b_baixar);
+  });
+  s_.Verify();
+}
+
 TEST_F(RecebimentoTitulo, StagingAddsFineAndInterestWhenOverdueAndTheDiscountUntilItsDate) {
   struct Caso {
     int titulo;
