@@ -17,6 +17,8 @@
 #include "finance/U_Recebimento_Titulo_Cheque_Detalhe.h"
 #include "finance/U_Recebimento_Titulo_Conversao.h"
 #include "finance/U_Titulo_Receber_Novo.h"
+#include "finance/U_Titulo_Receber_Novo_Detalhe.h"
+#include "framework/C_DetailGridBase.h"
 #include "framework/U_LibraryDB.h"
 #include "framework/U_PesquisaGlobal.h"
 #include "framework/tests/DataBase.h"
@@ -205,6 +207,51 @@ TEST_F(RecebimentoTitulo, OpenerFixesTheReturnsCustomerAndListsItsOpenTitles) {
   db_.session->Exec("INSERT INTO work_recebimento (SEQUENCIAL_TITULO_RECEBER) VALUES (77)");
   NaTela(20, false, [&](Tela& f) { EXPECT_EQ(f.Q_Titulo_Aberto->RecordCount(), 1); });
   EXPECT_EQ(Numero("SELECT COUNT(*) FROM work_recebimento WHERE SEQUENCIAL_TITULO_RECEBER = 77"), 1);
+}
+
+// Return mode follows the running wizard's flag, read at each check: a
+// wizard opened inside another hides it until it is released.
+TEST_F(RecebimentoTitulo, ReturnModeFollowsTheRunningWizardsFlag) {
+  EXPECT_FALSE(ModoDevolucao());
+  auto* assistente = ui::Create<TF_DevolucaoMercadoriaAssistente>(nullptr, &F_DevolucaoMercadoriaAssistente);
+  EXPECT_FALSE(ModoDevolucao());
+  assistente->titulo_devolucao = true;
+  EXPECT_TRUE(ModoDevolucao());
+  auto* outro = ui::Create<TF_DevolucaoMercadoriaAssistente>(nullptr, &F_DevolucaoMercadoriaAssistente);
+  EXPECT_FALSE(ModoDevolucao());
+  delete outro;
+  EXPECT_EQ(F_DevolucaoMercadoriaAssistente, assistente);
+  EXPECT_TRUE(ModoDevolucao());
+  delete assistente;
+  EXPECT_EQ(F_DevolucaoMercadoriaAssistente, nullptr);
+  EXPECT_FALSE(ModoDevolucao());
+}
+
+// "&Título a Receber" inside the return's transaction: the new title is
+// saved into it and committed by nobody but the wizard's caller.
+TEST_F(RecebimentoTitulo, WizardsNewTitleWaitsForTheReturnsTransaction) {
+  for (bool confirma : {false, true}) {
+    SCOPED_TRACE(confirma ? "commit" : "rollback");
+    std::unique_ptr<TF_DevolucaoMercadoriaAssistente> assistente(
+        ui::Create<TF_DevolucaoMercadoriaAssistente>(nullptr, &F_DevolucaoMercadoriaAssistente));
+    base_->StartTransaction();
+    s_.ExpectModal<TF_Titulo_Receber_Novo_Detalhe>([&](TF_Titulo_Receber_Novo_Detalhe& e) {
+      EXPECT_TRUE(ModoDevolucao());
+      TQuery& t = *F_Titulo_Receber_Novo->Q_Titulo_Receber;
+      t.FieldByName("NUMERO_TITULO").SetAsString("DEV-1");
+      t.FieldByName("CODIGO_CLIENTE").SetAsFloat(10);
+      t.FieldByName("CODIGO_EMPENHO").SetAsFloat(50);
+      t.FieldByName("VALOR").SetAsFloat(80);
+      t.FieldByName("DATA_VENCIMENTO").SetAsDateTime(EncodeDate(2030, 1, 8));
+      t::Click(e.B_Grava);
+    });
+    assistente->SpeedButton20Click(assistente.get());
+    s_.Verify();
+    ASSERT_TRUE(base_->InTransaction());
+    if (confirma) base_->Commit();
+    else base_->Rollback();
+    EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.TITULO_RECEBER WHERE NUMERO_TITULO = 'DEV-1'"), confirma ? 1 : 0);
+  }
 }
 
 TEST_F(RecebimentoTitulo, KindFieldAcceptsOnlyTheSixLettersWithTheUsersRight) {
