@@ -120,6 +120,24 @@ const char* const kResumo = R"(SELECT SUM(N) VALOR_LIQUIDO_N,
           FROM ZELOR_FIN.RECEBIMENTO_TITULO_CHEQUE R, ZELOR.CONFIG_ZELOR CF
          WHERE R.SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL
         UNION ALL
+        SELECT CASE WHEN NVL(T.CODIGO_INDICE, -1) <> NVL(CF.MOEDA_NACIONAL, -1)
+                    THEN (SELECT SUM(ROUND(M.VALOR * M.TAXA_CONVERSAO, 2)) FROM ZELOR_FIN.MOVIMENTO_CONTRATO_CAMBIO M
+                           WHERE M.SEQUENCIAL_RECEBIMENTO_FATURA = R.SEQUENCIAL_RECEBIMENTO_FATURA)
+                    WHEN NVL(T.CODIGO_INDICE, -1) NOT IN (NVL(CF.MOEDA_ESTRANGEIRA1, -2), NVL(CF.MOEDA_ESTRANGEIRA2, -2))
+                    THEN R.VALOR_LIQUIDO ELSE 0 END,
+               CASE WHEN NVL(T.CODIGO_INDICE, -1) IN (NVL(CF.MOEDA_ESTRANGEIRA1, -2), NVL(CF.MOEDA_ESTRANGEIRA2, -2)) THEN 0
+                    WHEN NVL(T.CODIGO_INDICE, 1) = 1 THEN R.VALOR_LIQUIDO
+                    ELSE (SELECT SUM(M.VALOR) FROM ZELOR_FIN.MOVIMENTO_CONTRATO_CAMBIO M
+                           WHERE M.SEQUENCIAL_RECEBIMENTO_FATURA = R.SEQUENCIAL_RECEBIMENTO_FATURA) END,
+               DECODE(T.CODIGO_INDICE, CF.MOEDA_ESTRANGEIRA1, R.VALOR_LIQUIDO, 0),
+               DECODE(T.CODIGO_INDICE, CF.MOEDA_ESTRANGEIRA2, R.VALOR_LIQUIDO, 0), 0, 0,
+               NVL(CF.CONTA_MOEDA_INTERNACIONAL, 0)
+          FROM ZELOR_FIN.RECEBIMENTO_FATURA R, ZELOR_FIN.TITULO_RECEBER T, ZELOR.CONFIG_ZELOR CF
+         WHERE R.SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL
+           AND T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER
+           AND EXISTS (SELECT 1 FROM ZELOR_FIN.MOVIMENTO_CONTRATO_CAMBIO M
+                        WHERE M.SEQUENCIAL_RECEBIMENTO_FATURA = R.SEQUENCIAL_RECEBIMENTO_FATURA)
+        UNION ALL
         SELECT CASE WHEN NVL(T.CODIGO_INDICE, -1) NOT IN (NVL(CF.MOEDA_ESTRANGEIRA1, -2), NVL(CF.MOEDA_ESTRANGEIRA2, -2))
                     THEN R.VALOR_LIQUIDO ELSE 0 END,
                CASE WHEN NVL(T.CODIGO_INDICE, 1) = 1 THEN R.VALOR_LIQUIDO
@@ -129,8 +147,30 @@ const char* const kResumo = R"(SELECT SUM(N) VALOR_LIQUIDO_N,
                NVL(CF.CONTA_MOEDA_INTERNACIONAL, 0)
           FROM ZELOR_FIN.RECEBIMENTO_FATURA R, ZELOR_FIN.TITULO_RECEBER T, ZELOR.CONFIG_ZELOR CF
          WHERE R.SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL
-           AND T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER)
+           AND T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER
+           AND NOT EXISTS (SELECT 1 FROM ZELOR_FIN.MOVIMENTO_CONTRATO_CAMBIO M
+                            WHERE M.SEQUENCIAL_RECEBIMENTO_FATURA = R.SEQUENCIAL_RECEBIMENTO_FATURA))
 HAVING COUNT(*) > 0)";
+
+// The day's rate of the title's currency (the previous day's while the day
+// is not quoted yet) and, for an export title, its exchange contracts: the
+// rate they were closed at, what they settled and what is left open.
+const char* const kCotacao = R"(SELECT D.COTACAO_HOJE, NVL(X.TAXA, D.COTACAO_HOJE) VALOR_CAMBIO,
+       NVL(X.LIQUIDADO_CONVERSAO, 0) VALOR_LIQUIDADO_CONVERSAO, NVL(X.LIQUIDADO, 0) VALOR_LIQUIDADO,
+       ROUND(NVL(:VALOR_LIQUIDO_E1, 0) * NVL(X.TAXA, D.COTACAO_HOJE), 2) VALOR_LIQE1_CONVERSAO,
+       ROUND(NVL(:VALOR_LIQUIDO_E2, 0) * NVL(X.TAXA, D.COTACAO_HOJE), 2) VALOR_LIQE2_CONVERSAO,
+       ROUND(GREATEST(NVL(:VALOR_TOTAL, :VALOR) - NVL(X.MOVIMENTADO, 0), 0) * D.COTACAO_HOJE, 2) VALOR_ABERTO_CONVERSAO
+  FROM (SELECT CASE WHEN NVL(ZELOR_FIN.VALOR_INDICE(:CODIGO_INDICE, :HOJE), 0) = 0
+                    THEN ZELOR_FIN.VALOR_INDICE(:CODIGO_INDICE, :HOJE - 1)
+                    ELSE ZELOR_FIN.VALOR_INDICE(:CODIGO_INDICE, :HOJE) END COTACAO_HOJE
+          FROM DUAL) D,
+       (SELECT SUM(M.VALOR * M.TAXA_CONVERSAO) / NULLIF(SUM(M.VALOR), 0) TAXA,
+               SUM(ROUND(M.VALOR * M.TAXA_CONVERSAO, 2)) LIQUIDADO_CONVERSAO, SUM(M.VALOR) MOVIMENTADO,
+               SUM(R.VALOR_LIQUIDO) LIQUIDADO
+          FROM ZELOR_FIN.CONTRATO_CAMBIO C, ZELOR_FIN.MOVIMENTO_CONTRATO_CAMBIO M, ZELOR_FIN.RECEBIMENTO_FATURA R
+         WHERE C.SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER
+           AND M.ID_CONTRATO_CAMBIO = C.ID_CONTRATO_CAMBIO
+           AND R.SEQUENCIAL_RECEBIMENTO_FATURA = M.SEQUENCIAL_RECEBIMENTO_FATURA) X)";
 
 // Columns of one grid, with their captions.
 struct Coluna {
@@ -305,11 +345,43 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(TComponent* owner
   DBEdit_Desconto->OnEnter = ui::Bind(this, &D::DBEdit_DescontoEnter);
   DBEdit_Desconto->OnExit = ui::Bind(this, &D::DBEdit_DescontoExit);
   DBEdit_Indice->OnExit = ui::Bind(this, &D::DBEdit_IndiceExit);
+  Q_Cotacao = make<TQuery>("Q_Cotacao").Database("Data_Base").Sql(kCotacao);
+  Q_Cotacao->BeforeOpen = [this](TDataSet&) {
+    TQuery& t = Titulo();
+    Q_Cotacao->ParamByName("HOJE").SetAsDateTime(
+        DateOf(t.FieldByName("DATA_EMISSAO").IsNull() ? DataServidor() : t.FieldByName("DATA_EMISSAO").AsDateTime()));
+    for (const char* c : {"VALOR", "CODIGO_INDICE", "SEQUENCIAL_TITULO_RECEBER"})
+      Q_Cotacao->ParamByName(c).SetValue(t.FieldByName(c).Value());
+    for (const char* c : {"VALOR_LIQUIDO_E1", "VALOR_LIQUIDO_E2"})
+      Q_Cotacao->ParamByName(c).SetValue(Q_Resumo->Active() && !Q_Resumo->IsEmpty() ? Q_Resumo->FieldByName(c).Value()
+                                                                                   : Variant());
+    Q_Cotacao->ParamByName("VALOR_TOTAL").SetValue(t.FieldByName("VALOR_TOTAL_CONVERTIDO").Value());
+  };
+  Q_Cotacao->AfterOpen = [](TDataSet& d) {
+    for (const char* f : {"VALOR_CAMBIO", "COTACAO_HOJE", "VALOR_LIQUIDADO_CONVERSAO", "VALOR_LIQUIDADO",
+                          "VALOR_LIQE1_CONVERSAO", "VALOR_LIQE2_CONVERSAO", "VALOR_ABERTO_CONVERSAO"})
+      if (TField* x = d.FindField(f)) x->DisplayFormat = ",0.00";
+  };
+  DS_Conversao = make<TDataSource>("DS_Conversao").DataSet(Q_Cotacao);
+
+  // "Lucros e Perdas": the indexes offered are every index.
+  DBEdit_DataLucroPerda = edit("DBEdit_DataLucroPerda", "DATA_LUCRO_PERDA", TabSheet7);
+  Q_IndiceLucroPerda = make<TQuery>("Q_IndiceLucroPerda").Database("Data_Base").Sql(
+      "SELECT CODIGO_INDICE, DESCRICAO FROM ZELOR_FIN.INDICE ORDER BY DESCRICAO");
+  DS_IndiceLucroPerda = make<TDataSource>("DS_IndiceLucroPerda").DataSet(Q_IndiceLucroPerda);
+  DBLookupComboBox_IndiceLucroPerda = static_cast<TDBLookupComboBox*>(make<TDBLookupComboBox>("DBLookupComboBox_IndiceLucroPerda")
+                                          .Parent(TabSheet7).DataSource(DS_Titulo_Receber).DataField("CODIGO_INDICE_LUCRO_PERDA"));
+  DBLookupComboBox_IndiceLucroPerda->SetListSource(DS_IndiceLucroPerda);
+  DBLookupComboBox_IndiceLucroPerda->SetKeyField("CODIGO_INDICE");
+  DBLookupComboBox_IndiceLucroPerda->SetListField("DESCRICAO");
+  DBLookupComboBox_IndiceLucroPerda->OnExit = ui::Bind(this, &D::DBLookupComboBox_IndiceLucroPerdaExit);
+  DBEdit_ValorLucroPerda = edit("DBEdit_ValorLucroPerda", "VALOR_LUCRO_PERDA", TabSheet7);
 
   // "Histórico Recebimento"
   Q_Baixa = make<TQuery>("Q_Baixa").Database("Data_Base").Sql(kBaixa);
   DS_Baixa = make<TDataSource>("DS_Baixa").DataSet(Q_Baixa);
   DBGrid1 = make<TDBGrid>("DBGrid1").Parent(TabSheet2).Align(alClient).DataSource(DS_Baixa).ReadOnly(true);
+  DBGrid1->OnTitleClick = [this](TColumn* c) { OrdenaAba(DBGrid1, c); };
   Colunas(DBGrid1, {{"DATA", "Recebimento"}, {"DATA_LIQUIDACAO", "Crédito Conta"}, {"TIPO_BAIXA", "Tipo Baixa"},
                     {"DESCRICAO_BAIXA", "Descrição"}, {"ESPECIE", "Espécie"}, {"DOCUMENTO", "Documento"},
                     {"BANCO", "Banco"}, {"AGENCIA", "Agência"}, {"CONTA", "Conta"}, {"SITUACAO", "Situação"},
@@ -402,6 +474,7 @@ VALUES
   DSQ_Instrucao_Titulo = make<TDataSource>("DSQ_Instrucao_Titulo").DataSet(Q_Instrucao).AutoEdit(false);
   DBGrid2 = make<TDBGrid>("DBGrid2").Parent(TabSheet5).Align(alClient).DataSource(DSQ_Instrucao_Titulo).ReadOnly(true)
                 .Hint("Duplo clique para mostrar a observação");
+  DBGrid2->OnTitleClick = [this](TColumn* c) { OrdenaAba(DBGrid2, c); };
   Colunas(DBGrid2, {{"SEQUENCIAL_INSTRUCAO_RECEBER", "Chave"}, {"DATA", "Data"}, {"USERNAME", "Usuário"},
                     {"CODIGO_INSTRUCAO_COBRANCA", "Instrução"}, {"DESCRICAO", "Descrição"},
                     {"COMPLEMENTO", "Complemento"}, {"OBSERVACAO_MOSTRAR", "Observação"},
@@ -501,6 +574,7 @@ VALUES (:ID_TITULO_RECEBER_OBSERVACAO, :SEQUENCIAL_TITULO_RECEBER, :DIA, :N_NOTA
   };
   DS_Observacao = make<TDataSource>("DS_Observacao").DataSet(Q_Observacao);
   DBGrid3 = make<TDBGrid>("DBGrid3").Parent(TabSheet3).Align(alClient).DataSource(DS_Observacao);
+  DBGrid3->OnTitleClick = [this](TColumn* c) { OrdenaAba(DBGrid3, c); };
   Colunas(DBGrid3, {{"DIA", "Dia"}, {"N_NOTA", "Nota Nº"}, {"SERIE", "Série"}, {"VALOR", "Valor"}});
   b_add_pagar = botao("b_add_pagar", TabSheet3, &D::b_add_pagarClick);
   b_add_pagar->SetCaption("Adiciona");
@@ -779,6 +853,7 @@ void TF_Titulo_Receber_Novo_Detalhe::FormShow(TObject* Sender) {
   DBEdit30Exit(DBEdit30);
   // 13-14
   TabSheet7->SetTabVisible(VarToStr(LeConfiguracao("CONTROLA_LUCRO_PERDA")) == "1");
+  if (TabSheet7->TabVisible() && !Q_IndiceLucroPerda->Active()) Q_IndiceLucroPerda->Open();
   HabilitaDesconto(!ExisteInstrucaoAlteraCampo("T"));
   AjustaDataDesconto();
   // 15
@@ -1743,21 +1818,37 @@ void TF_Titulo_Receber_Novo_Detalhe::DBEdit_IndiceExit(TObject*) {
     if (TField* x = t.FindField(f)) x->DisplayFormat = formato;
 }
 
+void TF_Titulo_Receber_Novo_Detalhe::OrdenaAba(TDBGrid* Grid, TColumn* Column) {
+  // Sorting reads the rows again: rows not yet written (the observations of a
+  // title still being made) would be lost, so such a grid keeps its order.
+  auto* q = Grid->DataSource() ? dynamic_cast<TQuery*>(Grid->DataSource()->DataSet()) : nullptr;
+  if (!q || !q->Active() || q->UpdatesPending() || q->State() == dsEdit || q->State() == dsInsert) return;
+  OrdenaGridPeloTitulo(Grid, Column);
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::DBLookupComboBox_IndiceLucroPerdaExit(TObject*) {
+  TQuery& t = Titulo();
+  if (!Editando() || t.FieldByName("CODIGO_INDICE_LUCRO_PERDA").IsNull()) return;
+  // From the stored title: its open value in the chosen index on its stored due date.
+  std::unique_ptr<TQuery> q = ConsultaPropria();
+  q->SQL().SetText(R"(SELECT ZELOR_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER) *
+       ZELOR_FIN.VALOR_INDICE(:INDICE, T.DATA_VENCIMENTO) VALOR
+  FROM ZELOR_FIN.TITULO_RECEBER T
+ WHERE T.SEQUENCIAL_TITULO_RECEBER = :CHAVE)");
+  q->ParamByName("INDICE").SetValue(t.FieldByName("CODIGO_INDICE_LUCRO_PERDA").Value());
+  q->ParamByName("CHAVE").SetValue(t.FieldByName("CHAVE").Value());
+  q->Open();
+  if (q->IsEmpty()) return;
+  t.FieldByName("VALOR_LUCRO_PERDA").SetValue(q->FieldByName("VALOR").Value());
+}
+
 void TF_Titulo_Receber_Novo_Detalhe::DBEdit_ValorExit(TObject*) {
   TQuery& t = Titulo();
   if (!Editando()) return;
   const double valor = t.FieldByName("VALOR").AsFloat();
   if (t.State() == dsInsert && !t.FieldByName("CODIGO_INDICE").IsNull()) {
-    // The day's rate, the previous day's while the day is not quoted yet.
-    std::unique_ptr<TQuery> c = ConsultaPropria();
-    c->SQL().SetText(R"(SELECT CASE WHEN NVL(ZELOR_FIN.VALOR_INDICE(:CODIGO_INDICE, :HOJE), 0) = 0
-                   THEN ZELOR_FIN.VALOR_INDICE(:CODIGO_INDICE, :HOJE - 1)
-                   ELSE ZELOR_FIN.VALOR_INDICE(:CODIGO_INDICE, :HOJE) END COTACAO_HOJE
-  FROM DUAL)");
-    c->ParamByName("CODIGO_INDICE").SetValue(t.FieldByName("CODIGO_INDICE").Value());
-    c->ParamByName("HOJE").SetAsDateTime(DateOf(t.FieldByName("DATA_EMISSAO").IsNull() ? DataServidor()
-                                                                                        : t.FieldByName("DATA_EMISSAO").AsDateTime()));
-    c->Open();
+    Q_Cotacao->Close();
+    Q_Cotacao->Open();
     const double cotacao = CotacaoIndice(t.FieldByName("CODIGO_INDICE").AsFloat());
     if (t.FieldByName("CODIGO_INDICE").AsFloat() != 1) {
       t.FieldByName("VALOR_ABERTO").SetAsFloat(valor * cotacao);
@@ -1765,8 +1856,8 @@ void TF_Titulo_Receber_Novo_Detalhe::DBEdit_ValorExit(TObject*) {
     }
     t.FieldByName("VALOR_CONVERTIDO").SetAsFloat(valor * cotacao);
     t.FieldByName("VALOR_ATUALIZADO").SetAsFloat(valor * cotacao);
-    t.FieldByName("VALOR_CAMBIO").SetValue(c->FieldByName("COTACAO_HOJE").Value());
-    t.FieldByName("COTACAO_HOJE").SetValue(c->FieldByName("COTACAO_HOJE").Value());
+    t.FieldByName("VALOR_CAMBIO").SetValue(Q_Cotacao->FieldByName("VALOR_CAMBIO").Value());
+    t.FieldByName("COTACAO_HOJE").SetValue(Q_Cotacao->FieldByName("COTACAO_HOJE").Value());
   }
   const bool estrangeira = t.FieldByName("CODIGO_INDICE").AsFloat() != NumeroConfiguracao("MOEDA_NACIONAL");
   ExibePaineisMoeda(estrangeira);
