@@ -487,7 +487,7 @@ SELECT 0, '<Todos>' FROM DUAL
   b_executa_baixa = make<TSpeedButton>("b_executa_baixa").Parent(TabSheet2).Caption("Executa Consulta")
                         .OnClick(this, &TF_Recebimento_Titulo::b_executa_baixaClick);
   DBGrid_Movimento = make<TDBGrid>("DBGrid_Movimento").Parent(TabSheet2).DataSource(DS_Baixa).ReadOnly(true);
-  Colunas(DBGrid_Movimento, {{"DATA", "Data"}, {"DESCRICAO_HISTORICO", "Tipo"}, {"ESPECIE", "Esp."},
+  Colunas(DBGrid_Movimento, {{"DATA", "Data"}, {"CODIGO_TIPO_BAIXA", "Tipo"}, {"ESPECIE", "Esp."},
                              {"DOCUMENTO", "Documento"}, {"DESCRICAO_HISTORICO", "Histórico"}, {"VALOR", "Valor"}});
   b_cancelar_movimento = make<TSpeedButton>("b_cancelar_movimento").Parent(TabSheet2).Caption("C&ancelar")
                              .OnClick(this, &TF_Recebimento_Titulo::b_cancelar_movimentoClick);
@@ -507,6 +507,19 @@ SELECT 0, '<Todos>' FROM DUAL
   b_modifica = make<TSpeedButton>("b_modifica").Parent(TabSheet2).Caption("&Modifica")
                    .OnClick(this, &TF_Recebimento_Titulo::b_modificaClick);
   for (TSpeedButton* b : {b_cancelar_movimento, b_cancelar_titulo, b_modifica}) b->SetEnabled(false);
+
+  // F9 runs the query of the tab (the title query on the first), from the tab's popup.
+  PopupMenu1 = make<TPopupMenu>("PopupMenu1");
+  make<TMenuItem>("Executa1").Parent(PopupMenu1).Caption("Executa Consulta").ShortCut(VK_F9)
+      .OnClick(this, &TF_Recebimento_Titulo::b_executaClick);
+  Panel_Cabecalho->SetPopupMenu(PopupMenu1);
+  TabSheet1->SetPopupMenu(PopupMenu1);
+  PopupMenu2 = make<TPopupMenu>("PopupMenu2");
+  make<TMenuItem>("Executa2").Parent(PopupMenu2).Caption("Executa Consulta").ShortCut(VK_F9)
+      .OnClick(this, &TF_Recebimento_Titulo::b_executa_baixaClick);
+  make<TMenuItem>("Sair2").Parent(PopupMenu2).Caption("&Sair").ShortCut(VK_ESCAPE)
+      .OnClick(this, &TF_Recebimento_Titulo::Sair1Click);
+  TabSheet2->SetPopupMenu(PopupMenu2);
 
   for (TDBGrid** g : {&DBGrid1, &DBGrid_Movimento, &DBGrid_Detalhe})
     (*g)->OnTitleClick = [g](TColumn* c) { OrdenaGridPorColuna(*g, c); };

@@ -14,6 +14,7 @@
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/Editors.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 
 class TF_Recebimento_Titulo : public TF_Single_Form {
@@ -58,6 +59,8 @@ class TF_Recebimento_Titulo : public TF_Single_Form {
   TSpeedButton* b_detalhes;
 
   TPageControl* PageControl1;
+  TPopupMenu* PopupMenu1;  // the first tab's and the header's: F9 runs the title query
+  TPopupMenu* PopupMenu2;  // the second tab's: F9 runs the movement list, Esc leaves
   // "Títulos Pendentes".
   TTabSheet* TabSheet1;
   TCurrencyEdit* Edit_Tipo_Baixa;

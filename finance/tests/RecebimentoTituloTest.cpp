@@ -281,8 +281,8 @@ TEST_F(RecebimentoTitulo, KindFieldAcceptsOnlyTheSixLettersWithTheUsersRight) {
 }
 
 // F3 in a lookup field of the settlement screens runs its search button,
-// and does nothing while the button is disabled.
-TEST_F(RecebimentoTitulo, F3InALookupFieldOpensItsSearch) {
+// and does nothing while the button is disabled; F9 runs a tab's query.
+TEST_F(RecebimentoTitulo, F3OpensALookupsSearchAndF9RunsTheTabsQuery) {
   auto escolhe = [&](const char* coluna, const Variant& valor) {
     s_.ExpectModal<TF_PesquisaGlobal>([=](TF_PesquisaGlobal& p) {
       ASSERT_TRUE(p.Query->Locate(coluna, valor));
@@ -304,9 +304,16 @@ TEST_F(RecebimentoTitulo, F3InALookupFieldOpensItsSearch) {
       EXPECT_EQ(b.Label_Historico->Caption(), "Recebimento de títulos");
       t::ClickInto(b.Edit_Especie);
       t::Key(VK_F3);  // the history fixes the species: its search is disabled
-      t::Click(b.B_Cancela);
+      t::Click(b.B_OK);
     });
     t::Click(f.b_baixar);
+    // F9 runs the query of the tab it is pressed in.
+    t::ChooseTab(f.PageControl1, f.TabSheet2);
+    f.DateEdit_Inicial->SetDate(DateOf(Now()));
+    f.DateEdit_Final->SetDate(DateOf(Now()));
+    t::ClickInto(f.DateEdit_Final);
+    t::Key(VK_F9);
+    EXPECT_EQ(f.Q_Baixa->RecordCount(), 1);
   });
   s_.Verify();
 }
