@@ -79,6 +79,8 @@ TF_Recebimento_Titulo_Banco::TF_Recebimento_Titulo_Banco(TComponent* owner) : TF
   DBGrid1->OnDblClick = ui::Bind(this, &TF_Recebimento_Titulo_Banco::B_ModificaClick);
   B_Modifica = make<TSpeedButton>("B_Modifica").Caption("Modifica").OnClick(this, &TF_Recebimento_Titulo_Banco::B_ModificaClick);
   B_Exclui = make<TSpeedButton>("B_Exclui").Caption("Exclui").OnClick(this, &TF_Recebimento_Titulo_Banco::B_ExcluiClick);
+  MenuDosBotoes(this, "PopupMenu1", DBGrid1,
+                {{"Modifica1", B_Modifica, VK_RETURN}, {"Exclui1", B_Exclui, ShortCut(VK_DELETE, ssCtrl)}});
   Q_Work_Recebimento = make<TQuery>("Q_Work_Recebimento").Database("Data_Base").Sql(
       R"(SELECT SEQUENCIAL_MOVIMENTO_BANCARIO, SEQUENCIAL_TITULO_RECEBER, CONTA_ACRESCIMO1, CODIGO_TIPO_BAIXA,
        VALOR_BRUTO, VALOR_LIQUIDO, ACRESCIMO1, ACRESCIMO2, DESCONTO1, DESCONTO2, DATA, CONTA_ACRESCIMO2,

@@ -41,6 +41,8 @@ TF_Recebimento_Titulo_Cheque::TF_Recebimento_Titulo_Cheque(TComponent* owner) : 
   B_Exclui_Titulo = make<TSpeedButton>("B_Exclui_Titulo").Caption("Exclui")
                         .OnClick(this, &TF_Recebimento_Titulo_Cheque::B_Exclui_TituloClick);
   Label_Total_Titulos = make<TLabel>("Label_Total_Titulos");
+  MenuDosBotoes(this, "PopupMenu1", DBGrid_Titulos,
+                {{"Modifica1", B_Modifica_Titulo, VK_RETURN}, {"Exclui1", B_Exclui_Titulo, ShortCut(VK_DELETE, ssCtrl)}});
   DBGrid_Cheques = make<TDBGrid>("DBGrid_Cheques").DataSource(F_Recebimento_Titulo->DS_Cheque_Pre).ReadOnly(true);
   for (auto [campo, titulo] : {std::pair{"BANCO", "Banco"}, {"CODIGO_AGENCIA", "Agência"}, {"NUMERO_CONTA", "Conta"},
                                {"NUMERO_CHEQUE", "Cheque"}, {"CLIENTE", "Sacado"}, {"VALOR", "Valor"}}) {
@@ -55,6 +57,9 @@ TF_Recebimento_Titulo_Cheque::TF_Recebimento_Titulo_Cheque(TComponent* owner) : 
   B_Exclui_Cheque = make<TSpeedButton>("B_Exclui_Cheque").Caption("Exclui")
                         .OnClick(this, &TF_Recebimento_Titulo_Cheque::B_Exclui_ChequeClick);
   Label_Total_Cheques = make<TLabel>("Label_Total_Cheques");
+  MenuDosBotoes(this, "PopupMenu2", DBGrid_Cheques,
+                {{"Adiciona2", B_Adiciona, VK_INSERT}, {"Modifica2", B_Modifica_Cheque, VK_RETURN},
+                 {"Exclui2", B_Exclui_Cheque, ShortCut(VK_DELETE, ssCtrl)}});
   Q_Total = make<TQuery>("Q_Total").Database("Data_Base").Sql("SELECT SUM(VALOR_LIQUIDO) VALOR_LIQUIDO\n  FROM WORK_RECEBIMENTO");
   Q_Sequencia = make<TQuery>("Q_Sequencia").Database("Data_Base").Sql(
       "select zelor_fin.sq_recebimento_titulo_cheque.nextval sequence from dual");

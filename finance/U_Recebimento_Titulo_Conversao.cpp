@@ -87,6 +87,10 @@ TF_Recebimento_Titulo_Conversao::TF_Recebimento_Titulo_Conversao(TComponent* own
   B_Exclui = make<TSpeedButton>("B_Exclui").Caption("&Exclui").OnClick(this, &TF_Recebimento_Titulo_Conversao::B_ExcluiClick);
   B_Imprime = make<TSpeedButton>("B_Imprime").Caption("Im&prime").OnClick(this, &TF_Recebimento_Titulo_Conversao::B_ImprimeClick);
   Label_Total_Destino = make<TLabel>("Label_Total_Destino").Caption("0.00");
+  MenuDosBotoes(this, "PopupMenu1", DBGrid_Origem, {{"Exclui1", B_Exclui_Origem, ShortCut(VK_DELETE, ssCtrl)}});
+  MenuDosBotoes(this, "PopupMenu2", DBGrid_Destino,
+                {{"Adiciona2", B_Adiciona, VK_INSERT}, {"Modifica2", B_Modifica, VK_RETURN},
+                 {"Exclui2", B_Exclui, ShortCut(VK_DELETE, ssCtrl)}});
   OnShow = ui::Bind(this, &TF_Recebimento_Titulo_Conversao::FormShow);
   F_Detalhe = ui::Create<TF_Recebimento_Titulo_Conversao_Detalhe>(this);
 }

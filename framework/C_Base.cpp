@@ -59,3 +59,16 @@ void PesquisaComF3(TWinControl* campo, TSpeedButton* botao) {
     botao->OnClick(botao);
   };
 }
+
+TPopupMenu* MenuDosBotoes(TCustomForm* form, std::string_view nome, TWinControl* grade,
+                          std::initializer_list<TItemDeBotao> itens) {
+  TPopupMenu* menu = ui::Make<TPopupMenu>(form, nome);
+  for (const TItemDeBotao& i : itens) {
+    TSpeedButton* botao = i.botao;
+    ui::Make<TMenuItem>(form, i.nome).Parent(menu).Caption(botao->Caption()).ShortCut(i.atalho).OnClick([botao](TObject*) {
+      if (botao->Enabled() && botao->OnClick) botao->OnClick(botao);
+    });
+  }
+  grade->SetPopupMenu(menu);
+  return menu;
+}

@@ -281,8 +281,9 @@ TEST_F(RecebimentoTitulo, KindFieldAcceptsOnlyTheSixLettersWithTheUsersRight) {
 }
 
 // F3 in a lookup field of the settlement screens runs its search button,
-// and does nothing while the button is disabled; F9 runs a tab's query.
-TEST_F(RecebimentoTitulo, F3OpensALookupsSearchAndF9RunsTheTabsQuery) {
+// and does nothing while the button is disabled; F9 runs a tab's query; a
+// grid's menu runs the buttons beside it.
+TEST_F(RecebimentoTitulo, KeysOfTheSettlementScreens) {
   auto escolhe = [&](const char* coluna, const Variant& valor) {
     s_.ExpectModal<TF_PesquisaGlobal>([=](TF_PesquisaGlobal& p) {
       ASSERT_TRUE(p.Query->Locate(coluna, valor));
@@ -304,6 +305,12 @@ TEST_F(RecebimentoTitulo, F3OpensALookupsSearchAndF9RunsTheTabsQuery) {
       EXPECT_EQ(b.Label_Historico->Caption(), "Recebimento de títulos");
       t::ClickInto(b.Edit_Especie);
       t::Key(VK_F3);  // the history fixes the species: its search is disabled
+      // The grid's menu: Enter changes the staged row, Ctrl+Delete asks to delete it.
+      t::ClickInto(b.DBGrid1);
+      s_.ExpectModal<TF_Recebimento_Titulo_Banco_Detalhe>([&](TF_Recebimento_Titulo_Banco_Detalhe& e) { t::Click(e.B_Sair); });
+      t::Key(VK_RETURN);
+      s_.ExpectMessage(mtConfirmation, "Deseja excluir registro?", Buttons({mbYes, mbNo})).Answer(mrNo);
+      t::Key(VK_DELETE, ssCtrl);
       t::Click(b.B_OK);
     });
     t::Click(f.b_baixar);
