@@ -39,6 +39,7 @@ constexpr double kLarguraLinha = 150;  // mm of each words line
 
 TF_RRelatorioNotaPromissoria::TF_RRelatorioNotaPromissoria(TComponent* owner) : TF_Relatorio_Default(owner) {
   ReportTitle = "Nota Promissória";
+  QRLabel1->Caption = ReportTitle;
   Q_Relatorio = new TQuery(this);
   Q_Relatorio->SetName("Q_Relatorio");
   Q_Relatorio->DatabaseName = "Data_Base";

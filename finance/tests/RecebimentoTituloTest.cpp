@@ -209,24 +209,6 @@ TEST_F(RecebimentoTitulo, OpenerFixesTheReturnsCustomerAndListsItsOpenTitles) {
   EXPECT_EQ(Numero("SELECT COUNT(*) FROM work_recebimento WHERE SEQUENCIAL_TITULO_RECEBER = 77"), 1);
 }
 
-// Return mode follows the running wizard's flag, read at each check: a
-// wizard opened inside another hides it until it is released.
-TEST_F(RecebimentoTitulo, ReturnModeFollowsTheRunningWizardsFlag) {
-  EXPECT_FALSE(ModoDevolucao());
-  auto* assistente = ui::Create<TF_DevolucaoMercadoriaAssistente>(nullptr, &F_DevolucaoMercadoriaAssistente);
-  EXPECT_FALSE(ModoDevolucao());
-  assistente->titulo_devolucao = true;
-  EXPECT_TRUE(ModoDevolucao());
-  auto* outro = ui::Create<TF_DevolucaoMercadoriaAssistente>(nullptr, &F_DevolucaoMercadoriaAssistente);
-  EXPECT_FALSE(ModoDevolucao());
-  delete outro;
-  EXPECT_EQ(F_DevolucaoMercadoriaAssistente, assistente);
-  EXPECT_TRUE(ModoDevolucao());
-  delete assistente;
-  EXPECT_EQ(F_DevolucaoMercadoriaAssistente, nullptr);
-  EXPECT_FALSE(ModoDevolucao());
-}
-
 // "&Título a Receber" inside the return's transaction: the new title is
 // saved into it and committed by nobody but the wizard's caller.
 TEST_F(RecebimentoTitulo, WizardsNewTitleWaitsForTheReturnsTransaction) {

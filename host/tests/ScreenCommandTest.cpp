@@ -177,6 +177,12 @@ TEST_F(ScreenCommand, SettlementScreenWantsTheReturnsCustomer) {
     EXPECT_EQ(status, 2) << out;
     EXPECT_NE(out.find(c.texto), std::string::npos) << out;
   }
+  // A failing line inside the opener's modal screen ends the run with it.
+  int status = -1;
+  const std::string out = Roda("type Edit_Tipo_Baixa 90\nclick B_Nada\n", status, "cliente",
+                               "--form TF_Recebimento_Titulo --cliente 4 ");
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("line 2: TF_Recebimento_Titulo has no control B_Nada"), std::string::npos) << out;
 }
 
 }  // namespace
