@@ -795,11 +795,16 @@ TEST_F(RecebimentoTitulo, SettledTitlesCarryTheirSettlementAndUndosReopenThem) {
     });
     t::Click(f.b_baixar);
     EXPECT_FALSE(f.Q_Titulo_Aberto->Locate("SEQUENCIAL_TITULO_RECEBER", Variant(4)));
+    // A-3 in cash, its 10% discount of the day taken.
+    Escolhe(f, 3);
+    ASSERT_TRUE(f.Q_Titulo_Aberto->Locate("SEQUENCIAL_TITULO_RECEBER", Variant(3)));
+    s_.ExpectModal<TF_Recebimento_Titulo_Banco_Detalhe>([&](TF_Recebimento_Titulo_Banco_Detalhe& e) { t::Click(e.B_Grava); });
+    t::Click(f.b_baixar);
   });
+  EXPECT_EQ(baixa(3), hoje + "/270/3/" + usuario);
   EXPECT_EQ(baixa(1), hoje + "/100/1/" + usuario);
   EXPECT_EQ(baixa(2), hoje + "/202,5/1/" + usuario);
   EXPECT_EQ(baixa(4), hoje + "/400/6/" + usuario);
-  EXPECT_EQ(baixa(3), "-/0/-/-");
   NaTela(10, false, [&](Tela& f) {
     t::ChooseTab(f.PageControl1, f.TabSheet2);
     f.DateEdit_Inicial->SetDate(DateOf(Now()));
@@ -811,12 +816,17 @@ TEST_F(RecebimentoTitulo, SettledTitlesCarryTheirSettlementAndUndosReopenThem) {
     s_.ExpectMessage(mtConfirmation, "Deseja Realmente Cancelar a Baixa ?", Buttons({mbYes, mbNo})).Answer(mrYes);
     t::Click(f.b_cancelar_movimento);
     EXPECT_TRUE(f.Q_Titulo_Aberto->Locate("SEQUENCIAL_TITULO_RECEBER", Variant(4)));
+    ASSERT_TRUE(f.Q_Baixa->Locate("ESPECIE", Variant("T I T")));
+    f.Q_BaixaAfterScroll(*f.Q_Baixa);
+    s_.ExpectMessage(mtConfirmation, "Deseja Realmente Cancelar a Baixa ?", Buttons({mbYes, mbNo})).Answer(mrYes);
+    t::Click(f.b_cancelar_movimento);
     ASSERT_TRUE(f.Q_Baixa->Locate("DOCUMENTO", Variant("DIVERSOS")));
     f.Q_BaixaAfterScroll(*f.Q_Baixa);
     ASSERT_TRUE(f.Q_Detalhe->Locate("SEQUENCIAL_TITULO_RECEBER", Variant(1)));
     t::Click(f.b_cancelar_titulo);
   });
   EXPECT_EQ(baixa(4), "-/0/-/-");
+  EXPECT_EQ(baixa(3), "-/0/-/-");
   EXPECT_EQ(baixa(1), "-/0/-/-");
   EXPECT_EQ(baixa(2), hoje + "/202,5/1/" + usuario);
 }
@@ -903,6 +913,8 @@ TEST_F(RecebimentoTitulo, AFailingStatementLeavesNothingOfASingleTitleChequeOrMo
   });
   nenhum("RECEBIMENTO_TITULO_CHEQUE");
   nenhum("LINK_RECEBIMENTO_CHEQUE");
+  // The cheques' titles are open again; the single title stays settled.
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.TITULO_RECEBER WHERE DATA_BAIXA IS NOT NULL"), 1);
 }
 
 }  // namespace
