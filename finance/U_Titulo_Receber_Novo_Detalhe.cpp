@@ -340,6 +340,18 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(TComponent* owner
   DBText_CotacaoDia = texto("DBText_CotacaoDia", "COTACAO_DIA", TabSheet1);
   DBTextMoeda1 = texto("DBTextMoeda1", "CIFRA_MOEDA_NACIONAL", TabSheet1);
   DBTextMoeda2 = texto("DBTextMoeda2", "CIFRA_MOEDA_NACIONAL", TabSheet1);
+  DBText_CotacaoEmissao = texto("DBText_CotacaoEmissao", "COTACAO_EMISSAO", TabSheet1);
+  DBEdit_NotaSaida = edit("DBEdit_NotaSaida", "NOTA_SAIDA", TabSheet1);
+  DBEdit_EspecieNota = edit("DBEdit_EspecieNota", "ESPECIE_NOTA", TabSheet1);
+  DBEdit_SerieNota = edit("DBEdit_SerieNota", "SERIE_NOTA", TabSheet1);
+  DBText_DataBaixaPerda = texto("DBText_DataBaixaPerda", "DATA_BAIXA_PERDA", TabSheet1);
+  DBEdit_NossoNumeroCorrespondente = edit("DBEdit_NossoNumeroCorrespondente", "NOSSO_NUMERO_BCOCORRESPONDENTE", TabSheet1);
+  for (TDBEdit* e : {DBEdit_NotaSaida, DBEdit_EspecieNota, DBEdit_SerieNota, DBEdit_NossoNumeroCorrespondente})
+    e->SetReadOnly(true);
+  DBEdit_DataFechamentoCambio = edit("DBEdit_DataFechamentoCambio", "DATA_FECHAMENTO_CAMBIO", TabSheet1);
+  DBEdit_ValorFechamentoCambio = edit("DBEdit_ValorFechamentoCambio", "VALOR_FECHAMENTO_CAMBIO", TabSheet1);
+  // The closing rate's exit is the discount's.
+  DBEdit_ValorFechamentoCambio->OnExit = ui::Bind(this, &D::DBEdit_DescontoExit);
   DBEdit_VencimentoOriginal->OnExit = ui::Bind(this, &D::DBEdit_VencimentoOriginalExit);
   DBEdit_Valor->OnExit = ui::Bind(this, &D::DBEdit_ValorExit);
   DBEdit_Desconto->OnEnter = ui::Bind(this, &D::DBEdit_DescontoEnter);

@@ -110,6 +110,14 @@ class TF_Titulo_Receber_Novo_Detalhe : public TF_DetailGrid2 {
   TDBText* DBText_CotacaoDia;
   TDBText* DBTextMoeda1;
   TDBText* DBTextMoeda2;
+  TDBText* DBText_CotacaoEmissao;
+  TDBEdit* DBEdit_NotaSaida;
+  TDBEdit* DBEdit_EspecieNota;
+  TDBEdit* DBEdit_SerieNota;
+  TDBText* DBText_DataBaixaPerda;
+  TDBEdit* DBEdit_NossoNumeroCorrespondente;
+  TDBEdit* DBEdit_DataFechamentoCambio;
+  TDBEdit* DBEdit_ValorFechamentoCambio;
 
   // The exchange rate of the day and the title's exchange-contract amounts (no control shows them).
   TQuery* Q_Cotacao;

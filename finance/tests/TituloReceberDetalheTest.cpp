@@ -421,8 +421,8 @@ UPDATE ZELOR_FIN.TITULO_RECEBER SET DATA_BAIXA = DATE '2026-02-07', VALOR_RECEBI
 
 // A title in a third currency paid through an exchange contract: the
 // summary takes the contract's conversion, the quotation query its rate; the
-// profit-and-loss index values what is open at the due date; the history
-// sorts by a title click.
+// profit-and-loss index values what is open at the due date; the closing
+// rate's exit is the discount's; the history sorts by a title click.
 TEST_F(TituloReceberDetalhe, ExchangeContractProfitAndLossAndSorting) {
   db_.database->RunScript(*db_.session, R"(
 INSERT INTO ZELOR.CONFIG_ZELOR (ID_CONFIG_ZELOR) SELECT 1 FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM ZELOR.CONFIG_ZELOR);
@@ -462,6 +462,11 @@ UPDATE ZELOR_RH.FUNCIONARIO SET ALTERAR_TITULO = 1;
     t.FieldByName("CODIGO_INDICE_LUCRO_PERDA").SetAsFloat(3);
     e.DBLookupComboBox_IndiceLucroPerdaExit(e.DBLookupComboBox_IndiceLucroPerda);
     EXPECT_NEAR(t.FieldByName("VALOR_LUCRO_PERDA").AsFloat(), (100 - 30 - 10) * 5.5, 1e-9);  // open 60 at 5,5
+    // Leaving the exchange-closing rate is leaving the discount: an empty discount becomes 0.
+    t.FieldByName("DESCONTO").Clear();
+    e.DBEdit_ValorFechamentoCambio->OnExit(e.DBEdit_ValorFechamentoCambio);
+    EXPECT_EQ(t.FieldByName("DESCONTO").AsString(), "0");
+    EXPECT_TRUE(e.DBEdit_NotaSaida->ReadOnly());
 
     ui::testing::ChooseTab(e.PageControl1, e.TabSheet2);
     EXPECT_DOUBLE_EQ(e.Q_Baixa->FieldByName("VALOR_LIQUIDO").AsFloat(), 500);
