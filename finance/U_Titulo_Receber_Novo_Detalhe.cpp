@@ -432,13 +432,23 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(TComponent* owner
   lbMoedaEstrangeira = make<TLabel>("lbMoedaEstrangeira").Parent(pMoedaEstrangeira).Caption("");
 
   // "Negociação"
-  Q_Bordero = make<TQuery>("Q_Bordero").Database("Data_Base").Sql(R"(SELECT B.*, B.CODIGO_BANCO || ' ' || BC.NOME NOME_BANCO,
+  Q_Bordero = make<TQuery>("Q_Bordero").Database("Data_Base").Sql(R"(SELECT B.SEQUENCIAL_BORDERO, B.DATA, B.CODIGO_BANCO, B.CODIGO_EMPRESA_COLIGADA,
+       B.CODIGO_FACTORING, B.CODIGO_BANCO || ' ' || BC.NOME NOME_BANCO,
        ZELOR_FIN.CARTEIRA_ATUAL(:SEQUENCIAL_TITULO_RECEBER) || ' ' || CA.DESCRICAO CARTEIRA,
        (SELECT COUNT(*) FROM ZELOR_FIN.TITULO_RECEBER T WHERE T.SEQUENCIAL_BORDERO = B.SEQUENCIAL_BORDERO) QTD_TITULOS,
-       0 VALOR_TAXA_BANCO
-  FROM ZELOR_FIN.BORDERO B, ZELOR_FIN.BANCO BC, ZELOR_FIN.CARTEIRA CA
+       CASE WHEN AG.SEQUENCIAL_AGENCIA IS NOT NULL THEN 'Agência: ' || AG.CODIGO_AGENCIA || ' ' || CC.NOME END CONTA_CORRENTE,
+       CASE WHEN PF.ID_PRODUTO_FINANCEIRO IS NOT NULL THEN PF.ID_PRODUTO_FINANCEIRO || ' - ' || PF.DESCRICAO END PRODUTO_FINANCEIRO,
+       TO_CHAR(B.CODIGO_FACTORING) FACTORING,
+       NVL(B.TAXA, 0) TAXA, NVL(B.CUSTO_REGISTRO, 0) CUSTO_REGISTRO, 0 VALOR_TAXA_BANCO, NVL(B.VALOR_BRUTO, 0) VALOR_BRUTO,
+       NVL(B.VALOR_JUROS, 0) VALOR_JUROS, NVL(B.VALOR_TARIFA, 0) VALOR_TARIFA, NVL(B.RECOMPRA, 0) RECOMPRA,
+       NVL(B.OUTRAS_TAXAS, 0) OUTRAS_TAXAS, NVL(B.VALOR_LIQUIDO, 0) VALOR_LIQUIDO
+  FROM ZELOR_FIN.BORDERO B, ZELOR_FIN.BANCO BC, ZELOR_FIN.CARTEIRA CA, ZELOR_FIN.CONTA_CORRENTE CC, ZELOR_FIN.AGENCIA AG,
+       ZELOR_FIN.PRODUTO_FINANCEIRO PF
  WHERE B.SEQUENCIAL_BORDERO = :SEQUENCIAL
    AND BC.CODIGO_BANCO(+) = B.CODIGO_BANCO
+   AND CC.SEQUENCIAL_CONTA_CORRENTE(+) = B.SEQUENCIAL_CONTA_CORRENTE
+   AND AG.SEQUENCIAL_AGENCIA(+) = CC.SEQUENCIAL_AGENCIA
+   AND PF.ID_PRODUTO_FINANCEIRO(+) = B.ID_PRODUTO_FINANCEIRO
    AND TO_CHAR(CA.CODIGO_CARTEIRA) = ZELOR_FIN.CARTEIRA_ATUAL(:SEQUENCIAL_TITULO_RECEBER))");
   DS_Bordero = make<TDataSource>("DS_Bordero").DataSet(Q_Bordero);
   Q_Bordero->AfterOpen = [this](TDataSet& d) {
@@ -455,6 +465,15 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(TComponent* owner
                             .Caption("Título retornado para a Carteira de Cobrança").Enabled(false);
   rbFactoring = make<TRadioButton>("rbFactoring").Parent(TabSheet4).Caption("Factoring").Enabled(false);
   rbBanco = make<TRadioButton>("rbBanco").Parent(TabSheet4).Caption("Banco").Enabled(false);
+  for (auto [nome, campo] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"DBText_Bordero", "SEQUENCIAL_BORDERO"}, {"DBText_DataBordero", "DATA"}, {"DBText_Carteira", "CARTEIRA"},
+           {"DBText_QtdTitulos", "QTD_TITULOS"}, {"DBText_Factoring", "FACTORING"}, {"DBText_Taxa", "TAXA"},
+           {"DBText_CustoRegistro", "CUSTO_REGISTRO"}, {"DBText_BancoBordero", "NOME_BANCO"},
+           {"DBText_ContaBordero", "CONTA_CORRENTE"}, {"DBText_ProdutoFinanceiro", "PRODUTO_FINANCEIRO"},
+           {"DBText_TaxaBanco", "VALOR_TAXA_BANCO"}, {"DBText_ValorBruto", "VALOR_BRUTO"}, {"DBText_Juros", "VALOR_JUROS"},
+           {"DBText_Tarifa", "VALOR_TARIFA"}, {"DBText_Recompra", "RECOMPRA"}, {"DBText_OutrasTaxas", "OUTRAS_TAXAS"},
+           {"DBText_ValorLiquido", "VALOR_LIQUIDO"}})
+    make<TDBText>(nome).Parent(TabSheet4).DataSource(DS_Bordero).DataField(campo);
 
   // "Instruções"
   Q_Instrucao = make<TQuery>("Q_Instrucao").Database("Data_Base").Sql(R"(SELECT I.*, C.DESCRICAO, C.NECESSITA_APROVACAO, C.CAMPO_MODIFICACAO,

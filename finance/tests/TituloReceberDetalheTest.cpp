@@ -489,6 +489,37 @@ UPDATE ZELOR_RH.FUNCIONARIO SET ALTERAR_TITULO = 1;
   s.Verify();
 }
 
+// The negotiation tab shows the bordero a title went in, with its bank,
+// account, portfolio and amounts (an empty amount as 0).
+TEST_F(TituloReceberDetalhe, NegotiationTabShowsTheBordero) {
+  db_.database->RunScript(*db_.session, R"(
+INSERT INTO ZELOR_FIN.CARTEIRA (ID_CARTEIRA, CODIGO_CARTEIRA, DESCRICAO) VALUES (1, 17, 'Simples');
+INSERT INTO ZELOR_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, CODIGO_CARTEIRA) VALUES (5, 'Boleto', 17);
+INSERT INTO ZELOR_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (341, 'Banco Demo');
+INSERT INTO ZELOR_FIN.AGENCIA (SEQUENCIAL_AGENCIA, CODIGO_AGENCIA, CODIGO_BANCO, NOME) VALUES (1, 1520, 341, 'Centro');
+INSERT INTO ZELOR_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, NUMERO_CONTA, NOME, ATIVA, SEQUENCIAL_AGENCIA, CODIGO_EMPRESA)
+VALUES (1, '40113', 'Cobrança', 'S', 1, 1);
+INSERT INTO ZELOR_FIN.PRODUTO_FINANCEIRO (ID_PRODUTO_FINANCEIRO, DESCRICAO) VALUES (3, 'Desconto de duplicatas');
+INSERT INTO ZELOR_FIN.BORDERO (SEQUENCIAL_BORDERO, CODIGO_BANCO, SEQUENCIAL_CONTA_CORRENTE, ID_PRODUTO_FINANCEIRO, DATA, TAXA,
+  VALOR_BRUTO, VALOR_LIQUIDO) VALUES (1, 341, 1, 3, DATE '2026-03-02', 1.85, 100, 96.5);
+UPDATE ZELOR_FIN.TITULO_RECEBER SET SEQUENCIAL_BORDERO = 1, ID_ESPECIE_COBRANCA = 5 WHERE SEQUENCIAL_TITULO_RECEBER = 4;
+)", "bordero");
+  lista_->B_PesquisaClick(nullptr);
+  ui::testing::Session s;
+  Abre(s, 4, [&](TF_Titulo_Receber_Novo_Detalhe& e) {
+    ASSERT_TRUE(e.TabSheet4->TabVisible());
+    TQuery& b = *e.Q_Bordero;
+    std::string linha;
+    for (const char* c : {"NOME_BANCO", "CONTA_CORRENTE", "PRODUTO_FINANCEIRO", "CARTEIRA", "QTD_TITULOS", "TAXA", "RECOMPRA",
+                          "VALOR_LIQUIDO"})
+      linha += b.FieldByName(c).DisplayText() + "|";
+    EXPECT_EQ(linha, "341 Banco Demo|Agência: 1520 Cobrança|3 - Desconto de duplicatas|17 Simples|1|1,85|0,00|96,50|");
+    EXPECT_TRUE(e.rbBanco->Checked());
+    EXPECT_FALSE(e.rbFactoring->Checked());
+  });
+  s.Verify();
+}
+
 TEST_F(TituloReceberDetalhe, InstructionRules) {
   db_.database->RunScript(*db_.session, R"(
 INSERT INTO ZELOR_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, ATUALIZA_TITULO, CAMPO_MODIFICACAO)
