@@ -707,10 +707,20 @@ SELECT I.SEQUENCIAL_CONVERSAO
   };
   b_visualiza_boleto_serasa = make<TSpeedButton>("b_visualiza_boleto_serasa").Parent(TabSerasa).Caption("Visualiza")
                                   .Enabled(false);
-  grade("DBGridOrigemSerasa", Q_OrigemSerasa, TabSerasa);
-  grade("DBGridBoletoSerasa", Q_BoletoSerasa, TabSerasa);
-  grade("DBGridOrigem", Q_Origem, TabConversao);
-  grade("DBGridDestino", Q_Destino, TabConversao);
+  Colunas(grade("DBGridOrigemSerasa", Q_OrigemSerasa, TabSerasa),
+          {{"CODIGO_EMPRESA", "Empresa"}, {"SEQUENCIAL_TITULO_RECEBER", "Chave"}, {"INDICE", "Índice"},
+           {"CODIGO_ESPECIE", "Espécie"}, {"NUMERO_TITULO", "Número Título"}, {"DATA_VENCIMENTO", "Vencimento"},
+           {"VALOR", "Valor"}});
+  Colunas(grade("DBGridBoletoSerasa", Q_BoletoSerasa, TabSerasa),
+          {{"CODIGO_EMPRESA", "Empresa"}, {"NUMERO_TITULO", "Número Título"}, {"NUMERO_TITULO_BANCO", "Número Título Banco"},
+           {"DATA_EMISSAO", "Emissão"}, {"DATA_VENCIMENTO", "Vencimento"}, {"VALOR_BOLETO", "Valor"}});
+  Colunas(grade("DBGridOrigem", Q_Origem, TabConversao),
+          {{"CODIGO_EMPRESA", "Empresa"}, {"CHAVE", "Chave"}, {"INDICE", "Índice"}, {"CODIGO_ESPECIE", "Espécie"},
+           {"NUMERO_TITULO", "Número Título"}, {"DATA_VENCIMENTO", "Vencimento"}, {"VALOR", "Valor"}});
+  Colunas(grade("DBGridDestino", Q_Destino, TabConversao),
+          {{"CODIGO_EMPRESA_LOCAL", "Local"}, {"CODIGO_EMPRESA", "Empresa"}, {"CHAVE", "Chave"}, {"INDICE", "Índice"},
+           {"CODIGO_ESPECIE", "Espécie"}, {"NUMERO_TITULO", "Número Título"}, {"DATA_VENCIMENTO", "Vencimento"},
+           {"VALOR", "Valor"}});
   grade("DBGridComissao", Q_Comissao, TabSheet8);
   grade("DBGridHistCancelamento", Q_HistCancelamentoBaixa, TabSheet9);
 
