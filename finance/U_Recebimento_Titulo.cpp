@@ -109,36 +109,31 @@ void PontoDoDialogo::Desfaz() {
   db.Rollback();
 }
 
-namespace {
-// The receipts of the title :TITULO, of the three settlement tables.
-const char* const kRecebimentos =
-    "(SELECT DATA, VALOR_BRUTO, VALOR_LIQUIDO, CODIGO_TIPO_BAIXA FROM ZELOR_FIN.RECEBIMENTO_TITULO "
-    "WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO UNION ALL "
-    "SELECT DATA, VALOR_BRUTO, VALOR_LIQUIDO, CODIGO_TIPO_BAIXA FROM ZELOR_FIN.RECEBIMENTO_TITULO_CHEQUE "
-    "WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO UNION ALL "
-    "SELECT DATA, VALOR_BRUTO, VALOR_LIQUIDO, CODIGO_TIPO_BAIXA FROM ZELOR_FIN.RECEBIMENTO_FATURA "
-    "WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO)";
-}  // namespace
-
-void AtualizaBaixaTitulo(const Variant& titulo) {
-  if (titulo.IsNull()) return;
-  const std::string r = kRecebimentos;
+void AtualizaBaixaTitulos(const std::vector<Variant>& titulos, const Variant& data, const Variant& tipo) {
+  std::string chaves;
+  for (const Variant& t : titulos)
+    if (!t.IsNull()) chaves += (chaves.empty() ? "" : ", ") + FormatFloat("0", t.AsFloat());
+  if (chaves.empty()) return;
+  // One statement for the titles of a posting; each receipt table is read by its title index.
+  auto soma = [](const char* coluna) {
+    std::string s;
+    for (const char* tabela : {"RECEBIMENTO_TITULO", "RECEBIMENTO_TITULO_CHEQUE", "RECEBIMENTO_FATURA"})
+      s += std::string(s.empty() ? "" : " + ") + "NVL((SELECT " + coluna + " FROM ZELOR_FIN." + tabela +
+           " R WHERE R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER), 0)";
+    return "(" + s + ")";
+  };
   // Settled: some receipt, and the face value less rebate covered to the cent.
-  const std::string liquidado = "(EXISTS (SELECT 1 FROM " + r + ") AND T.VALOR - NVL(T.ABATIMENTO, 0) - "
-                                "NVL((SELECT SUM(R.VALOR_BRUTO) FROM " + r + " R), 0) < 0.005)";
-  const std::string ultimo = "(SELECT MAX(TRUNC(R.DATA)) FROM " + r + " R)";
-  ExecutaSQL("UPDATE ZELOR_FIN.TITULO_RECEBER T\n"
-             "   SET VALOR_RECEBIDO = NVL((SELECT SUM(R.VALOR_LIQUIDO) FROM " + r + " R), 0),\n"
-             "       DATA_BAIXA = CASE WHEN " + liquidado + " THEN " + ultimo + " END,\n"
-             "       CODIGO_TIPO_BAIXA = CASE WHEN " + liquidado + " THEN (SELECT MAX(R.CODIGO_TIPO_BAIXA) FROM " + r +
-                 " R WHERE TRUNC(R.DATA) = " + ultimo + ") END,\n"
+  const std::string liquidado = "(" + soma("COUNT(*)") + " > 0 AND T.VALOR - NVL(T.ABATIMENTO, 0) - " +
+                                soma("SUM(R.VALOR_BRUTO)") + " < 0.005)";
+  ExecutaSQL("UPDATE ZELOR_FIN.TITULO_RECEBER T\n   SET VALOR_RECEBIDO = " + soma("SUM(R.VALOR_LIQUIDO)") + ",\n"
+             "       DATA_BAIXA = CASE WHEN " + liquidado + " THEN NVL(:DATA, T.DATA_BAIXA) END,\n"
+             "       CODIGO_TIPO_BAIXA = CASE WHEN " + liquidado + " THEN NVL(:TIPO, T.CODIGO_TIPO_BAIXA) END,\n"
              "       USUARIO_BAIXA = CASE WHEN " + liquidado + " THEN NVL(T.USUARIO_BAIXA, USER) END\n"
-             " WHERE T.SEQUENCIAL_TITULO_RECEBER = :TITULO",
-             [&](TQuery& q) { q.ParamByName("TITULO").SetValue(titulo); });
-}
-
-void AtualizaBaixaTitulos(const std::vector<Variant>& titulos) {
-  for (const Variant& t : titulos) AtualizaBaixaTitulo(t);
+             " WHERE T.SEQUENCIAL_TITULO_RECEBER IN (" + chaves + ")",
+             [&](TQuery& q) {
+               q.ParamByName("DATA").SetValue(data);
+               q.ParamByName("TIPO").SetValue(tipo);
+             });
 }
 
 std::vector<Variant> TitulosDe(const std::string& sql, const std::function<void(TQuery&)>& binds) {
@@ -765,7 +760,8 @@ void TF_Recebimento_Titulo::PostaTituloUnico() {
     TQuery& w = *Q_Recebimento_Titulo;
     finance::PostaEmUmaTransacao([&] {
       finance::InsereRecebimentoFatura(w);
-      finance::AtualizaBaixaTitulo(w.FieldByName("SEQUENCIAL_TITULO_RECEBER").Value());
+      finance::AtualizaBaixaTitulos({w.FieldByName("SEQUENCIAL_TITULO_RECEBER").Value()}, w.FieldByName("DATA").Value(),
+                                    w.FieldByName("CODIGO_TIPO_BAIXA").Value());
     });
   }
   TextoTrabalho("");
@@ -1082,7 +1078,7 @@ void TF_Recebimento_Titulo::b_cancelar_tituloClick(TObject*) {
     ExecutaSQL("UPDATE ZELOR_FIN.TITULO_RECEBER\nSET VALOR_RECEBIDO=0, CODIGO_TIPO_BAIXA=NULL, DATA_BAIXA=NULL, "
                "USUARIO_BAIXA=NULL\nWHERE SEQUENCIAL_TITULO_RECEBER = :titulo",
                binds);
-    finance::AtualizaBaixaTitulo(Variant(titulo));  // other receipts of the title, if any, still count
+    finance::AtualizaBaixaTitulos({Variant(titulo)});  // other receipts of the title, if any, still count
     std::unique_ptr<TQuery> resto = AbreSQL(R"(SELECT COUNT(*) CONTADOR,
        SUM(VALOR_LIQUIDO) VALOR
   FROM ZELOR_FIN.RECEBIMENTO_TITULO

@@ -155,14 +155,16 @@ class PontoDoDialogo {
   bool externa_ = false;
   bool aberto_ = false;
 };
-// The title's own settlement columns follow its receipts (the bank, cheque
+// The titles' own settlement columns follow their receipts (the bank, cheque
 // and single-title rows): VALOR_RECEBIDO is the money received; once nothing
-// is left open, DATA_BAIXA, CODIGO_TIPO_BAIXA and USUARIO_BAIXA name the
-// last receipt, and they are cleared when an undo reopens the title. Each
-// posting and undo runs it for its titles, in its own transaction.
-void AtualizaBaixaTitulo(const Variant& titulo);
-// The titles a statement lists (first column), each brought up to date.
-void AtualizaBaixaTitulos(const std::vector<Variant>& titulos);
+// is left open, DATA_BAIXA, CODIGO_TIPO_BAIXA and USUARIO_BAIXA say when,
+// how and by whom (a posting gives its date and kind; an undo, with none,
+// keeps what a title still settled had), and they are cleared when an undo
+// reopens the title. Each posting and undo runs it for its titles, in its
+// own transaction.
+void AtualizaBaixaTitulos(const std::vector<Variant>& titulos, const Variant& data = Variant(),
+                          const Variant& tipo = Variant());
+// The titles a statement lists (first column).
 std::vector<Variant> TitulosDe(const std::string& sql, const std::function<void(TQuery&)>& binds);
 // A single-title settlement (RECEBIMENTO_FATURA) of the work row `w` as it stands.
 void InsereRecebimentoFatura(TDataSet& w);

@@ -320,8 +320,11 @@ VALUES (:SEQUENCIAL_MOVIMENTO_BANCARIO, :SEQUENCIAL_TITULO_RECEBER, :CONTA_ACRES
                      q.ParamByName(f.FieldName()).SetValue(f.Value());
                    }
                  });
+    std::vector<Variant> titulos;
     for (Q_Work_Recebimento->First(); !Q_Work_Recebimento->Eof(); Q_Work_Recebimento->Next())
-      finance::AtualizaBaixaTitulo(Q_Work_Recebimento->FieldByName("SEQUENCIAL_TITULO_RECEBER").Value());
+      titulos.push_back(Q_Work_Recebimento->FieldByName("SEQUENCIAL_TITULO_RECEBER").Value());
+    finance::AtualizaBaixaTitulos(titulos, Variant(DateOf(DateEdit_Data->Date())),
+                                  Q_Work_Recebimento->FieldByName("CODIGO_TIPO_BAIXA").Value());
   });
   } catch (...) {
     limpa();

@@ -264,6 +264,7 @@ void TF_Recebimento_Titulo_Cheque::B_OKClick(TObject*) {
   GaranteTransacao();
   if (operacao_cheque == "N") {
     finance::PostaEmUmaTransacao([&] {
+      std::vector<Variant> titulos;
       for (w->First(); !w->Eof(); w->Next()) {
         Q_Sequencia->Close();
         Q_Sequencia->Open();
@@ -290,8 +291,9 @@ VALUES (:ID_RECEBIMENTO_TITULO_CHEQUE, :SEQUENCIAL_TITULO_RECEBER, :CONTA_ACRESC
                        q.ParamByName("ID_RECEBIMENTO_TITULO_CHEQUE").SetAsFloat(id);
                        q.ParamByName("SEQUENCIAL_CHEQUE_PRE").SetAsFloat(c->FieldByName("SEQUENCIAL_CHEQUE_PRE").AsFloat());
                      });
-        finance::AtualizaBaixaTitulo(w->FieldByName("SEQUENCIAL_TITULO_RECEBER").Value());
+        titulos.push_back(w->FieldByName("SEQUENCIAL_TITULO_RECEBER").Value());
       }
+      finance::AtualizaBaixaTitulos(titulos, w->FieldByName("DATA").Value(), w->FieldByName("CODIGO_TIPO_BAIXA").Value());
     });
   } else if (TDatabase* db = TDatabase::Find("Data_Base"); db && db->InTransaction()) {
     db->Commit();

@@ -265,10 +265,13 @@ void TF_Recebimento_Titulo_Conversao::B_OKClick(TObject*) {
     item("sequencial_titulo_destino", *Q_Titulo_Destino);
     // The origin titles are settled by the conversion: a settlement of the
     // conversion kind each, which the settled movements list.
+    std::vector<Variant> origens;
     for (w.First(); !w.Eof(); w.Next()) {
       finance::InsereRecebimentoFatura(w);
-      finance::AtualizaBaixaTitulo(w.FieldByName("SEQUENCIAL_TITULO_RECEBER").Value());
+      origens.push_back(w.FieldByName("SEQUENCIAL_TITULO_RECEBER").Value());
     }
+    w.First();
+    finance::AtualizaBaixaTitulos(origens, w.FieldByName("DATA").Value(), w.FieldByName("CODIGO_TIPO_BAIXA").Value());
   });
   SetModalResult(mrOk);  // posted: no second OK, whatever the refresh does
   F_Recebimento_Titulo->b_executaClick(this);
