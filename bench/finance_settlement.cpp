@@ -1,7 +1,8 @@
 // A bank settlement of 100 marked titles, from "&Baixar" to the bank
 // dialog's OK, against a minimal program doing the same work straight on
 // SQLite: read the open titles, stage one row each, post the movement, mark
-// the staged rows and write one settlement row per title, in one transaction.
+// the staged rows, write one settlement row per title and bring each title's
+// settlement columns up to date, in one transaction.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -63,6 +64,8 @@ VALUES (1, 'Banco', 1, 'B', 1, 5);
   void Desfaz() {
     db.session->Exec("DELETE FROM ZELOR_FIN.RECEBIMENTO_TITULO");
     db.session->Exec("DELETE FROM ZELOR_FIN.MOVIMENTO_BANCARIO");
+    db.session->Exec("UPDATE ZELOR_FIN.TITULO_RECEBER SET VALOR_RECEBIDO = 0, DATA_BAIXA = NULL, CODIGO_TIPO_BAIXA = NULL, "
+                     "USUARIO_BAIXA = NULL");
     db.session->Exec("COMMIT");
   }
 };
@@ -111,7 +114,7 @@ void BM_SQLiteDireto(benchmark::State& state) {
   sqlite3_open(":memory:", &db);
   auto exec = [&](const char* sql) { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); };
   exec("CREATE TABLE TITULO (K INTEGER PRIMARY KEY, NUMERO TEXT, CLIENTE INTEGER, EMPRESA INTEGER, LOCAL INTEGER, "
-       "VENCIMENTO REAL, VALOR REAL, MULTA REAL, ABERTO REAL, ATUALIZADO REAL)");
+       "VENCIMENTO REAL, VALOR REAL, MULTA REAL, ABERTO REAL, ATUALIZADO REAL, RECEBIDO REAL, BAIXA REAL, TIPO INTEGER)");
   exec("CREATE TABLE WORK (MOV INTEGER, CHQ INTEGER, TIT INTEGER, CA1 INTEGER, TIPO INTEGER, BRUTO REAL, LIQUIDO REAL, "
        "A1 REAL, A2 REAL, D1 REAL, D2 REAL, DATA REAL, CA2 INTEGER, CD1 INTEGER, CD2 INTEGER, OBS TEXT)");
   exec("CREATE TABLE CONTA (CODIGO INTEGER PRIMARY KEY, CONTA TEXT, EMPRESA INTEGER)");
@@ -121,12 +124,13 @@ void BM_SQLiteDireto(benchmark::State& state) {
   exec("CREATE TABLE RECEBIMENTO (MOV INTEGER, TIT INTEGER, CA1 INTEGER, TIPO INTEGER, BRUTO REAL, LIQUIDO REAL, A1 REAL, "
        "A2 REAL, D1 REAL, D2 REAL, DATA REAL, CA2 INTEGER, CD1 INTEGER, CD2 INTEGER)");
   exec("CREATE INDEX RT_MOV ON RECEBIMENTO (MOV)");
+  exec("CREATE INDEX RT_TIT ON RECEBIMENTO (TIT)");
   for (int i = 1; i <= kTitulos; ++i)
     exec(("INSERT INTO TITULO VALUES (" + std::to_string(i) + ", 'T" + std::to_string(i) + "', 10, 1, 1, " +
           std::to_string(46000 + i % 7) + ", " + std::to_string(100 + i) + ", 2, " + std::to_string(100 + i) + ", " +
-          std::to_string(102 + i) + ")")
+          std::to_string(102 + i) + ", 0, NULL, NULL)")
              .c_str());
-  sqlite3_stmt *titulos, *conta, *insere, *trabalho, *movimento, *marca, *leitura, *recebe;
+  sqlite3_stmt *titulos, *conta, *insere, *trabalho, *movimento, *marca, *leitura, *recebe, *baixa;
   sqlite3_prepare_v2(db, "SELECT K, ABERTO, ATUALIZADO, MULTA, NUMERO FROM TITULO WHERE CLIENTE = 10 AND EMPRESA = 1 AND ABERTO > 0",
                      -1, &titulos, nullptr);
   sqlite3_prepare_v2(db, "SELECT CODIGO FROM CONTA WHERE CONTA = ?1 AND EMPRESA = 1", -1, &conta, nullptr);
@@ -139,10 +143,16 @@ void BM_SQLiteDireto(benchmark::State& state) {
                      &leitura, nullptr);
   sqlite3_prepare_v2(db, "INSERT INTO RECEBIMENTO VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)", -1,
                      &recebe, nullptr);
+  // The title's own settlement columns follow its receipts.
+  sqlite3_prepare_v2(db, "UPDATE TITULO SET RECEBIDO = (SELECT SUM(LIQUIDO) FROM RECEBIMENTO WHERE TIT = ?1), "
+                         "BAIXA = CASE WHEN VALOR - (SELECT SUM(BRUTO) FROM RECEBIMENTO WHERE TIT = ?1) < 0.005 "
+                         "THEN (SELECT MAX(DATA) FROM RECEBIMENTO WHERE TIT = ?1) END, "
+                         "TIPO = (SELECT MAX(TIPO) FROM RECEBIMENTO WHERE TIT = ?1) WHERE K = ?1",
+                     -1, &baixa, nullptr);
   int64_t chave = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    exec("DELETE FROM RECEBIMENTO; DELETE FROM MOVIMENTO");
+    exec("DELETE FROM RECEBIMENTO; DELETE FROM MOVIMENTO; UPDATE TITULO SET RECEBIDO = 0, BAIXA = NULL, TIPO = NULL");
     state.ResumeTiming();
     exec("DELETE FROM WORK");
     while (sqlite3_step(titulos) == SQLITE_ROW) {
@@ -176,9 +186,15 @@ void BM_SQLiteDireto(benchmark::State& state) {
       sqlite3_reset(recebe);
     }
     sqlite3_reset(leitura);
+    while (sqlite3_step(leitura) == SQLITE_ROW) {
+      sqlite3_bind_value(baixa, 1, sqlite3_column_value(leitura, 1));
+      sqlite3_step(baixa);
+      sqlite3_reset(baixa);
+    }
+    sqlite3_reset(leitura);
     exec("COMMIT");
   }
-  for (sqlite3_stmt* s : {titulos, conta, insere, trabalho, movimento, marca, leitura, recebe}) sqlite3_finalize(s);
+  for (sqlite3_stmt* s : {titulos, conta, insere, trabalho, movimento, marca, leitura, recebe, baixa}) sqlite3_finalize(s);
   sqlite3_close(db);
 }
 BENCHMARK(BM_SQLiteDireto)->Unit(benchmark::kMillisecond)->Iterations(5);

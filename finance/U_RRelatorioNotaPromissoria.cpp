@@ -39,6 +39,7 @@ constexpr double kLarguraLinha = 150;  // mm of each words line
 
 TF_RRelatorioNotaPromissoria::TF_RRelatorioNotaPromissoria(TComponent* owner) : TF_Relatorio_Default(owner) {
   ReportTitle = "Nota Promissória";
+  QRLabel1->Caption = ReportTitle;
   Q_Relatorio = new TQuery(this);
   Q_Relatorio->SetName("Q_Relatorio");
   Q_Relatorio->DatabaseName = "Data_Base";
@@ -93,6 +94,14 @@ std::pair<std::string, std::string> TF_RRelatorioNotaPromissoria::DuasLinhas(con
 void TF_RRelatorioNotaPromissoria::CompletaRelatorio(print::report::TBandedReport& r) {
   using print::report::Band;
   using print::report::BandKind;
+  // The print job carries the notes' numbers, as a printed note is filed by them.
+  std::string numeros;
+  if (Q_Relatorio->Active()) {
+    for (Q_Relatorio->First(); !Q_Relatorio->Eof(); Q_Relatorio->Next())
+      numeros += (numeros.empty() ? "" : " ") + Q_Relatorio->FieldByName("NUMERO_TITULO").AsString();
+    Q_Relatorio->First();
+  }
+  if (!numeros.empty()) r.Title = ReportTitle + " " + numeros;
   Band& nota = r.AddBand(BandKind::Detail, 120);
   nota.elements = {Texto(0, 0, 30, "Vencimento"), Campo(30, 0, 10, "DIA_VENCIMENTO"), Texto(40, 0, 6, "de"),
                    Campo(46, 0, 30, "MES_VENCIMENTO"), Texto(76, 0, 6, "de"), Campo(82, 0, 15, "ANO_VENCIMENTO"),

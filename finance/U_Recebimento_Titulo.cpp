@@ -109,6 +109,55 @@ void PontoDoDialogo::Desfaz() {
   db.Rollback();
 }
 
+void AtualizaBaixaTitulos(const std::vector<Variant>& titulos, const Variant& data, const Variant& tipo) {
+  std::string chaves;
+  for (const Variant& t : titulos)
+    if (!t.IsNull()) chaves += (chaves.empty() ? "" : ", ") + FormatFloat("0", t.AsFloat());
+  if (chaves.empty()) return;
+  // One statement for the titles of a posting; each receipt table is read by its title index.
+  auto soma = [](const char* coluna) {
+    std::string s;
+    for (const char* tabela : {"RECEBIMENTO_TITULO", "RECEBIMENTO_TITULO_CHEQUE", "RECEBIMENTO_FATURA"})
+      s += std::string(s.empty() ? "" : " + ") + "NVL((SELECT " + coluna + " FROM ZELOR_FIN." + tabela +
+           " R WHERE R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER), 0)";
+    return "(" + s + ")";
+  };
+  // Settled: some receipt, and the face value less rebate covered to the cent.
+  const std::string liquidado = "(" + soma("COUNT(*)") + " > 0 AND T.VALOR - NVL(T.ABATIMENTO, 0) - " +
+                                soma("SUM(R.VALOR_BRUTO)") + " < 0.005)";
+  ExecutaSQL("UPDATE ZELOR_FIN.TITULO_RECEBER T\n   SET VALOR_RECEBIDO = " + soma("SUM(R.VALOR_LIQUIDO)") + ",\n"
+             "       DATA_BAIXA = CASE WHEN " + liquidado + " THEN NVL(:DATA, T.DATA_BAIXA) END,\n"
+             "       CODIGO_TIPO_BAIXA = CASE WHEN " + liquidado + " THEN NVL(:TIPO, T.CODIGO_TIPO_BAIXA) END,\n"
+             "       USUARIO_BAIXA = CASE WHEN " + liquidado + " THEN NVL(T.USUARIO_BAIXA, USER) END\n"
+             " WHERE T.SEQUENCIAL_TITULO_RECEBER IN (" + chaves + ")",
+             [&](TQuery& q) {
+               q.ParamByName("DATA").SetValue(data);
+               q.ParamByName("TIPO").SetValue(tipo);
+             });
+}
+
+std::vector<Variant> TitulosDe(const std::string& sql, const std::function<void(TQuery&)>& binds) {
+  std::vector<Variant> titulos;
+  std::unique_ptr<TQuery> q = AbreSQL(sql, binds);
+  for (q->First(); !q->Eof(); q->Next()) titulos.push_back(q->Fields()[0].Value());
+  return titulos;
+}
+
+void InsereRecebimentoFatura(TDataSet& w) {
+  ExecutaSQL(R"(INSERT INTO ZELOR_FIN.RECEBIMENTO_FATURA(SEQUENCIAL_TITULO_RECEBER,
+       CONTA_ACRESCIMO1, CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO, ACRESCIMO1, ACRESCIMO2, DESCONTO1, DESCONTO2,
+       DATA, CONTA_ACRESCIMO2, CONTA_DESCONTO1, CONTA_DESCONTO2, OBSERVACAO, SEQUENCIAL_RECEBIMENTO_FATURA)
+VALUES (:SEQUENCIAL_TITULO_RECEBER, :CONTA_ACRESCIMO1, :CODIGO_TIPO_BAIXA, :VALOR_BRUTO, :VALOR_LIQUIDO, :ACRESCIMO1,
+       :ACRESCIMO2, :DESCONTO1, :DESCONTO2, :DATA, :CONTA_ACRESCIMO2, :CONTA_DESCONTO1, :CONTA_DESCONTO2, :OBSERVACAO,
+       ZELOR_FIN.SQ_RECEBIMENTO_FATURA.NEXTVAL))",
+             [&](TQuery& q) {
+               for (const char* c : {"SEQUENCIAL_TITULO_RECEBER", "CONTA_ACRESCIMO1", "CODIGO_TIPO_BAIXA", "VALOR_BRUTO",
+                                     "VALOR_LIQUIDO", "ACRESCIMO1", "ACRESCIMO2", "DESCONTO1", "DESCONTO2", "DATA",
+                                     "CONTA_ACRESCIMO2", "CONTA_DESCONTO1", "CONTA_DESCONTO2", "OBSERVACAO"})
+                 q.ParamByName(c).SetValue(w.FieldByName(c).Value());
+             });
+}
+
 }  // namespace finance
 
 using finance::AbreSQL;
@@ -307,9 +356,18 @@ TF_Recebimento_Titulo::TF_Recebimento_Titulo(TComponent* owner) : TF_Single_Form
   Upd_Modifica = make<TUpdateSQL>("Upd_Modifica");
   Q_Recebimento_Titulo->SetUpdateObject(Upd_Recebimento_Titulo);
   Q_Recebimento_Titulo->BeforePost = [this](TDataSet& d) { Q_Recebimento_TituloBeforePost(d); };
+  // The money columns keep their format at every opening (the list is reread after each posting).
+  Q_Recebimento_Titulo->AfterOpen = [](TDataSet& d) {
+    Mascara(d, {"VALOR_BRUTO", "VALOR_LIQUIDO", "ACRESCIMO1", "ACRESCIMO2", "DESCONTO1", "DESCONTO2", "VALOR",
+                "VALOR_ABERTO", "ACRESCIMOS", "DESCONTOS"},
+            "##,###,##0.00");
+  };
   DS_Recebimento_Titulo = make<TDataSource>("DS_Recebimento_Titulo").DataSet(Q_Recebimento_Titulo);
 
   Q_Titulo_Aberto = make<TQuery>("Q_Titulo_Aberto").Database("Data_Base");
+  Q_Titulo_Aberto->AfterOpen = [](TDataSet& d) {
+    Mascara(d, {"VALOR", "VALOR_RECEBIDO", "VALOR_ABERTO", "VALOR_ATUALIZADO", "ACRESCIMO1", "DESCONTO1"}, "##,###,##0.00");
+  };
   DS_Titulo_Aberto = make<TDataSource>("DS_Titulo_Aberto").DataSet(Q_Titulo_Aberto);
   Q_Local = make<TQuery>("Q_Local").Database("Data_Base").Sql(
       "SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM ZELOR_FIS.EMPRESA WHERE ZELOR.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1");
@@ -401,6 +459,7 @@ SELECT 0, '<Todos>' FROM DUAL
   Edit_Tipo_Baixa->OnExit = ui::Bind(this, &TF_Recebimento_Titulo::Edit_Tipo_BaixaExit);
   b_tipo_baixa = make<TSpeedButton>("b_tipo_baixa").Parent(TabSheet1).OnClick(this, &TF_Recebimento_Titulo::b_tipo_baixaClick);
   Label_Tipo_Baixa = make<TLabel>("Label_Tipo_Baixa").Parent(TabSheet1);
+  PesquisaComF3(Edit_Tipo_Baixa, b_tipo_baixa);
   b_baixar = make<TSpeedButton>("b_baixar").Parent(TabSheet1).Caption("&Baixar")
                  .OnClick(this, &TF_Recebimento_Titulo::b_baixarClick);
   b_baixar->SetEnabled(false);
@@ -423,7 +482,7 @@ SELECT 0, '<Todos>' FROM DUAL
   b_executa_baixa = make<TSpeedButton>("b_executa_baixa").Parent(TabSheet2).Caption("Executa Consulta")
                         .OnClick(this, &TF_Recebimento_Titulo::b_executa_baixaClick);
   DBGrid_Movimento = make<TDBGrid>("DBGrid_Movimento").Parent(TabSheet2).DataSource(DS_Baixa).ReadOnly(true);
-  Colunas(DBGrid_Movimento, {{"DATA", "Data"}, {"DESCRICAO_HISTORICO", "Tipo"}, {"ESPECIE", "Esp."},
+  Colunas(DBGrid_Movimento, {{"DATA", "Data"}, {"CODIGO_TIPO_BAIXA", "Tipo"}, {"ESPECIE", "Esp."},
                              {"DOCUMENTO", "Documento"}, {"DESCRICAO_HISTORICO", "Histórico"}, {"VALOR", "Valor"}});
   b_cancelar_movimento = make<TSpeedButton>("b_cancelar_movimento").Parent(TabSheet2).Caption("C&ancelar")
                              .OnClick(this, &TF_Recebimento_Titulo::b_cancelar_movimentoClick);
@@ -443,6 +502,19 @@ SELECT 0, '<Todos>' FROM DUAL
   b_modifica = make<TSpeedButton>("b_modifica").Parent(TabSheet2).Caption("&Modifica")
                    .OnClick(this, &TF_Recebimento_Titulo::b_modificaClick);
   for (TSpeedButton* b : {b_cancelar_movimento, b_cancelar_titulo, b_modifica}) b->SetEnabled(false);
+
+  // F9 runs the query of the tab (the title query on the first), from the tab's popup.
+  PopupMenu1 = make<TPopupMenu>("PopupMenu1");
+  make<TMenuItem>("Executa1").Parent(PopupMenu1).Caption("Executa Consulta").ShortCut(VK_F9)
+      .OnClick(this, &TF_Recebimento_Titulo::b_executaClick);
+  Panel_Cabecalho->SetPopupMenu(PopupMenu1);
+  TabSheet1->SetPopupMenu(PopupMenu1);
+  PopupMenu2 = make<TPopupMenu>("PopupMenu2");
+  make<TMenuItem>("Executa2").Parent(PopupMenu2).Caption("Executa Consulta").ShortCut(VK_F9)
+      .OnClick(this, &TF_Recebimento_Titulo::b_executa_baixaClick);
+  make<TMenuItem>("Sair2").Parent(PopupMenu2).Caption("&Sair").ShortCut(VK_ESCAPE)
+      .OnClick(this, &TF_Recebimento_Titulo::Sair1Click);
+  TabSheet2->SetPopupMenu(PopupMenu2);
 
   for (TDBGrid** g : {&DBGrid1, &DBGrid_Movimento, &DBGrid_Detalhe})
     (*g)->OnTitleClick = [g](TColumn* c) { OrdenaGridPorColuna(*g, c); };
@@ -547,8 +619,6 @@ void TF_Recebimento_Titulo::b_executaClick(TObject*) {
     Q_Titulo_Aberto->ParamByName("mes").SetAsString(FormatFloat("00", Edit_Mes->Value()));
     Q_Titulo_Aberto->ParamByName("data_base").SetAsDateTime(DataBase->Date());
     Q_Titulo_Aberto->Open();
-    Mascara(*Q_Titulo_Aberto, {"VALOR", "VALOR_RECEBIDO", "VALOR_ABERTO", "VALOR_ATUALIZADO", "ACRESCIMO1", "DESCONTO1"},
-            "##,###,##0.00");
   }
   PageControl1->SetActivePage(TabSheet1);
   b_detalhes->SetEnabled(Q_Titulo_Aberto->Active() && !Q_Titulo_Aberto->IsEmpty());
@@ -689,19 +759,9 @@ void TF_Recebimento_Titulo::PostaTituloUnico() {
   if (editor->Tag == 1) {
     TQuery& w = *Q_Recebimento_Titulo;
     finance::PostaEmUmaTransacao([&] {
-      ExecutaSQL(R"(INSERT INTO ZELOR_FIN.RECEBIMENTO_FATURA(SEQUENCIAL_TITULO_RECEBER,
-       CONTA_ACRESCIMO1, CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO, ACRESCIMO1, ACRESCIMO2, DESCONTO1, DESCONTO2,
-       DATA, CONTA_ACRESCIMO2, CONTA_DESCONTO1, CONTA_DESCONTO2, OBSERVACAO, SEQUENCIAL_RECEBIMENTO_FATURA)
-VALUES (:SEQUENCIAL_TITULO_RECEBER, :CONTA_ACRESCIMO1, :CODIGO_TIPO_BAIXA, :VALOR_BRUTO, :VALOR_LIQUIDO, :ACRESCIMO1,
-       :ACRESCIMO2, :DESCONTO1, :DESCONTO2, :DATA, :CONTA_ACRESCIMO2, :CONTA_DESCONTO1, :CONTA_DESCONTO2, :OBSERVACAO,
-       ZELOR_FIN.SQ_RECEBIMENTO_FATURA.NEXTVAL))",
-                 [&](TQuery& q) {
-                   for (const char* c : {"SEQUENCIAL_TITULO_RECEBER", "CONTA_ACRESCIMO1", "CODIGO_TIPO_BAIXA",
-                                         "VALOR_BRUTO", "VALOR_LIQUIDO", "ACRESCIMO1", "ACRESCIMO2", "DESCONTO1",
-                                         "DESCONTO2", "DATA", "CONTA_ACRESCIMO2", "CONTA_DESCONTO1", "CONTA_DESCONTO2",
-                                         "OBSERVACAO"})
-                     q.ParamByName(c).SetValue(w.FieldByName(c).Value());
-                 });
+      finance::InsereRecebimentoFatura(w);
+      finance::AtualizaBaixaTitulos({w.FieldByName("SEQUENCIAL_TITULO_RECEBER").Value()}, w.FieldByName("DATA").Value(),
+                                    w.FieldByName("CODIGO_TIPO_BAIXA").Value());
     });
   }
   TextoTrabalho("");
@@ -938,6 +998,31 @@ void TF_Recebimento_Titulo::b_cancelar_movimentoClick(TObject*) {
       q.ParamByName(parametro).SetAsFloat(Q_Baixa->FieldByName(campo).AsFloat());
     };
   };
+  // The titles the movement settled, reopened with it.
+  std::vector<Variant> titulos;
+  switch (tipo) {
+    case 'T':
+      titulos.push_back(Q_Baixa->FieldByName("TITULO").Value());
+      break;
+    case 'B':
+      titulos = finance::TitulosDe("SELECT SEQUENCIAL_TITULO_RECEBER FROM ZELOR_FIN.RECEBIMENTO_TITULO "
+                                   "WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = :CHAVE",
+                                   chave("MOVIMENTO_BANCARIO", "CHAVE"));
+      break;
+    case 'C':
+      titulos = finance::TitulosDe("SELECT R.SEQUENCIAL_TITULO_RECEBER FROM ZELOR_FIN.RECEBIMENTO_TITULO_CHEQUE R, "
+                                   "ZELOR_FIN.LINK_RECEBIMENTO_CHEQUE L WHERE L.SEQUENCIAL_CHEQUE_PRE = :CHAVE "
+                                   "AND R.ID_RECEBIMENTO_TITULO_CHEQUE = L.ID_RECEBIMENTO_TITULO_CHEQUE",
+                                   chave("CHEQUE_PRE", "CHAVE"));
+      break;
+    case 'V':
+      titulos = finance::TitulosDe("SELECT SEQUENCIAL_TITULO_ORIGEM FROM ZELOR_FIN.ITEM_CONVERSAO_RECEBER "
+                                   "WHERE SEQUENCIAL_CONVERSAO = :CHAVE AND SEQUENCIAL_TITULO_ORIGEM IS NOT NULL",
+                                   chave("SEQUENCIAL_RECEBIMENTO_FATURA", "CHAVE"));
+      break;
+    default:
+      break;
+  }
   finance::PostaEmUmaTransacao([&] {
     switch (tipo) {
       case 'T':
@@ -957,6 +1042,12 @@ void TF_Recebimento_Titulo::b_cancelar_movimentoClick(TObject*) {
         ExecutaSQL("BEGIN\nzelor_fin.pkg_cheque_pre.excluir(:sequencial_cheque_pre);\nEND;", chave("CHEQUE_PRE", "sequencial_cheque_pre"));
         break;
       case 'V':
+        // The origin titles' conversion settlements go with the conversion.
+        ExecutaSQL("DELETE FROM ZELOR_FIN.RECEBIMENTO_FATURA F\n WHERE F.SEQUENCIAL_TITULO_RECEBER IN "
+                   "(SELECT I.SEQUENCIAL_TITULO_ORIGEM FROM ZELOR_FIN.ITEM_CONVERSAO_RECEBER I "
+                   "WHERE I.SEQUENCIAL_CONVERSAO = :sequencial_conversao)\n   AND F.CODIGO_TIPO_BAIXA IN "
+                   "(SELECT B.CODIGO_TIPO_BAIXA FROM ZELOR_FIN.TIPO_BAIXA B WHERE B.TIPO = 'V' AND B.RECEBER = 1)",
+                   chave("SEQUENCIAL_RECEBIMENTO_FATURA", "sequencial_conversao"));
         ExecutaSQL("BEGIN\n delete from zelor_fin.item_conversao_receber i \n  where i.sequencial_conversao = "
                    ":sequencial_conversao; \n delete from zelor_fin.conversao_titulo_receber c \n  where "
                    "c.sequencial_conversao = :sequencial_conversao; \nEND;",
@@ -965,6 +1056,7 @@ void TF_Recebimento_Titulo::b_cancelar_movimentoClick(TObject*) {
       default:
         break;
     }
+    finance::AtualizaBaixaTitulos(titulos);
   });
   Reativa_Sql(this);
   b_executa_baixaClick(this);
@@ -986,6 +1078,7 @@ void TF_Recebimento_Titulo::b_cancelar_tituloClick(TObject*) {
     ExecutaSQL("UPDATE ZELOR_FIN.TITULO_RECEBER\nSET VALOR_RECEBIDO=0, CODIGO_TIPO_BAIXA=NULL, DATA_BAIXA=NULL, "
                "USUARIO_BAIXA=NULL\nWHERE SEQUENCIAL_TITULO_RECEBER = :titulo",
                binds);
+    finance::AtualizaBaixaTitulos({Variant(titulo)});  // other receipts of the title, if any, still count
     std::unique_ptr<TQuery> resto = AbreSQL(R"(SELECT COUNT(*) CONTADOR,
        SUM(VALOR_LIQUIDO) VALOR
   FROM ZELOR_FIN.RECEBIMENTO_TITULO

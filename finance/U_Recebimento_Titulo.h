@@ -14,6 +14,7 @@
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/Editors.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 
 class TF_Recebimento_Titulo : public TF_Single_Form {
@@ -58,6 +59,8 @@ class TF_Recebimento_Titulo : public TF_Single_Form {
   TSpeedButton* b_detalhes;
 
   TPageControl* PageControl1;
+  TPopupMenu* PopupMenu1;  // the first tab's and the header's: F9 runs the title query
+  TPopupMenu* PopupMenu2;  // the second tab's: F9 runs the movement list, Esc leaves
   // "Títulos Pendentes".
   TTabSheet* TabSheet1;
   TCurrencyEdit* Edit_Tipo_Baixa;
@@ -152,6 +155,19 @@ class PontoDoDialogo {
   bool externa_ = false;
   bool aberto_ = false;
 };
+// The titles' own settlement columns follow their receipts (the bank, cheque
+// and single-title rows): VALOR_RECEBIDO is the money received; once nothing
+// is left open, DATA_BAIXA, CODIGO_TIPO_BAIXA and USUARIO_BAIXA say when,
+// how and by whom (a posting gives its date and kind; an undo, with none,
+// keeps what a title still settled had), and they are cleared when an undo
+// reopens the title. Each posting and undo runs it for its titles, in its
+// own transaction.
+void AtualizaBaixaTitulos(const std::vector<Variant>& titulos, const Variant& data = Variant(),
+                          const Variant& tipo = Variant());
+// The titles a statement lists (first column).
+std::vector<Variant> TitulosDe(const std::string& sql, const std::function<void(TQuery&)>& binds);
+// A single-title settlement (RECEBIMENTO_FATURA) of the work row `w` as it stands.
+void InsereRecebimentoFatura(TDataSet& w);
 // Runs a statement with its parameters set by `binds`.
 void ExecutaSQL(const std::string& sql, const std::function<void(TQuery&)>& binds = nullptr);
 // Opens a query of its own; the caller reads it while it lives.

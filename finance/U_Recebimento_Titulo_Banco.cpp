@@ -60,6 +60,9 @@ TF_Recebimento_Titulo_Banco::TF_Recebimento_Titulo_Banco(TComponent* owner) : TF
   Edit_Conta = make<TEdit>("Edit_Conta");
   Edit_Conta->OnExit = ui::Bind(this, &TF_Recebimento_Titulo_Banco::Edit_ContaExit);
   b_conta = make<TSpeedButton>("b_conta").OnClick(this, &TF_Recebimento_Titulo_Banco::b_contaClick);
+  PesquisaComF3(Edit_Especie, b_especie);
+  PesquisaComF3(Edit_Historico, b_historico);
+  PesquisaComF3(Edit_Conta, b_conta);
   Label_Banco = make<TLabel>("Label_Banco");
   Label_Nome_Banco = make<TLabel>("Label_Nome_Banco");
   Label_Agencia = make<TLabel>("Label_Agencia");
@@ -76,6 +79,8 @@ TF_Recebimento_Titulo_Banco::TF_Recebimento_Titulo_Banco(TComponent* owner) : TF
   DBGrid1->OnDblClick = ui::Bind(this, &TF_Recebimento_Titulo_Banco::B_ModificaClick);
   B_Modifica = make<TSpeedButton>("B_Modifica").Caption("Modifica").OnClick(this, &TF_Recebimento_Titulo_Banco::B_ModificaClick);
   B_Exclui = make<TSpeedButton>("B_Exclui").Caption("Exclui").OnClick(this, &TF_Recebimento_Titulo_Banco::B_ExcluiClick);
+  MenuDosBotoes(this, "PopupMenu1", DBGrid1,
+                {{"Modifica1", B_Modifica, VK_RETURN}, {"Exclui1", B_Exclui, ShortCut(VK_DELETE, ssCtrl)}});
   Q_Work_Recebimento = make<TQuery>("Q_Work_Recebimento").Database("Data_Base").Sql(
       R"(SELECT SEQUENCIAL_MOVIMENTO_BANCARIO, SEQUENCIAL_TITULO_RECEBER, CONTA_ACRESCIMO1, CODIGO_TIPO_BAIXA,
        VALOR_BRUTO, VALOR_LIQUIDO, ACRESCIMO1, ACRESCIMO2, DESCONTO1, DESCONTO2, DATA, CONTA_ACRESCIMO2,
@@ -315,6 +320,11 @@ VALUES (:SEQUENCIAL_MOVIMENTO_BANCARIO, :SEQUENCIAL_TITULO_RECEBER, :CONTA_ACRES
                      q.ParamByName(f.FieldName()).SetValue(f.Value());
                    }
                  });
+    std::vector<Variant> titulos;
+    for (Q_Work_Recebimento->First(); !Q_Work_Recebimento->Eof(); Q_Work_Recebimento->Next())
+      titulos.push_back(Q_Work_Recebimento->FieldByName("SEQUENCIAL_TITULO_RECEBER").Value());
+    finance::AtualizaBaixaTitulos(titulos, Variant(DateOf(DateEdit_Data->Date())),
+                                  Q_Work_Recebimento->FieldByName("CODIGO_TIPO_BAIXA").Value());
   });
   } catch (...) {
     limpa();

@@ -72,6 +72,10 @@ TF_Recebimento_Titulo_Banco_Detalhe::TF_Recebimento_Titulo_Banco_Detalhe(TCompon
   b_conta_ca2 = busca("b_conta_ca2", DBEdit_Conta_CA2);
   b_conta_cd1 = busca("b_conta_cd1", DBEdit_Conta_CD1);
   b_conta_cd2 = busca("b_conta_cd2", DBEdit_Conta_CD2);
+  PesquisaComF3(DBEdit_Conta_CA1, b_conta_ca1);
+  PesquisaComF3(DBEdit_Conta_CA2, b_conta_ca2);
+  PesquisaComF3(DBEdit_Conta_CD1, b_conta_cd1);
+  PesquisaComF3(DBEdit_Conta_CD2, b_conta_cd2);
   Label_CA1 = make<TLabel>("Label_CA1").Parent(Panel_Dados);
   Label_CA2 = make<TLabel>("Label_CA2").Parent(Panel_Dados);
   Label_CD1 = make<TLabel>("Label_CD1").Parent(Panel_Dados);

@@ -22,6 +22,7 @@ TF_Recebimento_Titulo_Cheque::TF_Recebimento_Titulo_Cheque(TComponent* owner) : 
   Edit_Conta = make<TEdit>("Edit_Conta");
   Edit_Conta->OnExit = ui::Bind(this, &TF_Recebimento_Titulo_Cheque::Edit_ContaExit);
   b_conta = make<TSpeedButton>("b_conta").OnClick(this, &TF_Recebimento_Titulo_Cheque::b_contaClick);
+  PesquisaComF3(Edit_Conta, b_conta);
   Label_Banco = make<TLabel>("Label_Banco");
   Label_Nome_Banco = make<TLabel>("Label_Nome_Banco");
   Label_Agencia = make<TLabel>("Label_Agencia");
@@ -40,6 +41,8 @@ TF_Recebimento_Titulo_Cheque::TF_Recebimento_Titulo_Cheque(TComponent* owner) : 
   B_Exclui_Titulo = make<TSpeedButton>("B_Exclui_Titulo").Caption("Exclui")
                         .OnClick(this, &TF_Recebimento_Titulo_Cheque::B_Exclui_TituloClick);
   Label_Total_Titulos = make<TLabel>("Label_Total_Titulos");
+  MenuDosBotoes(this, "PopupMenu1", DBGrid_Titulos,
+                {{"Modifica1", B_Modifica_Titulo, VK_RETURN}, {"Exclui1", B_Exclui_Titulo, ShortCut(VK_DELETE, ssCtrl)}});
   DBGrid_Cheques = make<TDBGrid>("DBGrid_Cheques").DataSource(F_Recebimento_Titulo->DS_Cheque_Pre).ReadOnly(true);
   for (auto [campo, titulo] : {std::pair{"BANCO", "Banco"}, {"CODIGO_AGENCIA", "Agência"}, {"NUMERO_CONTA", "Conta"},
                                {"NUMERO_CHEQUE", "Cheque"}, {"CLIENTE", "Sacado"}, {"VALOR", "Valor"}}) {
@@ -54,6 +57,9 @@ TF_Recebimento_Titulo_Cheque::TF_Recebimento_Titulo_Cheque(TComponent* owner) : 
   B_Exclui_Cheque = make<TSpeedButton>("B_Exclui_Cheque").Caption("Exclui")
                         .OnClick(this, &TF_Recebimento_Titulo_Cheque::B_Exclui_ChequeClick);
   Label_Total_Cheques = make<TLabel>("Label_Total_Cheques");
+  MenuDosBotoes(this, "PopupMenu2", DBGrid_Cheques,
+                {{"Adiciona2", B_Adiciona, VK_INSERT}, {"Modifica2", B_Modifica_Cheque, VK_RETURN},
+                 {"Exclui2", B_Exclui_Cheque, ShortCut(VK_DELETE, ssCtrl)}});
   Q_Total = make<TQuery>("Q_Total").Database("Data_Base").Sql("SELECT SUM(VALOR_LIQUIDO) VALOR_LIQUIDO\n  FROM WORK_RECEBIMENTO");
   Q_Sequencia = make<TQuery>("Q_Sequencia").Database("Data_Base").Sql(
       "select zelor_fin.sq_recebimento_titulo_cheque.nextval sequence from dual");
@@ -258,6 +264,7 @@ void TF_Recebimento_Titulo_Cheque::B_OKClick(TObject*) {
   GaranteTransacao();
   if (operacao_cheque == "N") {
     finance::PostaEmUmaTransacao([&] {
+      std::vector<Variant> titulos;
       for (w->First(); !w->Eof(); w->Next()) {
         Q_Sequencia->Close();
         Q_Sequencia->Open();
@@ -284,7 +291,9 @@ VALUES (:ID_RECEBIMENTO_TITULO_CHEQUE, :SEQUENCIAL_TITULO_RECEBER, :CONTA_ACRESC
                        q.ParamByName("ID_RECEBIMENTO_TITULO_CHEQUE").SetAsFloat(id);
                        q.ParamByName("SEQUENCIAL_CHEQUE_PRE").SetAsFloat(c->FieldByName("SEQUENCIAL_CHEQUE_PRE").AsFloat());
                      });
+        titulos.push_back(w->FieldByName("SEQUENCIAL_TITULO_RECEBER").Value());
       }
+      finance::AtualizaBaixaTitulos(titulos, w->FieldByName("DATA").Value(), w->FieldByName("CODIGO_TIPO_BAIXA").Value());
     });
   } else if (TDatabase* db = TDatabase::Find("Data_Base"); db && db->InTransaction()) {
     db->Commit();

@@ -36,6 +36,8 @@ TF_Recebimento_Titulo_Cheque_Detalhe::TF_Recebimento_Titulo_Cheque_Detalhe(TComp
   b_especie =
       make<TSpeedButton>("b_especie").Parent(Panel_Dados).OnClick(this, &TF_Recebimento_Titulo_Cheque_Detalhe::b_especieClick);
   Label_Especie = make<TLabel>("Label_Especie").Parent(Panel_Dados);
+  PesquisaComF3(DBEdit_Banco, b_banco);
+  PesquisaComF3(DBEdit_Especie, b_especie);
   DBEdit_CodigoBarra = campo("DBEdit_CodigoBarra", "CODIGO_BARRA");
   DBEdit_CodigoBarra->OnExit = ui::Bind(this, &TF_Recebimento_Titulo_Cheque_Detalhe::DBEdit_CodigoBarraExit);
   B_CodigoBarra = make<TSpeedButton>("B_CodigoBarra").Parent(Panel_Dados)

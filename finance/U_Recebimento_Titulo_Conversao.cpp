@@ -87,6 +87,10 @@ TF_Recebimento_Titulo_Conversao::TF_Recebimento_Titulo_Conversao(TComponent* own
   B_Exclui = make<TSpeedButton>("B_Exclui").Caption("&Exclui").OnClick(this, &TF_Recebimento_Titulo_Conversao::B_ExcluiClick);
   B_Imprime = make<TSpeedButton>("B_Imprime").Caption("Im&prime").OnClick(this, &TF_Recebimento_Titulo_Conversao::B_ImprimeClick);
   Label_Total_Destino = make<TLabel>("Label_Total_Destino").Caption("0.00");
+  MenuDosBotoes(this, "PopupMenu1", DBGrid_Origem, {{"Exclui1", B_Exclui_Origem, ShortCut(VK_DELETE, ssCtrl)}});
+  MenuDosBotoes(this, "PopupMenu2", DBGrid_Destino,
+                {{"Adiciona2", B_Adiciona, VK_INSERT}, {"Modifica2", B_Modifica, VK_RETURN},
+                 {"Exclui2", B_Exclui, ShortCut(VK_DELETE, ssCtrl)}});
   OnShow = ui::Bind(this, &TF_Recebimento_Titulo_Conversao::FormShow);
   F_Detalhe = ui::Create<TF_Recebimento_Titulo_Conversao_Detalhe>(this);
 }
@@ -259,6 +263,15 @@ void TF_Recebimento_Titulo_Conversao::B_OKClick(TObject*) {
     };
     item("sequencial_titulo_origem", w);
     item("sequencial_titulo_destino", *Q_Titulo_Destino);
+    // The origin titles are settled by the conversion: a settlement of the
+    // conversion kind each, which the settled movements list.
+    std::vector<Variant> origens;
+    for (w.First(); !w.Eof(); w.Next()) {
+      finance::InsereRecebimentoFatura(w);
+      origens.push_back(w.FieldByName("SEQUENCIAL_TITULO_RECEBER").Value());
+    }
+    w.First();
+    finance::AtualizaBaixaTitulos(origens, w.FieldByName("DATA").Value(), w.FieldByName("CODIGO_TIPO_BAIXA").Value());
   });
   SetModalResult(mrOk);  // posted: no second OK, whatever the refresh does
   F_Recebimento_Titulo->b_executaClick(this);
@@ -360,9 +373,7 @@ TF_Recebimento_Titulo_Conversao_Detalhe::TF_Recebimento_Titulo_Conversao_Detalhe
       if (anterior) anterior(s);
       CodigoExit(codigos[i]);
     };
-    c.campo->OnKeyDown = [this, i](TObject*, uint16_t& key, TShiftState) {
-      if (key == VK_F3 && codigos[i].botao->Enabled()) CodigoPesquisa(codigos[i]);
-    };
+    PesquisaComF3(c.campo, c.botao);
   }
 }
 

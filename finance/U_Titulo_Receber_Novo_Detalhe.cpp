@@ -120,6 +120,24 @@ const char* const kResumo = R"(SELECT SUM(N) VALOR_LIQUIDO_N,
           FROM ZELOR_FIN.RECEBIMENTO_TITULO_CHEQUE R, ZELOR.CONFIG_ZELOR CF
          WHERE R.SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL
         UNION ALL
+        SELECT CASE WHEN NVL(T.CODIGO_INDICE, -1) <> NVL(CF.MOEDA_NACIONAL, -1)
+                    THEN (SELECT SUM(ROUND(M.VALOR * M.TAXA_CONVERSAO, 2)) FROM ZELOR_FIN.MOVIMENTO_CONTRATO_CAMBIO M
+                           WHERE M.SEQUENCIAL_RECEBIMENTO_FATURA = R.SEQUENCIAL_RECEBIMENTO_FATURA)
+                    WHEN NVL(T.CODIGO_INDICE, -1) NOT IN (NVL(CF.MOEDA_ESTRANGEIRA1, -2), NVL(CF.MOEDA_ESTRANGEIRA2, -2))
+                    THEN R.VALOR_LIQUIDO ELSE 0 END,
+               CASE WHEN NVL(T.CODIGO_INDICE, -1) IN (NVL(CF.MOEDA_ESTRANGEIRA1, -2), NVL(CF.MOEDA_ESTRANGEIRA2, -2)) THEN 0
+                    WHEN NVL(T.CODIGO_INDICE, 1) = 1 THEN R.VALOR_LIQUIDO
+                    ELSE (SELECT SUM(M.VALOR) FROM ZELOR_FIN.MOVIMENTO_CONTRATO_CAMBIO M
+                           WHERE M.SEQUENCIAL_RECEBIMENTO_FATURA = R.SEQUENCIAL_RECEBIMENTO_FATURA) END,
+               DECODE(T.CODIGO_INDICE, CF.MOEDA_ESTRANGEIRA1, R.VALOR_LIQUIDO, 0),
+               DECODE(T.CODIGO_INDICE, CF.MOEDA_ESTRANGEIRA2, R.VALOR_LIQUIDO, 0), 0, 0,
+               NVL(CF.CONTA_MOEDA_INTERNACIONAL, 0)
+          FROM ZELOR_FIN.RECEBIMENTO_FATURA R, ZELOR_FIN.TITULO_RECEBER T, ZELOR.CONFIG_ZELOR CF
+         WHERE R.SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL
+           AND T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER
+           AND EXISTS (SELECT 1 FROM ZELOR_FIN.MOVIMENTO_CONTRATO_CAMBIO M
+                        WHERE M.SEQUENCIAL_RECEBIMENTO_FATURA = R.SEQUENCIAL_RECEBIMENTO_FATURA)
+        UNION ALL
         SELECT CASE WHEN NVL(T.CODIGO_INDICE, -1) NOT IN (NVL(CF.MOEDA_ESTRANGEIRA1, -2), NVL(CF.MOEDA_ESTRANGEIRA2, -2))
                     THEN R.VALOR_LIQUIDO ELSE 0 END,
                CASE WHEN NVL(T.CODIGO_INDICE, 1) = 1 THEN R.VALOR_LIQUIDO
@@ -129,8 +147,30 @@ const char* const kResumo = R"(SELECT SUM(N) VALOR_LIQUIDO_N,
                NVL(CF.CONTA_MOEDA_INTERNACIONAL, 0)
           FROM ZELOR_FIN.RECEBIMENTO_FATURA R, ZELOR_FIN.TITULO_RECEBER T, ZELOR.CONFIG_ZELOR CF
          WHERE R.SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL
-           AND T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER)
+           AND T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER
+           AND NOT EXISTS (SELECT 1 FROM ZELOR_FIN.MOVIMENTO_CONTRATO_CAMBIO M
+                            WHERE M.SEQUENCIAL_RECEBIMENTO_FATURA = R.SEQUENCIAL_RECEBIMENTO_FATURA))
 HAVING COUNT(*) > 0)";
+
+// The day's rate of the title's currency (the previous day's while the day
+// is not quoted yet) and, for an export title, its exchange contracts: the
+// rate they were closed at, what they settled and what is left open.
+const char* const kCotacao = R"(SELECT D.COTACAO_HOJE, NVL(X.TAXA, D.COTACAO_HOJE) VALOR_CAMBIO,
+       NVL(X.LIQUIDADO_CONVERSAO, 0) VALOR_LIQUIDADO_CONVERSAO, NVL(X.LIQUIDADO, 0) VALOR_LIQUIDADO,
+       ROUND(NVL(:VALOR_LIQUIDO_E1, 0) * NVL(X.TAXA, D.COTACAO_HOJE), 2) VALOR_LIQE1_CONVERSAO,
+       ROUND(NVL(:VALOR_LIQUIDO_E2, 0) * NVL(X.TAXA, D.COTACAO_HOJE), 2) VALOR_LIQE2_CONVERSAO,
+       ROUND(GREATEST(NVL(:VALOR_TOTAL, :VALOR) - NVL(X.MOVIMENTADO, 0), 0) * D.COTACAO_HOJE, 2) VALOR_ABERTO_CONVERSAO
+  FROM (SELECT CASE WHEN NVL(ZELOR_FIN.VALOR_INDICE(:CODIGO_INDICE, :HOJE), 0) = 0
+                    THEN ZELOR_FIN.VALOR_INDICE(:CODIGO_INDICE, :HOJE - 1)
+                    ELSE ZELOR_FIN.VALOR_INDICE(:CODIGO_INDICE, :HOJE) END COTACAO_HOJE
+          FROM DUAL) D,
+       (SELECT SUM(M.VALOR * M.TAXA_CONVERSAO) / NULLIF(SUM(M.VALOR), 0) TAXA,
+               SUM(ROUND(M.VALOR * M.TAXA_CONVERSAO, 2)) LIQUIDADO_CONVERSAO, SUM(M.VALOR) MOVIMENTADO,
+               SUM(R.VALOR_LIQUIDO) LIQUIDADO
+          FROM ZELOR_FIN.CONTRATO_CAMBIO C, ZELOR_FIN.MOVIMENTO_CONTRATO_CAMBIO M, ZELOR_FIN.RECEBIMENTO_FATURA R
+         WHERE C.SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER
+           AND M.ID_CONTRATO_CAMBIO = C.ID_CONTRATO_CAMBIO
+           AND R.SEQUENCIAL_RECEBIMENTO_FATURA = M.SEQUENCIAL_RECEBIMENTO_FATURA) X)";
 
 // Columns of one grid, with their captions.
 struct Coluna {
@@ -252,14 +292,8 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(TComponent* owner
   for (auto [e, b] : std::initializer_list<std::pair<TDBEdit*, TSpeedButton*>>{
            {DBEdit11, b_Local}, {DBEdit30, b_empresa}, {DBEdit12, B_Especie}, {DBEdit2, b_cliente},
            {DBEdit14, b_emitente}, {DBEdit16, b_representante}, {DBEdit3, b_empenho}, {DBEdit15, b_objeto_custo},
-           {DBEdit8, b_Especie_Cobranca}, {DBEdit27, b_banco}, {DBEdit17, b_conta_corrente}}) {
-    TSpeedButton* botaoF3 = b;
-    e->OnKeyDown = [botaoF3](TObject*, uint16_t& Key, TShiftState) {
-      if (Key != VK_F3 || !botaoF3->Enabled() || !botaoF3->OnClick) return;
-      Key = 0;
-      botaoF3->OnClick(botaoF3);
-    };
-  }
+           {DBEdit8, b_Especie_Cobranca}, {DBEdit27, b_banco}, {DBEdit17, b_conta_corrente}})
+    PesquisaComF3(e, b);
 
   PageControl1 = make<TPageControl>("PageControl1").Align(alClient).OnChange(this, &D::PageControl1Change);
   auto aba = [&](const char* nome, const char* titulo) {
@@ -306,16 +340,60 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(TComponent* owner
   DBText_CotacaoDia = texto("DBText_CotacaoDia", "COTACAO_DIA", TabSheet1);
   DBTextMoeda1 = texto("DBTextMoeda1", "CIFRA_MOEDA_NACIONAL", TabSheet1);
   DBTextMoeda2 = texto("DBTextMoeda2", "CIFRA_MOEDA_NACIONAL", TabSheet1);
+  DBText_CotacaoEmissao = texto("DBText_CotacaoEmissao", "COTACAO_EMISSAO", TabSheet1);
+  DBEdit_NotaSaida = edit("DBEdit_NotaSaida", "NOTA_SAIDA", TabSheet1);
+  DBEdit_EspecieNota = edit("DBEdit_EspecieNota", "ESPECIE_NOTA", TabSheet1);
+  DBEdit_SerieNota = edit("DBEdit_SerieNota", "SERIE_NOTA", TabSheet1);
+  DBText_DataBaixaPerda = texto("DBText_DataBaixaPerda", "DATA_BAIXA_PERDA", TabSheet1);
+  DBEdit_NossoNumeroCorrespondente = edit("DBEdit_NossoNumeroCorrespondente", "NOSSO_NUMERO_BCOCORRESPONDENTE", TabSheet1);
+  for (TDBEdit* e : {DBEdit_NotaSaida, DBEdit_EspecieNota, DBEdit_SerieNota, DBEdit_NossoNumeroCorrespondente})
+    e->SetReadOnly(true);
+  DBEdit_DataFechamentoCambio = edit("DBEdit_DataFechamentoCambio", "DATA_FECHAMENTO_CAMBIO", TabSheet1);
+  DBEdit_ValorFechamentoCambio = edit("DBEdit_ValorFechamentoCambio", "VALOR_FECHAMENTO_CAMBIO", TabSheet1);
+  // The closing rate's exit is the discount's.
+  DBEdit_ValorFechamentoCambio->OnExit = ui::Bind(this, &D::DBEdit_DescontoExit);
   DBEdit_VencimentoOriginal->OnExit = ui::Bind(this, &D::DBEdit_VencimentoOriginalExit);
   DBEdit_Valor->OnExit = ui::Bind(this, &D::DBEdit_ValorExit);
   DBEdit_Desconto->OnEnter = ui::Bind(this, &D::DBEdit_DescontoEnter);
   DBEdit_Desconto->OnExit = ui::Bind(this, &D::DBEdit_DescontoExit);
   DBEdit_Indice->OnExit = ui::Bind(this, &D::DBEdit_IndiceExit);
+  Q_Cotacao = make<TQuery>("Q_Cotacao").Database("Data_Base").Sql(kCotacao);
+  Q_Cotacao->BeforeOpen = [this](TDataSet&) {
+    TQuery& t = Titulo();
+    Q_Cotacao->ParamByName("HOJE").SetAsDateTime(
+        DateOf(t.FieldByName("DATA_EMISSAO").IsNull() ? DataServidor() : t.FieldByName("DATA_EMISSAO").AsDateTime()));
+    for (const char* c : {"VALOR", "CODIGO_INDICE", "SEQUENCIAL_TITULO_RECEBER"})
+      Q_Cotacao->ParamByName(c).SetValue(t.FieldByName(c).Value());
+    for (const char* c : {"VALOR_LIQUIDO_E1", "VALOR_LIQUIDO_E2"})
+      Q_Cotacao->ParamByName(c).SetValue(Q_Resumo->Active() && !Q_Resumo->IsEmpty() ? Q_Resumo->FieldByName(c).Value()
+                                                                                   : Variant());
+    Q_Cotacao->ParamByName("VALOR_TOTAL").SetValue(t.FieldByName("VALOR_TOTAL_CONVERTIDO").Value());
+  };
+  Q_Cotacao->AfterOpen = [](TDataSet& d) {
+    for (const char* f : {"VALOR_CAMBIO", "COTACAO_HOJE", "VALOR_LIQUIDADO_CONVERSAO", "VALOR_LIQUIDADO",
+                          "VALOR_LIQE1_CONVERSAO", "VALOR_LIQE2_CONVERSAO", "VALOR_ABERTO_CONVERSAO"})
+      if (TField* x = d.FindField(f)) x->DisplayFormat = ",0.00";
+  };
+  DS_Conversao = make<TDataSource>("DS_Conversao").DataSet(Q_Cotacao);
+
+  // "Lucros e Perdas": the indexes offered are every index.
+  DBEdit_DataLucroPerda = edit("DBEdit_DataLucroPerda", "DATA_LUCRO_PERDA", TabSheet7);
+  Q_IndiceLucroPerda = make<TQuery>("Q_IndiceLucroPerda").Database("Data_Base").Sql(
+      "SELECT CODIGO_INDICE, DESCRICAO FROM ZELOR_FIN.INDICE ORDER BY DESCRICAO");
+  DS_IndiceLucroPerda = make<TDataSource>("DS_IndiceLucroPerda").DataSet(Q_IndiceLucroPerda);
+  DBLookupComboBox_IndiceLucroPerda = static_cast<TDBLookupComboBox*>(make<TDBLookupComboBox>("DBLookupComboBox_IndiceLucroPerda")
+                                          .Parent(TabSheet7).DataSource(DS_Titulo_Receber).DataField("CODIGO_INDICE_LUCRO_PERDA"));
+  DBLookupComboBox_IndiceLucroPerda->SetListSource(DS_IndiceLucroPerda);
+  DBLookupComboBox_IndiceLucroPerda->SetKeyField("CODIGO_INDICE");
+  DBLookupComboBox_IndiceLucroPerda->SetListField("DESCRICAO");
+  DBLookupComboBox_IndiceLucroPerda->OnExit = ui::Bind(this, &D::DBLookupComboBox_IndiceLucroPerdaExit);
+  DBEdit_ValorLucroPerda = edit("DBEdit_ValorLucroPerda", "VALOR_LUCRO_PERDA", TabSheet7);
 
   // "Histórico Recebimento"
   Q_Baixa = make<TQuery>("Q_Baixa").Database("Data_Base").Sql(kBaixa);
   DS_Baixa = make<TDataSource>("DS_Baixa").DataSet(Q_Baixa);
   DBGrid1 = make<TDBGrid>("DBGrid1").Parent(TabSheet2).Align(alClient).DataSource(DS_Baixa).ReadOnly(true);
+  DBGrid1->OnTitleClick = [this](TColumn* c) { OrdenaAba(DBGrid1, c); };
   Colunas(DBGrid1, {{"DATA", "Recebimento"}, {"DATA_LIQUIDACAO", "Crédito Conta"}, {"TIPO_BAIXA", "Tipo Baixa"},
                     {"DESCRICAO_BAIXA", "Descrição"}, {"ESPECIE", "Espécie"}, {"DOCUMENTO", "Documento"},
                     {"BANCO", "Banco"}, {"AGENCIA", "Agência"}, {"CONTA", "Conta"}, {"SITUACAO", "Situação"},
@@ -354,13 +432,23 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(TComponent* owner
   lbMoedaEstrangeira = make<TLabel>("lbMoedaEstrangeira").Parent(pMoedaEstrangeira).Caption("");
 
   // "Negociação"
-  Q_Bordero = make<TQuery>("Q_Bordero").Database("Data_Base").Sql(R"(SELECT B.*, B.CODIGO_BANCO || ' ' || BC.NOME NOME_BANCO,
+  Q_Bordero = make<TQuery>("Q_Bordero").Database("Data_Base").Sql(R"(SELECT B.SEQUENCIAL_BORDERO, B.DATA, B.CODIGO_BANCO, B.CODIGO_EMPRESA_COLIGADA,
+       B.CODIGO_FACTORING, B.CODIGO_BANCO || ' ' || BC.NOME NOME_BANCO,
        ZELOR_FIN.CARTEIRA_ATUAL(:SEQUENCIAL_TITULO_RECEBER) || ' ' || CA.DESCRICAO CARTEIRA,
        (SELECT COUNT(*) FROM ZELOR_FIN.TITULO_RECEBER T WHERE T.SEQUENCIAL_BORDERO = B.SEQUENCIAL_BORDERO) QTD_TITULOS,
-       0 VALOR_TAXA_BANCO
-  FROM ZELOR_FIN.BORDERO B, ZELOR_FIN.BANCO BC, ZELOR_FIN.CARTEIRA CA
+       CASE WHEN AG.SEQUENCIAL_AGENCIA IS NOT NULL THEN 'Agência: ' || AG.CODIGO_AGENCIA || ' ' || CC.NOME END CONTA_CORRENTE,
+       CASE WHEN PF.ID_PRODUTO_FINANCEIRO IS NOT NULL THEN PF.ID_PRODUTO_FINANCEIRO || ' - ' || PF.DESCRICAO END PRODUTO_FINANCEIRO,
+       TO_CHAR(B.CODIGO_FACTORING) FACTORING,
+       NVL(B.TAXA, 0) TAXA, NVL(B.CUSTO_REGISTRO, 0) CUSTO_REGISTRO, 0 VALOR_TAXA_BANCO, NVL(B.VALOR_BRUTO, 0) VALOR_BRUTO,
+       NVL(B.VALOR_JUROS, 0) VALOR_JUROS, NVL(B.VALOR_TARIFA, 0) VALOR_TARIFA, NVL(B.RECOMPRA, 0) RECOMPRA,
+       NVL(B.OUTRAS_TAXAS, 0) OUTRAS_TAXAS, NVL(B.VALOR_LIQUIDO, 0) VALOR_LIQUIDO
+  FROM ZELOR_FIN.BORDERO B, ZELOR_FIN.BANCO BC, ZELOR_FIN.CARTEIRA CA, ZELOR_FIN.CONTA_CORRENTE CC, ZELOR_FIN.AGENCIA AG,
+       ZELOR_FIN.PRODUTO_FINANCEIRO PF
  WHERE B.SEQUENCIAL_BORDERO = :SEQUENCIAL
    AND BC.CODIGO_BANCO(+) = B.CODIGO_BANCO
+   AND CC.SEQUENCIAL_CONTA_CORRENTE(+) = B.SEQUENCIAL_CONTA_CORRENTE
+   AND AG.SEQUENCIAL_AGENCIA(+) = CC.SEQUENCIAL_AGENCIA
+   AND PF.ID_PRODUTO_FINANCEIRO(+) = B.ID_PRODUTO_FINANCEIRO
    AND TO_CHAR(CA.CODIGO_CARTEIRA) = ZELOR_FIN.CARTEIRA_ATUAL(:SEQUENCIAL_TITULO_RECEBER))");
   DS_Bordero = make<TDataSource>("DS_Bordero").DataSet(Q_Bordero);
   Q_Bordero->AfterOpen = [this](TDataSet& d) {
@@ -377,6 +465,15 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(TComponent* owner
                             .Caption("Título retornado para a Carteira de Cobrança").Enabled(false);
   rbFactoring = make<TRadioButton>("rbFactoring").Parent(TabSheet4).Caption("Factoring").Enabled(false);
   rbBanco = make<TRadioButton>("rbBanco").Parent(TabSheet4).Caption("Banco").Enabled(false);
+  for (auto [nome, campo] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"DBText_Bordero", "SEQUENCIAL_BORDERO"}, {"DBText_DataBordero", "DATA"}, {"DBText_Carteira", "CARTEIRA"},
+           {"DBText_QtdTitulos", "QTD_TITULOS"}, {"DBText_Factoring", "FACTORING"}, {"DBText_Taxa", "TAXA"},
+           {"DBText_CustoRegistro", "CUSTO_REGISTRO"}, {"DBText_BancoBordero", "NOME_BANCO"},
+           {"DBText_ContaBordero", "CONTA_CORRENTE"}, {"DBText_ProdutoFinanceiro", "PRODUTO_FINANCEIRO"},
+           {"DBText_TaxaBanco", "VALOR_TAXA_BANCO"}, {"DBText_ValorBruto", "VALOR_BRUTO"}, {"DBText_Juros", "VALOR_JUROS"},
+           {"DBText_Tarifa", "VALOR_TARIFA"}, {"DBText_Recompra", "RECOMPRA"}, {"DBText_OutrasTaxas", "OUTRAS_TAXAS"},
+           {"DBText_ValorLiquido", "VALOR_LIQUIDO"}})
+    make<TDBText>(nome).Parent(TabSheet4).DataSource(DS_Bordero).DataField(campo);
 
   // "Instruções"
   Q_Instrucao = make<TQuery>("Q_Instrucao").Database("Data_Base").Sql(R"(SELECT I.*, C.DESCRICAO, C.NECESSITA_APROVACAO, C.CAMPO_MODIFICACAO,
@@ -408,6 +505,7 @@ VALUES
   DSQ_Instrucao_Titulo = make<TDataSource>("DSQ_Instrucao_Titulo").DataSet(Q_Instrucao).AutoEdit(false);
   DBGrid2 = make<TDBGrid>("DBGrid2").Parent(TabSheet5).Align(alClient).DataSource(DSQ_Instrucao_Titulo).ReadOnly(true)
                 .Hint("Duplo clique para mostrar a observação");
+  DBGrid2->OnTitleClick = [this](TColumn* c) { OrdenaAba(DBGrid2, c); };
   Colunas(DBGrid2, {{"SEQUENCIAL_INSTRUCAO_RECEBER", "Chave"}, {"DATA", "Data"}, {"USERNAME", "Usuário"},
                     {"CODIGO_INSTRUCAO_COBRANCA", "Instrução"}, {"DESCRICAO", "Descrição"},
                     {"COMPLEMENTO", "Complemento"}, {"OBSERVACAO_MOSTRAR", "Observação"},
@@ -507,6 +605,7 @@ VALUES (:ID_TITULO_RECEBER_OBSERVACAO, :SEQUENCIAL_TITULO_RECEBER, :DIA, :N_NOTA
   };
   DS_Observacao = make<TDataSource>("DS_Observacao").DataSet(Q_Observacao);
   DBGrid3 = make<TDBGrid>("DBGrid3").Parent(TabSheet3).Align(alClient).DataSource(DS_Observacao);
+  DBGrid3->OnTitleClick = [this](TColumn* c) { OrdenaAba(DBGrid3, c); };
   Colunas(DBGrid3, {{"DIA", "Dia"}, {"N_NOTA", "Nota Nº"}, {"SERIE", "Série"}, {"VALOR", "Valor"}});
   b_add_pagar = botao("b_add_pagar", TabSheet3, &D::b_add_pagarClick);
   b_add_pagar->SetCaption("Adiciona");
@@ -610,10 +709,20 @@ SELECT I.SEQUENCIAL_CONVERSAO
   };
   b_visualiza_boleto_serasa = make<TSpeedButton>("b_visualiza_boleto_serasa").Parent(TabSerasa).Caption("Visualiza")
                                   .Enabled(false);
-  grade("DBGridOrigemSerasa", Q_OrigemSerasa, TabSerasa);
-  grade("DBGridBoletoSerasa", Q_BoletoSerasa, TabSerasa);
-  grade("DBGridOrigem", Q_Origem, TabConversao);
-  grade("DBGridDestino", Q_Destino, TabConversao);
+  Colunas(grade("DBGridOrigemSerasa", Q_OrigemSerasa, TabSerasa),
+          {{"CODIGO_EMPRESA", "Empresa"}, {"SEQUENCIAL_TITULO_RECEBER", "Chave"}, {"INDICE", "Índice"},
+           {"CODIGO_ESPECIE", "Espécie"}, {"NUMERO_TITULO", "Número Título"}, {"DATA_VENCIMENTO", "Vencimento"},
+           {"VALOR", "Valor"}});
+  Colunas(grade("DBGridBoletoSerasa", Q_BoletoSerasa, TabSerasa),
+          {{"CODIGO_EMPRESA", "Empresa"}, {"NUMERO_TITULO", "Número Título"}, {"NUMERO_TITULO_BANCO", "Número Título Banco"},
+           {"DATA_EMISSAO", "Emissão"}, {"DATA_VENCIMENTO", "Vencimento"}, {"VALOR_BOLETO", "Valor"}});
+  Colunas(grade("DBGridOrigem", Q_Origem, TabConversao),
+          {{"CODIGO_EMPRESA", "Empresa"}, {"CHAVE", "Chave"}, {"INDICE", "Índice"}, {"CODIGO_ESPECIE", "Espécie"},
+           {"NUMERO_TITULO", "Número Título"}, {"DATA_VENCIMENTO", "Vencimento"}, {"VALOR", "Valor"}});
+  Colunas(grade("DBGridDestino", Q_Destino, TabConversao),
+          {{"CODIGO_EMPRESA_LOCAL", "Local"}, {"CODIGO_EMPRESA", "Empresa"}, {"CHAVE", "Chave"}, {"INDICE", "Índice"},
+           {"CODIGO_ESPECIE", "Espécie"}, {"NUMERO_TITULO", "Número Título"}, {"DATA_VENCIMENTO", "Vencimento"},
+           {"VALOR", "Valor"}});
   grade("DBGridComissao", Q_Comissao, TabSheet8);
   grade("DBGridHistCancelamento", Q_HistCancelamentoBaixa, TabSheet9);
 
@@ -789,6 +898,7 @@ void TF_Titulo_Receber_Novo_Detalhe::FormShow(TObject* Sender) {
   DBEdit30Exit(DBEdit30);
   // 13-14
   TabSheet7->SetTabVisible(VarToStr(LeConfiguracao("CONTROLA_LUCRO_PERDA")) == "1");
+  if (TabSheet7->TabVisible() && !Q_IndiceLucroPerda->Active()) Q_IndiceLucroPerda->Open();
   HabilitaDesconto(!ExisteInstrucaoAlteraCampo("T"));
   AjustaDataDesconto();
   // 15
@@ -1753,21 +1863,37 @@ void TF_Titulo_Receber_Novo_Detalhe::DBEdit_IndiceExit(TObject*) {
     if (TField* x = t.FindField(f)) x->DisplayFormat = formato;
 }
 
+void TF_Titulo_Receber_Novo_Detalhe::OrdenaAba(TDBGrid* Grid, TColumn* Column) {
+  // Sorting reads the rows again: rows not yet written (the observations of a
+  // title still being made) would be lost, so such a grid keeps its order.
+  auto* q = Grid->DataSource() ? dynamic_cast<TQuery*>(Grid->DataSource()->DataSet()) : nullptr;
+  if (!q || !q->Active() || q->UpdatesPending() || q->State() == dsEdit || q->State() == dsInsert) return;
+  OrdenaGridPeloTitulo(Grid, Column);
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::DBLookupComboBox_IndiceLucroPerdaExit(TObject*) {
+  TQuery& t = Titulo();
+  if (!Editando() || t.FieldByName("CODIGO_INDICE_LUCRO_PERDA").IsNull()) return;
+  // From the stored title: its open value in the chosen index on its stored due date.
+  std::unique_ptr<TQuery> q = ConsultaPropria();
+  q->SQL().SetText(R"(SELECT ZELOR_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER) *
+       ZELOR_FIN.VALOR_INDICE(:INDICE, T.DATA_VENCIMENTO) VALOR
+  FROM ZELOR_FIN.TITULO_RECEBER T
+ WHERE T.SEQUENCIAL_TITULO_RECEBER = :CHAVE)");
+  q->ParamByName("INDICE").SetValue(t.FieldByName("CODIGO_INDICE_LUCRO_PERDA").Value());
+  q->ParamByName("CHAVE").SetValue(t.FieldByName("CHAVE").Value());
+  q->Open();
+  if (q->IsEmpty()) return;
+  t.FieldByName("VALOR_LUCRO_PERDA").SetValue(q->FieldByName("VALOR").Value());
+}
+
 void TF_Titulo_Receber_Novo_Detalhe::DBEdit_ValorExit(TObject*) {
   TQuery& t = Titulo();
   if (!Editando()) return;
   const double valor = t.FieldByName("VALOR").AsFloat();
   if (t.State() == dsInsert && !t.FieldByName("CODIGO_INDICE").IsNull()) {
-    // The day's rate, the previous day's while the day is not quoted yet.
-    std::unique_ptr<TQuery> c = ConsultaPropria();
-    c->SQL().SetText(R"(SELECT CASE WHEN NVL(ZELOR_FIN.VALOR_INDICE(:CODIGO_INDICE, :HOJE), 0) = 0
-                   THEN ZELOR_FIN.VALOR_INDICE(:CODIGO_INDICE, :HOJE - 1)
-                   ELSE ZELOR_FIN.VALOR_INDICE(:CODIGO_INDICE, :HOJE) END COTACAO_HOJE
-  FROM DUAL)");
-    c->ParamByName("CODIGO_INDICE").SetValue(t.FieldByName("CODIGO_INDICE").Value());
-    c->ParamByName("HOJE").SetAsDateTime(DateOf(t.FieldByName("DATA_EMISSAO").IsNull() ? DataServidor()
-                                                                                        : t.FieldByName("DATA_EMISSAO").AsDateTime()));
-    c->Open();
+    Q_Cotacao->Close();
+    Q_Cotacao->Open();
     const double cotacao = CotacaoIndice(t.FieldByName("CODIGO_INDICE").AsFloat());
     if (t.FieldByName("CODIGO_INDICE").AsFloat() != 1) {
       t.FieldByName("VALOR_ABERTO").SetAsFloat(valor * cotacao);
@@ -1775,8 +1901,8 @@ void TF_Titulo_Receber_Novo_Detalhe::DBEdit_ValorExit(TObject*) {
     }
     t.FieldByName("VALOR_CONVERTIDO").SetAsFloat(valor * cotacao);
     t.FieldByName("VALOR_ATUALIZADO").SetAsFloat(valor * cotacao);
-    t.FieldByName("VALOR_CAMBIO").SetValue(c->FieldByName("COTACAO_HOJE").Value());
-    t.FieldByName("COTACAO_HOJE").SetValue(c->FieldByName("COTACAO_HOJE").Value());
+    t.FieldByName("VALOR_CAMBIO").SetValue(Q_Cotacao->FieldByName("VALOR_CAMBIO").Value());
+    t.FieldByName("COTACAO_HOJE").SetValue(Q_Cotacao->FieldByName("COTACAO_HOJE").Value());
   }
   const bool estrangeira = t.FieldByName("CODIGO_INDICE").AsFloat() != NumeroConfiguracao("MOEDA_NACIONAL");
   ExibePaineisMoeda(estrangeira);

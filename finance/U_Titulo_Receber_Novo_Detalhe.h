@@ -110,6 +110,28 @@ class TF_Titulo_Receber_Novo_Detalhe : public TF_DetailGrid2 {
   TDBText* DBText_CotacaoDia;
   TDBText* DBTextMoeda1;
   TDBText* DBTextMoeda2;
+  TDBText* DBText_CotacaoEmissao;
+  TDBEdit* DBEdit_NotaSaida;
+  TDBEdit* DBEdit_EspecieNota;
+  TDBEdit* DBEdit_SerieNota;
+  TDBText* DBText_DataBaixaPerda;
+  TDBEdit* DBEdit_NossoNumeroCorrespondente;
+  TDBEdit* DBEdit_DataFechamentoCambio;
+  TDBEdit* DBEdit_ValorFechamentoCambio;
+
+  // The exchange rate of the day and the title's exchange-contract amounts (no control shows them).
+  TQuery* Q_Cotacao;
+  TDataSource* DS_Conversao;
+
+  // "Lucros e Perdas"
+  TDBEdit* DBEdit_DataLucroPerda;
+  TQuery* Q_IndiceLucroPerda;
+  TDataSource* DS_IndiceLucroPerda;
+  TDBLookupComboBox* DBLookupComboBox_IndiceLucroPerda;
+  TDBEdit* DBEdit_ValorLucroPerda;
+  void DBLookupComboBox_IndiceLucroPerdaExit(TObject* Sender);
+  // A title click on a tab's grid sorts it by that column.
+  void OrdenaAba(TDBGrid* Grid, TColumn* Column);
 
   // "Histórico Recebimento"
   TQuery* Q_Baixa;

@@ -51,3 +51,24 @@ void AplicaRegraEnter(TCustomForm* form, char16_t& Key, const TRegraEnter& regra
                      {.memoKeepsEnter = regra.MemoRecebeEnter, .ignoreWithoutFocus = regra.SemFocoIgnora,
                       .swallowErrors = regra.EngoleErros});
 }
+
+void PesquisaComF3(TWinControl* campo, TSpeedButton* botao) {
+  campo->OnKeyDown = [botao](TObject*, uint16_t& Key, TShiftState) {
+    if (Key != VK_F3 || !botao->OnClick || !botao->Enabled()) return;
+    Key = 0;
+    botao->OnClick(botao);
+  };
+}
+
+TPopupMenu* MenuDosBotoes(TCustomForm* form, std::string_view nome, TWinControl* grade,
+                          std::initializer_list<TItemDeBotao> itens) {
+  TPopupMenu* menu = ui::Make<TPopupMenu>(form, nome);
+  for (const TItemDeBotao& i : itens) {
+    TSpeedButton* botao = i.botao;
+    ui::Make<TMenuItem>(form, i.nome).Parent(menu).Caption(botao->Caption()).ShortCut(i.atalho).OnClick([botao](TObject*) {
+      if (botao->Enabled() && botao->OnClick) botao->OnClick(botao);
+    });
+  }
+  grade->SetPopupMenu(menu);
+  return menu;
+}

@@ -21,6 +21,7 @@
 #include "platform/ui/Builder.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 
 // The white strip on top of every base form: Panel_ToolBar holding
@@ -63,3 +64,16 @@ struct TRegraEnter {
   bool EngoleErros = false;       // an error while moving is swallowed
 };
 void AplicaRegraEnter(TCustomForm* form, char16_t& Key, const TRegraEnter& regra);
+
+// F3 in a lookup field runs its search button's click while the button is enabled.
+void PesquisaComF3(TWinControl* campo, TSpeedButton* botao);
+
+// The popup of a grid whose items run the buttons beside it, each only while
+// its button is enabled, with their shortcuts (Insert, Enter, Ctrl+Delete ...).
+struct TItemDeBotao {
+  const char* nome;
+  TSpeedButton* botao;
+  TShortCut atalho;
+};
+TPopupMenu* MenuDosBotoes(TCustomForm* form, std::string_view nome, TWinControl* grade,
+                          std::initializer_list<TItemDeBotao> itens);

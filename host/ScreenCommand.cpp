@@ -8,11 +8,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 
+#include "framework/U_Library.h"
 #include "platform/db/DBTables.h"
+#include "platform/oracle/Engine.h"
+#include "platform/print/Printer.h"
+#include "platform/print/SafeFile.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Dump.h"
@@ -25,25 +32,36 @@
 namespace host {
 
 const char* const kScreenHelp =
-    "  screen [--form NAME] [--modeless] --script FILE [--out DIR]\n"
+    "  screen [--form NAME [--cliente N [--integral]]] [--modeless] --script FILE\n"
+    "         [--out DIR]\n"
     "      Opens the customer history (executa_historico_cliente, modal unless\n"
     "      --modeless) and runs FILE, one action per line on the innermost modal\n"
     "      form or else the active one (# starts a comment):\n"
-    "        click NAME | dblclick NAME [ROW] | type NAME TEXT | choose NAME ITEM|TAB |\n"
-    "        tick NAME | untick NAME | cell GRID ROW COLUMN TEXT | tab | answer ANSWER |\n"
-    "        dump | close\n"
-    "      answer gives the next box its answer (yes, no, ok, cancel, a text for an\n"
-    "      input box, file=PATH for a file dialog); dump writes the form and its\n"
-    "      grids' rows as shown to DIR/NN-FORM.txt (NN the line), never replacing a\n"
-    "      file. An action a user could not do, a box nobody answered or a library\n"
-    "      error ends the run with its text and exit status 1.\n"
+    "        click NAME | dblclick NAME [ROW] | type NAME TEXT | choose NAME ITEM |\n"
+    "        tick NAME | untick NAME | cell GRID ROW COLUMN TEXT | row GRID ROW |\n"
+    "        select GRID ROW... | tab | answer ANSWER | dump | close\n"
+    "      choose picks an item of a list or lookup by its text, or a tab by its\n"
+    "      caption; cell types into a data grid's cell (row from 1, column from 0);\n"
+    "      row clicks a row of a grid (1 the first), select marks rows of a\n"
+    "      multi-select grid; answer gives the next box its answer (yes, no, ok,\n"
+    "      cancel, a text for an input box, file=PATH for a file dialog, ok to print\n"
+    "      from a report's preview); dump writes the form and its grids' rows as\n"
+    "      shown to DIR/NN-FORM.txt (NN the line), never replacing a file. An\n"
+    "      action a user could not do, a box nobody answered or a library\n"
+    "      error (its error form) ends the run with its text and exit status 1.\n"
     "      --form NAME opens instead, in this process, a screen no export reaches\n"
     "      (the library's code linked into the host, on the adopted session):\n"
     "      NAME is the screen's class name (TF_Titulo_Receber_Novo, ...); an\n"
     "      unknown name is refused with the list of known ones.\n"
     "      With --out, a file the library opens or prints (a slip, a report) is\n"
     "      copied to DIR/files instead (ZELOR_FILES_OUT, unless set), never over\n"
-    "      another file, and its path printed.\n";
+    "      another file, and its path printed.\n"
+    "      TF_Recebimento_Titulo opens as the goods-return wizard's \"&Baixa Título\"\n"
+    "      does, for the return's customer --cliente N (an integral return with\n"
+    "      --integral). Reports printed from a --form screen are written to DIR as\n"
+    "      PDF named by their title (a promissory note by its title number), and\n"
+    "      the approval reports the run stored as their stored name; a name\n"
+    "      already taken gets a suffix (-2, -3 ...), no file is replaced.\n";
 
 ScreenArguments ParseScreenArguments(const std::vector<std::string>& args) {
   ScreenArguments a;
@@ -56,17 +74,23 @@ ScreenArguments ParseScreenArguments(const std::vector<std::string>& args) {
     else if (args[i] == "--script") a.script = value();
     else if (args[i] == "--out") a.out = value();
     else if (args[i] == "--form") a.form = value();
-    else throw Exception("screen: unexpected " + args[i]);
+    else if (args[i] == "--integral") a.opcoes.integral = true;
+    else if (args[i] == "--cliente") {
+      const std::string n = value();
+      double codigo = 0;
+      if (n.empty() || n.find_first_not_of("0123456789") != std::string::npos || !TryStrToFloat(n, codigo) || codigo <= 0)
+        throw Exception("screen: --cliente takes a customer code (a whole number), not \"" + n + "\"");
+      a.opcoes.cliente = codigo;
+    } else throw Exception("screen: unexpected " + args[i]);
   }
   if (a.script.empty()) throw Exception("screen: name the script with --script FILE");
+  const bool comCliente = a.opcoes.cliente > 0 || a.opcoes.integral;
+  if (a.form.empty() && comCliente) throw Exception("screen: --cliente and --integral go with --form TF_Recebimento_Titulo");
   if (!a.form.empty()) {
-    std::string conhecidas;
-    bool achou = false;
-    for (const ScreenForm& f : ScreenForms()) {
-      achou = achou || a.form == f.name;
-      conhecidas += (conhecidas.empty() ? "" : ", ") + std::string(f.name);
-    }
-    if (!achou) throw Exception("screen: no screen " + a.form + " (known: " + conhecidas + ")");
+    const ScreenForm& tela = FindScreenForm(a.form);
+    if (tela.needsCustomer && a.opcoes.cliente <= 0)
+      throw Exception("screen: " + a.form + " opens for a customer: give --cliente N");
+    if (!tela.needsCustomer && comCliente) throw Exception("screen: " + a.form + " takes no --cliente or --integral");
   }
   std::ifstream f(a.script);
   if (!f) throw Exception("screen: cannot read the script " + a.script);
@@ -137,6 +161,14 @@ class ScreenRun : public ui::ScriptedInteraction {
   // that ends first closes it.
   int ShowModal(TCustomForm& form) override {
     std::printf("(modal %s)\n", form.ClassName());
+    // The library's error form: the run ends on its text.
+    if (std::string(form.ClassName()) == "TF_Erro") {
+      auto* memo = dynamic_cast<TCustomEdit*>(form.FindComponent("Memo1"));
+      const std::string texto = memo ? memo->Text() : std::string();
+      form.SetModalResult(mrOk);
+      Application->ModalStep();
+      throw ui::InteractionFailure("the library failed: " + texto);
+    }
     Executa(&form);
     if (!form.ModalRunEnded()) {
       form.SetModalResult(mrCancel);
@@ -198,6 +230,8 @@ class ScreenRun : public ui::ScriptedInteraction {
           if (paginas->Pages(i)->Caption() == l.resto) aba = paginas->Pages(i);
         if (!aba) throw ui::InteractionFailure(l.nome + " has no tab \"" + l.resto + "\"");
         ui::testing::ChooseTab(paginas, aba);
+      } else if (auto* lookup = dynamic_cast<TDBLookupComboBox*>(f->FindComponent(l.nome))) {
+        ui::testing::ChooseItem(lookup, LinhaDaLista(*lookup, l.resto));
       } else {
         ui::testing::ChooseItem(Controle<TCustomComboBox>(f, l), l.resto);
       }
@@ -211,6 +245,19 @@ class ScreenRun : public ui::ScriptedInteraction {
       std::string texto;
       std::getline(campos >> std::ws, texto);
       ui::testing::EditCell(Controle<TCustomDBGrid>(f, l), linha, coluna, texto);
+    } else if (l.verbo == "select" || l.verbo == "row") {
+      auto* grade = Controle<TCustomDBGrid>(f, l);
+      std::vector<int> linhas;
+      std::istringstream in(l.resto);
+      for (std::string n; in >> n;) {
+        if (n.find_first_not_of("0123456789") != std::string::npos || n.size() > 6 || std::stoi(n) < 1)
+          throw ui::InteractionFailure(l.verbo + " takes row numbers from 1, not \"" + n + "\"");
+        linhas.push_back(std::stoi(n));
+      }
+      if (linhas.empty() || (l.verbo == "row" && linhas.size() != 1))
+        throw ui::InteractionFailure(l.verbo + " " + l.nome + (linhas.empty() ? " names no row" : " takes one row"));
+      if (l.verbo == "row") ui::testing::ClickRow(grade, linhas[0]);
+      else ui::testing::SelectRows(grade, linhas);
     } else if (l.verbo == "tab") {
       ui::testing::Tab();
     } else if (l.verbo == "dump") {
@@ -220,6 +267,16 @@ class ScreenRun : public ui::ScriptedInteraction {
     } else {
       throw ui::InteractionFailure("unknown action \"" + l.verbo + "\"");
     }
+  }
+  // The row (1-based) of a lookup's list that shows `texto` (its first list field).
+  static int LinhaDaLista(TDBLookupComboBox& lookup, const std::string& texto) {
+    TDataSet* lista = lookup.ListSource() ? lookup.ListSource()->DataSet() : nullptr;
+    if (!lista || !lista->Active()) throw ui::InteractionFailure(lookup.Name() + " has no list to choose from");
+    const std::string campo = lookup.ListField().substr(0, lookup.ListField().find(';'));
+    int n = 1;
+    for (lista->First(); !lista->Eof(); lista->Next(), ++n)
+      if (TField* c = lista->FindField(campo); c && Trim(c->DisplayText()) == Trim(texto)) return n;
+    throw ui::InteractionFailure(lookup.Name() + " lists no \"" + texto + "\"");
   }
   void Dump(TCustomForm& f, int numero) {
     namespace fs = std::filesystem;
@@ -291,6 +348,60 @@ void PastaDeArquivos(const ScreenArguments& args) {
   if (args.out.empty() || std::getenv("ZELOR_FILES_OUT")) return;
   ::setenv("ZELOR_FILES_OUT", (std::filesystem::path(args.out) / "files").string().c_str(), 1);
 }
+// The printer of a --form run: each banded report printed (from its preview
+// or at once) becomes DIR/TITLE.pdf, never replacing a file.
+class RelatoriosEmPdf : public print::IPrintSink {
+ public:
+  explicit RelatoriosEmPdf(std::string pasta) : pasta_(std::move(pasta)) { print::SetPrinter(std::shared_ptr<IPrintSink>(this, [](IPrintSink*) {})); }
+  ~RelatoriosEmPdf() override { print::SetPrinter(nullptr); }
+  RelatoriosEmPdf(const RelatoriosEmPdf&) = delete;
+  RelatoriosEmPdf& operator=(const RelatoriosEmPdf&) = delete;
+  void Deliver(const print::Document&) override {}
+  void DeliverPdf(const std::string& titulo, const std::string& pdf) override {
+    std::filesystem::create_directories(pasta_);
+    std::string nome = NomeArquivoGuardado(titulo);
+    if (nome.empty()) nome = "relatorio";
+    const std::string base = print::WriteNewFiles(pasta_ + "/" + nome, {{".pdf", pdf}});
+    std::printf("report %s.pdf\n", base.c_str());
+  }
+
+ private:
+  std::string pasta_;
+};
+
+// The approval reports stored in the database before the run, so that those
+// the run stored (new or replaced) are written out after it.
+class RelatoriosGuardados {
+ public:
+  explicit RelatoriosGuardados(oracle::Session& s) {
+    Le(s, [&](int64_t id, const std::string&, const std::string& bytes) { antes_[id] = bytes; });
+  }
+  void EscreveNovos(oracle::Session& s, const std::string& pasta) const {
+    Le(s, [&](int64_t id, const std::string& nome, const std::string& bytes) {
+      if (const auto a = antes_.find(id); a != antes_.end() && a->second == bytes) return;
+      std::filesystem::create_directories(pasta);
+      std::string arquivo = NomeArquivoGuardado(nome);
+      if (arquivo.empty()) arquivo = "relatorio-aprovacao-" + std::to_string(id) + ".pdf";
+      const std::filesystem::path p(arquivo);
+      const std::string base = print::WriteNewFiles(pasta + "/" + p.stem().string(), {{p.extension().string(), bytes}});
+      std::printf("stored report %s%s\n", base.c_str(), p.extension().string().c_str());
+    });
+  }
+
+ private:
+  static void Le(oracle::Session& s, const std::function<void(int64_t, const std::string&, const std::string&)>& f) {
+    auto q = s.Prepare("SELECT ID_TITULO_RECEBER_ANEXO, NOME_RELATORIO, RELATORIO_APROVACAO FROM ZELOR_FIN.TITULO_RECEBER_ANEXO "
+                       "WHERE RELATORIO_APROVACAO IS NOT NULL ORDER BY ID_TITULO_RECEBER_ANEXO");
+    q->Execute();
+    while (q->Fetch()) {
+      const oracle::Value& id = q->Get(0);
+      const int64_t chave = id.kind == oracle::Value::Kind::Integer ? id.integer : static_cast<int64_t>(id.number);
+      const oracle::Value& b = q->Get(2);
+      f(chave, q->Get(1).IsNull() ? std::string() : q->Get(1).text, std::string(b.bytes.begin(), b.bytes.end()));
+    }
+  }
+  std::map<int64_t, std::string> antes_;
+};
 
 }  // namespace
 
@@ -308,16 +419,27 @@ int ScreenCommand(const ScreenArguments& args, const std::function<void*(const c
 
 int ScreenFormCommand(const ScreenArguments& args, oracle::Session& session) {
   PastaDeArquivos(args);
+  const ScreenForm& forma = FindScreenForm(args.form);
   ScreenRun run(LeScript(args.script), args.out);
   UsaInteracao usa(&run);
-  LibraryInProcess biblioteca(session);
-  std::unique_ptr<TCustomForm> tela(CreateScreenForm(args.form, Application));
-  if (args.modal) {
-    tela->ShowModal();
-  } else {
-    tela->Show();
-    run.Executa(nullptr);
+  RelatoriosEmPdf relatorios(args.out);
+  const RelatoriosGuardados guardados(session);
+  {
+    LibraryInProcess biblioteca(session);
+    if (forma.open) {
+      forma.open(Application, args.opcoes);
+      run.Executa(nullptr);
+    } else {
+      std::unique_ptr<TCustomForm> tela(forma.create(Application));
+      if (args.modal) {
+        tela->ShowModal();
+      } else {
+        tela->Show();
+        run.Executa(nullptr);
+      }
+    }
   }
+  guardados.EscreveNovos(session, args.out);
   return 0;
 }
 

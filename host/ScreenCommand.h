@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "host/ScreenForms.h"
+
 namespace oracle {
 class Session;
 }
@@ -20,6 +22,7 @@ struct ScreenArguments {
   std::string script;
   std::string out = ".";
   std::string form;  // a screen of host/ScreenForms, opened in this process
+  ScreenFormOptions opcoes;  // for the screen's opener
 };
 ScreenArguments ParseScreenArguments(const std::vector<std::string>& args);
 

@@ -9,6 +9,7 @@
 #include "finance/U_Titulo_Receber_Novo.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/Forms.h"
+#include "returns/U_DevolucaoMercadoriaAssistente.h"
 
 namespace host {
 
@@ -17,12 +18,16 @@ template <class T, T** Global = nullptr>
 TCustomForm* Cria(TComponent* owner) {
   return ui::Create<T>(owner, Global);
 }
+
+// The goods-return wizard's "&Baixa Título" for the customer of the return.
+void BaixaTitulo(TComponent* owner, const ScreenFormOptions& o) { BaixaTituloDevolucao(owner, o.cliente, o.integral); }
 }  // namespace
 
 // One line per screen.
 const std::vector<ScreenForm>& ScreenForms() {
   static const std::vector<ScreenForm> forms = {
       {"TF_Titulo_Receber_Novo", Cria<TF_Titulo_Receber_Novo, &F_Titulo_Receber_Novo>},
+      {"TF_Recebimento_Titulo", nullptr, BaixaTitulo, true},
       {"TF_Relatorio_Analise_Credito_Vesquil",
        Cria<TF_Relatorio_Analise_Credito_Vesquil, &F_Relatorio_Analise_Credito_Vesquil>},
       {"TF_Cheque", Cria<TF_Cheque, &F_Cheque>},
@@ -35,10 +40,10 @@ const std::vector<ScreenForm>& ScreenForms() {
   return forms;
 }
 
-TCustomForm* CreateScreenForm(const std::string& name, TComponent* owner) {
+const ScreenForm& FindScreenForm(const std::string& name) {
   std::string known;
   for (const ScreenForm& f : ScreenForms()) {
-    if (name == f.name) return f.create(owner);
+    if (name == f.name) return f;
     known += known.empty() ? f.name : std::string(", ") + f.name;
   }
   throw Exception("screen: no screen " + name + " (known: " + known + ")");

@@ -17,6 +17,8 @@
 #include "finance/U_Recebimento_Titulo_Cheque_Detalhe.h"
 #include "finance/U_Recebimento_Titulo_Conversao.h"
 #include "finance/U_Titulo_Receber_Novo.h"
+#include "finance/U_Titulo_Receber_Novo_Detalhe.h"
+#include "framework/C_DetailGridBase.h"
 #include "framework/U_LibraryDB.h"
 #include "framework/U_PesquisaGlobal.h"
 #include "framework/tests/DataBase.h"
@@ -207,6 +209,33 @@ TEST_F(RecebimentoTitulo, OpenerFixesTheReturnsCustomerAndListsItsOpenTitles) {
   EXPECT_EQ(Numero("SELECT COUNT(*) FROM work_recebimento WHERE SEQUENCIAL_TITULO_RECEBER = 77"), 1);
 }
 
+// "&Título a Receber" inside the return's transaction: the new title is
+// saved into it and committed by nobody but the wizard's caller.
+TEST_F(RecebimentoTitulo, WizardsNewTitleWaitsForTheReturnsTransaction) {
+  for (bool confirma : {false, true}) {
+    SCOPED_TRACE(confirma ? "commit" : "rollback");
+    std::unique_ptr<TF_DevolucaoMercadoriaAssistente> assistente(
+        ui::Create<TF_DevolucaoMercadoriaAssistente>(nullptr, &F_DevolucaoMercadoriaAssistente));
+    base_->StartTransaction();
+    s_.ExpectModal<TF_Titulo_Receber_Novo_Detalhe>([&](TF_Titulo_Receber_Novo_Detalhe& e) {
+      EXPECT_TRUE(ModoDevolucao());
+      TQuery& t = *F_Titulo_Receber_Novo->Q_Titulo_Receber;
+      t.FieldByName("NUMERO_TITULO").SetAsString("DEV-1");
+      t.FieldByName("CODIGO_CLIENTE").SetAsFloat(10);
+      t.FieldByName("CODIGO_EMPENHO").SetAsFloat(50);
+      t.FieldByName("VALOR").SetAsFloat(80);
+      t.FieldByName("DATA_VENCIMENTO").SetAsDateTime(EncodeDate(2030, 1, 8));
+      t::Click(e.B_Grava);
+    });
+    assistente->SpeedButton20Click(assistente.get());
+    s_.Verify();
+    ASSERT_TRUE(base_->InTransaction());
+    if (confirma) base_->Commit();
+    else base_->Rollback();
+    EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.TITULO_RECEBER WHERE NUMERO_TITULO = 'DEV-1'"), confirma ? 1 : 0);
+  }
+}
+
 TEST_F(RecebimentoTitulo, KindFieldAcceptsOnlyTheSixLettersWithTheUsersRight) {
   NaTela(10, false, [&](Tela& f) {
     // No right (7) and unknown (99): silently refused.
@@ -231,6 +260,51 @@ TEST_F(RecebimentoTitulo, KindFieldAcceptsOnlyTheSixLettersWithTheUsersRight) {
     t::Click(f.b_baixar);
   });
   EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.MOVIMENTO_BANCARIO"), 0);
+}
+
+// F3 in a lookup field of the settlement screens runs its search button,
+// and does nothing while the button is disabled; F9 runs a tab's query; a
+// grid's menu runs the buttons beside it.
+TEST_F(RecebimentoTitulo, KeysOfTheSettlementScreens) {
+  auto escolhe = [&](const char* coluna, const Variant& valor) {
+    s_.ExpectModal<TF_PesquisaGlobal>([=](TF_PesquisaGlobal& p) {
+      ASSERT_TRUE(p.Query->Locate(coluna, valor));
+      t::Click(p.B_OK);
+    });
+  };
+  NaTela(10, false, [&](Tela& f) {
+    escolhe("Código", Variant(1));
+    t::ClickInto(f.Edit_Tipo_Baixa);
+    t::Key(VK_F3);
+    EXPECT_EQ(f.Label_Tipo_Baixa->Caption(), "Banco");
+    t::ClickInto(f.DBGrid1);
+    t::SelectRows(f.DBGrid1, {1});
+    s_.ExpectModal<TF_Recebimento_Titulo_Banco>([&](TF_Recebimento_Titulo_Banco& b) {
+      t::EnterText(b.Edit_Historico, "99");
+      escolhe("Código", Variant(5));
+      t::Key(VK_F3);
+      EXPECT_EQ(b.Edit_Historico->Text(), "5");
+      EXPECT_EQ(b.Label_Historico->Caption(), "Recebimento de títulos");
+      t::ClickInto(b.Edit_Especie);
+      t::Key(VK_F3);  // the history fixes the species: its search is disabled
+      // The grid's menu: Enter changes the staged row, Ctrl+Delete asks to delete it.
+      t::ClickInto(b.DBGrid1);
+      s_.ExpectModal<TF_Recebimento_Titulo_Banco_Detalhe>([&](TF_Recebimento_Titulo_Banco_Detalhe& e) { t::Click(e.B_Sair); });
+      t::Key(VK_RETURN);
+      s_.ExpectMessage(mtConfirmation, "Deseja excluir registro?", Buttons({mbYes, mbNo})).Answer(mrNo);
+      t::Key(VK_DELETE, ssCtrl);
+      t::Click(b.B_OK);
+    });
+    t::Click(f.b_baixar);
+    // F9 runs the query of the tab it is pressed in.
+    t::ChooseTab(f.PageControl1, f.TabSheet2);
+    f.DateEdit_Inicial->SetDate(DateOf(Now()));
+    f.DateEdit_Final->SetDate(DateOf(Now()));
+    t::ClickInto(f.DateEdit_Final);
+    t::Key(VK_F9);
+    EXPECT_EQ(f.Q_Baixa->RecordCount(), 1);
+  });
+  s_.Verify();
 }
 
 TEST_F(RecebimentoTitulo, StagingAddsFineAndInterestWhenOverdueAndTheDiscountUntilItsDate) {
@@ -261,8 +335,13 @@ TEST_F(RecebimentoTitulo, StagingAddsFineAndInterestWhenOverdueAndTheDiscountUnt
 }
 
 TEST_F(RecebimentoTitulo, SingleTitleKindsPostTheConfirmedRowAndAnIntegralReturnPostsZeros) {
-  for (int tipo : {3, 4, 5}) {
+  auto desfaz = [&] {
     db_.session->Exec("DELETE FROM ZELOR_FIN.RECEBIMENTO_FATURA");
+    db_.session->Exec("UPDATE ZELOR_FIN.TITULO_RECEBER SET VALOR_RECEBIDO = 0, DATA_BAIXA = NULL, CODIGO_TIPO_BAIXA = NULL, "
+                      "USUARIO_BAIXA = NULL");
+  };
+  for (int tipo : {3, 4, 5}) {
+    desfaz();
     NaTela(10, false, [&](Tela& f) {
       Escolhe(f, tipo);
       f.Q_Titulo_Aberto->Locate("SEQUENCIAL_TITULO_RECEBER", Variant(4));
@@ -278,7 +357,7 @@ TEST_F(RecebimentoTitulo, SingleTitleKindsPostTheConfirmedRowAndAnIntegralReturn
               1)
         << tipo;
   }
-  db_.session->Exec("DELETE FROM ZELOR_FIN.RECEBIMENTO_FATURA");
+  desfaz();
   NaTela(10, true, [&](Tela& f) {
     Escolhe(f, 3);
     f.Q_Titulo_Aberto->Locate("SEQUENCIAL_TITULO_RECEBER", Variant(2));  // overdue: fine and interest
@@ -688,6 +767,70 @@ TEST_F(RecebimentoTitulo, PromissoryNoteWritesDateAndValueInWordsOverTwoPaddedLi
     EXPECT_NE(texto.find(esperado), std::string::npos) << esperado;
 }
 
+// A title's own settlement columns follow its receipts, so that the title
+// list (which reads DATA_BAIXA and VALOR_RECEBIDO) shows it settled; a
+// conversion settles its origin titles and is listed with the movements;
+// each undo reopens exactly its titles.
+TEST_F(RecebimentoTitulo, SettledTitlesCarryTheirSettlementAndUndosReopenThem) {
+  auto baixa = [&](int titulo) {
+    return db_.session->Scalar("SELECT NVL(TO_CHAR(DATA_BAIXA, 'DD/MM/YYYY'), '-') || '/' || TO_CHAR(VALOR_RECEBIDO) || "
+                               "'/' || NVL(TO_CHAR(CODIGO_TIPO_BAIXA), '-') || '/' || NVL(USUARIO_BAIXA, '-') "
+                               "FROM ZELOR_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = " + std::to_string(titulo))
+        .text;
+  };
+  const std::string hoje = FormatDateTime("dd/mm/yyyy", DateOf(Now()));
+  const std::string usuario = db_.session->User();
+  NaTela(10, false, [&](Tela& f) {
+    Escolhe(f, 1, {1, 2});  // A-1 and A-2 (200,00 with fine 2,00 and interest 0,50)
+    s_.ExpectModal<TF_Recebimento_Titulo_Banco>([&](TF_Recebimento_Titulo_Banco& b) { t::Click(b.B_OK); });
+    t::Click(f.b_baixar);
+    Escolhe(f, 6, {2});  // A-4, 400,00, into one note
+    s_.ExpectModal<TF_Recebimento_Titulo_Conversao>([&](TF_Recebimento_Titulo_Conversao& v) {
+      s_.ExpectModal<TF_Recebimento_Titulo_Conversao_Detalhe>([&](TF_Recebimento_Titulo_Conversao_Detalhe& e) {
+        Vence(e);
+        t::Click(e.B_Grava);
+      });
+      t::Click(v.B_Adiciona);
+      t::Click(v.B_OK);
+    });
+    t::Click(f.b_baixar);
+    EXPECT_FALSE(f.Q_Titulo_Aberto->Locate("SEQUENCIAL_TITULO_RECEBER", Variant(4)));
+    // A-3 in cash, its 10% discount of the day taken.
+    Escolhe(f, 3);
+    ASSERT_TRUE(f.Q_Titulo_Aberto->Locate("SEQUENCIAL_TITULO_RECEBER", Variant(3)));
+    s_.ExpectModal<TF_Recebimento_Titulo_Banco_Detalhe>([&](TF_Recebimento_Titulo_Banco_Detalhe& e) { t::Click(e.B_Grava); });
+    t::Click(f.b_baixar);
+  });
+  EXPECT_EQ(baixa(3), hoje + "/270/3/" + usuario);
+  EXPECT_EQ(baixa(1), hoje + "/100/1/" + usuario);
+  EXPECT_EQ(baixa(2), hoje + "/202,5/1/" + usuario);
+  EXPECT_EQ(baixa(4), hoje + "/400/6/" + usuario);
+  NaTela(10, false, [&](Tela& f) {
+    t::ChooseTab(f.PageControl1, f.TabSheet2);
+    f.DateEdit_Inicial->SetDate(DateOf(Now()));
+    f.DateEdit_Final->SetDate(DateOf(Now()));
+    t::Click(f.b_executa_baixa);
+    ASSERT_TRUE(f.Q_Baixa->Locate("ESPECIE", Variant("CONV.")));
+    f.Q_BaixaAfterScroll(*f.Q_Baixa);
+    EXPECT_EQ(f.Q_Detalhe->RecordCount(), 1);
+    s_.ExpectMessage(mtConfirmation, "Deseja Realmente Cancelar a Baixa ?", Buttons({mbYes, mbNo})).Answer(mrYes);
+    t::Click(f.b_cancelar_movimento);
+    EXPECT_TRUE(f.Q_Titulo_Aberto->Locate("SEQUENCIAL_TITULO_RECEBER", Variant(4)));
+    ASSERT_TRUE(f.Q_Baixa->Locate("ESPECIE", Variant("T I T")));
+    f.Q_BaixaAfterScroll(*f.Q_Baixa);
+    s_.ExpectMessage(mtConfirmation, "Deseja Realmente Cancelar a Baixa ?", Buttons({mbYes, mbNo})).Answer(mrYes);
+    t::Click(f.b_cancelar_movimento);
+    ASSERT_TRUE(f.Q_Baixa->Locate("DOCUMENTO", Variant("DIVERSOS")));
+    f.Q_BaixaAfterScroll(*f.Q_Baixa);
+    ASSERT_TRUE(f.Q_Detalhe->Locate("SEQUENCIAL_TITULO_RECEBER", Variant(1)));
+    t::Click(f.b_cancelar_titulo);
+  });
+  EXPECT_EQ(baixa(4), "-/0/-/-");
+  EXPECT_EQ(baixa(3), "-/0/-/-");
+  EXPECT_EQ(baixa(1), "-/0/-/-");
+  EXPECT_EQ(baixa(2), hoje + "/202,5/1/" + usuario);
+}
+
 // Each undo is one transaction too: a failing statement leaves the movement as it was.
 TEST_F(RecebimentoTitulo, AFailingStatementLeavesAnUndoUndone) {
   NaTela(10, false, [&](Tela& f) {
@@ -707,7 +850,8 @@ TEST_F(RecebimentoTitulo, AFailingStatementLeavesAnUndoUndone) {
                      [&] { return (titulos = static_cast<int>(Numero("SELECT COUNT(*) FROM ZELOR_FIN.RECEBIMENTO_TITULO"))) < 2; },
                      [&] {
                        EXPECT_EQ(Numero("SELECT VALOR FROM ZELOR_FIN.MOVIMENTO_BANCARIO"), valor);
-                       EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.TITULO_RECEBER WHERE VALOR_RECEBIDO = 0"), 5);
+                       EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.TITULO_RECEBER WHERE DATA_BAIXA IS NOT NULL "
+                                        "AND VALOR_RECEBIDO > 0"), 2);
                      });
     EXPECT_EQ(titulos, 1);
   });
@@ -769,6 +913,8 @@ TEST_F(RecebimentoTitulo, AFailingStatementLeavesNothingOfASingleTitleChequeOrMo
   });
   nenhum("RECEBIMENTO_TITULO_CHEQUE");
   nenhum("LINK_RECEBIMENTO_CHEQUE");
+  // The cheques' titles are open again; the single title stays settled.
+  EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.TITULO_RECEBER WHERE DATA_BAIXA IS NOT NULL"), 1);
 }
 
 }  // namespace

@@ -419,6 +419,107 @@ UPDATE ZELOR_FIN.TITULO_RECEBER SET DATA_BAIXA = DATE '2026-02-07', VALOR_RECEBI
   s.Verify();
 }
 
+// A title in a third currency paid through an exchange contract: the
+// summary takes the contract's conversion, the quotation query its rate; the
+// profit-and-loss index values what is open at the due date; the closing
+// rate's exit is the discount's; the history sorts by a title click.
+TEST_F(TituloReceberDetalhe, ExchangeContractProfitAndLossAndSorting) {
+  db_.database->RunScript(*db_.session, R"(
+INSERT INTO ZELOR.CONFIG_ZELOR (ID_CONFIG_ZELOR) SELECT 1 FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM ZELOR.CONFIG_ZELOR);
+UPDATE ZELOR.CONFIG_ZELOR SET MOEDA_NACIONAL = 1, MOEDA_ESTRANGEIRA1 = 2, CONTROLA_LUCRO_PERDA = 1;
+INSERT INTO ZELOR_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA) VALUES (1, 'Real', 'R$');
+INSERT INTO ZELOR_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA) VALUES (3, 'Euro', 'EUR');
+INSERT INTO ZELOR_FIN.INDICE_COTACAO (CODIGO_INDICE, DATA, VALOR) VALUES (3, TRUNC(SYSDATE) + 30, 5.5);
+INSERT INTO ZELOR_FIN.INDICE_COTACAO (CODIGO_INDICE, DATA, VALOR) VALUES (3, TRUNC(SYSDATE), 5.3);
+INSERT INTO ZELOR_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, TIPO) VALUES (1, 'Liquidação normal', 'L');
+UPDATE ZELOR_FIN.TITULO_RECEBER SET CODIGO_INDICE = 3 WHERE SEQUENCIAL_TITULO_RECEBER = 5;
+INSERT INTO ZELOR_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_RECEBIMENTO_FATURA, SEQUENCIAL_TITULO_RECEBER, DATA, CODIGO_TIPO_BAIXA,
+  VALOR_BRUTO, VALOR_LIQUIDO, VALOR_COTACAO)
+SELECT 1, 5, DATE '2026-02-01', 1, 30, 500, 5 FROM DUAL UNION ALL
+SELECT 2, 5, DATE '2026-02-02', 1, 10, 60, 6 FROM DUAL;
+INSERT INTO ZELOR_FIN.CONTRATO_CAMBIO (ID_CONTRATO_CAMBIO, SEQUENCIAL_TITULO_RECEBER, CODIGO_INDICE, VALOR)
+VALUES (1, 5, 3, 100);
+INSERT INTO ZELOR_FIN.MOVIMENTO_CONTRATO_CAMBIO (ID_MOVIMENTO_CONTRATO_CAMBIO, ID_CONTRATO_CAMBIO,
+  SEQUENCIAL_RECEBIMENTO_FATURA, VALOR, TAXA_CONVERSAO)
+VALUES (1, 1, 1, 100, 5.1234);
+UPDATE ZELOR_RH.FUNCIONARIO SET ALTERAR_TITULO = 1;
+)", "cambio");
+  lista_->B_PesquisaClick(nullptr);
+  ui::testing::Session s;
+  Abre(s, 5, [&](TF_Titulo_Receber_Novo_Detalhe& e) {
+    // 100 at 5,1234 through the contract; 60 at 6 without one.
+    ASSERT_EQ(e.Q_Resumo->RecordCount(), 1);
+    EXPECT_NEAR(e.Q_Resumo->FieldByName("VALOR_LIQUIDO_N").AsFloat(), 512.34 + 60, 1e-9);
+    EXPECT_NEAR(e.Q_Resumo->FieldByName("VALOR_LIQUIDO_DOLAR").AsFloat(), 100 + 10, 1e-9);
+    e.Q_Cotacao->Close();
+    e.Q_Cotacao->Open();
+    EXPECT_NEAR(e.Q_Cotacao->FieldByName("VALOR_CAMBIO").AsFloat(), 5.1234, 1e-9);
+    EXPECT_NEAR(e.Q_Cotacao->FieldByName("VALOR_LIQUIDADO_CONVERSAO").AsFloat(), 512.34, 1e-9);
+
+    TQuery& t = Titulos();
+    t.Edit();
+    EXPECT_TRUE(e.TabSheet7->TabVisible());
+    t.FieldByName("CODIGO_INDICE_LUCRO_PERDA").SetAsFloat(3);
+    e.DBLookupComboBox_IndiceLucroPerdaExit(e.DBLookupComboBox_IndiceLucroPerda);
+    EXPECT_NEAR(t.FieldByName("VALOR_LUCRO_PERDA").AsFloat(), (100 - 30 - 10) * 5.5, 1e-9);  // open 60 at 5,5
+    // Leaving the exchange-closing rate is leaving the discount: an empty discount becomes 0.
+    t.FieldByName("DESCONTO").Clear();
+    e.DBEdit_ValorFechamentoCambio->OnExit(e.DBEdit_ValorFechamentoCambio);
+    EXPECT_EQ(t.FieldByName("DESCONTO").AsString(), "0");
+    EXPECT_TRUE(e.DBEdit_NotaSaida->ReadOnly());
+
+    ui::testing::ChooseTab(e.PageControl1, e.TabSheet2);
+    EXPECT_DOUBLE_EQ(e.Q_Baixa->FieldByName("VALOR_LIQUIDO").AsFloat(), 500);
+    ui::testing::ClickTitle(e.DBGrid1, 15);  // "Valor Líquido"
+    e.Q_Baixa->First();
+    EXPECT_DOUBLE_EQ(e.Q_Baixa->FieldByName("VALOR_LIQUIDO").AsFloat(), 60);
+    EXPECT_EQ(e.Q_Baixa->RecordCount(), 2);
+  });
+  // A title not stored yet gets no profit-and-loss value.
+  s.ExpectModal<TF_Titulo_Receber_Novo_Detalhe>([&](TF_Titulo_Receber_Novo_Detalhe& e) {
+    TQuery& t = Titulos();
+    t.FieldByName("CODIGO_INDICE_LUCRO_PERDA").SetAsFloat(3);
+    e.DBLookupComboBox_IndiceLucroPerdaExit(e.DBLookupComboBox_IndiceLucroPerda);
+    EXPECT_TRUE(t.FieldByName("VALOR_LUCRO_PERDA").IsNull());
+    t.Cancel();
+    t.CancelUpdates();
+    e.Close();
+  });
+  lista_->B_NovoClick(nullptr);
+  s.Verify();
+}
+
+// The negotiation tab shows the bordero a title went in, with its bank,
+// account, portfolio and amounts (an empty amount as 0).
+TEST_F(TituloReceberDetalhe, NegotiationTabShowsTheBordero) {
+  db_.database->RunScript(*db_.session, R"(
+INSERT INTO ZELOR_FIN.CARTEIRA (ID_CARTEIRA, CODIGO_CARTEIRA, DESCRICAO) VALUES (1, 17, 'Simples');
+INSERT INTO ZELOR_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, CODIGO_CARTEIRA) VALUES (5, 'Boleto', 17);
+INSERT INTO ZELOR_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (341, 'Banco Demo');
+INSERT INTO ZELOR_FIN.AGENCIA (SEQUENCIAL_AGENCIA, CODIGO_AGENCIA, CODIGO_BANCO, NOME) VALUES (1, 1520, 341, 'Centro');
+INSERT INTO ZELOR_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, NUMERO_CONTA, NOME, ATIVA, SEQUENCIAL_AGENCIA, CODIGO_EMPRESA)
+VALUES (1, '40113', 'Cobrança', 'S', 1, 1);
+INSERT INTO ZELOR_FIN.PRODUTO_FINANCEIRO (ID_PRODUTO_FINANCEIRO, DESCRICAO) VALUES (3, 'Desconto de duplicatas');
+INSERT INTO ZELOR_FIN.BORDERO (SEQUENCIAL_BORDERO, CODIGO_BANCO, SEQUENCIAL_CONTA_CORRENTE, ID_PRODUTO_FINANCEIRO, DATA, TAXA,
+  VALOR_BRUTO, VALOR_LIQUIDO) VALUES (1, 341, 1, 3, DATE '2026-03-02', 1.85, 100, 96.5);
+UPDATE ZELOR_FIN.TITULO_RECEBER SET SEQUENCIAL_BORDERO = 1, ID_ESPECIE_COBRANCA = 5 WHERE SEQUENCIAL_TITULO_RECEBER = 4;
+)", "bordero");
+  lista_->B_PesquisaClick(nullptr);
+  ui::testing::Session s;
+  Abre(s, 4, [&](TF_Titulo_Receber_Novo_Detalhe& e) {
+    ASSERT_TRUE(e.TabSheet4->TabVisible());
+    TQuery& b = *e.Q_Bordero;
+    std::string linha;
+    for (const char* c : {"NOME_BANCO", "CONTA_CORRENTE", "PRODUTO_FINANCEIRO", "CARTEIRA", "QTD_TITULOS", "TAXA", "RECOMPRA",
+                          "VALOR_LIQUIDO"})
+      linha += b.FieldByName(c).DisplayText() + "|";
+    EXPECT_EQ(linha, "341 Banco Demo|Agência: 1520 Cobrança|3 - Desconto de duplicatas|17 Simples|1|1,85|0,00|96,50|");
+    EXPECT_TRUE(e.rbBanco->Checked());
+    EXPECT_FALSE(e.rbFactoring->Checked());
+  });
+  s.Verify();
+}
+
 TEST_F(TituloReceberDetalhe, InstructionRules) {
   db_.database->RunScript(*db_.session, R"(
 INSERT INTO ZELOR_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, ATUALIZA_TITULO, CAMPO_MODIFICACAO)

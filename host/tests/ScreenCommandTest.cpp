@@ -105,6 +105,12 @@ TEST_F(ScreenCommand, OpensAScreenByItsNameInProcess) {
   EXPECT_NE(out.find("(modal TF_Titulo_Receber_Novo)"), std::string::npos) << out;
   EXPECT_TRUE(fs::exists(dir_ + "/forma/01-TF_Titulo_Receber_Novo.txt")) << out;
 
+  // A library error (its error form) ends the run with its text, not a crash.
+  out = Roda("click B_Novo\ntype DBEdit_Valor 12a\nclick DBEdit_Multa\ndump\n", status, "forma",
+             "--form TF_Titulo_Receber_Novo ");
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("line 3: the library failed: '12a' is not a valid floating point value"), std::string::npos) << out;
+
   out = Roda("dump\n", status, "forma", "--form TF_Nenhuma ");
   EXPECT_EQ(status, 2) << out;
   EXPECT_NE(out.find("no screen TF_Nenhuma (known: TF_Titulo_Receber_Novo"), std::string::npos) << out;
@@ -123,6 +129,73 @@ TEST_F(ScreenCommand, WalksTheCustomerRegistryTabs) {
   EXPECT_NE(credito.find("| 25.000,00 |  |"), std::string::npos) << credito;
   const std::string tabelas = Le(dir_ + "/cadastro/29-TF_Entidade2_Cliente.txt");
   EXPECT_NE(tabelas.find("961 | Atacado - Matriz | 1"), std::string::npos) << tabelas;
+// The demo's receivable scripts, as scripts/demo runs them: the settlement of
+// a goods return leaves the customer's titles open again (so it runs twice),
+// its promissory notes are written by title number and a second run adds new
+// files beside the first; the titles list stores and writes the approval report.
+TEST_F(ScreenCommand, DemoReceivableScriptsRunTwiceWithoutReplacingFiles) {
+  const std::string host = std::string(ZELOR_HOST_PATH) + " --db " + dir_ + "/demo.db screen ";
+  const std::string recebimentos = host + "--form TF_Recebimento_Titulo --cliente 4 --script " ZELOR_SCRIPTS_DIR
+                                          "/recebimento-titulos.txt --out " + dir_ + "/recebimentos";
+  int status = -1;
+  for (int vez = 1; vez <= 2; ++vez) {
+    const std::string out = Executa(recebimentos, status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("report " + dir_ + "/recebimentos/Nota Promissória "), std::string::npos) << out;
+  }
+  int notas = 0;
+  for (const auto& e : fs::directory_iterator(dir_ + "/recebimentos"))
+    if (e.path().extension() == ".pdf") {
+      ++notas;
+      EXPECT_EQ(Le(e.path()).rfind("%PDF", 0), 0u) << e.path();
+    }
+  EXPECT_EQ(notas, 4);
+  // After the bank settlement, the three titles left the open list; after the
+  // undo of one, it is back; after the undos, all seven are open again.
+  const std::string banco = Le(dir_ + "/recebimentos/12-TF_Recebimento_Titulo_Banco.txt");
+  EXPECT_NE(banco.find("DM | 9303-1 | 700,00 | 0,00 | 0,00 | 700,00"), std::string::npos) << banco;
+  const std::string desfeito = Le(dir_ + "/recebimentos/64-TF_Recebimento_Titulo.txt");
+  EXPECT_NE(desfeito.find("9302-1 | 4 | Distribuidora Manaus Carnes Ltda | 600,00"), std::string::npos) << desfeito;
+  EXPECT_EQ(desfeito.find("| 9301-1 |"), std::string::npos) << desfeito;
+  const std::string fim = Le(dir_ + "/recebimentos/82-TF_Recebimento_Titulo-2.txt");
+  for (const char* t : {"9301-1", "9303-1", "9305-1", "9307-1"}) EXPECT_NE(fim.find(t), std::string::npos) << t;
+
+  const std::string out = Executa(host + "--form TF_Titulo_Receber_Novo --script " ZELOR_SCRIPTS_DIR
+                                         "/titulos-receber.txt --out " + dir_ + "/titulos",
+                                  status);
+  ASSERT_EQ(status, 0) << out;
+  const size_t marca = out.find("stored report ");
+  ASSERT_NE(marca, std::string::npos) << out;
+  const std::string arquivo = out.substr(marca + 14, out.find('\n', marca) - marca - 14);
+  EXPECT_EQ(Le(arquivo).rfind("%PDF", 0), 0u) << arquivo;
+  EXPECT_NE(Le(dir_ + "/titulos/27-TF_Titulo_Receber_Novo.txt").find("DEMO-9301"), std::string::npos);
+}
+
+// The settlement screen opens only for a customer, and only it takes one.
+TEST_F(ScreenCommand, SettlementScreenWantsTheReturnsCustomer) {
+  struct Caso {
+    const char* argumentos;
+    const char* texto;
+  };
+  for (const Caso& c : {
+           Caso{"--form TF_Recebimento_Titulo ", "opens for a customer: give --cliente N"},
+           Caso{"--form TF_Recebimento_Titulo --cliente 4x ", "--cliente takes a customer code"},
+           Caso{"--form TF_Recebimento_Titulo --cliente 0 ", "--cliente takes a customer code"},
+           Caso{"--form TF_Titulo_Receber_Novo --cliente 4 ", "takes no --cliente"},
+           Caso{"--cliente 4 ", "go with --form TF_Recebimento_Titulo"},
+       }) {
+    SCOPED_TRACE(c.argumentos);
+    int status = -1;
+    const std::string out = Roda("dump\n", status, "cliente", c.argumentos);
+    EXPECT_EQ(status, 2) << out;
+    EXPECT_NE(out.find(c.texto), std::string::npos) << out;
+  }
+  // A failing line inside the opener's modal screen ends the run with it.
+  int status = -1;
+  const std::string out = Roda("type Edit_Tipo_Baixa 90\nclick B_Nada\n", status, "cliente",
+                               "--form TF_Recebimento_Titulo --cliente 4 ");
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("line 2: TF_Recebimento_Titulo has no control B_Nada"), std::string::npos) << out;
 }
 
 }  // namespace
