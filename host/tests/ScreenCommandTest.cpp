@@ -129,6 +129,8 @@ TEST_F(ScreenCommand, WalksTheCustomerRegistryTabs) {
   EXPECT_NE(credito.find("| 25.000,00 |  |"), std::string::npos) << credito;
   const std::string tabelas = Le(dir_ + "/cadastro/29-TF_Entidade2_Cliente.txt");
   EXPECT_NE(tabelas.find("961 | Atacado - Matriz | 1"), std::string::npos) << tabelas;
+}
+
 // The demo's receivable scripts, as scripts/demo runs them: the settlement of
 // a goods return leaves the customer's titles open again (so it runs twice),
 // its promissory notes are written by title number and a second run adds new
