@@ -405,8 +405,8 @@ void TF_Historico_Cliente_Detalhe::b_gravarClick(TObject*) {
   RegraLimiteSituacao();
 }
 
-// The credit-limit requests come with the request list; until it is part of
-// this library a pending request is still reported and nothing else is done.
+// A pending request blocks a second one; otherwise the request editor runs on
+// a list of its own, released afterwards.
 void TF_Historico_Cliente_Detalhe::SpdB_SolicitarCreditoClick(TObject*) {
   if (!Q_Cliente->Active() || Q_Cliente->IsEmpty()) return;
   if (Q_Cliente->FieldByName("VALOR_SOLICITADO").AsFloat() != 0) {
