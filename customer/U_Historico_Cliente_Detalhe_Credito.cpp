@@ -135,6 +135,10 @@ void TF_Historico_Cliente_Detalhe::CriaCredito() {
   UpdateSQL_Cliente = make<TUpdateSQL>("UpdateSQL_Cliente");
   UpdateSQL_Cliente->ModifySQL.SetText(kAtualizaCliente);
   Q_Cliente->SetUpdateObject(UpdateSQL_Cliente);
+  Q_Cliente->AfterOpen = [](TDataSet& d) {
+    for (const char* c : {"LIMITE_CREDITO", "LIMITE_PEDIDO", "PERCENTUAL_MORA_DIARIA", "GRAU_RECEBIMENTO", "VALOR_SOLICITADO"})
+      d.FieldByName(c).DisplayFormat = "##,###,##0.00";
+  };
   Q_Cliente->BeforePost = [this](TDataSet& d) {
     d.FieldByName("SEQUENCIAL_SITUACAO_CLIENTE").SetValue(ChaveSituacao(d.FieldByName("CODIGO_SITUACAO").AsString()));
     d.FieldByName("TIPO_LIMITE_PEDIDO").SetAsString(d.FieldByName("DEC_TIPO_LIMITE_PEDIDO").AsString() == "Pedido" ? "P" : "D");
@@ -285,8 +289,6 @@ void TF_Historico_Cliente_Detalhe::AbreCliente() {
   if (!MainTable || !MainTable->Active() || MainTable->IsEmpty()) return;
   Q_Cliente->ParamByName("CLIENTE").SetValue(MainTable->FieldByName("CODIGO_CLIENTE").Value());
   Q_Cliente->Open();
-  for (const char* c : {"LIMITE_CREDITO", "LIMITE_PEDIDO", "PERCENTUAL_MORA_DIARIA", "GRAU_RECEBIMENTO", "VALOR_SOLICITADO"})
-    Q_Cliente->FieldByName(c).DisplayFormat = "##,###,##0.00";
   const bool congelado = Q_Cliente->FieldByName("SITUACAO_PONTUALIDADE").AsString() == "C";
   const bool podeDescongelar = !Q_Permissao->Active() || Q_Permissao->IsEmpty()
                                    ? false
@@ -405,8 +407,8 @@ void TF_Historico_Cliente_Detalhe::b_gravarClick(TObject*) {
   RegraLimiteSituacao();
 }
 
-// The credit-limit requests come with the request list; until it is part of
-// this library a pending request is still reported and nothing else is done.
+// A pending request blocks a second one; otherwise the request editor runs on
+// a list of its own, released afterwards.
 void TF_Historico_Cliente_Detalhe::SpdB_SolicitarCreditoClick(TObject*) {
   if (!Q_Cliente->Active() || Q_Cliente->IsEmpty()) return;
   if (Q_Cliente->FieldByName("VALOR_SOLICITADO").AsFloat() != 0) {

@@ -1,5 +1,6 @@
 #include "customer/U_Rel_Analise_Credito_Vesquil.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "customer/U_Relatorio_Analise_Credito_Vesquil.h"
@@ -66,16 +67,55 @@ TQRDBText* Dado(TComponent* dono, TQRBand* banda, TDataSet* ds, const std::strin
   return d;
 }
 
-// The captions of the columns, left to right from `left` in steps of `passo`.
-std::vector<TQRLabel*> Legendas(TComponent* dono, TQRBand* banda, std::initializer_list<const char*> textos, double top,
-                                double passo = 55) {
+// The columns of a section: captions and values share them, values in a
+// smaller font so that a row fits the page's width.
+struct Coluna {
+  double left, width;
+  TAlignment alinhamento = taLeftJustify;
+};
+constexpr double kFonteColunas = 7;
+// Títulos: número, agente, emissão, espécie, valor original, liquidado,
+// vencimento, liquidação, aberto, situação, dias, juros, desconto.
+const Coluna kColunasTitulos[] = {{1, 42},   {44, 74},  {120, 48}, {170, 62}, {234, 50, taRightJustify},
+                                  {286, 46, taRightJustify}, {336, 48}, {386, 48}, {436, 46, taRightJustify},
+                                  {486, 16}, {504, 100}, {606, 52, taRightJustify}, {660, 56, taRightJustify}};
+// Cheques: banco, número, agente, emissão, valor original, vencimento
+// original, pagamento, saldo, desconto, dias, juros, situação.
+const Coluna kColunasCheques[] = {{1, 34},   {37, 50},  {89, 40},  {131, 50}, {183, 52, taRightJustify},
+                                  {244, 48}, {296, 48}, {346, 52, taRightJustify}, {400, 50, taRightJustify},
+                                  {454, 150}, {606, 52, taRightJustify}, {662, 40}};
+
+// The captions of a section, one per column in order; a caption "A\nB"
+// stands in two lines.
+template <size_t N>
+std::vector<TQRLabel*> Legendas(TComponent* dono, TQRBand* banda, const Coluna (&colunas)[N],
+                                std::initializer_list<const char*> textos, double top) {
   std::vector<TQRLabel*> out;
-  double left = 1;
+  size_t i = 0;
   for (const char* t : textos) {
-    out.push_back(Rotulo(dono, banda, t, left, top, passo - 2));
-    left += passo;
+    const Coluna& c = colunas[std::min(i++, N - 1)];
+    const std::string texto = t;
+    const size_t quebra = texto.find('\n');
+    for (int linha = 0; linha < (quebra == std::string::npos ? 1 : 2); ++linha) {
+      TQRLabel* l = Rotulo(dono, banda, quebra == std::string::npos ? texto
+                                        : linha == 0                 ? texto.substr(0, quebra)
+                                                                     : texto.substr(quebra + 1),
+                           c.left, top + 9 * linha, c.width);
+      l->Font.size = kFonteColunas;
+      l->Alignment = c.alinhamento;
+      out.push_back(l);
+    }
   }
   return out;
+}
+
+template <size_t N>
+TQRDBText* Celula(TComponent* dono, TQRBand* banda, TDataSet* ds, const std::string& campo, const Coluna (&colunas)[N],
+                  size_t coluna) {
+  const Coluna& c = colunas[coluna];
+  TQRDBText* d = Dado(dono, banda, ds, campo, c.left, 1, c.width, c.alinhamento);
+  d->Font.size = kFonteColunas;
+  return d;
 }
 
 std::string Valor(double v) { return FormatFloat(",0.00", v); }
@@ -107,11 +147,13 @@ void TF_Rel_Analise_Credito_Vesquil::Monta(TF_Relatorio_Analise_Credito_Vesquil&
   // Column header: the period, and the captions of the section a page continues.
   QRBand1 = Banda(this, rbColumnHeader, 34);
   QRL_Periodo = Rotulo(this, QRBand1, "", 1, 1, 500);
-  legendasTitulos_ = Legendas(this, QRBand1, {"Título", "Agente", "Emissão", "Espécie", "Valor", "Liquidado", "Vencto",
-                                              "Pagto", "Abt.", "Sit.", "Atraso/Adiant.", "Juros", "Desc."},
+  legendasTitulos_ = Legendas(this, QRBand1, kColunasTitulos,
+                              {"Título", "Agente", "Emissão", "Espécie", "Valor", "Liquidado", "Vencto", "Pagto", "Abt.",
+                               "Sit.", "Atraso/Adiant.", "Juros", "Desc."},
                               18);
-  legendasCheques_ = Legendas(this, QRBand1, {"Banco", "N.Cheque", "Agente", "Emissão", "Valor", "Vencimento",
-                                              "Pagamento", "Saldo", "Situação", "Atraso/Adiant.", "Juros", "Desc.", ""},
+  legendasCheques_ = Legendas(this, QRBand1, kColunasCheques,
+                              {"Banco", "N.Cheque", "Agente", "Emissão", "Valor", "Vencimento", "Pagamento", "Saldo",
+                               "Situação", "Atraso/Adiant.", "Juros", "Desc.", ""},
                               18);
   MostraLegendas(Secao::Nenhuma);
   QRBand1->BeforePrint = [this, periodo](TQRBand&, bool&) {
@@ -194,27 +236,29 @@ void TF_Rel_Analise_Credito_Vesquil::Monta(TF_Relatorio_Analise_Credito_Vesquil&
   Rotulo(this, QRBand5, "HISTÓRICO DA MOVIMENTAÇÃO", 1, 1, 300);
   Rotulo(this, QRBand5, titulos, 400, 1, 300);
   Rotulo(this, QRBand5, "Títulos a Receber", 1, 16, 300);
-  Legendas(this, QRBand5, {"Título", "Agente", "Emissão", "Espécie", "Valor Original", "Liquidado", "Vencto",
-                           "Liquidação", "Aberto", "Sit.", "Atraso/Adiant.", "Juros", "Desc."},
+  Legendas(this, QRBand5, kColunasTitulos,
+           {"Título", "Agente", "Emissão", "Espécie", "Valor Original", "Liquidado", "Vencto", "Liquidação", "Aberto",
+            "Sit.", "Atraso/Adiant.", "Juros", "Desc."},
            33);
   QRBand5->AfterPrint = [this](TQRBand&, bool) { secao_ = Secao::Titulos; };
   QRSubDetail1 = new TQRSubDetail(this);
   QRSubDetail1->DataSet = titulo;
   QRSubDetail1->Height = 16;
   QRSubDetail1->HeaderBand = QRBand5;
-  double left = 1;
-  for (const char* campo : {"NUMERO_TITULO", "REPRESENTANTE", "DATA_EMISSAO", "ESPECIE", "VALOR_TITULO"}) {
-    identificacaoTitulo_.push_back(Dado(this, QRSubDetail1, titulo, campo, left, 1, 53));
-    left += 55;
+  // The identifying columns print on a title's first row only.
+  size_t coluna = 0;
+  for (auto [campo, identifica] :
+       {std::pair{"NUMERO_TITULO", true}, {"REPRESENTANTE", true}, {"DATA_EMISSAO", true}, {"ESPECIE", true},
+        {"VALOR_TITULO", true}, {"VALOR", false}, {"DATA_VENCIMENTO", true}, {"DATA_BAIXA", false}, {"SALDO", true},
+        {"SITUACAO", true}}) {
+    TQRDBText* d = Celula(this, QRSubDetail1, titulo, campo, kColunasTitulos, coluna++);
+    if (identifica) identificacaoTitulo_.push_back(d);
   }
-  Dado(this, QRSubDetail1, titulo, "VALOR", left, 1, 53, taRightJustify);
-  identificacaoTitulo_.push_back(Dado(this, QRSubDetail1, titulo, "DATA_VENCIMENTO", left + 55, 1, 53));
-  Dado(this, QRSubDetail1, titulo, "DATA_BAIXA", left + 110, 1, 53);
-  identificacaoTitulo_.push_back(Dado(this, QRSubDetail1, titulo, "SALDO", left + 165, 1, 53, taRightJustify));
-  identificacaoTitulo_.push_back(Dado(this, QRSubDetail1, titulo, "SITUACAO", left + 220, 1, 20));
-  diasTitulo_ = Rotulo(this, QRSubDetail1, "", left + 275, 1, 110);
-  Dado(this, QRSubDetail1, titulo, "ACRESCIMO", left + 385, 1, 53, taRightJustify);
-  Dado(this, QRSubDetail1, titulo, "DESCONTO", left + 440, 1, 53, taRightJustify);
+  diasTitulo_ = Rotulo(this, QRSubDetail1, "", kColunasTitulos[coluna].left, 1, kColunasTitulos[coluna].width);
+  diasTitulo_->Font.size = kFonteColunas;
+  ++coluna;
+  Celula(this, QRSubDetail1, titulo, "ACRESCIMO", kColunasTitulos, coluna++);
+  Celula(this, QRSubDetail1, titulo, "DESCONTO", kColunasTitulos, coluna++);
   QRSubDetail1->BeforePrint = [this, titulo](TQRBand&, bool&) {
     TField& atraso = titulo->FieldByName("ATRASO");
     const std::string situacao = titulo->FieldByName("SITUACAO").AsString();
@@ -249,11 +293,12 @@ void TF_Rel_Analise_Credito_Vesquil::Monta(TF_Relatorio_Analise_Credito_Vesquil&
   AdicionaBanda(QRSubDetail1);
 
   // Cheques. Before their header: no captions, so a page it begins shows none.
-  QRBand6 = Banda(this, rbGroupHeader, 34);
+  QRBand6 = Banda(this, rbGroupHeader, 40);
   Rotulo(this, QRBand6, "Cheques Pré-Datados", 1, 1, 300);
-  Legendas(this, QRBand6, {"Banco", "N.Cheque", "Agente", "Emissão", "Valor", "Original", "Vencimento", "Original",
-                           "Pagamento", "Saldo", "Desc.", "Atraso/Adiant.", "Juros", "Sit."},
-           17, 51);
+  Legendas(this, QRBand6, kColunasCheques,
+           {"Banco", "N.Cheque", "Agente", "Emissão", "Valor\nOriginal", "Vencimento\nOriginal", "Pagamento", "Saldo",
+            "Desc.", "Atraso/Adiant.", "Juros", "Sit."},
+           17);
   QRBand6->BeforePrint = [this](TQRBand&, bool&) {
     secao_ = Secao::Nenhuma;
     MostraLegendas(secao_);
@@ -263,15 +308,15 @@ void TF_Rel_Analise_Credito_Vesquil::Monta(TF_Relatorio_Analise_Credito_Vesquil&
   QRSubDetail2->DataSet = cheque;
   QRSubDetail2->Height = 16;
   QRSubDetail2->HeaderBand = QRBand6;
-  left = 1;
+  coluna = 0;
   for (const char* campo : {"CODIGO_BANCO", "NUMERO_CHEQUE", "CODIGO_REPRESENTANTE", "VENCIMENTO_ORIGINAL", "VALOR",
-                            "VENCIMENTO", "DATA_LIQUIDACAO", "VALOR_LIQUIDO", "DESCONTO"}) {
-    Dado(this, QRSubDetail2, cheque, campo, left, 1, 53);
-    left += 55;
-  }
-  diasCheque_ = Rotulo(this, QRSubDetail2, "", left, 1, 110);
-  Dado(this, QRSubDetail2, cheque, "ACRESCIMO", left + 110, 1, 45, taRightJustify);
-  Dado(this, QRSubDetail2, cheque, "SITUACAO", left + 160, 1, 20);
+                            "VENCIMENTO", "DATA_LIQUIDACAO", "VALOR_LIQUIDO", "DESCONTO"})
+    Celula(this, QRSubDetail2, cheque, campo, kColunasCheques, coluna++);
+  diasCheque_ = Rotulo(this, QRSubDetail2, "", kColunasCheques[coluna].left, 1, kColunasCheques[coluna].width);
+  diasCheque_->Font.size = kFonteColunas;
+  ++coluna;
+  Celula(this, QRSubDetail2, cheque, "ACRESCIMO", kColunasCheques, coluna++);
+  Celula(this, QRSubDetail2, cheque, "SITUACAO", kColunasCheques, coluna++);
   // Open values split by due date against the server's day, each cheque once.
   const TDateTime hoje = DateOf(DataServidor());
   QRSubDetail2->BeforePrint = [this, cheque, hoje](TQRBand&, bool&) {

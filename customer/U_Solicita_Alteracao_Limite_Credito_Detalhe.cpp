@@ -64,6 +64,9 @@ TF_Solicita_Alteracao_Limite_Credito_Detalhe::TF_Solicita_Alteracao_Limite_Credi
 
   Panel_Solicitacao = make<TPanel>("Panel_Solicitacao").Align(alClient);
   make<TLabel>("lbEstaSolicitacao").Parent(Panel_Solicitacao).Caption("Esta Solicitação");
+  for (auto [nome, rotulo] : {std::pair{"lbSituacao", "Situação"}, {"lbRotuloSolicitadoPor", "Solicitado Por"},
+                              {"lbRotuloAprovadoPor", "Aprovado Por"}, {"lbRotuloOrigem", "Origem"}})
+    make<TLabel>(nome).Parent(Panel_Solicitacao).Caption(rotulo);
   lbInfoSituacao = make<TDBText>("lbInfoSituacao").Parent(Panel_Solicitacao).DataField("INFO_SITUACAO");
   make<TLabel>("lbCodigo").Parent(Panel_Solicitacao).Caption("Código");
   DBE_Codigo = make<TDBEdit>("DBE_Codigo").Parent(Panel_Solicitacao).DataField("CODIGO_CLIENTE")

@@ -3,6 +3,7 @@
 #include "host/ScreenForms.h"
 #include "host/UsaInteracao.h"
 
+#include <any>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,10 +16,12 @@
 #include "framework/U_Library.h"
 #include "platform/db/DBTables.h"
 #include "platform/oracle/Engine.h"
+#include "platform/print/DBChart.h"
 #include "platform/print/Printer.h"
+#include "platform/print/Report.h"
 #include "platform/print/SafeFile.h"
-#include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/ExtCtrls.h"
@@ -46,9 +49,11 @@ const char* const kScreenHelp =
     "      multi-select grid; answer gives the next box its answer (yes, no, ok,\n"
     "      cancel, a text for an input box, file=PATH for a file dialog, ok to print\n"
     "      from a report's preview); dump writes the form and its grids' rows as\n"
-    "      shown to DIR/NN-FORM.txt (NN the line), never replacing a file. An\n"
-    "      action a user could not do, a box nobody answered or a library\n"
-    "      error (its error form) ends the run with its text and exit status 1.\n"
+    "      shown to DIR/NN-FORM.txt (NN the line), never replacing a file, with\n"
+    "      each chart's points and its picture DIR/NN-FORM-CHART.png; a report's\n"
+    "      preview writes its pages to DIR/NN-preview.pdf. An action a user could\n"
+    "      not do, a box nobody answered or a library error (its error form) ends\n"
+    "      the run with its text and exit status 1.\n"
     "      --form NAME opens instead, in this process, a screen no export reaches\n"
     "      (the library's code linked into the host, on the adopted session):\n"
     "      NAME is the screen's class name (TF_Titulo_Receber_Novo, ...); an\n"
@@ -155,6 +160,16 @@ class ScreenRun : public ui::ScriptedInteraction {
   }
   bool ExecuteDialog(DialogRequest& request) override {
     Exige("dialog " + request.kind);
+    // A report's preview is what the user reads: its pages go to a file.
+    auto* const* pp = request.kind == "TBandedReport.Preview"
+                          ? std::any_cast<const print::report::LaidOut*>(&request.subject)
+                          : nullptr;
+    if (pp && *pp) {
+      const print::report::LaidOut* paginas = *pp;
+      const std::string p = Arquivo("preview", ".pdf");
+      Grava(p, print::report::RenderPdf(*paginas));
+      std::printf("preview %s (%zu pages)\n", p.c_str(), paginas->pages.size());
+    }
     return ScriptedInteraction::ExecuteDialog(request);
   }
   // The script goes on inside the modal run until the form closes; a script
@@ -279,17 +294,44 @@ class ScreenRun : public ui::ScriptedInteraction {
     throw ui::InteractionFailure(lookup.Name() + " lists no \"" + texto + "\"");
   }
   void Dump(TCustomForm& f, int numero) {
+    const std::string p = Arquivo(f.ClassName(), ".txt", numero);
+    Grava(p, ui::DumpForm(f) + Grades(f) + Graficos(f, p));
+    std::printf("dump %s\n", p.c_str());
+  }
+  // DIR/NN-NAME.EXT, NN the script line, never an existing file.
+  std::string Arquivo(const std::string& nome, const std::string& ext, int numero = -1) {
     namespace fs = std::filesystem;
     fs::create_directories(out_);
+    if (numero < 0) numero = proxima_ > 0 ? linhas_[proxima_ - 1].numero : 0;  // the line being run
     char prefixo[16];
     std::snprintf(prefixo, sizeof prefixo, "%02d-", numero);
-    fs::path p = fs::path(out_) / (prefixo + std::string(f.ClassName()) + ".txt");
-    for (int n = 2; fs::exists(p); ++n)
-      p = fs::path(out_) / (prefixo + std::string(f.ClassName()) + "-" + std::to_string(n) + ".txt");
-    std::ofstream o(p);
-    o << ui::DumpForm(f) << Grades(f);
-    if (!o) throw Exception("screen: cannot write " + p.string());
-    std::printf("dump %s\n", p.string().c_str());
+    fs::path p = fs::path(out_) / (prefixo + nome + ext);
+    for (int n = 2; fs::exists(p); ++n) p = fs::path(out_) / (prefixo + nome + "-" + std::to_string(n) + ext);
+    return p.string();
+  }
+  static void Grava(const std::string& p, const std::string& conteudo) {
+    std::ofstream o(p, std::ios::binary);
+    o << conteudo;
+    if (!o) throw Exception("screen: cannot write " + p);
+  }
+  // Each chart a user can see: its texts and points, and the picture beside
+  // the dump (DUMP-NAME.png).
+  static std::string Graficos(TCustomForm& f, const std::string& dump) {
+    std::string out;
+    for (int i = 0; i < f.ComponentCount(); ++i) {
+      auto* chart = dynamic_cast<TDBChart*>(f.Components(i));
+      if (!chart || !ui::testing::CanUserReach(chart)) continue;
+      out += "\n" + chart->Name() + ": \"" + chart->Title + "\", axis \"" + chart->LeftAxisTitle + "\", foot \"" +
+             chart->Foot + "\"\n";
+      for (const TChartSeries* s : chart->Series()) {
+        out += std::string(s->ClassName()) + " " + s->Name() + ":\n";
+        for (const print::chart::Point& pt : s->Points()) out += pt.label + " | " + FormatFloat(chart->ValueFormat, pt.y) + "\n";
+      }
+      const std::string png = dump.substr(0, dump.size() - 4) + "-" + chart->Name() + ".png";
+      Grava(png, chart->RenderPng());
+      out += "picture " + png + "\n";
+    }
+    return out;
   }
 
   // The rows of a data set, one cell per column as shown; the current row kept.

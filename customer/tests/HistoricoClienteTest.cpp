@@ -713,6 +713,7 @@ TEST_F(HistoricoCliente, CreditTermsAskForAReasonAndAnEvaluationDate) {
     ChooseTab(f.PageControl1, f.TabCredito);
     EXPECT_TRUE(f.txtMotivo->Visible());
     EXPECT_FALSE(f.DBEdit1->Enabled());
+    EXPECT_EQ(f.dbLimiteCrdCliente->Text(), "5.000,00");  // the terms show formatted from the start
     Click(f.b_altera);
     EXPECT_TRUE(f.DBEdit1->Enabled());
     EXPECT_TRUE(f.dbLimiteCrdCliente->Enabled());

@@ -159,6 +159,15 @@ TEST_F(SolicitacaoLimite, DadosClienteFilesAPendingRequestWithItsOriginAndFreesT
       EXPECT_EQ(e.DBE_RazaoSocial->Text(), "José da Filial");
       EXPECT_EQ(e.lbCGC->Caption(), "CPF ");
       EXPECT_TRUE(e.lbColunaRede->Visible());  // a member of a network
+      // the panel shows its values formatted: the member's limit per order and the head's
+      EXPECT_EQ(static_cast<TDBText*>(e.FindComponent("dbVALOR_LIMITE_PEDIDO"))->Caption(), "100,00");
+      EXPECT_EQ(e.ValoresRede.front()->Caption(), "800,00");
+      for (auto [nome, rotulo] : {std::pair{"lbRotuloSolicitadoPor", "Solicitado Por"},
+                                  {"lbRotuloAprovadoPor", "Aprovado Por"}, {"lbRotuloOrigem", "Origem"}}) {
+        auto* l = dynamic_cast<TLabel*>(e.FindComponent(nome));
+        ASSERT_NE(l, nullptr) << nome;
+        EXPECT_EQ(l->Caption(), rotulo);
+      }
       t::EnterText(e.DBE_ValorSolicitado, "7500");
       t::EnterText(e.DBE_Motivo, "Safra nova");
       t::Click(e.B_Grava);

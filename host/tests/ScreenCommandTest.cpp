@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -74,6 +75,34 @@ TEST_F(ScreenCommand, RunsTheScriptAndDumpsWithoutReplacing) {
   out = Roda(script, status);
   ASSERT_EQ(status, 0) << out;
   EXPECT_TRUE(fs::exists(dir_ + "/telas/04-TF_Historico_Cliente-2.txt"));
+}
+
+// What the user looks at beyond the form: a chart's points and picture, and
+// the pages of a report's preview.
+TEST_F(ScreenCommand, ChartsAndPreviewsAreWrittenForTheUserToSee) {
+  const std::string script =
+      "choose ComboBox2 Contendo\n"
+      "type edPesquisa pantanal\n"
+      "click btnLocalizar\n"
+      "dblclick grdClientes 0\n"
+      "choose PageControl1 Faturamento\n"
+      "click bt_Grafico\n"
+      "dump\n"
+      "close\n"
+      "click b_analise\n"
+      "answer cancel\n"
+      "click B_Visualiza\n";
+  int status = -1;
+  const std::string out = Roda(script, status, "vistas");
+  ASSERT_EQ(status, 0) << out;
+  const std::string dump = Le(dir_ + "/vistas/07-TF_Grafico_Pedido.txt");
+  EXPECT_NE(dump.find("axis \"Valores em Reais\", foot \"Período\""), std::string::npos) << dump;
+  EXPECT_NE(dump.find("TLineSeries"), std::string::npos) << dump;
+  EXPECT_TRUE(std::regex_search(dump, std::regex(R"(\n\d\d/\d{4} \| [\d.]+,\d\d\n)"))) << dump;  // a month, its value
+  const std::string png = Le(dir_ + "/vistas/07-TF_Grafico_Pedido-DBChart1.png");
+  EXPECT_EQ(png.substr(0, 4), "\x89PNG");
+  EXPECT_NE(out.find("preview " + dir_ + "/vistas/11-preview.pdf (1 pages)"), std::string::npos) << out;
+  EXPECT_EQ(Le(dir_ + "/vistas/11-preview.pdf").substr(0, 5), "%PDF-");
 }
 
 TEST_F(ScreenCommand, WhatAUserCouldNotDoEndsTheRunWithItsLine) {

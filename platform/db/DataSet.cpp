@@ -66,7 +66,15 @@ void TDataSet::Open() {
   modified_ = false;
   Move(rows_.empty() ? -1 : 0, rows_.empty(), true);
   DataEvent(DataEvent::ActiveChange);
+  // Formats are usually set in AfterOpen, after the controls took their
+  // texts: they show the row again when one changed.
+  std::vector<std::string> formats;
+  for (int i = 0; i < fields_.Count(); ++i) formats.push_back(fields_[i].DisplayFormat);
   Fire(AfterOpen);
+  bool changed = false;
+  for (int i = 0; i < fields_.Count() && i < static_cast<int>(formats.size()); ++i)
+    changed |= fields_[i].DisplayFormat != formats[static_cast<size_t>(i)];
+  if (changed && Active()) DataEvent(DataEvent::DataSetChange);
   if (!rows_.empty()) Fire(AfterScroll);
 }
 

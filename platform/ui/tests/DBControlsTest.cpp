@@ -62,6 +62,14 @@ TEST_F(DBControlsTest, ControlsFollowTheCurrentRecord) {
   EXPECT_NE(dynamic_cast<TCustomMaskEdit*>(f->DBEdit_Nome), nullptr);
 }
 
+// Formats given when the data set opens show at once in its controls.
+TEST_F(DBControlsTest, FormatsSetOnOpeningShowInTheControls) {
+  f->Q_Cliente->Close();
+  f->Q_Cliente->AfterOpen = [](TDataSet& d) { d.FieldByName("LIMITE").DisplayFormat = "#,##0.00"; };
+  f->Q_Cliente->Open();
+  EXPECT_EQ(f->DBEdit_Limite->Text(), "100,00");
+}
+
 TEST_F(DBControlsTest, TypingEditsTheRecordAndLeavingWritesTheField) {
   f->Show();
   t::EnterText(f->DBEdit_Nome, "Ana Maria");
