@@ -177,8 +177,9 @@ TEST_F(ScreenCommand, DemoReceivableScriptsRunTwiceWithoutReplacingFiles) {
   int notas = 0;
   for (const auto& e : fs::directory_iterator(dir_ + "/recebimentos"))
     if (e.path().extension() == ".pdf") {
-      ++notas;
+      // the previews' pages (NN-preview.pdf) lie beside the printed notes
       EXPECT_EQ(Le(e.path()).rfind("%PDF", 0), 0u) << e.path();
+      if (e.path().filename().string().rfind("Nota Promissória ", 0) == 0) ++notas;
     }
   EXPECT_EQ(notas, 4);
   // After the bank settlement, the three titles left the open list; after the
