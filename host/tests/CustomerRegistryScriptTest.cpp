@@ -19,19 +19,13 @@
 #include "erpdb/Erpdb.h"
 #include "erpdb/demo/DemoDatabase.h"
 #include "platform/rtl/Paths.h"
+#include "host/tests/RunProgram.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Executa(const std::string& command, int& status) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> p(popen((command + " 2>&1").c_str(), "r"), pclose);
-  std::array<char, 256> buf{};
-  while (fgets(buf.data(), buf.size(), p.get())) out += buf.data();
-  status = WEXITSTATUS(pclose(p.release()));
-  return out;
-}
+using hosttest::Executa;
 
 std::string Le(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);

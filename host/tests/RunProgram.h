@@ -27,4 +27,11 @@ inline ProgramRun RunProgram(const std::string& commandLine) {
   return r;
 }
 
+// The same, for tests that keep the status apart.
+inline std::string Executa(const std::string& commandLine, int& status) {
+  ProgramRun r = RunProgram(commandLine);
+  status = r.status;
+  return r.output;
+}
+
 }  // namespace hosttest

@@ -15,19 +15,13 @@
 
 #include "erpdb/demo/DemoDatabase.h"
 #include "platform/rtl/Paths.h"
+#include "host/tests/RunProgram.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Executa(const std::string& command, int& status) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> p(popen((command + " 2>&1").c_str(), "r"), pclose);
-  std::array<char, 256> buf{};
-  while (fgets(buf.data(), buf.size(), p.get())) out += buf.data();
-  status = WEXITSTATUS(pclose(p.release()));
-  return out;
-}
+using hosttest::Executa;
 
 class ScreenCommand : public ::testing::Test {
  protected:
