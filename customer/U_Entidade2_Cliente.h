@@ -365,6 +365,7 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   TDBEdit* DBETIPOTAB;
   TDBEdit* dbeDescricaoTipoTabela;
   TSpeedButton* b_tipo_tabela;
+  TSpeedButton* b_cad_tipo_tabela;
   TDBEdit* dbeTipoFaturamento;
   TDBEdit* dbeDescricaoTipoFaturamento;
   TSpeedButton* b_TipoFaturamento;
@@ -418,6 +419,7 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   void edtArquivoExportarFaturamentoExit(TObject* Sender);
   void DBEditFormaAnaliseCreditoExit(TObject* Sender);
   void b_tipo_tabelaClick(TObject* Sender);
+  void b_cad_tipo_tabelaClick(TObject* Sender);
   void b_TipoFaturamentoClick(TObject* Sender);
   void btnArquivoExportarFaturamentoClick(TObject* Sender);
   void b_formaAnaliseCreditoClick(TObject* Sender);

@@ -3,6 +3,7 @@
 #include "customer/GradeColunas.h"
 #include "customer/U_Entidade2_Cliente.h"
 #include "customer/U_Entidade2_Cliente_Abas.h"
+#include "customer/U_Tipo_Tabela.h"
 #include "framework/U_LibraryDB.h"
 #include "framework/U_PesquisaGlobal.h"
 #include "framework/U_PesquisaGlobal5.h"
@@ -43,6 +44,10 @@ void TF_Entidade2_Cliente::MontaAbaVendas() {
   codigo("Tipo Tabela", "DBETIPOTAB", "ID_TIPO_TABELA", "dbeDescricaoTipoTabela", "DESCRICAO_TIPO_TABELA",
          &TF_Entidade2_Cliente::DBETIPOTABExit, "b_tipo_tabela", &TF_Entidade2_Cliente::b_tipo_tabelaClick, DBETIPOTAB,
          dbeDescricaoTipoTabela, b_tipo_tabela, false);
+  b_cad_tipo_tabela = make<TSpeedButton>("b_cad_tipo_tabela")
+                          .Parent(p)
+                          .Hint("Cadastrar Tipo de Tabela")
+                          .OnClick(this, &TF_Entidade2_Cliente::b_cad_tipo_tabelaClick);
   codigo("Tipo Faturamento", "dbeTipoFaturamento", "ID_TIPO_FATURAMENTO", "dbeDescricaoTipoFaturamento",
          "DESCRICAO_TIPO_FATURAMENTO", &TF_Entidade2_Cliente::dbeTipoFaturamentoExit, "b_TipoFaturamento",
          &TF_Entidade2_Cliente::b_TipoFaturamentoClick, dbeTipoFaturamento, dbeDescricaoTipoFaturamento,
@@ -266,6 +271,11 @@ void TF_Entidade2_Cliente::edtArquivoExportarFaturamentoExit(TObject*) {
 void TF_Entidade2_Cliente::DBEditFormaAnaliseCreditoExit(TObject*) {
   DescreveCodigo(*this, "FORMA_ANALISE_CREDITO", "DESC_FORMA_ANALISE_CREDITO", "ZELOR_FIN.TIPO_ANALISE_CREDITO",
                  "ID_TIPO_ANALISE_CREDITO", true);
+}
+
+void TF_Entidade2_Cliente::b_cad_tipo_tabelaClick(TObject*) {
+  std::unique_ptr<TF_Tipo_Tabela> f(ui::Create<TF_Tipo_Tabela>(nullptr));
+  f->ShowModal();
 }
 
 void TF_Entidade2_Cliente::b_tipo_tabelaClick(TObject*) {

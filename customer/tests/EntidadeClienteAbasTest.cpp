@@ -13,6 +13,7 @@
 #include "customer/U_Entidade2_Detalhe.h"
 #include "customer/U_Simulador_Credito.h"
 #include "customer/U_Solicita_Alteracao_Limite_Credito_Detalhe.h"
+#include "customer/U_Tipo_Tabela.h"
 #include "erpdb/Erpdb.h"
 #include "framework/U_PesquisaGlobal.h"
 #include "framework/U_PesquisaGlobal5.h"
@@ -458,6 +459,16 @@ TEST_F(EntidadeClienteAbas, SimuladorDevolveOValorSoParaASolicitacaoEmEdicao) {
     EXPECT_TRUE(r.b_adiciona_solicitacao->Enabled());
   });
   EXPECT_EQ(Numero("SELECT COUNT(*) FROM ZELOR_FIN.LIMITE_SOLICITACAO"), 0);
+}
+
+// The table-type register opens from the preferences and is released on closing.
+TEST_F(EntidadeClienteAbas, CadastroDeTipoDeTabelaAbreDasPreferencias) {
+  NoRegistro([&](TF_Entidade2_Cliente& r) {
+    EXPECT_EQ(r.b_cad_tipo_tabela->Hint(), "Cadastrar Tipo de Tabela");
+    ChooseTab(r.PageControl1, r.tsPreferencias);
+    s_.ExpectModal<TF_Tipo_Tabela>([&](TF_Tipo_Tabela& t) { t.Close(); });
+    Click(r.b_cad_tipo_tabela);
+  });
 }
 
 TEST_F(EntidadeClienteAbas, TabelaDePrecoTemUmaSoPadrao) {
