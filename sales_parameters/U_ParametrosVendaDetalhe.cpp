@@ -405,6 +405,8 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent* owner) : TCF_De
   CriaAbaEstoque();
   CriaAbaExpedicao();
   CriaAbaSafeTrace();
+  CriaAbaRoteirizacao();
+  CriaAbaPreCadastro();
   CriaAbaMultiCte();
   OnCreate = ui::Bind(this, &TF_ParametrosVendaDetalhe::FormCreate);
   OnShow = ui::Bind(this, &TF_ParametrosVendaDetalhe::FormShow);
