@@ -208,9 +208,12 @@ void TF_ParametrosVendaDetalhe::cbxLayoutIntegracaoCloseUp(TObject*) {
   const int k = chave.IsNull() || VarToStr(chave).empty() ? -1 : static_cast<int>(TextoParaValor(VarToStr(chave), -1));
   static const char* const kPaginas = "RPTX";
   const size_t pagina = m.size() == 1 ? std::string_view(kPaginas).find(m[0]) : std::string_view::npos;
-  if (pagina != std::string_view::npos)
+  // The page shown first: hiding the others then never leaves no page on top.
+  if (pagina != std::string_view::npos) {
+    pgcMonitoramento->Pages(static_cast<int>(pagina))->SetTabVisible(true);
     for (int i = 0; i < pgcMonitoramento->PageCount(); ++i)
-      pgcMonitoramento->Pages(i)->SetTabVisible(static_cast<size_t>(i) == pagina);
+      if (static_cast<size_t>(i) != pagina) pgcMonitoramento->Pages(i)->SetTabVisible(false);
+  }
   if (m == "R") {
     const bool importa = k == 1;
     for (TControl* c : std::initializer_list<TControl*>{lblCaminhoArqivoImportacao, edtCaminhoArquivoImportacao,
