@@ -289,3 +289,221 @@ TEST_F(Integracao, PgrCodeTakesDigitsAndThePastedTextIsCheckedOnLeaving) {
 }
 
 }  // namespace
+
+namespace {
+
+using ui::testing::Check;
+using ui::testing::ChooseItem;
+using ui::testing::Click;
+using ui::testing::EnterText;
+using Editor = TF_ParametrosVendaDetalhe;
+
+// Customer type 4 has its own channel for service type 71 only; type 5 none.
+// Service type 71 offers floor areas 81 and 82, 72 only 82, 73 has no items.
+class PreCadastro : public Integracao {
+ protected:
+  void SetUp() override {
+    Integracao::SetUp();
+    for (const char* sql : {
+             "INSERT INTO ZELOR_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, NOME_FANTASIA, CGC_CPF) VALUES (5, 'Agente Cinco', '5')",
+             "INSERT INTO ZELOR_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, NOME_FANTASIA, CGC_CPF) VALUES (6, 'Agente Seis', '6')",
+             "INSERT INTO ZELOR_FIN.REGIAO_VENDA (SEQUENCIAL_REGIAO_VENDA, NOME) VALUES (30, 'Norte')",
+             "INSERT INTO ZELOR_FIN.REGIAO_VENDA (SEQUENCIAL_REGIAO_VENDA, NOME) VALUES (31, 'Sul')",
+             "INSERT INTO ZELOR_FIN.REGIAO_VENDA (SEQUENCIAL_REGIAO_VENDA, NOME) VALUES (32, 'Leste')",
+             "INSERT INTO ZELOR_FIN.REGIAO_REPRESENTANTE (CODIGO_REPRESENTANTE, SEQUENCIAL_REGIAO_VENDA) VALUES (5, 30)",
+             "INSERT INTO ZELOR_FIN.REGIAO_REPRESENTANTE (CODIGO_REPRESENTANTE, SEQUENCIAL_REGIAO_VENDA) VALUES (5, 31)",
+             "INSERT INTO ZELOR_FIN.REGIAO_REPRESENTANTE (CODIGO_REPRESENTANTE, SEQUENCIAL_REGIAO_VENDA) VALUES (6, 32)",
+             "INSERT INTO ZELOR_FIN.REGIAO_USUARIO (USUARIO, SEQUENCIAL_REGIAO_VENDA) VALUES ('VENDAS', 30)",
+             "INSERT INTO ZELOR_FIN.TIPO_CADASTRO (ID_TIPO_CADASTRO, CODIGO, DESCRICAO) VALUES (1, 10, 'Varejo')",
+             "INSERT INTO ZELOR_FIN.TIPO_CADASTRO (ID_TIPO_CADASTRO, CODIGO, DESCRICAO) VALUES (2, 20, 'Atacado')",
+             "INSERT INTO ZELOR_FIN.TIPO_CADASTRO_USUARIO (ID_TIPO_CADASTRO, USUARIO) VALUES (1, 'VENDAS')",
+             "INSERT INTO ZELOR_VEN.CANAL_VENDAS (ID_CANAL_VENDAS, DESCRICAO) VALUES (60, 'Food Service')",
+             "INSERT INTO ZELOR_VEN.CANAL_VENDAS (ID_CANAL_VENDAS, DESCRICAO) VALUES (61, 'Varejo')",
+             "INSERT INTO ZELOR_VEN.CANAL_VENDAS (ID_CANAL_VENDAS, DESCRICAO) VALUES (62, 'Balcão')",
+             "INSERT INTO ZELOR_FIN.TIPO_CLIENTE (SEQUENCIAL_TIPO_CLIENTE, CODIGO_TIPO_CLIENTE, DESCRICAO, DETALHES, "
+             "ID_CANAL_VENDAS) VALUES (40, 4, 'Restaurante', 'Salão', 60)",
+             "INSERT INTO ZELOR_FIN.TIPO_CLIENTE (SEQUENCIAL_TIPO_CLIENTE, CODIGO_TIPO_CLIENTE, DESCRICAO, DETALHES, "
+             "ID_CANAL_VENDAS) VALUES (41, 5, 'Mercado', NULL, 61)",
+             "INSERT INTO ZELOR_FIN.TIPO_CLIENTE_CANAL (ID_CANAL_VENDAS, ID_TIPO_ATENDIMENTO, SEQUENCIAL_TIPO_CLIENTE) "
+             "VALUES (62, 71, 40)",
+             "INSERT INTO ZELOR_VEN.TIPO_ATENDIMENTO (ID_TIPO_ATENDIMENTO, DESCRICAO) VALUES (71, 'Balcão')",
+             "INSERT INTO ZELOR_VEN.TIPO_ATENDIMENTO (ID_TIPO_ATENDIMENTO, DESCRICAO) VALUES (72, 'Entrega')",
+             "INSERT INTO ZELOR_VEN.TIPO_ATENDIMENTO (ID_TIPO_ATENDIMENTO, DESCRICAO) VALUES (73, 'Sem itens')",
+             "INSERT INTO ZELOR_VEN.TIPO_ATENDIMENTO_ITEM (ID_TIPO_ATENDIMENTO, ID_CLIENTE_METRAGEM, "
+             "ID_CLIENTE_FUNCIONARIOS, ID_CLIENTE_NIVEIS, BANDEJADO) VALUES (71, 81, 91, 95, '1')",
+             "INSERT INTO ZELOR_VEN.TIPO_ATENDIMENTO_ITEM (ID_TIPO_ATENDIMENTO, ID_CLIENTE_METRAGEM, "
+             "ID_CLIENTE_FUNCIONARIOS, ID_CLIENTE_NIVEIS, BANDEJADO) VALUES (71, 82, 92, 96, '0')",
+             "INSERT INTO ZELOR_VEN.TIPO_ATENDIMENTO_ITEM (ID_TIPO_ATENDIMENTO, ID_CLIENTE_METRAGEM, "
+             "ID_CLIENTE_FUNCIONARIOS, ID_CLIENTE_NIVEIS, BANDEJADO) VALUES (72, 82, 92, NULL, NULL)",
+             "INSERT INTO ZELOR_FIN.CLIENTE_METRAGEM (ID_CLIENTE_METRAGEM, DESCRICAO) VALUES (81, 'Até 50 m²')",
+             "INSERT INTO ZELOR_FIN.CLIENTE_METRAGEM (ID_CLIENTE_METRAGEM, DESCRICAO) VALUES (82, 'Até 100 m²')",
+             "INSERT INTO ZELOR_FIN.CLIENTE_METRAGEM (ID_CLIENTE_METRAGEM, DESCRICAO) VALUES (83, 'Grande')",
+             "INSERT INTO ZELOR_FIN.CLIENTE_FUNCIONARIOS (ID_CLIENTE_FUNCIONARIOS, DESCRICAO) VALUES (91, 'Até 5')",
+             "INSERT INTO ZELOR_FIN.CLIENTE_FUNCIONARIOS (ID_CLIENTE_FUNCIONARIOS, DESCRICAO) VALUES (92, 'Até 20')",
+             "INSERT INTO ZELOR_FIN.CLIENTE_NIVEIS (ID_CLIENTE_NIVEIS, DESCRICAO) VALUES (95, 'Bronze')",
+             "INSERT INTO ZELOR_FIN.CLIENTE_NIVEIS (ID_CLIENTE_NIVEIS, DESCRICAO) VALUES (96, 'Prata')",
+             "INSERT INTO ZELOR_FIN.CLIENTE_NIVEIS (ID_CLIENTE_NIVEIS, DESCRICAO) VALUES (97, 'Ouro')",
+             "INSERT INTO ZELOR_FIN.CLIENTE_TAMANHO (ID_CLIENTE_TAMANHO, DESCRICAO) VALUES (1, 'Pequeno')",
+             "INSERT INTO ZELOR_VEN.PUBLICO_VENDAS (ID_PUBLICO_VENDAS, DESCRICAO) VALUES (1, 'Consumidor')"})
+      Exec(sql);
+  }
+  static TTabSheet* Pagina(Editor& f) { return f.pgcIntegracao->Pages(4); }
+  void Abre(Editor& f) {
+    ui::testing::ChooseTab(f.PageControl1, f.tsIntegracao);
+    ui::testing::ChooseTab(f.pgcIntegracao, Pagina(f));
+  }
+};
+
+TEST_F(PreCadastro, DefaultsAndJcomOptionsRoundTrip) {
+  // Every commercial default is required by the save: all are given here.
+  Exec("UPDATE ZELOR_VEN.PARAMETROS SET OBRIG_INF_ADIC_PRE_CADASTRO = 1");
+  F_ParametrosVenda->btnLocalizaClick(nullptr);
+  Edita([&](Editor& f) {
+    Abre(f);
+    Digita(f.DBEditagente, "5", f.DBEdittipocadastro);
+    Pesquisa(nullptr, "30");
+    Click(f.btnregiaovenda);
+    Digita(f.DBEdittipocadastro, "10", f.edtTipoCliente);
+    Digita(f.edtTipoCliente, "4", f.edtTamanho);
+    Digita(f.edtTamanho, "1", f.edtTipoAtendimento);
+    Digita(f.edtTipoAtendimento, "71", f.edtNivel);
+    Digita(f.edtNivel, "97", f.edtPublico);
+    Pesquisa(nullptr, "1");
+    Click(f.btnPublico);
+    ChooseItem(f.rdgBandejados, 2);
+    EXPECT_EQ(f.txtCanal->Caption(), "Balcão");
+    EXPECT_EQ(f.txtDetalhe->Caption(), "Salão");
+    ui::testing::ChooseTab(f.pgcIntegracao, f.pgcIntegracao->Pages(3));
+    Check(f.cbxAtualizaStatus, true);
+    Check(f.cbxAgrupaPedido, true);
+    Check(f.cbxAgrupaPedido, false);
+    ChooseItem(f.rgIntegracaoClienteJCOM, 1);
+    Grava(f);
+  });
+  for (auto [coluna, valor] :
+       {std::pair{"CODIGO_REPRESENTANTE", "5"}, std::pair{"SEQUENCIAL_REGIAO_VENDA", "30"},
+        std::pair{"ID_TIPO_CADASTRO", "1"}, std::pair{"SEQUENCIAL_TIPO_CLIENTE", "40"},
+        std::pair{"ID_CLIENTE_TAMANHO", "1"}, std::pair{"ID_TIPO_ATENDIMENTO", "71"},
+        std::pair{"ID_CLIENTE_METRAGEM", "81"}, std::pair{"ID_CLIENTE_FUNCIONARIOS", "91"},
+        std::pair{"ID_CLIENTE_NIVEIS", "97"}, std::pair{"BANDEJADO", "2"}, std::pair{"ID_PUBLICO_VENDAS", "1"},
+        std::pair{"ID_CANAL_VENDAS", "62"}, std::pair{"ATUALIZA_STATUS_PEDIDO_JCOM", "1"},
+        std::pair{"AGRUPA_PEDIDOS", "0"}, std::pair{"INTEGRACAO_CLIENTE_JCOM", "P"}})
+    EXPECT_EQ(Coluna(coluna), valor) << coluna;
+  Edita([&](Editor& f) {
+    for (auto [texto, valor] :
+         {std::pair{f.DBdescagente, "Agente Cinco"}, std::pair{f.dbregiaovenda, "Norte"},
+          std::pair{f.DBTextdesctipocadastro, "Varejo"}, std::pair{f.txtTipoCliente, "Restaurante"},
+          std::pair{f.txtTamanho, "Pequeno"}, std::pair{f.txtTipoAtendimento, "Balcão"},
+          std::pair{f.txtMetragem, "Até 50 m²"}, std::pair{f.txtFuncionarios, "Até 5"}, std::pair{f.txtNivel, "Ouro"},
+          std::pair{f.txtPublico, "Consumidor"}, std::pair{f.txtCanal, "Balcão"}})
+      EXPECT_EQ(texto->Caption(), valor) << texto->Name();
+    EXPECT_EQ(f.DBEdittipocadastro->Text(), "10");
+    EXPECT_EQ(f.edtTipoCliente->Text(), "4");
+    EXPECT_EQ(f.rdgBandejados->ItemIndex(), 2);
+    EXPECT_TRUE(f.cbxAtualizaStatus->Checked());
+    EXPECT_FALSE(f.cbxAgrupaPedido->Checked());
+    EXPECT_EQ(f.rgIntegracaoClienteJCOM->ItemIndex(), 1);
+  });
+}
+
+// The service type's items give the dependent defaults when the type really
+// changes; the customer type with the service type give the channel.
+TEST_F(PreCadastro, ServiceTypeAndCustomerTypeExits) {
+  Edita([&](Editor& f) {
+    Abre(f);
+    struct Caso {
+      TDBEdit* Editor::*edit;
+      const char* digitado;
+      const char* aviso;  // warning; the focus then stays (or goes to the customer type)
+      std::vector<std::pair<const char*, const char*>> campos;
+    };
+    const char* semItens = "Itens do Tipo de Atendimento não Cadastrado!";
+    const Caso casos[] = {
+        {&Editor::edtTipoAtendimento, "71", "É Necessário informar o Tipo de Cliente!", {{"ID_CLIENTE_METRAGEM", ""}}},
+        // the refused service type stays typed, so the channel is looked up with it
+        {&Editor::edtTipoCliente, "4", nullptr, {{"SEQUENCIAL_TIPO_CLIENTE", "40"}, {"ID_CANAL_VENDAS", "62"}}},
+        {&Editor::edtTipoAtendimento, "71", nullptr,
+         {{"ID_CLIENTE_METRAGEM", "81"}, {"ID_CLIENTE_FUNCIONARIOS", "91"}, {"ID_CLIENTE_NIVEIS", "95"},
+          {"BANDEJADO", "1"}, {"DESCRICAO_CLIENTE_METRAGEM", "Até 50 m²"}, {"ID_CANAL_VENDAS", "62"},
+          {"DESCRICAO_CANAL_VENDAS", "Balcão"}}},
+        {&Editor::edtMetragem, "82", nullptr, {{"DESCRICAO_CLIENTE_METRAGEM", "Até 100 m²"}}},
+        // the same service type again: the user's floor area stays
+        {&Editor::edtTipoAtendimento, "71", nullptr, {{"ID_CLIENTE_METRAGEM", "82"}}},
+        {&Editor::edtMetragem, "83", "Metragem Cliente não Cadastrada para este Tipo de Atendimento!",
+         {{"DESCRICAO_CLIENTE_METRAGEM", "Até 100 m²"}}},
+        {&Editor::edtMetragem, "82", nullptr, {}},
+        {&Editor::edtNivel, "97", nullptr, {{"DESCRICAO_NIVEIS", "Ouro"}}},  // a level of any service type
+        // empty item values become 0, which the exits then clear; the type has no channel for 72
+        {&Editor::edtTipoAtendimento, "72", nullptr,
+         {{"ID_CLIENTE_METRAGEM", "82"}, {"ID_CLIENTE_NIVEIS", ""}, {"DESCRICAO_NIVEIS", ""}, {"BANDEJADO", "0"},
+          {"ID_CANAL_VENDAS", ""}}},
+        {&Editor::edtTipoCliente, "5", nullptr, {{"ID_CANAL_VENDAS", "61"}, {"DESCRICAO_CANAL_VENDAS", "Varejo"}}},
+        {&Editor::edtTipoAtendimento, "73", semItens, {{"DESCRICAO_TIPO_ATENDIMENTO", "Sem itens"}}},
+        {&Editor::edtTipoCliente, "8", "Tipo Cliente não Cadastrado!", {}},
+        {&Editor::edtTipoCliente, "8", nullptr, {}},  // the same unknown code: no second warning
+        {&Editor::edtTipoAtendimento, "", nullptr,
+         {{"ID_CLIENTE_METRAGEM", ""}, {"ID_CLIENTE_FUNCIONARIOS", ""}, {"DESCRICAO_CLIENTE_METRAGEM", ""},
+          {"ID_CANAL_VENDAS", ""}}},
+        {&Editor::edtTipoCliente, "5", nullptr, {}},
+        {&Editor::edtTipoAtendimento, "99", "Tipo Atendimento não Cadastrado!", {}},
+        {&Editor::edtTipoAtendimento, "99", "Tipo Atendimento não Cadastrado!", {}},  // asked again
+    };
+    for (const Caso& c : casos) {
+      TDBEdit* e = f.*c.edit;
+      SCOPED_TRACE(std::string(e->Name()) + " " + c.digitado);
+      if (c.aviso) sessao->ExpectMessage(mtWarning, c.aviso, Buttons({mbOK}));
+      Digita(e, c.digitado, f.edtPublico);
+      sessao->Verify();
+      const bool paraCliente = c.aviso && std::string(c.aviso).find("Tipo de Cliente") != std::string::npos;
+      EXPECT_EQ(f.ActiveControl(), !c.aviso ? f.edtPublico : paraCliente ? f.edtTipoCliente : e);
+      for (auto [coluna, valor] : c.campos) EXPECT_EQ(Campo(coluna).AsString(), valor) << coluna;
+    }
+  });
+}
+
+TEST_F(PreCadastro, AgentRegionsAndTheButtonsThatNeedAServiceType) {
+  Edita([&](Editor& f) {
+    Abre(f);
+    sessao->ExpectMessage(mtError, "ATENÇÃO! Agente não localizado. Por favor verifique.", Buttons({mbOK}));
+    Digita(f.DBEditagente, "9", f.edtPublico);
+    EXPECT_EQ(f.ActiveControl(), f.edtPublico);  // reported, not refused
+    Digita(f.DBEditagente, "5", f.edtPublico);
+    EXPECT_EQ(f.DBdescagente->Caption(), "Agente Cinco");
+    // Only the agent's regions granted to a user who does not see them all.
+    std::vector<std::string> vistas;
+    Pesquisa(&vistas, "");
+    Click(f.btnregiaovenda);
+    EXPECT_EQ(vistas, std::vector<std::string>{"30"});
+    for (const char* regiao : {"31", "32"}) {
+      sessao->ExpectMessage(mtError, "ATENÇÃO! Região de Venda não localizado. Por favor verifique.", Buttons({mbOK}));
+      Digita(f.dbregiaovendaprecad, regiao, f.edtPublico);
+      EXPECT_TRUE(Campo("DESCRICAO_REGIAO_VENDA").IsNull()) << regiao;
+    }
+    Exec("UPDATE ZELOR_RH.FUNCIONARIO SET VISUALIZAR_REGIOES = 1 WHERE USERNAME = 'VENDAS'");
+    f.Q_PermissaoUsuario->Close();
+    f.Q_PermissaoUsuario->Open();
+    Pesquisa(&vistas, "31");
+    Click(f.btnregiaovenda);
+    EXPECT_EQ(vistas, (std::vector<std::string>{"30", "31"}));
+    EXPECT_EQ(f.dbregiaovenda->Caption(), "Sul");
+    // Registration types granted to the user; a typed unknown one shows nothing.
+    Pesquisa(&vistas, "");
+    Click(f.btntipocadstro);
+    EXPECT_EQ(vistas, std::vector<std::string>{"10"});
+    Digita(f.DBEdittipocadastro, "30", f.edtPublico);
+    EXPECT_TRUE(Campo("DESCRICAO_TIPO_CADASTRO").IsNull());
+    // Floor area and level need a service type first.
+    for (TSpeedButton* b : {f.btnMetragem, f.btnNivel}) {
+      SCOPED_TRACE(b->Name());
+      sessao->ExpectMessage(mtWarning, "É Necessário Informar o Tipo de Atendimento!", Buttons({mbOK}));
+      Click(b);
+      EXPECT_EQ(f.ActiveControl(), f.edtTipoAtendimento);
+    }
+    // F3 on a disabled button does nothing.
+    f.btnTamanho->SetEnabled(false);
+    ui::testing::ClickInto(f.edtTamanho);
+    ui::testing::Key(114);
+  });
+}
+
+}  // namespace
