@@ -507,3 +507,183 @@ TEST_F(PreCadastro, AgentRegionsAndTheButtonsThatNeedAServiceType) {
 }
 
 }  // namespace
+
+namespace {
+
+using ui::testing::Check;
+using ui::testing::Click;
+using ui::testing::EnterText;
+using Editor = TF_ParametrosVendaDetalhe;
+
+// Account 3101 has a cost centre and takes only object 601; 3103 takes any;
+// 3104 is the head office's (company 2 has company 1 as its branch); 3102
+// is another company's.
+class MultiCte : public Integracao {
+ protected:
+  void SetUp() override {
+    Integracao::SetUp();
+    for (auto [id, nome, ativa, permissao] :
+         {std::tuple{1, "Frete CTe", 1, 0}, std::tuple{2, "CTe Complementar", 1, 0}, std::tuple{3, "Inativa", 0, 0},
+          std::tuple{4, "Restrita", 1, 1}, std::tuple{5, "Concedida", 1, 1}})
+      Exec("INSERT INTO ZELOR_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA, "
+           "UTILIZA_PERMISSAO_USUARIO) VALUES (" + std::to_string(id) + ", '" + nome + "', " + std::to_string(ativa) +
+           ", " + std::to_string(permissao) + ")");
+    Exec("INSERT INTO ZELOR_MAT.CATEGORIA_ENTRADA_USUARIO (SEQUENCIAL_CATEGORIA_ENTRADA, USUARIO) VALUES (5, 'VENDAS')");
+    Exec("INSERT INTO ZELOR_MAT.CATEGORIA_ENTRADA_USUARIO (SEQUENCIAL_CATEGORIA_ENTRADA, USUARIO) VALUES (4, 'ANA')");
+    for (auto [id, conta, descricao, empresa, centro] :
+         {std::tuple{501, "3101", "Fretes", 1, 1}, std::tuple{502, "3102", "Alheia", 3, 0},
+          std::tuple{503, "3103", "Sem centro", 1, 0}, std::tuple{504, "3104", "Da matriz", 2, 0}})
+      Exec("INSERT INTO ZELOR_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CONTA, DESCRICAO, CODIGO_EMPRESA, ATIVA, "
+           "VISIVEL_FINANCEIRO, POSSUI_CENTRO_CUSTO) VALUES (" + std::to_string(id) + ", '" + conta + "', '" +
+           descricao + "', " + std::to_string(empresa) + ", 1, 1, " + std::to_string(centro) + ")");
+    Exec("INSERT INTO ZELOR_FIS.FILIAL (CODIGO_EMPRESA, CODIGO_EMPRESA_FILIAL) VALUES (2, 1)");
+    for (auto [id, descricao, ativo] : {std::tuple{601, "'Logística'", 1}, std::tuple{602, "'Comercial'", 1},
+                                        std::tuple{603, "'Antigo'", 0}, std::tuple{604, "NULL", 1}})
+      Exec("INSERT INTO ZELOR_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (" + std::to_string(id) +
+           ", " + descricao + ", " + std::to_string(ativo) + ")");
+    Exec("INSERT INTO ZELOR_FIS.CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, CODIGO_OBJETO_CUSTO) VALUES (501, 601)");
+    Exec("UPDATE ZELOR.CONFIG_ZELOR SET PLANO_CONTAS_UNIFICADO = 1");
+  }
+  static void Abre(Editor& f) {
+    ui::testing::ChooseTab(f.PageControl1, f.tsIntegracao);
+    ui::testing::ChooseTab(f.pgcIntegracao, f.pgcIntegracao->Pages(5));
+  }
+};
+
+TEST_F(MultiCte, SettingsRoundTripThroughTheirListsAndTheSaveChecks) {
+  Edita([&](Editor& f) {
+    Abre(f);
+    Check(f.ckbAtivarIntegracaoMultiCTe, true);
+    // The save wants both categories first.
+    sessao->ExpectMessage(mtWarning,
+                          "Ao marcar o parâmetro \"Ativar Integração Multi CTe\" é obrigatório informar os campos "
+                          "\"Categoria CTe\" e \"Categoria CTe Complementar\".",
+                          Buttons({mbOK}));
+    Click(f.B_Grava);
+    EXPECT_EQ(f.ActiveControl(), f.dbeCategoriaCTe);
+    std::vector<std::string> vistos;
+    Pesquisa(nullptr, "4");
+    Click(f.btnAPIIntegracaoMultiCTe);
+    EXPECT_EQ(f.txtAPIIntegracaoMultiCTe->Caption(), "Multi CTe");
+    Digita(f.edtCodigoFilialIntegracaoMultiCTe, "15", f.dbeCategoriaCTe);
+    // Active categories, the restricted ones only when granted to the user.
+    Pesquisa(&vistos, "Frete CTe");
+    Click(f.btnCategoriaCTe);
+    EXPECT_EQ(vistos, (std::vector<std::string>{"Frete CTe", "CTe Complementar", "Concedida"}));
+    EXPECT_EQ(f.txtCategoriaCTe->Caption(), "Frete CTe");
+    Pesquisa(nullptr, "CTe Complementar");
+    ui::testing::ClickInto(f.dbeCategoriaCTeComplementar);
+    ui::testing::Key(114);
+    EXPECT_EQ(f.txtCategoriaCTeComplementar->Caption(), "CTe Complementar");
+    // Accounts of the company and of its head office, without the others'.
+    Pesquisa(&vistos, "Fretes");
+    Click(f.sbContaContabilMultiCteDistribuicaoFinanceira);
+    EXPECT_EQ(vistos, (std::vector<std::string>{"Fretes", "Sem centro", "Da matriz"}));
+    EXPECT_EQ(Campo("MULTICTE_CONTA_CONTABIL").AsString(), "3101");
+    // The account takes its linked cost object only.
+    Pesquisa(&vistos, "Logística");
+    Click(f.sbObjetoCustoMultiCteDistribuicaoFinanceira);
+    EXPECT_EQ(vistos, std::vector<std::string>{"Logística"});
+    EXPECT_TRUE(f.vValidaObjetoCustoDaContaContabil);
+    Grava(f);
+  });
+  for (auto [coluna, valor] :
+       {std::pair{"ATIVAR_INTEGRACAO_MULTI_CTE", "1"}, std::pair{"ID_INTEGRACAO_API_MULTI_CTE", "4"},
+        std::pair{"CODIGO_FILIAL_INTEG_MULTI_CTE", "15"}, std::pair{"MULTICTE_CATEGORIA", "1"},
+        std::pair{"MULTICTE_COMP_CATEGORIA", "2"}, std::pair{"MULTICTE_CONTA_CONTABIL", "3101"},
+        std::pair{"MULTICTE_OBJETO_CUSTO", "601"}})
+    EXPECT_EQ(Coluna(coluna), valor) << coluna;
+  Edita([&](Editor& f) {
+    EXPECT_TRUE(f.dbeCategoriaCTe->Enabled());
+    for (auto [texto, valor] : {std::pair{f.txtAPIIntegracaoMultiCTe, "Multi CTe"}, std::pair{f.txtCategoriaCTe, "Frete CTe"},
+                                std::pair{f.txtCategoriaCTeComplementar, "CTe Complementar"},
+                                std::pair{f.txtContaContabilMultiCteDistribuicaoFinanceira, "Fretes"},
+                                std::pair{f.txtObjetoCustoMultiCteDistribuicaoFinanceira, "Logística"}})
+      EXPECT_EQ(texto->Caption(), valor) << texto->Name();
+    EXPECT_EQ(f.edtCodigoFilialIntegracaoMultiCTe->Text(), "15");
+  });
+}
+
+TEST_F(MultiCte, ExitChecksOfTheLookups) {
+  Exec("UPDATE ZELOR_VEN.PARAMETROS SET ATIVAR_INTEGRACAO_MULTI_CTE = 1");
+  F_ParametrosVenda->btnLocalizaClick(nullptr);
+  const char* naoUsavel = "O \"Objeto Custo\" informado não pode ser usado para a \"Conta Contábil\" informada.";
+  struct Caso {
+    TDBEdit* Editor::*edit;
+    const char* digitado;
+    TMsgDlgType tipo;
+    const char* mensagem;  // none: accepted
+    bool recusa;           // the focus stays
+    const char* coluna;
+    const char* valor;
+  };
+  const Caso casos[] = {
+      {&Editor::edtAPIIntegracaoMultiCTe, "9", mtError, "ATENÇÃO! API Integração não localizad. Por favor verifique.",
+       false, "DESC_INTEGRACAO_API_MULTI_CTE", ""},
+      {&Editor::dbeCategoriaCTe, "3", mtWarning, nullptr, false, "DESCR_CATEGORIA_CTE", "Inativa"},  // typed: accepted
+      {&Editor::dbeCategoriaCTe, "4", mtWarning, nullptr, false, "DESCR_CATEGORIA_CTE", "Restrita"},
+      {&Editor::dbeCategoriaCTe, "99", mtWarning, "Categoria CTe não encontrada, por favor, verifique", true,
+       "DESCR_CATEGORIA_CTE", ""},
+      {&Editor::dbeCategoriaCTe, "", mtWarning, nullptr, false, "DESCR_CATEGORIA_CTE", ""},
+      {&Editor::dbeCategoriaCTeComplementar, "98", mtWarning,
+       "Categoria CTe Complementar não encontrada, por favor, verifique", true, "DESCR_CATEGORIA_CTE_COMPL", ""},
+      {&Editor::dbeCategoriaCTeComplementar, "2", mtWarning, nullptr, false, "DESCR_CATEGORIA_CTE_COMPL",
+       "CTe Complementar"},
+      {&Editor::dbeContaContabilMultiCteDistribuicaoFinanceira, "3102", mtWarning,
+       "Conta Contábil não encontrada, por favor, verifique", true, "DESCR_CONTA_CONTABIL_MC", ""},
+      {&Editor::dbeContaContabilMultiCteDistribuicaoFinanceira, "3104", mtWarning, nullptr, false,
+       "DESCR_CONTA_CONTABIL_MC", "Da matriz"},
+      {&Editor::dbeContaContabilMultiCteDistribuicaoFinanceira, "3101", mtWarning, nullptr, false,
+       "DESCR_CONTA_CONTABIL_MC", "Fretes"},
+      // with the unified chart, the account's cost centre takes only its linked object
+      {&Editor::dbeObjetoCustoMultiCteDistribuicaoFinanceira, "602", mtWarning, naoUsavel, true,
+       "MULTICTE_OBJETO_CUSTO", ""},
+      {&Editor::dbeObjetoCustoMultiCteDistribuicaoFinanceira, "601", mtWarning, nullptr, false,
+       "DESCR_OBJETO_CUSTO_MC", "Logística"},
+      {&Editor::dbeContaContabilMultiCteDistribuicaoFinanceira, "3103", mtWarning, nullptr, false,
+       "DESCR_CONTA_CONTABIL_MC", "Sem centro"},
+      {&Editor::dbeObjetoCustoMultiCteDistribuicaoFinanceira, "602", mtWarning, nullptr, false,
+       "DESCR_OBJETO_CUSTO_MC", "Comercial"},
+      {&Editor::dbeObjetoCustoMultiCteDistribuicaoFinanceira, "603", mtWarning, naoUsavel, true,
+       "MULTICTE_OBJETO_CUSTO", ""},  // inactive
+      {&Editor::dbeObjetoCustoMultiCteDistribuicaoFinanceira, "604", mtWarning,
+       "Objeto Custo não encontrado, por favor, verifique!", true, "DESCR_OBJETO_CUSTO_MC", ""},
+  };
+  Edita([&](Editor& f) {
+    Abre(f);
+    for (const Caso& c : casos) {
+      TDBEdit* e = f.*c.edit;
+      SCOPED_TRACE(std::string(e->Name()) + " " + c.digitado);
+      if (c.mensagem) sessao->ExpectMessage(c.tipo, c.mensagem, Buttons({mbOK}));
+      Digita(e, c.digitado, f.edtCodigoFilialIntegracaoMultiCTe);
+      sessao->Verify();
+      EXPECT_EQ(f.ActiveControl(), c.recusa ? static_cast<TWinControl*>(e) : f.edtCodigoFilialIntegracaoMultiCTe);
+      EXPECT_EQ(Campo(c.coluna).AsString(), c.valor) << c.coluna;
+      if (c.recusa) EnterText(e, "");
+    }
+    EXPECT_EQ(Campo("ID_INTEGRACAO_API_MULTI_CTE").AsString(), "9");  // reported, kept
+    // No account: the cost-object list does not open.
+    EnterText(f.dbeContaContabilMultiCteDistribuicaoFinanceira, "");
+    ui::testing::ClickInto(f.edtCodigoFilialIntegracaoMultiCTe);
+    sessao->ExpectMessage(mtWarning, "Informe o campo \"Conta Contábil\".", Buttons({mbOK}));
+    Click(f.sbObjetoCustoMultiCteDistribuicaoFinanceira);
+  });
+}
+
+TEST_F(MultiCte, WithoutTheUnifiedChartEveryActiveCostObjectGoes) {
+  Exec("UPDATE ZELOR.CONFIG_ZELOR SET PLANO_CONTAS_UNIFICADO = 0");
+  Exec("UPDATE ZELOR_VEN.PARAMETROS SET ATIVAR_INTEGRACAO_MULTI_CTE = 1, MULTICTE_CONTA_CONTABIL = 3101");
+  F_ParametrosVenda->btnLocalizaClick(nullptr);
+  Edita([&](Editor& f) {
+    Abre(f);
+    std::vector<std::string> vistos;
+    Pesquisa(&vistos, "Comercial");
+    Click(f.sbObjetoCustoMultiCteDistribuicaoFinanceira);
+    EXPECT_EQ(vistos.size(), 3u);  // the active ones
+    EXPECT_EQ(Campo("DESCR_OBJETO_CUSTO_MC").AsString(), "Comercial");
+    Digita(f.dbeObjetoCustoMultiCteDistribuicaoFinanceira, "602", f.edtCodigoFilialIntegracaoMultiCTe);
+    EXPECT_EQ(f.ActiveControl(), f.edtCodigoFilialIntegracaoMultiCTe);
+  });
+}
+
+}  // namespace
