@@ -496,6 +496,8 @@ class TF_ParametrosVendaDetalhe : public TCF_DetailGridXE {
   TDBCheckBox* Marca(TWinControl* pai, const char* nome, const char* caption, const char* campo);
   TDBEdit* Edita(TWinControl* pai, const char* nome, const char* campo);
   TSpeedButton* Botao(TWinControl* pai, const char* nome, const char* caption = "");
+  // The label showing a description column of the record.
+  TDBText* RotuloDescricao(TWinControl* pai, const char* nome, const char* campo);
 
   void VerificaTipoNF();
   void HabilitaCamposDevolucao();
@@ -906,6 +908,9 @@ class TF_ParametrosVendaDetalhe : public TCF_DetailGridXE {
   // With the unified chart, an account with a cost centre and linked cost
   // objects takes only those: its internal code then, Null otherwise.
   Variant ContaComObjetosVinculados(const Variant& Conta);
+  // A cost object chosen from a list that already kept to the account: its
+  // exit runs without the account restriction, which is on again afterwards.
+  void SaidaSemRestricaoConta(const std::function<void()>& Saida);
   // ---- end Integração: Multi CTe
 
  private:

@@ -24,19 +24,13 @@ void TF_ParametrosVendaDetalhe::CriaAbaMultiCte() {
   btnCategoriaCTeComplementar = botao("btnCategoriaCTeComplementar");
   sbContaContabilMultiCteDistribuicaoFinanceira = botao("sbContaContabilMultiCteDistribuicaoFinanceira");
   sbObjetoCustoMultiCteDistribuicaoFinanceira = botao("sbObjetoCustoMultiCteDistribuicaoFinanceira");
-  auto texto = [this, ds, aba](const char* nome, const char* campo) {
-    TDBText* t = make<TDBText>(nome).Parent(aba).Get();
-    t->SetDataSource(ds);
-    t->SetDataField(campo);
-    return t;
-  };
-  txtAPIIntegracaoMultiCTe = texto("txtAPIIntegracaoMultiCTe", "DESC_INTEGRACAO_API_MULTI_CTE");
-  txtCategoriaCTe = texto("txtCategoriaCTe", "DESCR_CATEGORIA_CTE");
-  txtCategoriaCTeComplementar = texto("txtCategoriaCTeComplementar", "DESCR_CATEGORIA_CTE_COMPL");
+  txtAPIIntegracaoMultiCTe = RotuloDescricao(aba, "txtAPIIntegracaoMultiCTe", "DESC_INTEGRACAO_API_MULTI_CTE");
+  txtCategoriaCTe = RotuloDescricao(aba, "txtCategoriaCTe", "DESCR_CATEGORIA_CTE");
+  txtCategoriaCTeComplementar = RotuloDescricao(aba, "txtCategoriaCTeComplementar", "DESCR_CATEGORIA_CTE_COMPL");
   txtContaContabilMultiCteDistribuicaoFinanceira =
-      texto("txtContaContabilMultiCteDistribuicaoFinanceira", "DESCR_CONTA_CONTABIL_MC");
+      RotuloDescricao(aba, "txtContaContabilMultiCteDistribuicaoFinanceira", "DESCR_CONTA_CONTABIL_MC");
   txtObjetoCustoMultiCteDistribuicaoFinanceira =
-      texto("txtObjetoCustoMultiCteDistribuicaoFinanceira", "DESCR_OBJETO_CUSTO_MC");
+      RotuloDescricao(aba, "txtObjetoCustoMultiCteDistribuicaoFinanceira", "DESCR_OBJETO_CUSTO_MC");
   using E = TF_ParametrosVendaDetalhe;
   for (auto [b, clique] : {std::pair{btnAPIIntegracaoMultiCTe, &E::btnAPIIntegracaoMultiCTeClick},
                            std::pair{btnCategoriaCTe, &E::btnCategoriaCTeClick},
@@ -208,9 +202,14 @@ void TF_ParametrosVendaDetalhe::sbObjetoCustoMultiCteDistribuicaoFinanceiraClick
   Variant v = F_PesquisaGlobalXE->Open(sql, 2, 2, 1, pgWordSearch, "");
   if (v.IsNull()) return;
   Campo("MULTICTE_OBJETO_CUSTO").SetAsFloat(F_ParametrosVenda->ConverteVariantEmValor(v));
+  SaidaSemRestricaoConta(
+      [this] { dbeObjetoCustoMultiCteDistribuicaoFinanceiraExit(dbeObjetoCustoMultiCteDistribuicaoFinanceira); });
+}
+
+void TF_ParametrosVendaDetalhe::SaidaSemRestricaoConta(const std::function<void()>& Saida) {
   vValidaObjetoCustoDaContaContabil = false;
   try {
-    dbeObjetoCustoMultiCteDistribuicaoFinanceiraExit(dbeObjetoCustoMultiCteDistribuicaoFinanceira);
+    Saida();
   } catch (...) {
     vValidaObjetoCustoDaContaContabil = true;
     throw;
@@ -226,13 +225,8 @@ void TF_ParametrosVendaDetalhe::edtAPIIntegracaoMultiCTeExit(TObject*) {
     if (!descricao.IsNull()) descricao.Clear();
     return;
   }
-  const Variant nome = BuscaValorCampo("ZELOR_MAT.INTEGRACAO_API", "NOME", "ID_INTEGRACAO_API", id.Value());
-  if (nome.IsNull()) {
-    MessageDlg("ATENÇÃO! API Integração não localizad. Por favor verifique.", mtError, Buttons({mbOK}));
-    descricao.Clear();
-    return;
-  }
-  descricao.SetValue(nome);
+  CampoPesquisa::Obrigatorio(id, descricao, "ZELOR_MAT.INTEGRACAO_API", "NOME", "ID_INTEGRACAO_API",
+                             "ATENÇÃO! API Integração não localizad. Por favor verifique.", false, false);
 }
 
 namespace {

@@ -50,20 +50,14 @@ void TF_ParametrosVendaDetalhe::CriaAbaPreCadastro() {
   auto grupo = [this, aba](const char* nome, const char* caption) {
     return make<TGroupBox>(nome).Parent(aba).Caption(caption).Get();
   };
-  auto texto = [this, ds](TWinControl* pai, const char* nome, const char* campo) {
-    TDBText* t = make<TDBText>(nome).Parent(pai).Get();
-    t->SetDataSource(ds);
-    t->SetDataField(campo);
-    return t;
-  };
   // Caption, edit, button and description of one lookup field; F3 clicks an enabled button.
-  auto campo = [this, texto](TWinControl* pai, const char* caption, const char* edit, const char* coluna,
+  auto campo = [this](TWinControl* pai, const char* caption, const char* edit, const char* coluna,
                              const char* botao, const char* rotulo, const char* descricao, TDBEdit*& e,
                              TSpeedButton*& b, TDBText*& t) {
     make<TLabel>(std::string("lbl") + edit).Parent(pai).Caption(caption);
     e = Edita(pai, edit, coluna);
     b = Botao(pai, botao);
-    t = texto(pai, rotulo, descricao);
+    t = RotuloDescricao(pai, rotulo, descricao);
     TSpeedButton* bb = b;
     e->OnKeyDown = [bb](TObject*, uint16_t& Key, TShiftState) {
       if (Key == 114 && bb->Enabled()) bb->Click();
@@ -82,7 +76,7 @@ void TF_ParametrosVendaDetalhe::CriaAbaPreCadastro() {
   campo(comercial, "Tipo Cliente", "edtTipoCliente", "CODIGO_TIPO_CLIENTE", "btnTipoCliente", "txtTipoCliente",
         "DESCRICAO_TIPO_CLIENTE", edtTipoCliente, btnTipoCliente, txtTipoCliente);
   make<TLabel>("lbltxtDetalhe").Parent(comercial).Caption("Detalhe");
-  txtDetalhe = texto(comercial, "txtDetalhe", "DETALHE_TIPO_CLIENTE");
+  txtDetalhe = RotuloDescricao(comercial, "txtDetalhe", "DETALHE_TIPO_CLIENTE");
   campo(comercial, "Tamanho", "edtTamanho", "ID_CLIENTE_TAMANHO", "btnTamanho", "txtTamanho",
         "DESCRICAO_CLIENTE_TAMANHO", edtTamanho, btnTamanho, txtTamanho);
   campo(comercial, "Tipo Atendimento", "edtTipoAtendimento", "ID_TIPO_ATENDIMENTO", "btnTipoAtendimento",
@@ -99,7 +93,7 @@ void TF_ParametrosVendaDetalhe::CriaAbaPreCadastro() {
   campo(comercial, "Publico Vendas", "edtPublico", "ID_PUBLICO_VENDAS", "btnPublico", "txtPublico",
         "DESCRICAO_PUBLICO_VENDAS", edtPublico, btnPublico, txtPublico);
   make<TLabel>("lbltxtCanal").Parent(comercial).Caption("Canal Vendas");
-  txtCanal = texto(comercial, "txtCanal", "DESCRICAO_CANAL_VENDAS");
+  txtCanal = RotuloDescricao(comercial, "txtCanal", "DESCRICAO_CANAL_VENDAS");
 
   using E = TF_ParametrosVendaDetalhe;
   for (auto [b, clique] : {std::pair{btnagente, &E::btnagenteClick}, std::pair{btnregiaovenda, &E::btnregiaovendaClick},
@@ -258,13 +252,8 @@ void TF_ParametrosVendaDetalhe::DBEditagenteExit(TObject*) {
     if (!nome.IsNull()) nome.Clear();
     return;
   }
-  const Variant v = BuscaValorCampo("ZELOR_FIN.REPRESENTANTE", "NOME_FANTASIA", "CODIGO_REPRESENTANTE", codigo.Value());
-  if (v.IsNull()) {
-    MessageDlg("ATENÇÃO! Agente não localizado. Por favor verifique.", mtError, Buttons({mbOK}));
-    nome.Clear();
-    return;
-  }
-  nome.SetValue(v);
+  CampoPesquisa::Obrigatorio(codigo, nome, "ZELOR_FIN.REPRESENTANTE", "NOME_FANTASIA", "CODIGO_REPRESENTANTE",
+                             "ATENÇÃO! Agente não localizado. Por favor verifique.", false, false);
 }
 
 void TF_ParametrosVendaDetalhe::dbregiaovendaprecadExit(TObject*) {
@@ -380,85 +369,69 @@ void TF_ParametrosVendaDetalhe::edtTipoAtendimentoExit(TObject*) {
 }
 
 namespace {
-// The description of the service type's floor area or employee class, Null
-// when its table has no such row or no item of the service type names it.
-Variant DoItem(const char* tabela, const char* id, const Variant& valor, const Variant& tipoAtendimento) {
+
+// A commercial default's code and description. Empty or 0 blanks the
+// description (and clears the code when `limpaCodigo`); otherwise the code
+// must have a row, and the floor-area and employee classes also an item of
+// the service type, or the warning refuses the exit.
+struct Padrao {
+  TDBEdit* edit;
+  const char* codigo;
+  const char* descricao;
+  const char* tabela;
+  bool limpaCodigo;
+  bool precisaAtendimento;
+  bool doAtendimento;
+  const char* aviso;
+};
+
+void SaidaPadrao(TF_ParametrosVendaDetalhe& f, const Padrao& p) {
+  if (!f.EmEdicao()) return;
+  TField& id = f.Campo(p.codigo);
+  if (ZeroOuVazio(id)) {
+    if (p.limpaCodigo && !id.IsNull()) id.Clear();
+    f.Campo(p.descricao).SetAsString("");
+    return;
+  }
+  const TField& atendimento = f.Campo("ID_TIPO_ATENDIMENTO");
+  if (p.precisaAtendimento && ZeroOuVazio(atendimento)) Recusa(p.edit, kSemTipoAtendimento);
   ConsultaSessao c;
-  c.q.SQL().SetText(std::string("SELECT X.DESCRICAO FROM ") + tabela + " X WHERE X." + id +
-                    " = :V AND EXISTS (SELECT 1 FROM ZELOR_VEN.TIPO_ATENDIMENTO_ITEM I WHERE I." + id + " = X." + id +
-                    " AND I.ID_TIPO_ATENDIMENTO = :T)");
-  c.q.ParamByName("V").SetValue(valor);
-  c.q.ParamByName("T").SetValue(tipoAtendimento);
+  std::string sql = std::string("SELECT X.DESCRICAO FROM ") + p.tabela + " X WHERE X." + p.codigo + " = :V";
+  if (p.doAtendimento)
+    sql += std::string(" AND EXISTS (SELECT 1 FROM ZELOR_VEN.TIPO_ATENDIMENTO_ITEM I WHERE I.") + p.codigo + " = X." +
+           p.codigo + " AND I.ID_TIPO_ATENDIMENTO = :T)";
+  c.q.SQL().SetText(sql);
+  c.q.ParamByName("V").SetValue(id.Value());
+  if (p.doAtendimento) c.q.ParamByName("T").SetValue(atendimento.Value());
   c.q.Open();
-  return c.q.IsEmpty() ? Variant(Null) : Variant(c.q.Fields()[0].AsString());
+  if (c.q.IsEmpty()) Recusa(p.edit, p.aviso);
+  f.Campo(p.descricao).SetValue(c.q.Fields()[0].Value());
 }
+
 }  // namespace
 
 void TF_ParametrosVendaDetalhe::edtTamanhoExit(TObject*) {
-  if (!EmEdicao()) return;
-  TField& id = Campo("ID_CLIENTE_TAMANHO");
-  if (ZeroOuVazio(id)) {
-    Campo("DESCRICAO_CLIENTE_TAMANHO").SetAsString("");
-    if (!id.IsNull()) id.Clear();
-    return;
-  }
-  const Variant d = BuscaValorCampo("ZELOR_FIN.CLIENTE_TAMANHO", "DESCRICAO", "ID_CLIENTE_TAMANHO", id.Value());
-  if (d.IsNull()) Recusa(edtTamanho, "Tamanho Cliente não Cadastrado!");
-  Campo("DESCRICAO_CLIENTE_TAMANHO").SetValue(d);
+  SaidaPadrao(*this, {edtTamanho, "ID_CLIENTE_TAMANHO", "DESCRICAO_CLIENTE_TAMANHO", "ZELOR_FIN.CLIENTE_TAMANHO", true,
+                      false, false, "Tamanho Cliente não Cadastrado!"});
 }
 
 void TF_ParametrosVendaDetalhe::edtMetragemExit(TObject*) {
-  if (!EmEdicao()) return;
-  TField& id = Campo("ID_CLIENTE_METRAGEM");
-  if (ZeroOuVazio(id)) {
-    Campo("DESCRICAO_CLIENTE_METRAGEM").SetAsString("");
-    if (!id.IsNull()) id.Clear();
-    return;
-  }
-  if (ZeroOuVazio(Campo("ID_TIPO_ATENDIMENTO"))) Recusa(edtMetragem, kSemTipoAtendimento);
-  const Variant d = DoItem("ZELOR_FIN.CLIENTE_METRAGEM", "ID_CLIENTE_METRAGEM", id.Value(),
-                           Campo("ID_TIPO_ATENDIMENTO").Value());
-  if (d.IsNull()) Recusa(edtMetragem, "Metragem Cliente não Cadastrada para este Tipo de Atendimento!");
-  Campo("DESCRICAO_CLIENTE_METRAGEM").SetValue(d);
+  SaidaPadrao(*this, {edtMetragem, "ID_CLIENTE_METRAGEM", "DESCRICAO_CLIENTE_METRAGEM", "ZELOR_FIN.CLIENTE_METRAGEM",
+                      true, true, true, "Metragem Cliente não Cadastrada para este Tipo de Atendimento!"});
 }
 
 void TF_ParametrosVendaDetalhe::edtFuncionariosExit(TObject*) {
-  if (!EmEdicao()) return;
-  TField& id = Campo("ID_CLIENTE_FUNCIONARIOS");
-  if (ZeroOuVazio(id)) {
-    Campo("DESCRICAO_CLIENTE_FUNCIONARIO").SetAsString("");
-    if (!id.IsNull()) id.Clear();
-    return;
-  }
-  if (ZeroOuVazio(Campo("ID_TIPO_ATENDIMENTO"))) Recusa(edtFuncionarios, kSemTipoAtendimento);
-  const Variant d = DoItem("ZELOR_FIN.CLIENTE_FUNCIONARIOS", "ID_CLIENTE_FUNCIONARIOS", id.Value(),
-                           Campo("ID_TIPO_ATENDIMENTO").Value());
-  if (d.IsNull()) Recusa(edtFuncionarios, "Funcionário Cliente não Cadastrado!");
-  Campo("DESCRICAO_CLIENTE_FUNCIONARIO").SetValue(d);
+  SaidaPadrao(*this, {edtFuncionarios, "ID_CLIENTE_FUNCIONARIOS", "DESCRICAO_CLIENTE_FUNCIONARIO",
+                      "ZELOR_FIN.CLIENTE_FUNCIONARIOS", true, true, true, "Funcionário Cliente não Cadastrado!"});
 }
 
+// Any level goes with any service type, but one is needed.
 void TF_ParametrosVendaDetalhe::edtNivelExit(TObject*) {
-  if (!EmEdicao()) return;
-  TField& id = Campo("ID_CLIENTE_NIVEIS");
-  if (ZeroOuVazio(id)) {
-    if (!id.IsNull()) id.Clear();
-    Campo("DESCRICAO_NIVEIS").SetAsString("");
-    return;
-  }
-  if (ZeroOuVazio(Campo("ID_TIPO_ATENDIMENTO"))) Recusa(edtNivel, kSemTipoAtendimento);
-  const Variant d = BuscaValorCampo("ZELOR_FIN.CLIENTE_NIVEIS", "DESCRICAO", "ID_CLIENTE_NIVEIS", id.Value());
-  if (d.IsNull()) Recusa(edtNivel, "Níveis Cliente não Cadastrado!");
-  Campo("DESCRICAO_NIVEIS").SetValue(d);
+  SaidaPadrao(*this, {edtNivel, "ID_CLIENTE_NIVEIS", "DESCRICAO_NIVEIS", "ZELOR_FIN.CLIENTE_NIVEIS", true, true, false,
+                      "Níveis Cliente não Cadastrado!"});
 }
 
 void TF_ParametrosVendaDetalhe::edtPublicoExit(TObject*) {
-  if (!EmEdicao()) return;
-  TField& id = Campo("ID_PUBLICO_VENDAS");
-  if (ZeroOuVazio(id)) {
-    Campo("DESCRICAO_PUBLICO_VENDAS").SetAsString("");
-    return;
-  }
-  const Variant d = BuscaValorCampo("ZELOR_VEN.PUBLICO_VENDAS", "DESCRICAO", "ID_PUBLICO_VENDAS", id.Value());
-  if (d.IsNull()) Recusa(edtPublico, "Publico Vendas não Cadastrado!");
-  Campo("DESCRICAO_PUBLICO_VENDAS").SetValue(d);
+  SaidaPadrao(*this, {edtPublico, "ID_PUBLICO_VENDAS", "DESCRICAO_PUBLICO_VENDAS", "ZELOR_VEN.PUBLICO_VENDAS", false,
+                      false, false, "Publico Vendas não Cadastrado!"});
 }

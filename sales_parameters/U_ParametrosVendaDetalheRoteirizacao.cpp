@@ -38,12 +38,6 @@ void TF_ParametrosVendaDetalhe::CriaAbaRoteirizacao() {
     rotulo(pai, (std::string("lbl") + nome).c_str(), caption);
     return Edita(pai, nome, campo);
   };
-  auto texto = [this, ds](TWinControl* pai, const char* nome, const char* campo) {
-    TDBText* t = make<TDBText>(nome).Parent(pai).Get();
-    t->SetDataSource(ds);
-    t->SetDataField(campo);
-    return t;
-  };
   // The fixed lists select constant rows and read no table.
   auto lista = [this](const char* nome, TFDQuery* q, std::initializer_list<std::pair<const char*, const char*>> linhas) {
     std::string sql;
@@ -87,7 +81,7 @@ void TF_ParametrosVendaDetalhe::CriaAbaRoteirizacao() {
   pnlApiRavex = painel(rota, "pnlApiRavex");
   dbIdApiRav2 = edita(pnlApiRavex, "dbIdApiRav2", "ID API", "ID_API_RAVEX");
   btnIdApiRav2 = Botao(pnlApiRavex, "btnIdApiRav2");
-  DBText71 = texto(pnlApiRavex, "DBText71", "DSC_API_CARGA_TRAFEGUS");
+  DBText71 = RotuloDescricao(pnlApiRavex, "DBText71", "DSC_API_CARGA_TRAFEGUS");
   DBEdit2 = edita(pnlApiRavex, "DBEdit2", "ID Empresa Ravex", "ID_EMPRESA_RAVEX");
   DBE_IdEmbacadorRavex = edita(pnlApiRavex, "DBE_IdEmbacadorRavex", "ID Embarcador Ravex", "ID_EMBARCADOR_RAVEX");
 
@@ -121,7 +115,7 @@ void TF_ParametrosVendaDetalhe::CriaAbaRoteirizacao() {
   pnlDespesaPedagio = painel(rota, "pnlDespesaPedagio");
   edtDespesaPedagio = edita(pnlDespesaPedagio, "edtDespesaPedagio", "Despesa Pedágio", "CODIGO_DESPESA_PEDAGIO");
   btnDespesaPedagio = Botao(pnlDespesaPedagio, "btnDespesaPedagio");
-  DBText69 = texto(pnlDespesaPedagio, "DBText69", "DESCRICAO_DESPESA_PEDAGIO");
+  DBText69 = RotuloDescricao(pnlDespesaPedagio, "DBText69", "DESCRICAO_DESPESA_PEDAGIO");
   btnDespesaPedagio->OnClick = ui::Bind(this, &TF_ParametrosVendaDetalhe::btnDespesaPedagioClick);
   edtDespesaPedagio->OnExit = ui::Bind(this, &TF_ParametrosVendaDetalhe::edtDespesaPedagioExit);
   edtDespesaPedagio->OnKeyDown = ui::Bind(this, &TF_ParametrosVendaDetalhe::edtDespesaPedagioKeyDown);
@@ -166,17 +160,17 @@ void TF_ParametrosVendaDetalhe::CriaAbaRoteirizacao() {
   TTabSheet* pathfind = pgcMonitoramento->Pages(1);
   dbAPI_IntegracaoPathFind = edita(pathfind, "dbAPI_IntegracaoPathFind", "API Integração", "ID_API_CARGA_PATHFIND");
   btAPI_IntegracaoPathFind = Botao(pathfind, "btAPI_IntegracaoPathFind");
-  DBText51 = texto(pathfind, "DBText51", "DSC_API_CARGA_PATHFIND");
+  DBText51 = RotuloDescricao(pathfind, "DBText51", "DSC_API_CARGA_PATHFIND");
   TTabSheet* trafegus = pgcMonitoramento->Pages(2);
   dbAPI_IntegracaoTrafegus = edita(trafegus, "dbAPI_IntegracaoTrafegus", "API Integração", "ID_API_CARGA_TRAFEGUS");
   btAPI_IntegracaoTrafegus = Botao(trafegus, "btAPI_IntegracaoTrafegus");
-  DBText52 = texto(trafegus, "DBText52", "DSC_API_CARGA_TRAFEGUS");
+  DBText52 = RotuloDescricao(trafegus, "DBText52", "DSC_API_CARGA_TRAFEGUS");
   dbCodigoPGR_Padrao = edita(trafegus, "dbCodigoPGR_Padrao", "Código PGR Padrão", "CODIGO_PGR_PADRAO");
   dbCodigoPGR_Padrao->OnKeyPress = ui::Bind(this, &TF_ParametrosVendaDetalhe::dbCodigoPGR_PadraoKeyPress);
   TTabSheet* ravex2 = pgcMonitoramento->Pages(3);
   dbApiIntegracaoRavex2 = edita(ravex2, "dbApiIntegracaoRavex2", "API Integração", "ID_API_RAVEX");
   btAPI_IntegracaoRavex2 = Botao(ravex2, "btAPI_IntegracaoRavex2");
-  DBText70 = texto(ravex2, "DBText70", "DSC_API_CARGA_TRAFEGUS");
+  DBText70 = RotuloDescricao(ravex2, "DBText70", "DSC_API_CARGA_TRAFEGUS");
 
   // The four API fields: one list, each its own exit; the two Ravex ones have no F3.
   TCampoPesquisa api;
