@@ -82,13 +82,6 @@ struct Data {
     for (const erpdb::SchemaFile& f : erpdb::DemoDataFiles())
       if (std::string(f.path).find("parametros_venda") != std::string::npos)
         db.database->RunScript(s, f.text, f.path);
-    // The user works for every company: the list shows the companies permitted to it.
-    s.Exec("INSERT INTO ZELOR_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ) "
-           "VALUES (9000, 9000, 'Vendas', '1')");
-    s.Exec("INSERT INTO ZELOR_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, ID_ENTIDADE, NOME, USERNAME) "
-           "VALUES (9000, 9000, 'Vendas', 'VENDAS')");
-    s.Exec("INSERT INTO ZELOR_RH.FUNCIONARIO_EMPRESA (SEQUENCIAL_FUNCIONARIO_EMPRESA, CODIGO_FUNCIONARIO, CODIGO_EMPRESA) "
-           "SELECT CODIGO_EMPRESA, 9000, CODIGO_EMPRESA FROM ZELOR_FIS.EMPRESA");
     auto cols = s.Prepare("SELECT * FROM ZELOR_VEN.PARAMETROS WHERE 1 = 0");
     cols->Execute();
     std::string lista;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/db/DBValue.h"
@@ -248,8 +249,14 @@ class TFields {
 
  private:
   friend class TDataSet;
+  TField& Add(std::unique_ptr<TField> field);
+  void Clear();
   TDataSet* owner_;
   std::vector<std::unique_ptr<TField>> items_;
+  // Names are looked up without case on every refresh of every data-aware
+  // control: plain-letter names by their upper case, the others in order.
+  std::unordered_map<std::string, TField*> byName_;
+  std::vector<TField*> otherNames_;
 };
 
 // Creates the field class of a data type.
