@@ -200,30 +200,28 @@ void TF_ParametrosVendaDetalhe::btnTipoAtendimentoClick(TObject*) {
 }
 
 namespace {
-// Floor areas and employee classes are those of the service type's items.
-std::string DoTipoAtendimento(const char* tabela, const char* id) {
-  return std::string("SELECT X.") + id + " \"Código\", X.DESCRICAO \"Descrição\" FROM " + tabela +
-         " X\n WHERE EXISTS (SELECT 1 FROM ZELOR_VEN.TIPO_ATENDIMENTO_ITEM I WHERE I." + id + " = X." + id +
-         " AND I.ID_TIPO_ATENDIMENTO = :ID_TIPO_ATENDIMENTO)\n ORDER BY X." + id;
+// Floor areas and employee classes are those of the service type's items;
+// the button focuses its edit, then wants a service type.
+void EscolheDoAtendimento(TF_ParametrosVendaDetalhe& f, TSpeedButton* botao, TDBEdit* e, const char* tabela,
+                          const char* id) {
+  if (!botao->Enabled()) return;
+  e->SetFocus();
+  const TField& atendimento = f.Campo("ID_TIPO_ATENDIMENTO");
+  if (ZeroOuVazio(atendimento)) Recusa(f.edtTipoAtendimento, kSemTipoAtendimento);
+  F_PesquisaGlobalXE->query->Params().CreateParam(ftFloat, "ID_TIPO_ATENDIMENTO").SetAsFloat(atendimento.AsFloat());
+  Escolhe(e, std::string("SELECT X.") + id + " \"Código\", X.DESCRICAO \"Descrição\" FROM " + tabela +
+                 " X\n WHERE EXISTS (SELECT 1 FROM ZELOR_VEN.TIPO_ATENDIMENTO_ITEM I WHERE I." + id + " = X." + id +
+                 " AND I.ID_TIPO_ATENDIMENTO = :ID_TIPO_ATENDIMENTO)\n ORDER BY X." + id);
 }
 }  // namespace
 
 void TF_ParametrosVendaDetalhe::btnMetragemClick(TObject*) {
-  if (!btnMetragem->Enabled()) return;
-  edtMetragem->SetFocus();
-  if (ZeroOuVazio(Campo("ID_TIPO_ATENDIMENTO"))) Recusa(edtTipoAtendimento, kSemTipoAtendimento);
-  F_PesquisaGlobalXE->query->Params().CreateParam(ftFloat, "ID_TIPO_ATENDIMENTO")
-      .SetAsFloat(Campo("ID_TIPO_ATENDIMENTO").AsFloat());
-  Escolhe(edtMetragem, DoTipoAtendimento("ZELOR_FIN.CLIENTE_METRAGEM", "ID_CLIENTE_METRAGEM"));
+  EscolheDoAtendimento(*this, btnMetragem, edtMetragem, "ZELOR_FIN.CLIENTE_METRAGEM", "ID_CLIENTE_METRAGEM");
 }
 
 void TF_ParametrosVendaDetalhe::btnFuncionariosClick(TObject*) {
-  if (!btnFuncionarios->Enabled()) return;
-  edtFuncionarios->SetFocus();
-  if (ZeroOuVazio(Campo("ID_TIPO_ATENDIMENTO"))) Recusa(edtTipoAtendimento, kSemTipoAtendimento);
-  F_PesquisaGlobalXE->query->Params().CreateParam(ftFloat, "ID_TIPO_ATENDIMENTO")
-      .SetAsFloat(Campo("ID_TIPO_ATENDIMENTO").AsFloat());
-  Escolhe(edtFuncionarios, DoTipoAtendimento("ZELOR_FIN.CLIENTE_FUNCIONARIOS", "ID_CLIENTE_FUNCIONARIOS"));
+  EscolheDoAtendimento(*this, btnFuncionarios, edtFuncionarios, "ZELOR_FIN.CLIENTE_FUNCIONARIOS",
+                       "ID_CLIENTE_FUNCIONARIOS");
 }
 
 void TF_ParametrosVendaDetalhe::btnNivelClick(TObject*) {
