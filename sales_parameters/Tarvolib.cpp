@@ -10,6 +10,7 @@
 #include "sales_parameters/C_PesquisaGlobalXE.h"
 #include "sales_parameters/U_Global_Library.h"
 #include "sales_parameters/U_ParametrosVenda.h"
+#include "sales_parameters/U_ParametrosVendaDetalhe.h"
 #include "sales_parameters/U_Zelor7.h"
 
 namespace Tarvolib {
@@ -41,6 +42,8 @@ TApplication* LibApplication() {
 void Load() {
   if (g_estado == Estado::Carregada && Global_Library) return;  // loaded already
   g_estado = Estado::Carregada;
+  UltimoTipoCliente = 0;
+  UltimoTipoAtendimento = 0;
   ui::UseApplication app(LibApplication());
   ui::Create<TGlobal_Library>(LibApplication(), &Global_Library);
   ui::Create<TF_PesquisaGlobal7>(LibApplication(), &F_PesquisaGlobal7);

@@ -405,6 +405,8 @@ TF_ParametrosVendaDetalhe::TF_ParametrosVendaDetalhe(TComponent* owner) : TCF_De
   CriaAbaEstoque();
   CriaAbaExpedicao();
   CriaAbaSafeTrace();
+  CriaAbaRoteirizacao();
+  CriaAbaPreCadastro();
   CriaAbaMultiCte();
   CriaAbaFreteDocumento();
   CriaAbaFechamentoFrete();
@@ -451,6 +453,10 @@ TDBCheckBox* TF_ParametrosVendaDetalhe::Marca(TWinControl* pai, const char* nome
 
 TDBEdit* TF_ParametrosVendaDetalhe::Edita(TWinControl* pai, const char* nome, const char* campo) {
   return make<TDBEdit>(nome).Parent(pai).DataSource(Registro()).DataField(campo).Get();
+}
+
+TDBText* TF_ParametrosVendaDetalhe::RotuloDescricao(TWinControl* pai, const char* nome, const char* campo) {
+  return make<TDBText>(nome).Parent(pai).DataSource(Registro()).DataField(campo).Get();
 }
 
 TSpeedButton* TF_ParametrosVendaDetalhe::Botao(TWinControl* pai, const char* nome, const char* caption) {
@@ -736,17 +742,12 @@ void TF_ParametrosVendaDetalhe::b_almoxarifadoClick(TObject*) {
 double TF_ParametrosVendaDetalhe::PossuiCentroCusto(const Variant& conta) {
   ConsultaSessao consulta;
   TFDQuery& q = consulta.q;
-  q.SQL().SetText(
-      "SELECT C.POSSUI_CENTRO_CUSTO, C.CODIGO_CONTA_CONTABIL\n"
-      "  FROM ZELOR_FIS.CONTA_CONTABIL C\n"
-      " WHERE C.ATIVA = 1\n"
-      "   AND C.VISIVEL_FINANCEIRO = 1\n"
-      "   AND (C.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-      "        OR C.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM ZELOR_FIS.FILIAL F\n"
-      "                                 WHERE F.CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA))\n"
-      "   AND ZELOR_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(C.CODIGO_CONTA_CONTABIL) = 0\n"
-      "   AND C.CONTA = :CONTA");
-  q.ParamByName("CODIGO_EMPRESA").SetAsFloat(EmpresaAtual().AsFloat());
+  q.SQL().SetText(std::string("SELECT C.POSSUI_CENTRO_CUSTO, C.CODIGO_CONTA_CONTABIL\n"
+                              "  FROM ZELOR_FIS.CONTA_CONTABIL C\n"
+                              " WHERE C.CONTA = :CONTA\n"
+                              "   AND ") +
+                  CondicaoContaValida());
+  q.ParamByName("EMPRESA_ATUAL").SetAsFloat(EmpresaAtual().AsFloat());
   // The account number is text in the chart; the record keeps it as a number.
   q.ParamByName("CONTA").SetAsString(VarToStr(conta));
   q.Open();

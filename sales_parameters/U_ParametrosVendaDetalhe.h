@@ -496,6 +496,8 @@ class TF_ParametrosVendaDetalhe : public TCF_DetailGridXE {
   TDBCheckBox* Marca(TWinControl* pai, const char* nome, const char* caption, const char* campo);
   TDBEdit* Edita(TWinControl* pai, const char* nome, const char* campo);
   TSpeedButton* Botao(TWinControl* pai, const char* nome, const char* caption = "");
+  // The label showing a description column of the record.
+  TDBText* RotuloDescricao(TWinControl* pai, const char* nome, const char* campo);
 
   void VerificaTipoNF();
   void HabilitaCamposDevolucao();
@@ -743,6 +745,137 @@ class TF_ParametrosVendaDetalhe : public TCF_DetailGridXE {
   void AtualizaClienteSafeTrace(int Ativo, const Variant& CodigoCliente);
   // ---- end Integração: Safe Trace
 
+  // ---- Integração: Sistema de Roteirização, Sistema Monitoramento
+  TPanel* pnlRotaPedido;
+  TDBRadioGroup* rgRoteirizarPedido;
+  TDBRadioGroup* rgRoteirizarPedidoFiltro;
+  TPanel* pnlApiRavex;
+  TDBEdit* dbIdApiRav2;
+  TSpeedButton* btnIdApiRav2;
+  TDBText* DBText71;
+  TDBEdit* DBEdit2;
+  TDBEdit* DBE_IdEmbacadorRavex;
+  TPanel* pnlExportacao;
+  TPanel* pnlCaminhoExportacao;
+  TDBEdit* edtCaminhoArquivoExportacao;
+  TSpeedButton* btnCaminhoArquivoExportacao;
+  TPanel* pnlCaminhoImportacao;
+  TLabel* lblCaminhoArqivoImportacao;
+  TDBEdit* edtCaminhoArquivoImportacao;
+  TSpeedButton* btnCaminhoArquivoImportacao;
+  TPanel* pnlWebservice;
+  TDBEdit* DBEdit6;
+  TDBEdit* DBEdit34;
+  TPanel* pnlDespesaPedagio;
+  TDBEdit* edtDespesaPedagio;
+  TSpeedButton* btnDespesaPedagio;
+  TDBText* DBText69;
+  TDBCheckBox* chkUtilizaMonitoramento;
+  TDataSource* DS_LayoutIntegracaoMonitoramento;
+  TDBLookupComboBox* cmbLayoutIntegracao;
+  TDBEdit* edtCaminhoExportacao;
+  TSpeedButton* SpeedButton5;
+  TDBEdit* edtTempMinima;
+  TDBEdit* edtTempMaxima;
+  TDBEdit* edtCodigoCancelamento;
+  TDataSource* DS_TipoMonitoramento;
+  TDBLookupComboBox* cmbDistribuicao;
+  TDBEdit* edtUsuario;
+  TDBEdit* edtSenha;
+  TDBEdit* edtHost;
+  TDBEdit* edtUrl;
+  TDBEdit* dbAPI_IntegracaoPathFind;
+  TSpeedButton* btAPI_IntegracaoPathFind;
+  TDBText* DBText51;
+  TDBEdit* dbAPI_IntegracaoTrafegus;
+  TSpeedButton* btAPI_IntegracaoTrafegus;
+  TDBText* DBText52;
+  TDBEdit* dbCodigoPGR_Padrao;
+  TDBEdit* dbApiIntegracaoRavex2;
+  TSpeedButton* btAPI_IntegracaoRavex2;
+  TDBText* DBText70;
+  void CriaAbaRoteirizacao();
+  void cbxLayoutIntegracaoCloseUp(TObject* Sender);
+  void TabSheet4Show(TObject* Sender);
+  void btnCaminhoArquivoExportacaoClick(TObject* Sender);
+  void btnCaminhoArquivoImportacaoClick(TObject* Sender);
+  void SpeedButton5Click(TObject* Sender);
+  void edtCaminhoExportacaoKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void dbCodigoPGR_PadraoKeyPress(TObject* Sender, char16_t& Key);
+  void btnDespesaPedagioClick(TObject* Sender);
+  void edtDespesaPedagioExit(TObject* Sender);
+  void edtDespesaPedagioKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void dbIdApiRav2Exit(TObject* Sender);
+  void dbApiIntegracaoRavex2Exit(TObject* Sender);
+  void dbAPI_IntegracaoPathFindExit(TObject* Sender);
+  void dbAPI_IntegracaoTrafegusExit(TObject* Sender);
+  // The record is being edited or inserted.
+  bool EmEdicao() const;
+  // ---- end Integração: Sistema de Roteirização, Sistema Monitoramento
+
+  // ---- Integração: Pré Cadastro Cliente, JCOM
+  TDBEdit* DBEditagente;
+  TSpeedButton* btnagente;
+  TDBText* DBdescagente;
+  TDBEdit* dbregiaovendaprecad;
+  TSpeedButton* btnregiaovenda;
+  TDBText* dbregiaovenda;
+  TDBEdit* DBEdittipocadastro;
+  TSpeedButton* btntipocadstro;
+  TDBText* DBTextdesctipocadastro;
+  TDBEdit* edtTipoCliente;
+  TSpeedButton* btnTipoCliente;
+  TDBText* txtTipoCliente;
+  TDBText* txtDetalhe;
+  TDBEdit* edtTamanho;
+  TSpeedButton* btnTamanho;
+  TDBText* txtTamanho;
+  TDBEdit* edtTipoAtendimento;
+  TSpeedButton* btnTipoAtendimento;
+  TDBText* txtTipoAtendimento;
+  TDBEdit* edtMetragem;
+  TSpeedButton* btnMetragem;
+  TDBText* txtMetragem;
+  TDBEdit* edtFuncionarios;
+  TSpeedButton* btnFuncionarios;
+  TDBText* txtFuncionarios;
+  TDBEdit* edtNivel;
+  TSpeedButton* btnNivel;
+  TDBText* txtNivel;
+  TDBRadioGroup* rdgBandejados;
+  TDBEdit* edtPublico;
+  TSpeedButton* btnPublico;
+  TDBText* txtPublico;
+  TDBText* txtCanal;
+  TFDQuery* Q_BuscaCanalVendas;
+  TDBCheckBox* cbxAtualizaStatus;
+  TDBCheckBox* cbxAgrupaPedido;
+  TDBRadioGroup* rgIntegracaoClienteJCOM;
+  void CriaAbaPreCadastro();
+  void btnagenteClick(TObject* Sender);
+  void DBEditagenteExit(TObject* Sender);
+  void btnregiaovendaClick(TObject* Sender);
+  void dbregiaovendaprecadExit(TObject* Sender);
+  void btntipocadstroClick(TObject* Sender);
+  void DBEdittipocadastroExit(TObject* Sender);
+  void btnTipoClienteClick(TObject* Sender);
+  void edtTipoClienteExit(TObject* Sender);
+  void btnTamanhoClick(TObject* Sender);
+  void edtTamanhoExit(TObject* Sender);
+  void btnTipoAtendimentoClick(TObject* Sender);
+  void edtTipoAtendimentoExit(TObject* Sender);
+  void btnMetragemClick(TObject* Sender);
+  void edtMetragemExit(TObject* Sender);
+  void btnFuncionariosClick(TObject* Sender);
+  void edtFuncionariosExit(TObject* Sender);
+  void btnNivelClick(TObject* Sender);
+  void edtNivelExit(TObject* Sender);
+  void btnPublicoClick(TObject* Sender);
+  void edtPublicoExit(TObject* Sender);
+  // The channel of the customer type for the service type: both columns, or both cleared.
+  void BuscaCanalVendas();
+  // ---- end Integração: Pré Cadastro Cliente, JCOM
+
   // ---- Integração: Multi CTe
   TDBEdit* edtAPIIntegracaoMultiCTe;
   TSpeedButton* btnAPIIntegracaoMultiCTe;
@@ -754,6 +887,30 @@ class TF_ParametrosVendaDetalhe : public TCF_DetailGridXE {
   void CriaAbaMultiCte();
   void ckbAtivarIntegracaoMultiCTeClick(TObject* Sender);
   void HabilitaIntegracaoMultiCTe(bool Ativo);
+  TDBText* txtAPIIntegracaoMultiCTe;
+  TDBText* txtCategoriaCTe;
+  TDBText* txtCategoriaCTeComplementar;
+  TDBText* txtContaContabilMultiCteDistribuicaoFinanceira;
+  TDBText* txtObjetoCustoMultiCteDistribuicaoFinanceira;
+  void btnAPIIntegracaoMultiCTeClick(TObject* Sender);
+  void edtAPIIntegracaoMultiCTeExit(TObject* Sender);
+  void btnCategoriaCTeClick(TObject* Sender);
+  void dbeCategoriaCTeExit(TObject* Sender);
+  void btnCategoriaCTeComplementarClick(TObject* Sender);
+  void dbeCategoriaCTeComplementarExit(TObject* Sender);
+  void sbContaContabilMultiCteDistribuicaoFinanceiraClick(TObject* Sender);
+  void dbeContaContabilMultiCteDistribuicaoFinanceiraExit(TObject* Sender);
+  void sbObjetoCustoMultiCteDistribuicaoFinanceiraClick(TObject* Sender);
+  void dbeObjetoCustoMultiCteDistribuicaoFinanceiraExit(TObject* Sender);
+  // The accounts a payable of the connection's company may use (alias C,
+  // bound as :EMPRESA_ATUAL); the Fundeinfra page's too.
+  static const char* CondicaoContaValida();
+  // With the unified chart, an account with a cost centre and linked cost
+  // objects takes only those: its internal code then, Null otherwise.
+  Variant ContaComObjetosVinculados(const Variant& Conta);
+  // A cost object chosen from a list that already kept to the account: its
+  // exit runs without the account restriction, which is on again afterwards.
+  void SaidaSemRestricaoConta(const std::function<void()>& Saida);
   // ---- end Integração: Multi CTe
 
   // ---- Frete: CTRC, CT-e, natures and the sales freight closing
@@ -920,3 +1077,8 @@ class TF_ParametrosVendaDetalhe : public TCF_DetailGridXE {
 };
 
 extern TF_ParametrosVendaDetalhe* F_ParametrosVendaDetalhe;
+
+// The last customer-type code and service-type id the pre-registration
+// exits looked up: shared by every editor, 0 again when the library loads.
+extern double UltimoTipoCliente;
+extern double UltimoTipoAtendimento;

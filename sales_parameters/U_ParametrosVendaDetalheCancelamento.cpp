@@ -26,11 +26,6 @@ const char* const kInstrucao =
     " WHERE GERA_REMESSA = 1\n"
     "   AND TIPO_COMPLEMENTO = 'C'";
 
-bool EmEdicao() {
-  TFDQuery* t = F_ParametrosVenda->MainTable;
-  return t->State() == dsEdit || t->State() == dsInsert;
-}
-
 }  // namespace
 
 void TF_ParametrosVendaDetalhe::CriaAbaCancelamentoImportacao() {

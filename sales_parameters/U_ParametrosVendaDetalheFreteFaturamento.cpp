@@ -13,13 +13,6 @@
 #include "sales_parameters/U_ParametrosVendaDetalheModalidadeFrete.h"
 #include "sales_parameters/U_Zelor7.h"
 
-namespace {
-bool EmEdicaoRegistro() {
-  TFDQuery* t = F_ParametrosVenda->MainTable;
-  return t->State() == dsEdit || t->State() == dsInsert;
-}
-}  // namespace
-
 void TF_ParametrosVendaDetalhe::CriaAbaFreteFaturamento() {
   TDataSource* ds = F_ParametrosVenda ? F_ParametrosVenda->dsMainTable : nullptr;
   TTabSheet* geral = pgcFreteFaturamento->Pages(0);
@@ -136,7 +129,7 @@ void TF_ParametrosVendaDetalhe::DBCheckBox37Click(TObject*) {
     return;
   }
   // An empty flag is off already: opening such a record changes nothing.
-  if (EmEdicaoRegistro()) {
+  if (EmEdicao()) {
     for (const char* c : {"CALCULA_FRETE_AUTOMATICO", "RETENCAO_ICMS_FRETE"})
       if (!Campo(c).IsNull() && Campo(c).AsString() != "0") Campo(c).SetAsInteger(0);
     for (const char* c : {"RETENCAO_ICMS_FRETE_ALIQUOTA", "RETENCAO_ICMS_FRETE_CFOP"})
@@ -148,7 +141,7 @@ void TF_ParametrosVendaDetalhe::DBCheckBox37Click(TObject*) {
 }
 
 void TF_ParametrosVendaDetalhe::chkRetencaoICMSFreteClick(TObject* Sender) {
-  if (!EmEdicaoRegistro()) return;
+  if (!EmEdicao()) return;
   const bool retem = chkRetencaoICMSFrete->Checked();
   edtAliquotaICMSFrete->SetReadOnly(!retem);
   edtCFOPICMSFrete->SetReadOnly(!retem);
@@ -165,7 +158,7 @@ void TF_ParametrosVendaDetalhe::chkRetencaoICMSFreteClick(TObject* Sender) {
 }
 
 void TF_ParametrosVendaDetalhe::edtCFOPICMSFreteExit(TObject*) {
-  if (!EmEdicaoRegistro() || Campo("RETENCAO_ICMS_FRETE_CFOP").IsNull()) return;
+  if (!EmEdicao() || Campo("RETENCAO_ICMS_FRETE_CFOP").IsNull()) return;
   ConsultaSessao c;
   c.q.SQL().SetText(
       "SELECT UPPER(NOME) NOME FROM ZELOR_MAT.NATUREZA_OPERACAO\n"

@@ -11,15 +11,6 @@
 
 namespace {
 
-// Accounts of the connection's company or of its head office, without children.
-const char* const kCondicaoConta =
-    "C.ATIVA = 1\n"
-    "   AND C.VISIVEL_FINANCEIRO = 1\n"
-    "   AND (C.CODIGO_EMPRESA = :EMPRESA_ATUAL\n"
-    "        OR C.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM ZELOR_FIS.FILIAL F\n"
-    "                                 WHERE F.CODIGO_EMPRESA_FILIAL = :EMPRESA_ATUAL))\n"
-    "   AND ZELOR_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(C.CODIGO_CONTA_CONTABIL) = 0";
-
 // The first row of a statement with its named values bound; empty when none.
 std::vector<Variant> Linha(const std::string& sql, const std::vector<std::pair<const char*, Variant>>& valores) {
   ConsultaSessao c;
@@ -124,7 +115,7 @@ void TF_ParametrosVendaDetalhe::CriaAbaFundeinfra() {
            2, false);
   pesquisa(btnContaContabilFundeinfra, dbeContaContabil, "CONTA_CONTABIL_FUNDEINFRA",
            std::string("SELECT C.DESCRICAO \"Descrição\", C.CONTA \"Conta\" FROM ZELOR_FIS.CONTA_CONTABIL C WHERE ") +
-               kCondicaoConta,
+               CondicaoContaValida(),
            2, true);
   pesquisa(btnFornecedorFundeinfra, dbeFornecedor, "FORNECEDOR_FUNDEINFRA",
            "SELECT CODIGO_FORNECEDOR \"Código\", RAZAO_SOCIAL \"Nome do Fornecedor\" FROM ZELOR_MAT.FORNECEDOR", 1, false);
@@ -142,7 +133,7 @@ void TF_ParametrosVendaDetalhe::CriaAbaFundeinfra() {
       std::vector<Variant> conta =
           Linha(std::string("SELECT C.POSSUI_CENTRO_CUSTO, C.CODIGO_CONTA_CONTABIL FROM ZELOR_FIS.CONTA_CONTABIL C "
                             "WHERE C.CONTA = :CONTA AND ") +
-                    kCondicaoConta,
+                    CondicaoContaValida(),
                 {{"CONTA", Variant(VarToStr(Campo("CONTA_CONTABIL_FUNDEINFRA").Value()))}, {"EMPRESA_ATUAL", EmpresaAtual()}});
       if (!conta.empty() && VarToStr(conta[0]) == "1") {
         const std::string codigo = VarToStr(conta[1]);
@@ -157,14 +148,7 @@ void TF_ParametrosVendaDetalhe::CriaAbaFundeinfra() {
     if (v.IsNull()) return;
     F_ParametrosVenda->dsMainTable->Edit();
     Campo("OBJETO_CUSTO_FUNDEINFRA").SetValue(v);
-    vValidaObjetoCustoDaContaContabil = false;
-    try {
-      dbeObjetoCustoExit(dbeObjetoCusto);
-    } catch (...) {
-      vValidaObjetoCustoDaContaContabil = true;
-      throw;
-    }
-    vValidaObjetoCustoDaContaContabil = true;
+    SaidaSemRestricaoConta([this] { dbeObjetoCustoExit(dbeObjetoCusto); });
   };
 }
 
@@ -282,7 +266,7 @@ void TF_ParametrosVendaDetalhe::dbeContaContabilExit(TObject*) {
   }
   std::vector<Variant> r =
       Linha(std::string("SELECT C.DESCRICAO FROM ZELOR_FIS.CONTA_CONTABIL C WHERE C.CONTA = :CONTA AND ") +
-                kCondicaoConta,
+                CondicaoContaValida(),
             {{"CONTA", Variant(VarToStr(conta.Value()))}, {"EMPRESA_ATUAL", EmpresaAtual()}});
   if (r.empty()) {
     conta.Clear();
@@ -307,7 +291,7 @@ void TF_ParametrosVendaDetalhe::dbeObjetoCustoExit(TObject*) {
     std::vector<Variant> conta =
         Linha(std::string("SELECT C.POSSUI_CENTRO_CUSTO, C.CODIGO_CONTA_CONTABIL FROM ZELOR_FIS.CONTA_CONTABIL C "
                           "WHERE C.CONTA = :CONTA AND ") +
-                  kCondicaoConta,
+                  CondicaoContaValida(),
               {{"CONTA", Variant(VarToStr(Campo("CONTA_CONTABIL_FUNDEINFRA").Value()))}, {"EMPRESA_ATUAL", EmpresaAtual()}});
     if (!conta.empty() && VarToStr(conta[0]) == "1" &&
         !Linha("SELECT 1 FROM ZELOR_FIS.CONTA_CONTABIL_OBJETO_CUSTO WHERE CODIGO_CONTA_CONTABIL = :C", {{"C", conta[1]}})

@@ -249,13 +249,14 @@ class TFields {
 
  private:
   friend class TDataSet;
-  void Add(std::unique_ptr<TField> field);
+  TField& Add(std::unique_ptr<TField> field);
   void Clear();
   TDataSet* owner_;
   std::vector<std::unique_ptr<TField>> items_;
-  // Wide records are looked up by name on every change a control hears of:
-  // their upper-cased names, made on the first lookup.
-  mutable std::unordered_map<std::string, TField*> index_;
+  // Names are looked up without case on every refresh of every data-aware
+  // control: plain-letter names by their upper case, the others in order.
+  std::unordered_map<std::string, TField*> byName_;
+  std::vector<TField*> otherNames_;
 };
 
 // Creates the field class of a data type.

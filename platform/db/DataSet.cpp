@@ -96,8 +96,7 @@ TField& TDataSet::AddField(std::unique_ptr<TField> field) {
   std::string base = field->name_;
   for (int n = 1; fields_.FindField(field->name_); ++n) field->name_ = base + "_" + std::to_string(n);
   field->index_ = fields_.Count();
-  fields_.Add(std::move(field));
-  return *fields_.items_.back();
+  return fields_.Add(std::move(field));
 }
 
 void TDataSet::ClearFields() {

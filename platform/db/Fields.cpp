@@ -164,29 +164,46 @@ TField& TFields::operator[](int index) const {
 }
 
 namespace {
-constexpr size_t kFieldsIndexed = 16;  // below this a scan is as quick
+// The upper case of a name of plain letters; false for any other byte.
+bool AsciiKey(std::string_view name, std::string& key) {
+  key.resize(name.size());
+  for (size_t i = 0; i < name.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (c >= 0x80) return false;
+    key[i] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  }
+  return true;
+}
+}  // namespace
+
+TField& TFields::Add(std::unique_ptr<TField> field) {
+  TField* f = field.get();
+  items_.push_back(std::move(field));
+  std::string key;
+  if (AsciiKey(f->FieldName(), key))
+    byName_.emplace(std::move(key), f);  // a repeated name keeps its first field
+  else
+    otherNames_.push_back(f);
+  return *f;
+}
+
+void TFields::Clear() {
+  byName_.clear();
+  otherNames_.clear();
+  items_.clear();
 }
 
 TField* TFields::FindField(std::string_view name) const {
-  if (items_.size() < kFieldsIndexed) {
+  std::string key;
+  if (!AsciiKey(name, key)) {
     for (const auto& f : items_)
       if (db::SameText(f->FieldName(), name)) return f.get();
     return nullptr;
   }
-  if (index_.empty())
-    for (const auto& f : items_) index_.emplace(db::UpperText(f->FieldName()), f.get());  // the first of a name wins
-  auto it = index_.find(db::UpperText(name));
-  return it == index_.end() ? nullptr : it->second;
-}
-
-void TFields::Add(std::unique_ptr<TField> field) {
-  if (!index_.empty()) index_.emplace(db::UpperText(field->FieldName()), field.get());
-  items_.push_back(std::move(field));
-}
-
-void TFields::Clear() {
-  index_.clear();
-  items_.clear();
+  if (auto it = byName_.find(key); it != byName_.end()) return it->second;
+  for (TField* f : otherNames_)
+    if (db::SameText(f->FieldName(), name)) return f;
+  return nullptr;
 }
 
 TField& TFields::FieldByName(std::string_view name) const {

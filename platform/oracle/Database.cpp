@@ -640,8 +640,11 @@ void DatabaseImpl::LoadCatalog(sqlite3* db) {
     sql::CatalogColumn c;
     c.name = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
     c.type = typeOf(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
-    c.size = sqlite3_column_type(st, 5) != SQLITE_NULL ? sqlite3_column_int(st, 5) : sqlite3_column_int(st, 4);
-    if (c.type != OraType::Number) c.size = sqlite3_column_int(st, 4);
+    // A NUMBER's size is its declared precision; its data length (22) is no precision.
+    if (c.type == OraType::Number)
+      c.size = sqlite3_column_type(st, 5) != SQLITE_NULL ? sqlite3_column_int(st, 5) : 0;
+    else
+      c.size = sqlite3_column_int(st, 4);
     c.scale = sqlite3_column_type(st, 6) == SQLITE_NULL ? -1 : sqlite3_column_int(st, 6);
     c.nullable = std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 7))) == "Y";
     c.isInteger = sqlite3_column_int(st, 8) != 0;

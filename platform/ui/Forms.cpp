@@ -346,7 +346,20 @@ void TCustomForm::ChangeFocus(TWinControl* target) {
       }
     }
   } catch (...) {
-    changing_ = redirected_ = false;
+    changing_ = false;
+    // An exit handler that sent the focus to another control and then
+    // refused: the move it was leaving for is cancelled, its own goes on.
+    TWinControl* elsewhere = redirected_ && redirect_ != old ? redirect_ : nullptr;
+    redirected_ = false;
+    if (elsewhere && elsewhere->CanFocus()) {
+      auto from = oldChain;
+      auto into = Chain(elsewhere, this);
+      DropCommonTail(from, into);
+      focused_ = elsewhere;
+      activeControl_ = elsewhere;
+      ui::NotifyChanged(*this, ui::Change::Focus);
+      for (auto it = into.rbegin(); it != into.rend() && focused_ == elsewhere; ++it) (*it)->DoEnter();
+    }
     throw;
   }
   changing_ = false;

@@ -139,6 +139,30 @@ TEST_F(Table, FieldsByNameIndexTypeAndClass) {
   }
 }
 
+// Every refresh of a data-aware control looks its field up by name: found
+// without case, accented names too, the first of a repeated name, and
+// nothing of the fields a rebuilt data set no longer has.
+TEST(FieldNames, FoundWithoutCaseAfterEveryRebuild) {
+  TClientDataSet c;
+  c.FieldDefs().Add("Código", ftInteger);
+  c.FieldDefs().Add("nome", ftString, 10);
+  c.FieldDefs().Add("NOME", ftString, 10);
+  c.SetRows({{1, "a", "b"}});
+  c.CreateDataSet();
+  EXPECT_EQ(c.FindField("CÓDIGO"), &c.Fields()[0]);
+  EXPECT_EQ(c.FindField("Nome"), &c.Fields()[1]);
+  EXPECT_EQ(c.Fields()[2].FieldName(), "NOME_1");
+  EXPECT_EQ(c.FindField("nome_1"), &c.Fields()[2]);
+  c.Close();
+  c.FieldDefs().Clear();
+  c.FieldDefs().Add("OUTRO", ftInteger);
+  c.SetRows({{2}});
+  c.CreateDataSet();
+  EXPECT_EQ(c.FindField("NOME"), nullptr);
+  EXPECT_EQ(c.FindField("código"), nullptr);
+  EXPECT_EQ(c.FindField("outro"), &c.Fields()[0]);
+}
+
 TEST_F(Table, NullRulesAndConversions) {
   cds.Next();  // bruno: VALOR and DATA null
   TField& valor = cds.FieldByName("VALOR");

@@ -575,6 +575,27 @@ TEST_F(Errors, SequencesAreSharedAndNeverRolledBack) {
   EXPECT_EQ(again->Connect("ZELOR", "z")->Scalar(next).integer, 14);
 }
 
+// A NUMBER without precision keeps its decimals, in the session that made
+// the table and in one that reads its definition from the file.
+TEST_F(Errors, NumberColumnsKeepTheirScaleAcrossAReopen) {
+  s->Exec("CREATE TABLE ZELOR.MEDIDA (ID NUMBER(10), LIVRE NUMBER, INTEIRO NUMBER(10), DUAS NUMBER(9,2))");
+  auto again = Database::Open(db->Path(), Fast());
+  auto outra = again->Connect("ZELOR", "z");
+  int id = 0;
+  for (Session* sessao : {s.get(), outra.get()}) {
+    SCOPED_TRACE(id);
+    sessao->Exec("INSERT INTO ZELOR.MEDIDA VALUES (:ID, 4.5, 4.5, 4.567)", {{"ID", Value::Int(++id)}});
+    sessao->Exec("UPDATE ZELOR.MEDIDA SET LIVRE = LIVRE - 6.75 WHERE ID = :ID", {{"ID", Value::Int(id)}});
+    auto q = sessao->Prepare("SELECT LIVRE, INTEIRO, DUAS FROM ZELOR.MEDIDA WHERE ID = :ID");
+    q->Bind("ID", Value::Int(id));
+    q->Execute();
+    ASSERT_TRUE(q->Fetch());
+    EXPECT_EQ(ValueToText(q->Get(0)), "-2.25");
+    EXPECT_EQ(ValueToText(q->Get(1)), "5");
+    EXPECT_EQ(ValueToText(q->Get(2)), "4.57");
+  }
+}
+
 TEST_F(Errors, DatesComeBackAsDateTime) {
   db->SetClock([] { return 46000.5; });
   s->Exec("CREATE TABLE ZELOR.AGENDA (ID NUMBER, DATA DATE)");

@@ -240,6 +240,16 @@ TEST_F(FormsTest, AnExitHandlerMayVetoOrRedirectTheMove) {
   f.Edit1->SetFocus();
   f.B_OK->SetFocus();
   EXPECT_TRUE(f.Edit1->Focused());
+  // Sent to the field to fill first, then refused: the focus is there.
+  f.Edit1->OnExit = [&](TObject*) {
+    f.Edit2->SetFocus();
+    throw EAbort();
+  };
+  Events().clear();
+  EXPECT_THROW(f.B_OK->SetFocus(), EAbort);
+  EXPECT_TRUE(f.Edit2->Focused());
+  EXPECT_EQ(f.ActiveControl(), f.Edit2);
+  EXPECT_EQ(Joined(), "Edit2");  // its enter handler ran
 }
 
 TEST_F(FormsTest, NextDlgCtlFollowsTabOrderSkipsWhatCannotFocusAndWraps) {
