@@ -35,24 +35,27 @@ struct Titulo {
 
 Titulo Read(Session& s, const Value& key, double day) {
   Titulo t;
-  const std::vector<Value> row =
-      Row(s,
-          "SELECT T.VALOR, T.ABATIMENTO, T.DESCONTO, T.DATA_DESCONTO, T.MULTA, T.MORA_DIARIA, T.DATA_VENCIMENTO, "
-          "T.DATA_BAIXA, (SELECT SUM(R.VALOR_BRUTO) FROM " + kReceipts + " WHERE TRUNC(R.DATA) <= :P_DIA) "
-          "FROM ZELOR_FIN.TITULO_RECEBER T WHERE T.SEQUENCIAL_TITULO_RECEBER = :P_TITULO",
-          {{"P_TITULO", key}, {"P_DIA", Value::DateTime(day)}});
-  if (row.empty()) return t;
+  // Read in place: a statement lists thousands of titles, each read here.
+  static const std::string sql =
+      "SELECT T.VALOR, T.ABATIMENTO, T.DESCONTO, T.DATA_DESCONTO, T.MULTA, T.MORA_DIARIA, T.DATA_VENCIMENTO, "
+      "T.DATA_BAIXA, (SELECT SUM(R.VALOR_BRUTO) FROM " + kReceipts + " WHERE TRUNC(R.DATA) <= :P_DIA) "
+      "FROM ZELOR_FIN.TITULO_RECEBER T WHERE T.SEQUENCIAL_TITULO_RECEBER = :P_TITULO";
+  auto st = s.Prepare(sql);
+  st->Bind("P_TITULO", key);
+  st->Bind("P_DIA", Value::DateTime(day));
+  st->Execute();
+  if (!st->Fetch()) return t;
   t.found = true;
-  t.valor = NumberOr0(row[0]);
-  t.abatimento = NumberOr0(row[1]);
-  t.desconto = NumberOr0(row[2]);
-  t.dataDesconto = DayOf(row[3], -1);
-  t.multa = NumberOr0(row[4]);
-  t.moraDiaria = NumberOr0(row[5]);
-  t.vencimento = DayOf(row[6], day);
-  t.dataBaixa = DayOf(row[7], -1);
-  t.baixado = !row[7].IsNull() && t.dataBaixa <= day;
-  t.liquidado = NumberOr0(row[8]);
+  t.valor = NumberOr0(st->Get(0));
+  t.abatimento = NumberOr0(st->Get(1));
+  t.desconto = NumberOr0(st->Get(2));
+  t.dataDesconto = DayOf(st->Get(3), -1);
+  t.multa = NumberOr0(st->Get(4));
+  t.moraDiaria = NumberOr0(st->Get(5));
+  t.vencimento = DayOf(st->Get(6), day);
+  t.dataBaixa = DayOf(st->Get(7), -1);
+  t.baixado = !st->Get(7).IsNull() && t.dataBaixa <= day;
+  t.liquidado = NumberOr0(st->Get(8));
   return t;
 }
 
