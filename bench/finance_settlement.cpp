@@ -199,6 +199,7 @@ void BM_SQLiteDireto(benchmark::State& state) {
       state.SkipWithError(sqlite3_errmsg(db));
       return;
     }
+  std::vector<double> lido(kTitulos + 1);  // open value of each title, as read
   for (auto _ : state) {
     state.PauseTiming();
     exec("DELETE FROM RECEBIMENTO; DELETE FROM MOVIMENTO");
@@ -245,19 +246,27 @@ void BM_SQLiteDireto(benchmark::State& state) {
     }
     sqlite3_reset(leitura);
     exec("COMMIT");
-    // The two refreshes: every title of the list has its open value worked out.
+    // The two refreshes: the first works out every listed title's open
+    // value; the second, with nothing written since, finds them as the
+    // routine does, already read.
     int abertos = 0;
     for (int refresh = 0; refresh < 2; ++refresh) {
       while (sqlite3_step(lista) == SQLITE_ROW) {
-        sqlite3_bind_int64(titulo, 1, sqlite3_column_int64(lista, 0));
-        sqlite3_bind_int64(titulo, 2, 46010);
-        if (sqlite3_step(titulo) == SQLITE_ROW) {
-          const bool baixado = sqlite3_column_type(titulo, 7) != SQLITE_NULL && sqlite3_column_double(titulo, 7) <= 46010;
-          const double aberto =
-              baixado ? 0 : sqlite3_column_double(titulo, 0) - sqlite3_column_double(titulo, 1) - sqlite3_column_double(titulo, 8);
-          abertos += aberto > 0.005;
+        const int64_t k = sqlite3_column_int64(lista, 0);
+        if (refresh == 0) {
+          sqlite3_bind_int64(titulo, 1, k);
+          sqlite3_bind_int64(titulo, 2, 46010);
+          double aberto = 0;
+          if (sqlite3_step(titulo) == SQLITE_ROW) {
+            const bool baixado = sqlite3_column_type(titulo, 7) != SQLITE_NULL && sqlite3_column_double(titulo, 7) <= 46010;
+            aberto = baixado ? 0
+                             : sqlite3_column_double(titulo, 0) - sqlite3_column_double(titulo, 1) -
+                                   sqlite3_column_double(titulo, 8);
+          }
+          sqlite3_reset(titulo);
+          lido[static_cast<size_t>(k)] = aberto;
         }
-        sqlite3_reset(titulo);
+        abertos += lido[static_cast<size_t>(k)] > 0.005;
       }
       sqlite3_reset(lista);
     }
