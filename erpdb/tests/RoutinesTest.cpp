@@ -659,25 +659,23 @@ TEST(Routines, ReceivableTitleAmountsFollowEveryChange) {
       "TO_DATE('10/01/2026', 'DD/MM/YYYY'), 100, 100, 7 FROM ZELOR_FIN.RECEBIMENTO_FATURA";
   EXPECT_EQ(Num(s, aberto), 1000);
 
+  const std::string falha = "DECLARE V NUMBER; BEGIN " + recebe + "; V := ZELOR_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO"
+                            "(100, TO_DATE('20/01/2026', 'DD/MM/YYYY')); RAISE_APPLICATION_ERROR(-20001, 'falhou'); END;";
   s.StartTransaction();
   s.Exec(recebe);
   EXPECT_EQ(Num(s, aberto), 900) << "the session's own uncommitted receipt";
+  s.Exec("SAVEPOINT antes");
+  s.Exec(recebe);
+  EXPECT_EQ(Num(s, aberto), 800);
+  s.Exec("ROLLBACK TO SAVEPOINT antes");
+  EXPECT_EQ(Num(s, aberto), 900) << "after a rollback to a savepoint";
+  // A block that fails after reading its own receipt: its work is undone,
+  // the transaction's earlier work kept.
+  EXPECT_THROW(s.Exec(falha), EDBEngineError);
+  EXPECT_EQ(Num(s, aberto), 900) << "after a failed block in a transaction";
   s.Rollback();
   EXPECT_EQ(Num(s, aberto), 1000) << "after a rollback";
-
-  // Inside one block: read after a receipt, undone to a savepoint, read again.
-  auto bloco = s.Prepare("BEGIN SAVEPOINT antes; " + recebe + "; :DEPOIS := ZELOR_FIN.PKG_TITULO_RECEBER."
-                         "VALOR_ABERTO(100, TO_DATE('20/01/2026', 'DD/MM/YYYY')); ROLLBACK TO SAVEPOINT antes; "
-                         ":DESFEITO := ZELOR_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(100, TO_DATE('20/01/2026', 'DD/MM/YYYY')); END;");
-  bloco->Execute();
-  EXPECT_EQ(Number(bloco->OutValue("DEPOIS")), 900);
-  EXPECT_EQ(Number(bloco->OutValue("DESFEITO")), 1000);
-  EXPECT_EQ(Num(s, aberto), 1000);
-
-  // A block that fails after reading its own receipt leaves nothing behind.
-  EXPECT_THROW(s.Exec("DECLARE V NUMBER; BEGIN " + recebe + "; V := ZELOR_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO"
-                      "(100, TO_DATE('20/01/2026', 'DD/MM/YYYY')); RAISE_APPLICATION_ERROR(-20001, 'falhou'); END;"),
-               EDBEngineError);
+  EXPECT_THROW(s.Exec(falha), EDBEngineError);
   EXPECT_EQ(Num(s, aberto), 1000) << "after a failed block";
 
   // Another session's committed receipt.
