@@ -74,8 +74,10 @@ struct Fixture {
     auto& s = *session;
     s.Exec("UPDATE ZELOR_RH.FUNCIONARIO SET VISUALIZAR_REGIOES = 1 WHERE USERNAME = USER");
     // One customer with 10,000 titles, half of them settled.
-    if (s.Scalar("SELECT COUNT(*) FROM ZELOR_FIN.CLIENTE WHERE CODIGO_CLIENTE = :C", {{"C", oracle::Value::Int(kCliente)}})
-            .number == 0) {
+    // COUNT(*) comes back as an integer.
+    const oracle::Value ja =
+        s.Scalar("SELECT COUNT(*) FROM ZELOR_FIN.CLIENTE WHERE CODIGO_CLIENTE = :C", {{"C", oracle::Value::Int(kCliente)}});
+    if (ja.integer == 0 && ja.number == 0) {
       s.Exec("INSERT INTO ZELOR_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ) "
              "VALUES (:C, :C, 'Cliente dos Dez Mil Títulos', '99000111000199')",
              {{"C", oracle::Value::Int(kCliente)}});

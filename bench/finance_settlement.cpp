@@ -1,13 +1,17 @@
 // A bank settlement of 100 marked titles, from "&Baixar" to the bank
 // dialog's OK, against a minimal program doing the same work straight on
-// SQLite: read the open titles, stage one row each, post the movement, mark
-// the staged rows, write one settlement row per title and bring each title's
-// settlement columns up to date, in one transaction.
+// SQLite: hand the marked keys on, stage one row per title, post the movement,
+// mark the staged rows, write one settlement row per title and bring each
+// title's settlement columns up to date in one transaction, then refresh the
+// open-title list twice.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 #include "erpdb/Erpdb.h"
 #include "finance/U_Recebimento_Titulo.h"
@@ -107,54 +111,118 @@ void BM_BaixaBancoTela(benchmark::State& state) {
 }
 BENCHMARK(BM_BaixaBancoTela)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The same work straight on SQLite: the values the engine's routines give
-// are plain columns here, the statements the screen and its dialog run.
+// The same work straight on SQLite, on a database file set up as the
+// engine's (WAL, no sync, session tables in memory), each statement on its
+// own unless the screen runs it in its transaction: the marked keys handed
+// on in the key list, the kinds' check, the parameters and the account, one
+// staged row per title, the dialog's reads, the movement and one receipt per
+// title, then the two refreshes of the open-title list. The list's open
+// value is the title routine's own read (the title and its receipts of the
+// three kinds up to the day) and its arithmetic; the titles the screen
+// already shows before "&Baixar" are read plainly.
 void BM_SQLiteDireto(benchmark::State& state) {
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("finance-settlement-direct-" + std::to_string(getpid()) + ".db")).string();
   sqlite3* db = nullptr;
-  sqlite3_open(":memory:", &db);
+  sqlite3_open(path.c_str(), &db);
   auto exec = [&](const char* sql) { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); };
+  exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF; PRAGMA foreign_keys=ON; PRAGMA temp_store=MEMORY");
   exec("CREATE TABLE TITULO (K INTEGER PRIMARY KEY, NUMERO TEXT, CLIENTE INTEGER, EMPRESA INTEGER, LOCAL INTEGER, "
-       "VENCIMENTO REAL, VALOR REAL, MULTA REAL, ABERTO REAL, ATUALIZADO REAL, RECEBIDO REAL, BAIXA REAL, TIPO INTEGER)");
-  exec("CREATE TABLE WORK (MOV INTEGER, CHQ INTEGER, TIT INTEGER, CA1 INTEGER, TIPO INTEGER, BRUTO REAL, LIQUIDO REAL, "
-       "A1 REAL, A2 REAL, D1 REAL, D2 REAL, DATA REAL, CA2 INTEGER, CD1 INTEGER, CD2 INTEGER, OBS TEXT)");
+       "VENCIMENTO REAL, VALOR REAL, ABATIMENTO REAL, DESCONTO REAL, DATA_DESCONTO REAL, MULTA REAL, MORA REAL, "
+       "BAIXA REAL, SITUACAO TEXT, ESPECIE INTEGER, ABERTO REAL, ATUALIZADO REAL, RECEBIDO REAL, TIPO INTEGER)");
+  exec("CREATE INDEX TITULO_CLIENTE ON TITULO (CLIENTE)");
+  exec("CREATE TEMP TABLE WORK (MOV INTEGER, CHQ INTEGER, TIT INTEGER, CA1 INTEGER, TIPO INTEGER, BRUTO REAL, "
+       "LIQUIDO REAL, A1 REAL, A2 REAL, D1 REAL, D2 REAL, DATA REAL, CA2 INTEGER, CD1 INTEGER, CD2 INTEGER, OBS TEXT)");
+  exec("CREATE TEMP TABLE CLAUSULA (CHAVE INTEGER NOT NULL, NUMERO REAL)");
   exec("CREATE TABLE CONTA (CODIGO INTEGER PRIMARY KEY, CONTA TEXT, EMPRESA INTEGER)");
   exec("INSERT INTO CONTA VALUES (101, '3101', 1)");
+  exec("CREATE TABLE PARAMETROS (EMPRESA INTEGER PRIMARY KEY, ACRESCIMO1 INTEGER, MULTA1 INTEGER)");
+  exec("INSERT INTO PARAMETROS VALUES (1, 101, 1)");
+  exec("CREATE TABLE TIPO_ESPECIE (TIPO INTEGER, ESPECIE INTEGER)");
+  exec("CREATE TABLE CORRENTE (K INTEGER PRIMARY KEY, NUMERO TEXT, NOME TEXT, EMPRESA INTEGER)");
+  exec("INSERT INTO CORRENTE VALUES (1, '1234', 'Movimento', 1)");
+  exec("CREATE TABLE HISTORICO (K INTEGER PRIMARY KEY, ESPECIE TEXT, DESCRICAO TEXT)");
+  exec("INSERT INTO HISTORICO VALUES (5, '3', 'Recebimento')");
+  exec("CREATE TABLE SEQUENCIA (K INTEGER PRIMARY KEY, VALOR INTEGER)");
+  exec("INSERT INTO SEQUENCIA VALUES (1, 0)");
   exec("CREATE TABLE MOVIMENTO (K INTEGER PRIMARY KEY, CONTA INTEGER, DATA REAL, HIST INTEGER, ESPECIE TEXT, DOC TEXT, "
        "ORIGEM TEXT, VALOR REAL, EMPRESA INTEGER)");
-  exec("CREATE TABLE RECEBIMENTO (MOV INTEGER, TIT INTEGER, CA1 INTEGER, TIPO INTEGER, BRUTO REAL, LIQUIDO REAL, A1 REAL, "
-       "A2 REAL, D1 REAL, D2 REAL, DATA REAL, CA2 INTEGER, CD1 INTEGER, CD2 INTEGER)");
+  const char* recebimento = " (MOV INTEGER, TIT INTEGER, CA1 INTEGER, TIPO INTEGER, BRUTO REAL, LIQUIDO REAL, A1 REAL, "
+                            "A2 REAL, D1 REAL, D2 REAL, DATA REAL, CA2 INTEGER, CD1 INTEGER, CD2 INTEGER)";
+  for (const char* t : {"RECEBIMENTO", "RECEBIMENTO_CHEQUE", "RECEBIMENTO_FATURA"}) {
+    exec(("CREATE TABLE " + std::string(t) + recebimento).c_str());
+    exec(("CREATE INDEX " + std::string(t) + "_TIT ON " + t + " (TIT)").c_str());
+  }
   exec("CREATE INDEX RT_MOV ON RECEBIMENTO (MOV)");
   exec("CREATE INDEX RT_TIT ON RECEBIMENTO (TIT)");
   for (int i = 1; i <= kTitulos; ++i)
     exec(("INSERT INTO TITULO VALUES (" + std::to_string(i) + ", 'T" + std::to_string(i) + "', 10, 1, 1, " +
-          std::to_string(46000 + i % 7) + ", " + std::to_string(100 + i) + ", 2, " + std::to_string(100 + i) + ", " +
-          std::to_string(102 + i) + ", 0, NULL, NULL)")
+          std::to_string(46000 + i % 7) + ", " + std::to_string(100 + i) + ", 0, 0, NULL, 2, 0, NULL, 'AB', NULL, " +
+          std::to_string(100 + i) + ", " + std::to_string(102 + i) + ", 0, NULL)")
              .c_str());
-  sqlite3_stmt *titulos, *conta, *insere, *trabalho, *movimento, *marca, *leitura, *recebe, *baixa;
-  sqlite3_prepare_v2(db, "SELECT K, ABERTO, ATUALIZADO, MULTA, NUMERO FROM TITULO WHERE CLIENTE = 10 AND EMPRESA = 1 AND ABERTO > 0",
-                     -1, &titulos, nullptr);
-  sqlite3_prepare_v2(db, "SELECT CODIGO FROM CONTA WHERE CONTA = ?1 AND EMPRESA = 1", -1, &conta, nullptr);
-  sqlite3_prepare_v2(db, "INSERT INTO WORK VALUES (1, 1, ?1, ?2, 1, ?3, ?4, ?5, 0, 0, 0, 46000, NULL, NULL, NULL, NULL)", -1,
-                     &insere, nullptr);
-  sqlite3_prepare_v2(db, "SELECT W.*, T.NUMERO FROM WORK W, TITULO T WHERE T.K = W.TIT AND W.MOV = 1", -1, &trabalho, nullptr);
-  sqlite3_prepare_v2(db, "INSERT INTO MOVIMENTO VALUES (?1, 1, 46000, 5, '3', 'DIVERSOS', 'R', ?2, 1)", -1, &movimento, nullptr);
-  sqlite3_prepare_v2(db, "UPDATE WORK SET MOV = ?1, DATA = 46000", -1, &marca, nullptr);
-  sqlite3_prepare_v2(db, "SELECT MOV, TIT, CA1, TIPO, BRUTO, LIQUIDO, A1, A2, D1, D2, DATA, CA2, CD1, CD2 FROM WORK", -1,
-                     &leitura, nullptr);
-  sqlite3_prepare_v2(db, "INSERT INTO RECEBIMENTO VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)", -1,
-                     &recebe, nullptr);
+  std::vector<sqlite3_stmt*> all;
+  auto prepare = [&](const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    all.push_back(st);
+    return st;
+  };
+  auto run = [](sqlite3_stmt* st) {
+    while (sqlite3_step(st) == SQLITE_ROW) {
+    }
+    sqlite3_reset(st);
+  };
+  sqlite3_stmt* titulos = prepare("SELECT K, ABERTO, ATUALIZADO, MULTA, NUMERO FROM TITULO WHERE CLIENTE = 10 AND EMPRESA = 1 "
+                                  "AND ABERTO > 0");
+  sqlite3_stmt* limpaChaves = prepare("DELETE FROM CLAUSULA WHERE CHAVE = 1");
+  sqlite3_stmt* chave = prepare("INSERT INTO CLAUSULA (CHAVE, NUMERO) VALUES (1, ?1)");
+  sqlite3_stmt* proibidos = prepare("SELECT DISTINCT T.K, E.TIPO, T.ESPECIE, T.NUMERO FROM TITULO T, TIPO_ESPECIE E "
+                                    "WHERE T.ESPECIE = E.ESPECIE AND E.TIPO = 1 "
+                                    "AND T.K IN (SELECT NUMERO FROM CLAUSULA WHERE CHAVE = 1)");
+  sqlite3_stmt* parametros = prepare("SELECT C.CONTA, P.MULTA1 FROM PARAMETROS P LEFT JOIN CONTA C ON C.CODIGO = P.ACRESCIMO1 "
+                                     "WHERE P.EMPRESA = 1");
+  sqlite3_stmt* conta = prepare("SELECT CODIGO FROM CONTA WHERE CONTA = ?1 AND EMPRESA = 1");
+  sqlite3_stmt* insere = prepare("INSERT INTO WORK VALUES (1, 1, ?1, ?2, 1, ?3, ?4, ?5, 0, 0, 0, 46000, NULL, NULL, NULL, NULL)");
+  sqlite3_stmt* trabalho = prepare("SELECT W.*, T.NUMERO FROM WORK W, TITULO T WHERE T.K = W.TIT AND W.MOV = 1");
+  sqlite3_stmt* corrente = prepare("SELECT NUMERO, NOME FROM CORRENTE WHERE K = 1");
+  sqlite3_stmt* historico = prepare("SELECT ESPECIE, DESCRICAO FROM HISTORICO WHERE K = 5");
+  sqlite3_stmt* proximo = prepare("UPDATE SEQUENCIA SET VALOR = VALOR + 1 WHERE K = 1 RETURNING VALOR");
+  sqlite3_stmt* movimento = prepare("INSERT INTO MOVIMENTO VALUES (?1, 1, 46000, 5, '3', 'DIVERSOS', 'R', ?2, 1)");
+  sqlite3_stmt* marca = prepare("UPDATE WORK SET MOV = ?1, DATA = 46000");
+  sqlite3_stmt* leitura = prepare("SELECT MOV, TIT, CA1, TIPO, BRUTO, LIQUIDO, A1, A2, D1, D2, DATA, CA2, CD1, CD2 FROM WORK");
+  sqlite3_stmt* recebe = prepare("INSERT INTO RECEBIMENTO VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
+  sqlite3_stmt* lista = prepare("SELECT K FROM TITULO WHERE CLIENTE = 10 AND EMPRESA = 1 AND SITUACAO NOT IN ('LQ', 'CA')");
   // The title's own settlement columns follow its receipts.
-  sqlite3_prepare_v2(db, "UPDATE TITULO SET RECEBIDO = (SELECT SUM(LIQUIDO) FROM RECEBIMENTO WHERE TIT = ?1), "
-                         "BAIXA = CASE WHEN VALOR - (SELECT SUM(BRUTO) FROM RECEBIMENTO WHERE TIT = ?1) < 0.005 "
-                         "THEN (SELECT MAX(DATA) FROM RECEBIMENTO WHERE TIT = ?1) END, "
-                         "TIPO = (SELECT MAX(TIPO) FROM RECEBIMENTO WHERE TIT = ?1) WHERE K = ?1",
-                     -1, &baixa, nullptr);
-  int64_t chave = 0;
+  sqlite3_stmt* baixa = prepare(
+      "UPDATE TITULO SET RECEBIDO = (SELECT SUM(LIQUIDO) FROM RECEBIMENTO WHERE TIT = ?1), "
+      "BAIXA = CASE WHEN VALOR - (SELECT SUM(BRUTO) FROM RECEBIMENTO WHERE TIT = ?1) < 0.005 "
+      "THEN (SELECT MAX(DATA) FROM RECEBIMENTO WHERE TIT = ?1) END, "
+      "TIPO = (SELECT MAX(TIPO) FROM RECEBIMENTO WHERE TIT = ?1) WHERE K = ?1");
+  // The open-value routine's read of one title.
+  sqlite3_stmt* titulo = prepare(
+      "SELECT VALOR, ABATIMENTO, DESCONTO, DATA_DESCONTO, MULTA, MORA, VENCIMENTO, BAIXA, (SELECT SUM(R.BRUTO) FROM "
+      "(SELECT DATA, BRUTO FROM RECEBIMENTO WHERE TIT = ?1 UNION ALL SELECT DATA, BRUTO FROM RECEBIMENTO_CHEQUE "
+      "WHERE TIT = ?1 UNION ALL SELECT DATA, BRUTO FROM RECEBIMENTO_FATURA WHERE TIT = ?1) R "
+      "WHERE CAST(R.DATA AS INTEGER) <= ?2) FROM TITULO WHERE K = ?1");
+  for (sqlite3_stmt* st : all)
+    if (!st) {
+      state.SkipWithError(sqlite3_errmsg(db));
+      return;
+    }
+  std::vector<double> lido(kTitulos + 1);  // open value of each title, as read
   for (auto _ : state) {
     state.PauseTiming();
     exec("DELETE FROM RECEBIMENTO; DELETE FROM MOVIMENTO; UPDATE TITULO SET RECEBIDO = 0, BAIXA = NULL, TIPO = NULL");
     state.ResumeTiming();
     exec("DELETE FROM WORK");
+    run(limpaChaves);
+    while (sqlite3_step(titulos) == SQLITE_ROW) {
+      sqlite3_bind_int64(chave, 1, sqlite3_column_int64(titulos, 0));
+      run(chave);
+    }
+    sqlite3_reset(titulos);
+    run(proibidos);
+    run(parametros);
     while (sqlite3_step(titulos) == SQLITE_ROW) {
       sqlite3_bind_text(conta, 1, "3101", -1, SQLITE_STATIC);
       sqlite3_step(conta);
@@ -165,25 +233,26 @@ void BM_SQLiteDireto(benchmark::State& state) {
       sqlite3_bind_double(insere, 3, sqlite3_column_double(titulos, 1));
       sqlite3_bind_double(insere, 4, sqlite3_column_double(titulos, 2));
       sqlite3_bind_double(insere, 5, sqlite3_column_double(titulos, 3));
-      sqlite3_step(insere);
-      sqlite3_reset(insere);
+      run(insere);
     }
     sqlite3_reset(titulos);
     double total = 0;
     while (sqlite3_step(trabalho) == SQLITE_ROW) total += sqlite3_column_double(trabalho, 6);
     sqlite3_reset(trabalho);
+    run(corrente);
+    run(historico);
+    sqlite3_step(proximo);
+    const int64_t chaveMovimento = sqlite3_column_int64(proximo, 0);
+    sqlite3_reset(proximo);
     exec("BEGIN");
-    sqlite3_bind_int64(movimento, 1, ++chave);
+    sqlite3_bind_int64(movimento, 1, chaveMovimento);
     sqlite3_bind_double(movimento, 2, total);
-    sqlite3_step(movimento);
-    sqlite3_reset(movimento);
-    sqlite3_bind_int64(marca, 1, chave);
-    sqlite3_step(marca);
-    sqlite3_reset(marca);
+    run(movimento);
+    sqlite3_bind_int64(marca, 1, chaveMovimento);
+    run(marca);
     while (sqlite3_step(leitura) == SQLITE_ROW) {
       for (int c = 0; c < 14; ++c) sqlite3_bind_value(recebe, c + 1, sqlite3_column_value(leitura, c));
-      sqlite3_step(recebe);
-      sqlite3_reset(recebe);
+      run(recebe);
     }
     sqlite3_reset(leitura);
     while (sqlite3_step(leitura) == SQLITE_ROW) {
@@ -193,9 +262,36 @@ void BM_SQLiteDireto(benchmark::State& state) {
     }
     sqlite3_reset(leitura);
     exec("COMMIT");
+    // The two refreshes: the first works out every listed title's open
+    // value; the second, with nothing written since, finds them as the
+    // routine does, already read.
+    int abertos = 0;
+    for (int refresh = 0; refresh < 2; ++refresh) {
+      while (sqlite3_step(lista) == SQLITE_ROW) {
+        const int64_t k = sqlite3_column_int64(lista, 0);
+        if (refresh == 0) {
+          sqlite3_bind_int64(titulo, 1, k);
+          sqlite3_bind_int64(titulo, 2, 46010);
+          double aberto = 0;
+          if (sqlite3_step(titulo) == SQLITE_ROW) {
+            const bool baixado = sqlite3_column_type(titulo, 7) != SQLITE_NULL && sqlite3_column_double(titulo, 7) <= 46010;
+            aberto = baixado ? 0
+                             : sqlite3_column_double(titulo, 0) - sqlite3_column_double(titulo, 1) -
+                                   sqlite3_column_double(titulo, 8);
+          }
+          sqlite3_reset(titulo);
+          lido[static_cast<size_t>(k)] = aberto;
+        }
+        abertos += lido[static_cast<size_t>(k)] > 0.005;
+      }
+      sqlite3_reset(lista);
+    }
+    benchmark::DoNotOptimize(abertos);
   }
-  for (sqlite3_stmt* s : {titulos, conta, insere, trabalho, movimento, marca, leitura, recebe, baixa}) sqlite3_finalize(s);
+  for (sqlite3_stmt* st : all) sqlite3_finalize(st);
   sqlite3_close(db);
+  std::error_code ec;
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix, ec);
 }
 BENCHMARK(BM_SQLiteDireto)->Unit(benchmark::kMillisecond)->Iterations(5);
 

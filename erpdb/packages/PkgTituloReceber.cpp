@@ -4,6 +4,10 @@
 // RECEBIMENTO_FATURA (the others, cancellations included); VALOR_BRUTO is the
 // part of the title each settles, VALOR_LIQUIDO the money received for it.
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,27 +33,69 @@ struct Titulo {
   double liquidado = 0;  // part of the title settled up to the date
 };
 
-Titulo Load(Session& s, const Value& key, double day) {
+Titulo Read(Session& s, const Value& key, double day) {
   Titulo t;
-  if (key.IsNull()) return t;
-  const std::vector<Value> row =
-      Row(s,
-          "SELECT T.VALOR, T.ABATIMENTO, T.DESCONTO, T.DATA_DESCONTO, T.MULTA, T.MORA_DIARIA, T.DATA_VENCIMENTO, "
-          "T.DATA_BAIXA, (SELECT SUM(R.VALOR_BRUTO) FROM " + kReceipts + " WHERE TRUNC(R.DATA) <= :P_DIA) "
-          "FROM ZELOR_FIN.TITULO_RECEBER T WHERE T.SEQUENCIAL_TITULO_RECEBER = :P_TITULO",
-          {{"P_TITULO", key}, {"P_DIA", Value::DateTime(day)}});
-  if (row.empty()) return t;
+  // Read in place: a statement lists thousands of titles, each read here.
+  static const std::string sql =
+      "SELECT T.VALOR, T.ABATIMENTO, T.DESCONTO, T.DATA_DESCONTO, T.MULTA, T.MORA_DIARIA, T.DATA_VENCIMENTO, "
+      "T.DATA_BAIXA, (SELECT SUM(R.VALOR_BRUTO) FROM " + kReceipts + " WHERE TRUNC(R.DATA) <= :P_DIA) "
+      "FROM ZELOR_FIN.TITULO_RECEBER T WHERE T.SEQUENCIAL_TITULO_RECEBER = :P_TITULO";
+  auto st = s.Prepare(sql);
+  st->Bind("P_TITULO", key);
+  st->Bind("P_DIA", Value::DateTime(day));
+  st->Execute();
+  if (!st->Fetch()) return t;
   t.found = true;
-  t.valor = NumberOr0(row[0]);
-  t.abatimento = NumberOr0(row[1]);
-  t.desconto = NumberOr0(row[2]);
-  t.dataDesconto = DayOf(row[3], -1);
-  t.multa = NumberOr0(row[4]);
-  t.moraDiaria = NumberOr0(row[5]);
-  t.vencimento = DayOf(row[6], day);
-  t.dataBaixa = DayOf(row[7], -1);
-  t.baixado = !row[7].IsNull() && t.dataBaixa <= day;
-  t.liquidado = NumberOr0(row[8]);
+  t.valor = NumberOr0(st->Get(0));
+  t.abatimento = NumberOr0(st->Get(1));
+  t.desconto = NumberOr0(st->Get(2));
+  t.dataDesconto = DayOf(st->Get(3), -1);
+  t.multa = NumberOr0(st->Get(4));
+  t.moraDiaria = NumberOr0(st->Get(5));
+  t.vencimento = DayOf(st->Get(6), day);
+  t.dataBaixa = DayOf(st->Get(7), -1);
+  t.baixado = !st->Get(7).IsNull() && t.dataBaixa <= day;
+  t.liquidado = NumberOr0(st->Get(8));
+  return t;
+}
+
+// A statement lists each title's amounts side by side (open, updated,
+// settled): the title and its receipts are read once for them all, and read
+// again once anything the session sees may have changed.
+struct TitleDay {
+  int64_t title, day;
+  bool operator==(const TitleDay&) const = default;
+};
+struct TitleDayHash {
+  size_t operator()(const TitleDay& k) const {
+    return std::hash<int64_t>{}(k.title * 1000003 + k.day);
+  }
+};
+struct Memo {
+  uint64_t generation = 0;
+  std::unordered_map<TitleDay, Titulo, TitleDayHash> titles;
+};
+constexpr size_t kMemoTitles = 100000;
+
+Titulo Load(Session& s, const Value& key, double day) {
+  if (key.IsNull()) return {};
+  const double number = key.kind == Value::Kind::Integer ? static_cast<double>(key.integer)
+                        : key.kind == Value::Kind::Number ? key.number
+                                                           : NAN;
+  const uint64_t generation = s.DataGeneration();
+  if (generation == 0 || !(std::fabs(number) < 9e15) || number != std::floor(number) || !(std::fabs(day) < 1e7))
+    return Read(s, key, day);
+  std::shared_ptr<void>& slot = s.RoutineMemo("ZELOR_FIN.PKG_TITULO_RECEBER");
+  if (!slot) slot = std::make_shared<Memo>();
+  Memo& memo = *static_cast<Memo*>(slot.get());
+  if (memo.generation != generation || memo.titles.size() >= kMemoTitles) {
+    memo.titles.clear();
+    memo.generation = generation;
+  }
+  const TitleDay at{static_cast<int64_t>(number), static_cast<int64_t>(day)};
+  if (auto it = memo.titles.find(at); it != memo.titles.end()) return it->second;
+  const Titulo t = Read(s, key, day);
+  memo.titles.emplace(at, t);
   return t;
 }
 
@@ -100,9 +146,16 @@ void RegisterPkgTituloReceber(Registry& r) {
 
   // The part of the title settled until the date, in the title's own index
   // (receipts are kept in it).
-  SqlFunction(r, pkg + "VALOR_LIQUIDADO", {In("P_TITULO"), In("P_DATA", OraType::Date), Opt("P_INDICE")},
-              OraType::Number,
-              "SELECT NVL(SUM(R.VALOR_BRUTO), 0) FROM " + kReceipts + " WHERE TRUNC(R.DATA) <= TRUNC(NVL(:P_DATA, SYSDATE))");
+  // A receipt of a title no longer kept still counts.
+  const std::string liquidado =
+      "SELECT NVL(SUM(R.VALOR_BRUTO), 0) FROM " + kReceipts + " WHERE TRUNC(R.DATA) <= TRUNC(NVL(:P_DATA, SYSDATE))";
+  r.Function(pkg + "VALOR_LIQUIDADO", {In("P_TITULO"), In("P_DATA", OraType::Date), Opt("P_INDICE")}, OraType::Number,
+             Guarded(pkg + "VALOR_LIQUIDADO", [liquidado](Session& s, Args& a) {
+               if (a.IsNull(0)) return Value::Null();
+               const Titulo t = Load(s, a[0], DayOf(a[1], Today(s)));
+               if (t.found) return Value::Num(t.liquidado);
+               return s.Scalar(liquidado, {{"P_TITULO", a[0]}, {"P_DATA", a[1]}});
+             }));
   // The money received for the title until the date.
   SqlFunction(r, pkg + "VALOR_RECEBIDO", {In("P_TITULO"), Opt("P_DATA", OraType::Date)}, OraType::Number,
               "SELECT NVL(SUM(R.VALOR_LIQUIDO), 0) FROM " + kReceipts + " WHERE TRUNC(R.DATA) <= TRUNC(NVL(:P_DATA, SYSDATE))");

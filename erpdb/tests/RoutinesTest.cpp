@@ -640,6 +640,112 @@ TEST(Routines, ReceivableTitleAmountsAtADate) {
   EXPECT_TRUE(s.Scalar("SELECT ZELOR_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(101) FROM DUAL").IsNull());
 }
 
+// A title's amounts are read once for a statement that lists them side by
+// side; every change the session could see since gives fresh ones: its own
+// receipt (committed or not), a rollback (to a savepoint as well), a failed
+// block's undone work, another session's commit.
+TEST(Routines, ReceivableTitleAmountsFollowEveryChange) {
+  auto db = erpdb::CreateTestDatabase();
+  auto& s = *db.session;
+  if (const std::string missing = MissingColumns(s, kReceiptColumns); !missing.empty())
+    GTEST_SKIP() << "the schema lacks the receipt columns" << missing;
+  AddCustomer(s);
+  s.Exec("INSERT INTO ZELOR_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, RECEBER, TIPO) VALUES (7, 'A Vista', 1, 'D')");
+  AddTitle(s, 100, "1", "05/01/2026", 1000);
+  const std::string aberto = "SELECT ZELOR_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(100, TO_DATE('20/01/2026', 'DD/MM/YYYY')) FROM DUAL";
+  const std::string recebe =
+      "INSERT INTO ZELOR_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_RECEBIMENTO_FATURA, SEQUENCIAL_TITULO_RECEBER, DATA, "
+      "VALOR_BRUTO, VALOR_LIQUIDO, CODIGO_TIPO_BAIXA) SELECT NVL(MAX(SEQUENCIAL_RECEBIMENTO_FATURA), 0) + 1, 100, "
+      "TO_DATE('10/01/2026', 'DD/MM/YYYY'), 100, 100, 7 FROM ZELOR_FIN.RECEBIMENTO_FATURA";
+  EXPECT_EQ(Num(s, aberto), 1000);
+
+  const std::string falha = "DECLARE V NUMBER; BEGIN " + recebe + "; V := ZELOR_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO"
+                            "(100, TO_DATE('20/01/2026', 'DD/MM/YYYY')); RAISE_APPLICATION_ERROR(-20001, 'falhou'); END;";
+  s.StartTransaction();
+  s.Exec(recebe);
+  EXPECT_EQ(Num(s, aberto), 900) << "the session's own uncommitted receipt";
+  s.Exec("SAVEPOINT antes");
+  s.Exec(recebe);
+  EXPECT_EQ(Num(s, aberto), 800);
+  s.Exec("ROLLBACK TO SAVEPOINT antes");
+  EXPECT_EQ(Num(s, aberto), 900) << "after a rollback to a savepoint";
+  // A block that fails after reading its own receipt: its work is undone,
+  // the transaction's earlier work kept.
+  EXPECT_THROW(s.Exec(falha), EDBEngineError);
+  EXPECT_EQ(Num(s, aberto), 900) << "after a failed block in a transaction";
+  s.Rollback();
+  EXPECT_EQ(Num(s, aberto), 1000) << "after a rollback";
+  EXPECT_THROW(s.Exec(falha), EDBEngineError);
+  EXPECT_EQ(Num(s, aberto), 1000) << "after a failed block";
+
+  // Another session's committed receipt.
+  auto outra = db.Connect();
+  outra->Exec(recebe);
+  EXPECT_EQ(Num(s, aberto), 900) << "after another session's commit";
+  s.Exec(recebe);
+  EXPECT_EQ(Num(s, aberto), 800);
+  EXPECT_EQ(Num(s, "SELECT ZELOR_FIN.PKG_TITULO_RECEBER.VALOR_LIQUIDADO(100, TO_DATE('20/01/2026', 'DD/MM/YYYY')) FROM DUAL"),
+            200);
+}
+
+// The amounts given side by side in one statement, for titles with receipts
+// of every kind before and after the dates asked, are those worked out from
+// the receipts themselves: the date each read is its own.
+TEST(Routines, ReceivableTitleAmountsSideBySideMatchTheReceipts) {
+  auto db = erpdb::CreateTestDatabase();
+  auto& s = *db.session;
+  if (const std::string missing = MissingColumns(s, kReceiptColumns); !missing.empty())
+    GTEST_SKIP() << "the schema lacks the receipt columns" << missing;
+  AddCustomer(s);
+  s.Exec("INSERT INTO ZELOR_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, RECEBER, TIPO) VALUES (7, 'A Vista', 1, 'D')");
+  AddTitle(s, 1, "1", "05/01/2026", 1000);
+  AddTitle(s, 2, "2", "05/01/2026", 500, "ABATIMENTO = 20");
+  AddTitle(s, 3, "3", "05/01/2026", 300, "DATA_BAIXA = TO_DATE('12/01/2026', 'DD/MM/YYYY')");
+  AddTitle(s, 4, "4", "05/01/2026", 200);
+  AddReceipt(s, 1, 1, "10/01/2026", 100, 100, 7);
+  AddReceipt(s, 2, 1, "15/01/2026", 200, 200, 7);
+  AddReceipt(s, 3, 3, "12/01/2026", 300, 300, 7);
+  AddReceipt(s, 4, 9, "10/01/2026", 40, 40, 7);  // of a title no longer kept
+  s.Exec("INSERT INTO ZELOR_FIN.RECEBIMENTO_TITULO (SEQUENCIAL_MOVIMENTO_BANCARIO, SEQUENCIAL_TITULO_RECEBER, DATA, "
+         "VALOR_BRUTO, VALOR_LIQUIDO, CODIGO_TIPO_BAIXA) VALUES (1, 2, TO_DATE('11/01/2026', 'DD/MM/YYYY'), 50, 50, 7)");
+  s.Exec("INSERT INTO ZELOR_FIN.RECEBIMENTO_TITULO_CHEQUE (ID_RECEBIMENTO_TITULO_CHEQUE, SEQUENCIAL_TITULO_RECEBER, "
+         "DATA, VALOR_BRUTO, VALOR_LIQUIDO, CODIGO_TIPO_BAIXA) VALUES (1, 2, TO_DATE('14/01/2026', 'DD/MM/YYYY'), 30, 30, 7)");
+  const std::string recebido =
+      "(SELECT NVL(SUM(R.VALOR_BRUTO), 0) FROM (SELECT SEQUENCIAL_TITULO_RECEBER K, DATA, VALOR_BRUTO FROM "
+      "ZELOR_FIN.RECEBIMENTO_TITULO UNION ALL SELECT SEQUENCIAL_TITULO_RECEBER, DATA, VALOR_BRUTO FROM "
+      "ZELOR_FIN.RECEBIMENTO_TITULO_CHEQUE UNION ALL SELECT SEQUENCIAL_TITULO_RECEBER, DATA, VALOR_BRUTO FROM "
+      "ZELOR_FIN.RECEBIMENTO_FATURA) R WHERE R.K = X.K AND R.DATA <= X.D)";
+  const std::string pkg = "ZELOR_FIN.PKG_TITULO_RECEBER.";
+  auto st = s.Prepare(
+      "SELECT X.K, TO_CHAR(X.D, 'DD/MM'), " + pkg + "VALOR_LIQUIDADO(X.K, X.D, 1), " + recebido + ", " + pkg +
+      "VALOR_ABERTO(X.K, X.D), CASE WHEN T.DATA_BAIXA <= X.D THEN 0 ELSE GREATEST(0, T.VALOR - NVL(T.ABATIMENTO, 0) - " +
+      recebido + ") END, " + pkg + "VALOR_ATUALIZADO(X.K, X.D) FROM (SELECT T.SEQUENCIAL_TITULO_RECEBER K, D.D FROM "
+      "ZELOR_FIN.TITULO_RECEBER T, (SELECT TO_DATE('09/01/2026', 'DD/MM/YYYY') D FROM DUAL UNION ALL SELECT "
+      "TO_DATE('12/01/2026', 'DD/MM/YYYY') FROM DUAL UNION ALL SELECT TO_DATE('20/01/2026', 'DD/MM/YYYY') FROM DUAL) D "
+      "UNION ALL SELECT 9, TO_DATE('20/01/2026', 'DD/MM/YYYY') FROM DUAL) X, ZELOR_FIN.TITULO_RECEBER T "
+      "WHERE T.SEQUENCIAL_TITULO_RECEBER(+) = X.K ORDER BY X.K, X.D");
+  st->Execute();
+  int rows = 0;
+  while (st->Fetch()) {
+    ++rows;
+    SCOPED_TRACE("title " + std::to_string(static_cast<int64_t>(Number(st->Get(0)))) + " at " + st->Get(1).text);
+    EXPECT_EQ(Number(st->Get(2)), Number(st->Get(3)));
+    if (Number(st->Get(0)) == 9) {
+      EXPECT_TRUE(st->Get(4).IsNull() && st->Get(6).IsNull()) << "no such title";
+      continue;
+    }
+    EXPECT_EQ(Number(st->Get(4)), Number(st->Get(5)));
+    // Past due without fine or interest: updated is open.
+    EXPECT_EQ(Number(st->Get(6)), Number(st->Get(5)));
+  }
+  EXPECT_EQ(rows, 13);
+  // Spot values of the table above.
+  EXPECT_EQ(Num(s, "SELECT " + pkg + "VALOR_ABERTO(1, TO_DATE('12/01/2026', 'DD/MM/YYYY')) FROM DUAL"), 900);
+  EXPECT_EQ(Num(s, "SELECT " + pkg + "VALOR_ABERTO(2, TO_DATE('20/01/2026', 'DD/MM/YYYY')) FROM DUAL"), 400);
+  EXPECT_EQ(Num(s, "SELECT " + pkg + "VALOR_ABERTO(3, TO_DATE('12/01/2026', 'DD/MM/YYYY')) FROM DUAL"), 0);
+  EXPECT_EQ(Num(s, "SELECT " + pkg + "VALOR_LIQUIDADO(9, TO_DATE('20/01/2026', 'DD/MM/YYYY')) FROM DUAL"), 40);
+}
+
 // The credit panel: debit is the open titles and cheques; overdue counts go
 // by the business-day due date.
 TEST(Routines, CustomerCreditFigures) {

@@ -269,6 +269,7 @@ struct BookmarkData {
   const void* owner;
   uint64_t generation;
   uint32_t id;
+  size_t at;  // where the row was when marked: looked at first
 };
 struct RowChange;
 struct Row {
@@ -404,6 +405,8 @@ class TDataSet : public TComponent {
 
   TFields fields_;
   std::vector<db::Row> rows_;
+  // The row a bookmark names (rows_.end() when it is gone).
+  std::vector<db::Row>::const_iterator RowOf(const db::BookmarkData& bm) const;
   std::vector<db::Row> deleted_;
   int cur_ = -1;
   bool eof_ = true, bof_ = true;

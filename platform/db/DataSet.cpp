@@ -272,19 +272,24 @@ bool TDataSet::Locate(std::string_view fieldNames, const Variant& value, unsigne
 TBookmark TDataSet::GetBookmark() const {
   if (cur_ < 0 || cur_ >= static_cast<int>(rows_.size())) return nullptr;
   return std::make_shared<const db::BookmarkData>(
-      db::BookmarkData{this, generation_, rows_[static_cast<size_t>(cur_)].id});
+      db::BookmarkData{this, generation_, rows_[static_cast<size_t>(cur_)].id, static_cast<size_t>(cur_)});
+}
+
+std::vector<db::Row>::const_iterator TDataSet::RowOf(const db::BookmarkData& bm) const {
+  if (bm.at < rows_.size() && rows_[bm.at].id == bm.id) return rows_.begin() + static_cast<std::ptrdiff_t>(bm.at);
+  return std::find_if(rows_.begin(), rows_.end(), [&](const Row& r) { return r.id == bm.id; });
 }
 
 bool TDataSet::BookmarkValid(const TBookmark& bm) const {
   if (!bm || bm->owner != this || bm->generation != generation_ || !Active()) return false;
-  return std::any_of(rows_.begin(), rows_.end(), [&](const Row& r) { return r.id == bm->id; });
+  return RowOf(*bm) != rows_.end();
 }
 
 void TDataSet::GotoBookmark(const TBookmark& bm) {
   CheckActive();
   CheckBrowseMode();
   if (!BookmarkValid(bm)) Fail(*this, "Record not found");
-  auto it = std::find_if(rows_.begin(), rows_.end(), [&](const Row& r) { return r.id == bm->id; });
+  auto it = RowOf(*bm);
   Fire(BeforeScroll);
   Move(static_cast<int>(it - rows_.begin()), false, false);
   DataEvent(DataEvent::Scroll);

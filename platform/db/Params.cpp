@@ -1,6 +1,9 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/db/Convert.h"
 #include "platform/db/DB.h"
@@ -209,6 +212,10 @@ static std::vector<std::string> ScanParamNames(std::string_view sql) {
 
 // The engine's own tokenizer decides, so the component sees what the database sees.
 std::vector<std::string> ParseParamNames(std::string_view sql) {
+  // Screens set the same texts again and again (a query per row written):
+  // each text is tokenized once per thread.
+  thread_local std::unordered_map<std::string, std::vector<std::string>> known;
+  if (auto it = known.find(std::string(sql)); it != known.end()) return it->second;
   std::vector<std::string> names;
   try {
     names = oracle::ParseBindNames(sql);
@@ -217,6 +224,8 @@ std::vector<std::string> ParseParamNames(std::string_view sql) {
   }
   for (auto& n : names)
     if (n.size() >= 2 && n.front() == '"' && n.back() == '"') n = n.substr(1, n.size() - 2);
+  if (known.size() >= 512) known.clear();
+  known.emplace(std::string(sql), names);
   return names;
 }
 }  // namespace db

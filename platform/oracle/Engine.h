@@ -133,6 +133,14 @@ class Session {
   // Changes whenever the database's tables, views or routines do (DDL), so a
   // client can tell when the statements it keeps prepared may be stale.
   virtual uint64_t CatalogGeneration() const = 0;
+  // Changes whenever what the session reads may have changed: a write of its
+  // own, a commit or rollback (to a savepoint too), DDL, another connection's
+  // commit. 0 while a write statement runs or no read is under way: nothing
+  // read then may be kept for later.
+  virtual uint64_t DataGeneration() const = 0;
+  // What a routine keeps for this session between its calls (a memo it
+  // checks against DataGeneration), by the routine's own name.
+  std::shared_ptr<void>& RoutineMemo(const std::string& name) { return memos_[name]; }
   virtual Database& GetDatabase() = 0;
 
   // Stored-procedure call of the data layer: a registered procedure or
@@ -158,6 +166,7 @@ class Session {
 
  private:
   int failCountdown_ = 0;
+  std::map<std::string, std::shared_ptr<void>> memos_;
 };
 
 class Registry;

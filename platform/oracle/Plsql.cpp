@@ -256,6 +256,7 @@ class Interpreter {
     Reset reset{c.stmt};
     s_.lastDml = stmt.kind == ast::StmtKind::Insert ? 'I' : stmt.kind == ast::StmtKind::Update ? 'U' : 'D';
     s_.lastTable = c.t.targetTable;
+    SessionImpl::WriteScope writing(s_);
     int rc;
     while ((rc = sqlite3_step(c.stmt)) == SQLITE_ROW) {
     }

@@ -114,6 +114,14 @@ struct Prepared {
   mutable std::vector<std::string> resolvedParams;
   mutable std::optional<Needs> needs;     // found at the first compile
   mutable uint64_t needsChecked = 0;      // privilege stamp they were last found allowed at
+  // Hash of sqliteText, worked out once (the session's cursor cache key).
+  size_t SqliteHash() const {
+    if (!sqliteHash_) sqliteHash_ = std::hash<std::string>{}(sqliteText) | 1;
+    return sqliteHash_;
+  }
+
+ private:
+  mutable size_t sqliteHash_ = 0;
 };
 using PreparedPtr = std::shared_ptr<const Prepared>;
 
@@ -245,6 +253,16 @@ class SessionImpl : public Session, public std::enable_shared_from_this<SessionI
   double Now() const override;
   bool HoldsTableLock() const override { return lockHeld_; }
   uint64_t CatalogGeneration() const override { return db_->catalogGeneration.load(); }
+  uint64_t DataGeneration() const override;
+  // A write statement runs (its rows change as it steps): reads in the
+  // middle of it are not kept.
+  struct WriteScope {
+    explicit WriteScope(SessionImpl& s) : s_(s) { ++s_.writesRunning_; ++s_.dataEpoch_; }
+    ~WriteScope() { --s_.writesRunning_; ++s_.dataEpoch_; }
+    WriteScope(const WriteScope&) = delete;
+    WriteScope& operator=(const WriteScope&) = delete;
+    SessionImpl& s_;
+  };
   Database& GetDatabase() override { return *db_; }
   Value CallProcedure(std::string_view name, std::vector<ProcArgument>& args) override;
   std::vector<std::string> PrimaryKey(std::string_view table) override;
@@ -292,8 +310,8 @@ class SessionImpl : public Session, public std::enable_shared_from_this<SessionI
   void SyncPrivateTables();      // TEMP tables of session-private tables
   // Compiled statements of closed Statements, reused by a new Prepare of the
   // same text (a session's cursor cache).
-  sqlite3_stmt* TakeStatement(const std::string& sqliteText);
-  void ReturnStatement(const std::string& sqliteText, sqlite3_stmt* stmt);
+  sqlite3_stmt* TakeStatement(const Prepared& source);
+  void ReturnStatement(const PreparedPtr& source, sqlite3_stmt* stmt);
   PreparedPtr Translate(const std::string& text);
   // The compiled form of a block for one run; a run of the same text already
   // under way (a routine running it again) gets a new one of its own.
@@ -362,7 +380,8 @@ class SessionImpl : public Session, public std::enable_shared_from_this<SessionI
   mutable bool clockPending_ = false;
   std::unordered_map<std::string, PreparedPtr> prepared_;  // by statement text
   uint64_t preparedGeneration_ = 0;
-  std::unordered_multimap<std::string, sqlite3_stmt*> pool_;
+  // By the hash of the SQLite text; the Prepared keeps the text to compare.
+  std::unordered_multimap<size_t, std::pair<PreparedPtr, sqlite3_stmt*>> pool_;
   uint64_t poolGeneration_ = 0;
   std::unordered_map<std::string, std::unique_ptr<BlockCode>> blocks_;  // by block text
   std::unique_ptr<sql::Catalog> catalogView_;
@@ -370,6 +389,11 @@ class SessionImpl : public Session, public std::enable_shared_from_this<SessionI
   uint64_t catalogGeneration_ = 0;
   uint64_t privateGeneration_ = 0;
   std::set<std::string> privateTables_;
+  // DataGeneration: grows with every write, commit, rollback and DDL of the
+  // session, and when the file's data version moves (another connection).
+  int writesRunning_ = 0;
+  mutable uint64_t dataEpoch_ = 1;
+  mutable unsigned fileDataVersion_ = 0;
  public:
   std::shared_ptr<void> functionContext;  // the front end's function context
 };

@@ -91,7 +91,7 @@ sqlite3* SessionImpl::SpoolDb() {
 SessionImpl::~SessionImpl() {
   blocks_.clear();  // finalizes their statements before the connection closes
   if (spool_) sqlite3_close_v2(spool_);
-  for (auto& [text, st] : pool_) sqlite3_finalize(st);
+  for (auto& [hash, entry] : pool_) sqlite3_finalize(entry.second);
   if (writing_) {
     sqlite3_exec(conn_, "ROLLBACK", nullptr, nullptr, nullptr);
     MarkWriter(db_->Path(), false);
@@ -99,26 +99,30 @@ SessionImpl::~SessionImpl() {
   sqlite3_close_v2(conn_);
 }
 
-sqlite3_stmt* SessionImpl::TakeStatement(const std::string& sqliteText) {
+sqlite3_stmt* SessionImpl::TakeStatement(const Prepared& source) {
   if (poolGeneration_ != db_->catalogGeneration.load()) {
-    for (auto& [text, st] : pool_) sqlite3_finalize(st);
+    for (auto& [hash, entry] : pool_) sqlite3_finalize(entry.second);
     pool_.clear();
     poolGeneration_ = db_->catalogGeneration.load();
   }
-  auto it = pool_.find(sqliteText);
-  if (it == pool_.end()) return nullptr;
-  sqlite3_stmt* st = it->second;
-  pool_.erase(it);
-  return st;
+  auto [it, end] = pool_.equal_range(source.SqliteHash());
+  for (; it != end; ++it) {
+    const Prepared& kept = *it->second.first;
+    if (&kept != &source && kept.sqliteText != source.sqliteText) continue;
+    sqlite3_stmt* st = it->second.second;
+    pool_.erase(it);
+    return st;
+  }
+  return nullptr;
 }
 
-void SessionImpl::ReturnStatement(const std::string& sqliteText, sqlite3_stmt* stmt) {
+void SessionImpl::ReturnStatement(const PreparedPtr& source, sqlite3_stmt* stmt) {
   sqlite3_reset(stmt);
   if (pool_.size() >= 256 || poolGeneration_ != db_->catalogGeneration.load()) {
     sqlite3_finalize(stmt);
     return;
   }
-  pool_.emplace(sqliteText, stmt);
+  pool_.emplace(source->SqliteHash(), std::pair{source, stmt});
 }
 
 std::unique_ptr<BlockCode> SessionImpl::TakeBlock(const PreparedPtr& source) {
@@ -183,6 +187,7 @@ void SessionImpl::Rollback() {
 }
 
 void SessionImpl::EnsureWrite() {
+  ++dataEpoch_;
   if (writing_) return;
   DetachCursors();
   int rc = sqlite3_exec(conn_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -202,6 +207,7 @@ void SessionImpl::CommitWork(bool notify) {
     DetachCursors();
     int rc = sqlite3_exec(conn_, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) ThrowOra(-600, std::string("internal error: commit failed: ") + sqlite3_errmsg(conn_));
+    ++dataEpoch_;
     writing_ = false;
     MarkWriter(db_->Path(), false);
     ++commits;
@@ -215,6 +221,7 @@ void SessionImpl::RollbackWork(bool notify) {
   if (writing_) {
     DetachCursors();
     sqlite3_exec(conn_, "ROLLBACK", nullptr, nullptr, nullptr);
+    ++dataEpoch_;
     writing_ = false;
     MarkWriter(db_->Path(), false);
     ++commits;
@@ -239,10 +246,12 @@ void SessionImpl::RollbackToSavepoint(const std::string& name) {
   if (mark.writing) {
     DetachCursors();
     Exec(("ROLLBACK TO \"sp$" + name + "\"").c_str());
+    ++dataEpoch_;
   } else if (writing_) {
     // Everything the SQLite transaction holds came after the savepoint.
     DetachCursors();
     sqlite3_exec(conn_, "ROLLBACK", nullptr, nullptr, nullptr);
+    ++dataEpoch_;
     writing_ = false;
     MarkWriter(db_->Path(), false);
     ++commits;
@@ -277,6 +286,7 @@ void SessionImpl::RunAtomic(const std::function<void()>& body) {
     if (writing_) {
       if (hadTxn && commits == commitsBefore) {
         sqlite3_exec(conn_, "ROLLBACK TO \"ora$stmt\"; RELEASE \"ora$stmt\"", nullptr, nullptr, nullptr);
+        ++dataEpoch_;
       } else {
         // The whole SQLite transaction is this statement's work (begun inside
         // it, or since a COMMIT inside it).
@@ -289,6 +299,19 @@ void SessionImpl::RunAtomic(const std::function<void()>& body) {
   --depth;
   if (hadTxn && commits == commitsBefore && writing_) Exec("RELEASE \"ora$stmt\"");
   AfterTopLevel(false);
+}
+
+uint64_t SessionImpl::DataGeneration() const {
+  // The file's data version is read at the start of a read transaction, so it
+  // only tells of other connections' commits while one is open.
+  if (writesRunning_ > 0 || sqlite3_txn_state(conn_, "main") == SQLITE_TXN_NONE) return 0;
+  unsigned version = 0;
+  if (sqlite3_file_control(conn_, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK) return 0;
+  if (version != fileDataVersion_) {
+    fileDataVersion_ = version;
+    ++dataEpoch_;
+  }
+  return dataEpoch_;
 }
 
 Value SessionImpl::PackageState(std::string_view key) const {
@@ -511,12 +534,23 @@ namespace {
 struct RoutineFnData {
   SessionImpl* session;
   std::string name;
+  // The routine last found for a count of arguments, while the registry
+  // stays as it was (routines are replaced in place, never removed).
+  uint64_t generation = 0;
+  int argc = -1;
+  const Routine* routine = nullptr;
 };
 
 void RoutineFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   auto* d = static_cast<RoutineFnData*>(sqlite3_user_data(ctx));
   SessionImpl& s = *d->session;
-  const Routine* r = s.Db().Routines().Find(d->name, argc);
+  const uint64_t generation = s.Db().Routines().Generation();
+  if (d->argc != argc || d->generation != generation) {
+    d->routine = s.Db().Routines().Find(d->name, argc);
+    d->argc = argc;
+    d->generation = generation;
+  }
+  const Routine* r = d->routine;
   if (!r || r->isTable) {
     std::string m = OraMessage(-6553, "PLS-306: wrong number or types of arguments in call to '" + d->name + "'");
     s.pendingError = std::make_unique<EDBEngineError>(6553, m);
@@ -565,7 +599,7 @@ void SessionImpl::SyncFunctions() {
   for (const std::string& name : db_->Routines().Names()) {
     const Routine* r = db_->Routines().Find(name);
     if (!r || r->isTable) continue;
-    auto* d = new RoutineFnData{this, name};
+    auto* d = new RoutineFnData{this, name, 0, -1, nullptr};
     sqlite3_create_function_v2(conn_, name.c_str(), -1, SQLITE_UTF8, d, RoutineFn, nullptr, nullptr,
                                [](void* p) { delete static_cast<RoutineFnData*>(p); });
   }

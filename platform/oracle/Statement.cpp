@@ -310,13 +310,13 @@ StatementImpl::StatementImpl(SessionImpl& session, PreparedPtr prepared)
 
 StatementImpl::~StatementImpl() {
   Close();
-  if (stmt_) s_.ReturnStatement(p_->sqliteText, stmt_);
+  if (stmt_) s_.ReturnStatement(p_, stmt_);
 }
 
 void StatementImpl::Compile() {
   s_.SyncFunctions();
   s_.SyncPrivateTables();
-  if (p_->needs) stmt_ = s_.TakeStatement(p_->sqliteText);
+  if (p_->needs) stmt_ = s_.TakeStatement(*p_);
   if (!stmt_) {
     Needs needs;
     int rc = s_.PrepareNoting(p_->sqliteText, &stmt_, needs, SQLITE_PREPARE_PERSISTENT);
@@ -473,6 +473,7 @@ void StatementImpl::Execute() {
     BindAll();
     s_.lastDml = p_->dml;
     s_.lastTable = p_->table;
+    SessionImpl::WriteScope writing(s_);
     int rc = Step();
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
       sqlite3_reset(stmt_);

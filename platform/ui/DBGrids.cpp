@@ -50,17 +50,13 @@ TColumn* TDBGridColumns::Add() {
 int TBookmarkList::Find() const {
   TDataSet* ds = grid_->DataSet();
   if (!ds || !ds->Active() || ds->IsEmpty()) return -1;
-  int here = ds->RecNo();
-  TBookmark cur = ds->GetBookmark();
+  const TBookmark cur = ds->GetBookmark();
+  if (!cur) return -1;
+  // Bookmarks lead to the same record when they name the same row of the
+  // same opening: compared as they are, without moving the data set.
   for (size_t i = 0; i < items_.size(); ++i) {
-    // Bookmarks are compared by the record they lead to.
-    if (!ds->BookmarkValid(items_[i])) continue;
-    ds->DisableControls();
-    ds->GotoBookmark(items_[i]);
-    int at = ds->RecNo();
-    ds->GotoBookmark(cur);
-    ds->EnableControls();
-    if (at == here) return static_cast<int>(i);
+    const TBookmark& b = items_[i];
+    if (b && b->owner == cur->owner && b->generation == cur->generation && b->id == cur->id) return static_cast<int>(i);
   }
   return -1;
 }

@@ -67,9 +67,23 @@ void DecodeDateTime(double dt, int& year, int& month, int& day, int& hour, int& 
 std::string DateTimeToDateText(double dt) {
   int y, m, d, h, mi, s;
   DecodeDateTime(dt, y, m, d, h, mi, s);
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", y, m, d, h, mi, s);
-  return buf;
+  if (y < 0 || y > 9999) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", y, m, d, h, mi, s);
+    return buf;
+  }
+  // Every date stored or compared passes here: written by hand, not by printf.
+  std::string text = "0000-00-00 00:00:00";
+  auto put = [&](size_t at, int value, int width) {
+    for (int i = width - 1; i >= 0; --i, value /= 10) text[at + static_cast<size_t>(i)] = static_cast<char>('0' + value % 10);
+  };
+  put(0, y, 4);
+  put(5, m, 2);
+  put(8, d, 2);
+  put(11, h, 2);
+  put(14, mi, 2);
+  put(17, s, 2);
+  return text;
 }
 
 std::optional<double> DateTextToDateTime(std::string_view s) {

@@ -301,3 +301,26 @@ TEST(SqlSemantics, TableFunctionsLinksAndLeftOutArguments) {
 }
 
 }  // namespace
+
+// Dates are stored as text: every field padded, the second rounded (so that
+// a moment before midnight that rounds up is the next day), and read back.
+TEST(SqlSemantics, DateTextOfDateTimes) {
+  struct Case {
+    int y, m, d, h, mi;
+    double sec;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1, 1, 1, 0, 0, 0, "0001-01-01 00:00:00"},      {1899, 12, 30, 0, 0, 0, "1899-12-30 00:00:00"},
+      {2024, 2, 29, 7, 5, 9, "2024-02-29 07:05:09"},  {2026, 12, 31, 23, 59, 59.9999, "2027-01-01 00:00:00"},
+      {9999, 12, 31, 23, 59, 59, "9999-12-31 23:59:59"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const double dt = oracle::sql::EncodeDateTime(c.y, c.m, c.d, c.h, c.mi, c.sec);
+    EXPECT_EQ(oracle::sql::DateTimeToDateText(dt), c.text);
+    const auto back = oracle::sql::DateTextToDateTime(c.text);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(oracle::sql::DateTimeToDateText(*back), c.text);
+  }
+}
