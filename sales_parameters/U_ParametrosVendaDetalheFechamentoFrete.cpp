@@ -12,11 +12,6 @@
 
 namespace {
 
-bool EmEdicao() {
-  TFDQuery* t = F_ParametrosVenda ? F_ParametrosVenda->MainTable : nullptr;
-  return t && (t->State() == dsEdit || t->State() == dsInsert);
-}
-
 const char* const kDespesasCredito =
     "SELECT CODIGO_DESPESA \"Código\", DESCRICAO \"Descrição\" FROM ZELOR_FRO.TIPO_DESPESA WHERE TIPO_DESPESA = 'C' "
     "ORDER BY CODIGO_DESPESA";

@@ -14,11 +14,6 @@
 
 namespace {
 
-bool EmEdicao() {
-  TFDQuery* t = F_ParametrosVenda ? F_ParametrosVenda->MainTable : nullptr;
-  return t && (t->State() == dsEdit || t->State() == dsInsert);
-}
-
 const char* const kNotaBloqueio = "Bloqueado automaticamente na Devolução para análise da Qualidade";
 const char* const kLayoutsAtivos =
     "SELECT ID_LAYOUT_EXP \"Código\", DESCRICAO \"Descrição\" FROM ZELOR_VEN.LAYOUT_EXP WHERE ATIVO = 1";
@@ -362,7 +357,7 @@ namespace {
 // inactive or (for a reason) not a blocking one; else its description and id.
 void ConfereCodigo(TF_ParametrosVendaDetalhe& f, TDBEdit* edit, const char* sql, const char* codigo,
                    const char* descricao, const char* id, const std::string& nome, bool exigeBloqueio) {
-  if (!EmEdicao()) return;
+  if (!f.EmEdicao()) return;
   if (Trim(f.Campo(codigo).AsString()).empty()) {
     f.Campo(descricao).Clear();
     f.Campo(id).Clear();

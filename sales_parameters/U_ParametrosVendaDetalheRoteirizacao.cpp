@@ -22,8 +22,8 @@ const char* const kPesquisaApi =
 }  // namespace
 
 bool TF_ParametrosVendaDetalhe::EmEdicao() const {
-  TFDQuery* t = F_ParametrosVenda->MainTable;
-  return t->Active() && (t->State() == dsEdit || t->State() == dsInsert);
+  TFDQuery* t = F_ParametrosVenda ? F_ParametrosVenda->MainTable : nullptr;
+  return t && t->Active() && (t->State() == dsEdit || t->State() == dsInsert);
 }
 
 void TF_ParametrosVendaDetalhe::CriaAbaRoteirizacao() {
