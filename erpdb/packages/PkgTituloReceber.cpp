@@ -74,8 +74,51 @@ struct TitleDayHash {
 struct Memo {
   uint64_t generation = 0;
   std::unordered_map<TitleDay, Titulo, TitleDayHash> titles;
+  int misses = 0;  // titles read one by one since the data last changed
 };
 constexpr size_t kMemoTitles = 100000;
+// A statement that has asked for this many titles one by one is listing a
+// customer's titles: the rest of that customer's titles come in one read.
+constexpr int kMissesBeforeCustomer = 64;
+
+// Every title of the customer the given title belongs to, at the day, into
+// the memo: the same values Read gives, one statement for them all.
+void ReadCustomer(Session& s, const Value& key, double day, Memo& memo) {
+  static const std::string sql = [] {
+    std::string soma;
+    for (const char* t : {"RECEBIMENTO_TITULO", "RECEBIMENTO_TITULO_CHEQUE", "RECEBIMENTO_FATURA"})
+      soma += std::string(soma.empty() ? "" : " + ") + "NVL((SELECT SUM(R.VALOR_BRUTO) FROM ZELOR_FIN." + t +
+              " R WHERE R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER AND TRUNC(R.DATA) <= :P_DIA), 0)";
+    return "SELECT T.SEQUENCIAL_TITULO_RECEBER, T.VALOR, T.ABATIMENTO, T.DESCONTO, T.DATA_DESCONTO, T.MULTA, "
+           "T.MORA_DIARIA, T.DATA_VENCIMENTO, T.DATA_BAIXA, " + soma +
+           " FROM ZELOR_FIN.TITULO_RECEBER T WHERE T.CODIGO_CLIENTE = (SELECT C.CODIGO_CLIENTE FROM "
+           "ZELOR_FIN.TITULO_RECEBER C WHERE C.SEQUENCIAL_TITULO_RECEBER = :P_TITULO)";
+  }();
+  auto st = s.Prepare(sql);
+  st->Bind("P_TITULO", key);
+  st->Bind("P_DIA", Value::DateTime(day));
+  st->Execute();
+  while (st->Fetch()) {
+    const Value& id = st->Get(0);
+    const double number = id.kind == Value::Kind::Integer ? static_cast<double>(id.integer)
+                          : id.kind == Value::Kind::Number ? id.number
+                                                             : NAN;
+    if (!(std::fabs(number) < 9e15) || number != std::floor(number)) continue;
+    Titulo t;
+    t.found = true;
+    t.valor = NumberOr0(st->Get(1));
+    t.abatimento = NumberOr0(st->Get(2));
+    t.desconto = NumberOr0(st->Get(3));
+    t.dataDesconto = DayOf(st->Get(4), -1);
+    t.multa = NumberOr0(st->Get(5));
+    t.moraDiaria = NumberOr0(st->Get(6));
+    t.vencimento = DayOf(st->Get(7), day);
+    t.dataBaixa = DayOf(st->Get(8), -1);
+    t.baixado = !st->Get(8).IsNull() && t.dataBaixa <= day;
+    t.liquidado = NumberOr0(st->Get(9));
+    memo.titles.emplace(TitleDay{static_cast<int64_t>(number), static_cast<int64_t>(day)}, t);
+  }
+}
 
 Titulo Load(Session& s, const Value& key, double day) {
   if (key.IsNull()) return {};
@@ -91,9 +134,14 @@ Titulo Load(Session& s, const Value& key, double day) {
   if (memo.generation != generation || memo.titles.size() >= kMemoTitles) {
     memo.titles.clear();
     memo.generation = generation;
+    memo.misses = 0;
   }
   const TitleDay at{static_cast<int64_t>(number), static_cast<int64_t>(day)};
   if (auto it = memo.titles.find(at); it != memo.titles.end()) return it->second;
+  if (++memo.misses > kMissesBeforeCustomer) {
+    ReadCustomer(s, key, day, memo);
+    if (auto it = memo.titles.find(at); it != memo.titles.end()) return it->second;
+  }
   const Titulo t = Read(s, key, day);
   memo.titles.emplace(at, t);
   return t;

@@ -746,6 +746,53 @@ TEST(Routines, ReceivableTitleAmountsSideBySideMatchTheReceipts) {
   EXPECT_EQ(Num(s, "SELECT " + pkg + "VALOR_LIQUIDADO(9, TO_DATE('20/01/2026', 'DD/MM/YYYY')) FROM DUAL"), 40);
 }
 
+// A statement listing many titles reads the rest of a customer's titles in one
+// go: the values stay those of the title-by-title read, for two customers
+// whose titles interleave, with receipts of the three kinds and a settled title.
+TEST(Routines, ReceivableTitleAmountsOfManyTitlesMatchOneByOne) {
+  auto db = erpdb::CreateTestDatabase();
+  auto& s = *db.session;
+  if (const std::string missing = MissingColumns(s, kReceiptColumns); !missing.empty())
+    GTEST_SKIP() << "the schema lacks the receipt columns" << missing;
+  AddCustomer(s);
+  AddCustomer(s, 11, "Outro Cliente");
+  s.Exec("INSERT INTO ZELOR_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, RECEBER, TIPO) VALUES (7, 'A Vista', 1, 'D')");
+  constexpr int kTitulos = 300;
+  for (int k = 1; k <= kTitulos; ++k) {
+    AddTitle(s, k, std::to_string(k).c_str(), "05/01/2026", 100 + k, k % 10 == 0 ? "DATA_BAIXA = DATA_VENCIMENTO" : "");
+    if (k % 3 == 0) s.Exec("UPDATE ZELOR_FIN.TITULO_RECEBER SET CODIGO_CLIENTE = 11 WHERE SEQUENCIAL_TITULO_RECEBER = :K",
+                           {{"K", Value::Int(k)}});
+    if (k % 2 == 0) AddReceipt(s, k, k, k % 4 == 0 ? "20/01/2026" : "10/01/2026", 10.1, 10.1, 7);
+    if (k % 5 == 0)
+      s.Exec("INSERT INTO ZELOR_FIN.RECEBIMENTO_TITULO_CHEQUE (ID_RECEBIMENTO_TITULO_CHEQUE, SEQUENCIAL_TITULO_RECEBER, DATA, "
+             "VALOR_BRUTO, VALOR_LIQUIDO, CODIGO_TIPO_BAIXA) VALUES (:K, :K, TO_DATE('11/01/2026', 'DD/MM/YYYY'), 0.3, 0.3, 7)",
+             {{"K", Value::Int(k)}});
+    if (k % 7 == 0)
+      s.Exec("INSERT INTO ZELOR_FIN.RECEBIMENTO_TITULO (SEQUENCIAL_MOVIMENTO_BANCARIO, SEQUENCIAL_TITULO_RECEBER, DATA, "
+             "VALOR_BRUTO, VALOR_LIQUIDO, CODIGO_TIPO_BAIXA) VALUES (:K, :K, TO_DATE('12/01/2026', 'DD/MM/YYYY'), 1.25, 1.25, 7)",
+             {{"K", Value::Int(k)}});
+  }
+  const std::string pkg = "ZELOR_FIN.PKG_TITULO_RECEBER.";
+  const std::string dia = "TO_DATE('15/01/2026', 'DD/MM/YYYY')";
+  auto todos = s.Prepare("SELECT SEQUENCIAL_TITULO_RECEBER, " + pkg + "VALOR_ABERTO(SEQUENCIAL_TITULO_RECEBER, " + dia + "), " +
+                         pkg + "VALOR_ATUALIZADO(SEQUENCIAL_TITULO_RECEBER, " + dia + ") FROM ZELOR_FIN.TITULO_RECEBER "
+                         "ORDER BY SEQUENCIAL_TITULO_RECEBER");
+  todos->Execute();
+  int rows = 0;
+  while (todos->Fetch()) {
+    ++rows;
+    const Value k = todos->Get(0);
+    SCOPED_TRACE("title " + std::to_string(static_cast<int64_t>(Number(k))));
+    // One title per statement, after a write: nothing kept from the list.
+    s.Exec("UPDATE ZELOR_FIN.TIPO_BAIXA SET DESCRICAO = 'A Vista' WHERE CODIGO_TIPO_BAIXA = 7");
+    EXPECT_EQ(Number(todos->Get(1)), Num(s, "SELECT " + pkg + "VALOR_ABERTO(:K, " + dia + ") FROM DUAL", {{"K", k}}));
+    EXPECT_EQ(Number(todos->Get(2)), Num(s, "SELECT " + pkg + "VALOR_ATUALIZADO(:K, " + dia + ") FROM DUAL", {{"K", k}}));
+  }
+  EXPECT_EQ(rows, kTitulos);
+  EXPECT_DOUBLE_EQ(Num(s, "SELECT " + pkg + "VALOR_ABERTO(14, " + dia + ") FROM DUAL"), 102.65);
+  EXPECT_EQ(Num(s, "SELECT " + pkg + "VALOR_ABERTO(30, " + dia + ") FROM DUAL"), 0);
+}
+
 // The credit panel: debit is the open titles and cheques; overdue counts go
 // by the business-day due date.
 TEST(Routines, CustomerCreditFigures) {
