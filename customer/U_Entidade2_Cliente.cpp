@@ -31,6 +31,15 @@ TF_Entidade2_Cliente* F_Entidade2_Cliente = nullptr;
 
 namespace {
 
+// A list's row deleted once the user confirms, written at once like every
+// change of the registry's lists.
+void ExcluiConfirmado(TQuery* q) {
+  if (MessageDlg("Deseja excluir registro?", mtConfirmation, Buttons({mbYes, mbNo})) != mrYes) return;
+  q->Delete();
+  q->ApplyUpdates();
+  q->CommitUpdates();
+}
+
 // Columns both statements write.
 const char* const kColunas[] = {
     "SEQUENCIAL_MODELO_ROTULO", "SEQUENCIAL_SITUACAO_CLIENTE", "CODIGO_CONTA_CONTABIL", "RAZAO_SOCIAL",
@@ -904,20 +913,6 @@ bool TF_Entidade2_Cliente::EmEdicao() const {
 std::string TF_Entidade2_Cliente::Config(const char* coluna) const {
   const Variant v = LeConfiguracao(coluna);
   return Nulo(v) ? std::string() : Trim(v.AsString());
-}
-
-bool TF_Entidade2_Cliente::Foca(TWinControl* c) {
-  try {
-    if (c && c->CanFocus()) {
-      c->SetFocus();
-      return true;
-    }
-  } catch (const ui::InteractionFailure&) {
-    throw;
-  } catch (const Exception&) {
-    // A control that cannot take the focus leaves it where it is.
-  }
-  return false;
 }
 
 // ------------------------------------------------------------------ creation
@@ -1796,10 +1791,7 @@ void TF_Entidade2_Cliente::BotaoOcorrenciaClick(TObject* Sender) {
       Erro("Operação não Permitida! Não é possivel excluir uma ocorrência do Tipo Ocorrência Sefaz.");
       return;
     }
-    if (MessageDlg("Deseja excluir registro?", mtConfirmation, Buttons({mbYes, mbNo})) != mrYes) return;
-    Q_Ocorrencia->Delete();
-    Q_Ocorrencia->ApplyUpdates();
-    Q_Ocorrencia->CommitUpdates();
+    ExcluiConfirmado(Q_Ocorrencia);
     return;
   }
   std::unique_ptr<TF_Entidade2_Cliente_Detalhe_Historico_Ocorrencia> f(
@@ -1912,10 +1904,7 @@ void TF_Entidade2_Cliente::btnModificaLinhaClick(TObject*) {
 
 void TF_Entidade2_Cliente::btnExcluiLinhaClick(TObject*) {
   if (!btnExcluiLinha->Enabled() || Q_Cliente_Linha->IsEmpty()) return;
-  if (MessageDlg("Deseja excluir registro?", mtConfirmation, Buttons({mbYes, mbNo})) != mrYes) return;
-  Q_Cliente_Linha->Delete();
-  Q_Cliente_Linha->ApplyUpdates();
-  Q_Cliente_Linha->CommitUpdates();
+  ExcluiConfirmado(Q_Cliente_Linha);
 }
 
 // ------------------------------------------------------------------ collection instructions
@@ -1926,12 +1915,7 @@ void TF_Entidade2_Cliente::BotaoInstrucaoClick(TObject* Sender) {
   if (!EmEdicao()) qryCliente->Edit();
   if (!gravou) return;
   if (Sender == btnExcluiInstrucao) {
-    if (Q_Instrucao_Cliente->IsEmpty() ||
-        MessageDlg("Deseja excluir registro?", mtConfirmation, Buttons({mbYes, mbNo})) != mrYes)
-      return;
-    Q_Instrucao_Cliente->Delete();
-    Q_Instrucao_Cliente->ApplyUpdates();
-    Q_Instrucao_Cliente->CommitUpdates();
+    if (!Q_Instrucao_Cliente->IsEmpty()) ExcluiConfirmado(Q_Instrucao_Cliente);
     return;
   }
   std::unique_ptr<TF_Entidade2_Cliente_Itens_Instrucao_Cobranca> f(
@@ -1970,12 +1954,7 @@ void TF_Entidade2_Cliente::BotaoEspecieClick(TObject* Sender) {
     if (!EmEdicao()) qryCliente->Edit();
   }
   if (Sender == btnExcluiEspecie) {
-    if (Q_Especie_Cobranca->IsEmpty() ||
-        MessageDlg("Deseja excluir registro?", mtConfirmation, Buttons({mbYes, mbNo})) != mrYes)
-      return;
-    Q_Especie_Cobranca->Delete();
-    Q_Especie_Cobranca->ApplyUpdates();
-    Q_Especie_Cobranca->CommitUpdates();
+    if (!Q_Especie_Cobranca->IsEmpty()) ExcluiConfirmado(Q_Especie_Cobranca);
     return;
   }
   std::unique_ptr<TF_Entidade2_Cliente_Detalhe_Especie_Cobranca> f(

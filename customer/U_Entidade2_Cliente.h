@@ -608,7 +608,6 @@ class TF_Entidade2_Cliente : public TF_DetailGrid2 {
   void AplicaCliente();
   void AbreFilhos();
   std::string Config(const char* coluna) const;
-  bool Foca(TWinControl* c);
   bool regiaoPermitida_ = true;
   std::string matrizLida_;
 };

@@ -3,6 +3,7 @@
 // and tray packing; the customer type and service kind give the sales channel.
 #include "customer/U_Entidade2_Cliente.h"
 #include "customer/U_Entidade2_Cliente_Abas.h"
+#include "framework/U_Library.h"
 #include "framework/U_LibraryDB.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "platform/rtl/Exceptions.h"

@@ -5,6 +5,7 @@
 #include "customer/U_Entidade2_Cliente.h"
 #include "customer/U_Entidade2_Cliente_Abas.h"
 #include "customer/U_PropriedadeRuralDetalhe.h"
+#include "framework/U_Library.h"
 #include "framework/U_LibraryDB.h"
 #include "framework/U_PesquisaGlobal.h"
 #include "framework/U_PesquisaGlobal5.h"

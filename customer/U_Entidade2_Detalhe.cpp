@@ -561,19 +561,6 @@ int TF_Entidade2_Detalhe::IndiceTipo() const {
   return t == "F" ? 1 : t == "E" ? 2 : 0;
 }
 
-bool TF_Entidade2_Detalhe::Foca(TWinControl* c) {
-  try {
-    if (c && c->CanFocus()) {
-      c->SetFocus();
-      return true;
-    }
-  } catch (const ui::InteractionFailure&) {
-    throw;
-  } catch (const Exception&) {
-  }
-  return false;
-}
-
 int TF_Entidade2_Detalhe::IdPapel(TPapel papel) const {
   if (!Q_Parametro_Setup->Active() || Q_Parametro_Setup->IsEmpty()) return 0;
   Q_Parametro_Setup->First();

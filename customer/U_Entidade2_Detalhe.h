@@ -277,7 +277,6 @@ class TF_Entidade2_Detalhe : public TF_DetailGrid2 {
   bool Brasileira() const;
   int IndiceTipo() const;
   int Config(const char* coluna) const;
-  bool Foca(TWinControl* c);
 
   TCheckBox* caixas_[QtdePapeis] = {};
   TRadioButton* radios_[QtdePapeis] = {};

@@ -653,6 +653,20 @@ void TeclaF3(TWinControl* Campo, TControl* Botao, bool Sempre) {
   };
 }
 
+bool Foca(TWinControl* Controle) {
+  try {
+    if (Controle && Controle->CanFocus()) {
+      Controle->SetFocus();
+      return true;
+    }
+  } catch (const ui::InteractionFailure&) {
+    throw;
+  } catch (const Exception&) {
+    // A control that cannot take the focus leaves it where it is.
+  }
+  return false;
+}
+
 void HabilitaControles(TWinControl* Container, bool Habilita) {
   if (!Container) return;
   for (int i = 0; i < Container->ControlCount(); ++i) {

@@ -118,6 +118,9 @@ void HabilitaControles(TWinControl* Container, bool Habilita);
 // F3 in the edit clicks the search button beside it: while the button is
 // enabled, or always with `Sempre`.
 void TeclaF3(TWinControl* Campo, TControl* Botao, bool Sempre = false);
+// Puts the focus in the control when it can take it; false when it cannot
+// (hidden, disabled), the focus then stays where it was.
+bool Foca(TWinControl* Controle);
 void HabilitaEdicaoControles(TWinControl* Container, int Modo);
 void HabilitaEdicaoControle(TControl* Controle, int Modo);
 void HabilitaEdicao(TControl* Controle, uint8_t Modo);
