@@ -1,10 +1,9 @@
 #include "customer/U_Entidade2_Cliente_Anexo_Detalhe.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "framework/C_EntryGrid5.h"
+#include "framework/U_Library.h"
 #include "platform/db/DBTables.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -27,9 +26,7 @@ void TF_Entidade2_Cliente_Anexo_Detalhe::btnAnexarArquivoClick(TObject*) {
   Grava();
   std::string nome;
   if (OpenDialog1->Execute()) {
-    std::ifstream f(OpenDialog1->FileName(), std::ios::binary);
-    if (!f) throw EFOpenError("Não foi possível abrir o arquivo \"" + OpenDialog1->FileName() + "\".");
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes = LeArquivo(OpenDialog1->FileName());
     nome = std::filesystem::path(OpenDialog1->FileName()).filename().string();
     TQuery grava;
     grava.DatabaseName = "Data_Base";

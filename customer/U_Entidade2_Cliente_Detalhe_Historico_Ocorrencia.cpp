@@ -1,10 +1,9 @@
 #include "customer/U_Entidade2_Cliente_Detalhe_Historico_Ocorrencia.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "customer/U_Entidade2_Cliente.h"
+#include "framework/U_Library.h"
 #include "platform/db/DBTables.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
@@ -60,9 +59,7 @@ void TF_Entidade2_Cliente_Detalhe_Historico_Ocorrencia::btnAnexarArquivoClick(TO
   }
   std::string nome;
   if (OpenDialog1->Execute()) {
-    std::ifstream f(OpenDialog1->FileName(), std::ios::binary);
-    if (!f) throw EFOpenError("Não foi possível abrir o arquivo \"" + OpenDialog1->FileName() + "\".");
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes = LeArquivo(OpenDialog1->FileName());
     nome = std::filesystem::path(OpenDialog1->FileName()).filename().string();
     TQuery grava;
     grava.DatabaseName = "Data_Base";

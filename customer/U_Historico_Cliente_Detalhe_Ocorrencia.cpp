@@ -1,9 +1,8 @@
 #include "customer/U_Historico_Cliente_Detalhe_Ocorrencia.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "framework/U_Library.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
 
@@ -59,9 +58,7 @@ void TF_Historico_Cliente_Detalhe_Ocorrencia::B_AnexarClick(TObject*) {
   // The update below needs the row's key in the database.
   if (q->State() == dsInsert || q->State() == dsEdit) Grava();
   if (OpenDialog1->Execute()) {
-    std::ifstream f(OpenDialog1->FileName(), std::ios::binary);
-    if (!f) throw EFOpenError("Não foi possível abrir o arquivo \"" + OpenDialog1->FileName() + "\".");
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes = LeArquivo(OpenDialog1->FileName());
     TQuery grava(nullptr);
     grava.DatabaseName = "Data_Base";
     grava.SQL().SetText(

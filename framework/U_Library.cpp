@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string_view>
 
@@ -651,6 +652,14 @@ void TeclaF3(TWinControl* Campo, TControl* Botao, bool Sempre) {
     Key = 0;
     Botao->Click();
   };
+}
+
+std::vector<uint8_t> LeArquivo(const std::string& Caminho) {
+  std::ifstream f(Caminho, std::ios::binary);
+  if (!f) throw EFOpenError("Não foi possível abrir o arquivo \"" + Caminho + "\".");
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  if (f.bad()) throw EFOpenError("Não foi possível ler o arquivo \"" + Caminho + "\".");
+  return bytes;
 }
 
 bool Foca(TWinControl* Controle) {

@@ -121,6 +121,8 @@ void TeclaF3(TWinControl* Campo, TControl* Botao, bool Sempre = false);
 // Puts the focus in the control when it can take it; false when it cannot
 // (hidden, disabled), the focus then stays where it was.
 bool Foca(TWinControl* Controle);
+// The whole file as bytes; EFOpenError naming it when it cannot be opened or read.
+std::vector<uint8_t> LeArquivo(const std::string& Caminho);
 void HabilitaEdicaoControles(TWinControl* Container, int Modo);
 void HabilitaEdicaoControle(TControl* Controle, int Modo);
 void HabilitaEdicao(TControl* Controle, uint8_t Modo);

@@ -28,14 +28,6 @@ std::string TipoNovoEndereco(double processo) {
 
 std::string Texto(const Variant& v) { return VarToStr(v); }
 
-std::vector<uint8_t> LeArquivo(const std::string& caminho) {
-  std::ifstream f(caminho, std::ios::binary);
-  if (!f) throw EFOpenError("Não foi possível abrir o arquivo \"" + caminho + "\".");
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  if (f.bad()) throw EFOpenError("Não foi possível ler o arquivo \"" + caminho + "\".");
-  return bytes;
-}
-
 TQuery* Consulta(TComponent* owner, const char* nome, const char* sql) {
   auto* q = new TQuery(owner);
   q->SetName(nome);
