@@ -5,14 +5,12 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <random>
-#include <unistd.h>
 
+#include "ScaledDatabase.h"
 #include "platform/db/DBValue.h"
 #include "customer/U_Historico_Cliente.h"
 #include "customer/U_Historico_Cliente_Detalhe.h"
@@ -44,33 +42,15 @@ class Usuario : public ui::DefaultInteraction {
 };
 
 struct Fixture {
-  std::string path;
-  bool own = false;
+  ScaledDatabase scaled{"customer-bench-"};
   std::shared_ptr<oracle::Database> db;
   std::shared_ptr<oracle::Session> session;
   std::unique_ptr<TDatabase> base;
   Usuario usuario;
 
   Fixture() {
-    std::string password;
-    if (const char* given = std::getenv("ZELOR_BENCH_DB")) {
-      path = given;
-      const char* p = std::getenv("ZELOR_BENCH_PASSWORD");
-      password = p ? p : "";
-    } else {
-      path = (std::filesystem::temp_directory_path() / ("customer-bench-" + std::to_string(getpid()) + ".db")).string();
-      password = "b" + std::to_string(std::random_device{}());
-      erpdb::DemoOptions options{"BENCH", password};
-      const char* scale = std::getenv("ZELOR_BENCH_SCALE");
-      options.scale = scale ? std::atoi(scale) : 100000;
-      const auto start = std::chrono::steady_clock::now();
-      erpdb::BuildDemoDatabase(path, options);
-      std::fprintf(stderr, "scaled demo database of %d customers built in %.1f s\n", options.scale,
-                   std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-      own = true;
-    }
-    db = erpdb::OpenDatabase(path);
-    session = db->Connect("BENCH", password);
+    db = erpdb::OpenDatabase(scaled.path);
+    session = db->Connect("BENCH", scaled.password);
     auto& s = *session;
     s.Exec("UPDATE ZELOR_RH.FUNCIONARIO SET VISUALIZAR_REGIOES = 1 WHERE USERNAME = USER");
     // One customer with 10,000 titles, half of them settled.
@@ -106,10 +86,7 @@ struct Fixture {
     base.reset();
     session.reset();
     db.reset();
-    if (own) {
-      std::error_code ec;
-      std::filesystem::remove(path, ec);
-    }
+    scaled.Remove();
   }
 };
 

@@ -15,10 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
-#include <unistd.h>
 
 #include "Drain.h"
+#include "ScaledDatabase.h"
 #include "erpdb/Erpdb.h"
 #include "erpdb/demo/DemoDatabase.h"
 #include "erpdb/tests/KeyedStatements.h"
@@ -28,8 +27,7 @@
 namespace {
 
 struct Fixture {
-  std::string path;
-  bool own = false;
+  ScaledDatabase scaled{"erpdb-scaled-"};
   std::shared_ptr<oracle::Database> db;
   std::shared_ptr<oracle::Session> session;
   std::vector<std::string> selects;
@@ -38,25 +36,8 @@ struct Fixture {
   std::vector<std::vector<oracle::Value>> keys;  // per keyed statement, keys of its table
 
   Fixture() {
-    std::string password;
-    if (const char* given = std::getenv("ZELOR_BENCH_DB")) {
-      path = given;
-      const char* p = std::getenv("ZELOR_BENCH_PASSWORD");
-      password = p ? p : "";
-    } else {
-      path = (std::filesystem::temp_directory_path() / ("erpdb-scaled-" + std::to_string(getpid()) + ".db")).string();
-      password = "b" + std::to_string(std::random_device{}());
-      erpdb::DemoOptions options{"BENCH", password};
-      const char* scale = std::getenv("ZELOR_BENCH_SCALE");
-      options.scale = scale ? std::atoi(scale) : 100000;
-      const auto start = std::chrono::steady_clock::now();
-      erpdb::BuildDemoDatabase(path, options);
-      std::fprintf(stderr, "scaled demo database of %d customers built in %.1f s\n", options.scale,
-                   std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-      own = true;
-    }
-    db = erpdb::OpenDatabase(path);
-    session = db->Connect("BENCH", password);
+    db = erpdb::OpenDatabase(scaled.path);
+    session = db->Connect("BENCH", scaled.password);
     const std::vector<std::string> corpus = oracle::testing::LoadCorpus();
     auto& impl = static_cast<oracle::SessionImpl&>(*session);
     for (auto& t : corpus) {
@@ -82,9 +63,7 @@ struct Fixture {
   ~Fixture() {
     session.reset();
     db.reset();
-    if (own)
-      for (const std::string& file : {path, erpdb::MasterFile(path)})
-        for (const char* s : {"", "-wal", "-shm", ".seq", ".seq-wal", ".seq-shm"}) std::remove((file + s).c_str());
+    scaled.Remove();
   }
   sqlite3* Handle() { return static_cast<oracle::SessionImpl&>(*session).Handle(); }
 };
