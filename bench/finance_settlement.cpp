@@ -111,59 +111,36 @@ void BM_BaixaBancoTela(benchmark::State& state) {
 }
 BENCHMARK(BM_BaixaBancoTela)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The same work straight on SQLite, on a database file set up as the
-// engine's (WAL, no sync, session tables in memory), each statement on its
-// own unless the screen runs it in its transaction: the marked keys handed
-// on in the key list, the kinds' check, the parameters and the account, one
-// staged row per title, the dialog's reads, the movement and one receipt per
-// title, then the two refreshes of the open-title list. The list's open
-// value is the title routine's own read (the title and its receipts of the
-// three kinds up to the day) and its arithmetic; the titles the screen
-// already shows before "&Baixar" are read plainly.
+// The same work straight on SQLite, on the very tables the screen works on
+// (the same database file, its tables, indexes and rows as the engine made
+// them), each statement on its own unless the screen runs it in its
+// transaction: the marked keys handed on in a key list, the kinds' check,
+// the parameters and the account, one staged row per title, the dialog's
+// reads, the movement (its key from a sequence kept in a file of its own,
+// synced at each commit as the engine keeps its sequences) and one receipt
+// per title, each title's settlement columns brought up to date, then the
+// two refreshes of the open-title list. The list's open value is the title
+// routine's own read (the title and its receipts of the three kinds up to
+// the day) and its arithmetic; the titles the screen already shows before
+// "&Baixar" are read plainly.
 void BM_SQLiteDireto(benchmark::State& state) {
-  const std::string path = (std::filesystem::temp_directory_path() /
-                            ("finance-settlement-direct-" + std::to_string(getpid()) + ".db")).string();
+  Base b;
+  const std::string path = b.db.database->Path();
   sqlite3* db = nullptr;
   sqlite3_open(path.c_str(), &db);
   auto exec = [&](const char* sql) { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); };
-  exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF; PRAGMA foreign_keys=ON; PRAGMA temp_store=MEMORY");
-  exec("CREATE TABLE TITULO (K INTEGER PRIMARY KEY, NUMERO TEXT, CLIENTE INTEGER, EMPRESA INTEGER, LOCAL INTEGER, "
-       "VENCIMENTO REAL, VALOR REAL, ABATIMENTO REAL, DESCONTO REAL, DATA_DESCONTO REAL, MULTA REAL, MORA REAL, "
-       "BAIXA REAL, SITUACAO TEXT, ESPECIE INTEGER, ABERTO REAL, ATUALIZADO REAL, RECEBIDO REAL, TIPO INTEGER)");
-  exec("CREATE INDEX TITULO_CLIENTE ON TITULO (CLIENTE)");
+  exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; PRAGMA temp_store=MEMORY");
+  sqlite3* seq = nullptr;
+  sqlite3_open((path + ".direct-seq").c_str(), &seq);
+  sqlite3_exec(seq, "PRAGMA journal_mode=WAL; CREATE TABLE SEQUENCIA (K INTEGER PRIMARY KEY, VALOR INTEGER); "
+               "INSERT INTO SEQUENCIA VALUES (1, 0)", nullptr, nullptr, nullptr);
   exec("CREATE TEMP TABLE WORK (MOV INTEGER, CHQ INTEGER, TIT INTEGER, CA1 INTEGER, TIPO INTEGER, BRUTO REAL, "
-       "LIQUIDO REAL, A1 REAL, A2 REAL, D1 REAL, D2 REAL, DATA REAL, CA2 INTEGER, CD1 INTEGER, CD2 INTEGER, OBS TEXT)");
+       "LIQUIDO REAL, A1 REAL, A2 REAL, D1 REAL, D2 REAL, DATA TEXT, CA2 INTEGER, CD1 INTEGER, CD2 INTEGER, OBS TEXT)");
   exec("CREATE TEMP TABLE CLAUSULA (CHAVE INTEGER NOT NULL, NUMERO REAL)");
-  exec("CREATE TABLE CONTA (CODIGO INTEGER PRIMARY KEY, CONTA TEXT, EMPRESA INTEGER)");
-  exec("INSERT INTO CONTA VALUES (101, '3101', 1)");
-  exec("CREATE TABLE PARAMETROS (EMPRESA INTEGER PRIMARY KEY, ACRESCIMO1 INTEGER, MULTA1 INTEGER)");
-  exec("INSERT INTO PARAMETROS VALUES (1, 101, 1)");
-  exec("CREATE TABLE TIPO_ESPECIE (TIPO INTEGER, ESPECIE INTEGER)");
-  exec("CREATE TABLE CORRENTE (K INTEGER PRIMARY KEY, NUMERO TEXT, NOME TEXT, EMPRESA INTEGER)");
-  exec("INSERT INTO CORRENTE VALUES (1, '1234', 'Movimento', 1)");
-  exec("CREATE TABLE HISTORICO (K INTEGER PRIMARY KEY, ESPECIE TEXT, DESCRICAO TEXT)");
-  exec("INSERT INTO HISTORICO VALUES (5, '3', 'Recebimento')");
-  exec("CREATE TABLE SEQUENCIA (K INTEGER PRIMARY KEY, VALOR INTEGER)");
-  exec("INSERT INTO SEQUENCIA VALUES (1, 0)");
-  exec("CREATE TABLE MOVIMENTO (K INTEGER PRIMARY KEY, CONTA INTEGER, DATA REAL, HIST INTEGER, ESPECIE TEXT, DOC TEXT, "
-       "ORIGEM TEXT, VALOR REAL, EMPRESA INTEGER)");
-  const char* recebimento = " (MOV INTEGER, TIT INTEGER, CA1 INTEGER, TIPO INTEGER, BRUTO REAL, LIQUIDO REAL, A1 REAL, "
-                            "A2 REAL, D1 REAL, D2 REAL, DATA REAL, CA2 INTEGER, CD1 INTEGER, CD2 INTEGER)";
-  for (const char* t : {"RECEBIMENTO", "RECEBIMENTO_CHEQUE", "RECEBIMENTO_FATURA"}) {
-    exec(("CREATE TABLE " + std::string(t) + recebimento).c_str());
-    exec(("CREATE INDEX " + std::string(t) + "_TIT ON " + t + " (TIT)").c_str());
-  }
-  exec("CREATE INDEX RT_MOV ON RECEBIMENTO (MOV)");
-  exec("CREATE INDEX RT_TIT ON RECEBIMENTO (TIT)");
-  for (int i = 1; i <= kTitulos; ++i)
-    exec(("INSERT INTO TITULO VALUES (" + std::to_string(i) + ", 'T" + std::to_string(i) + "', 10, 1, 1, " +
-          std::to_string(46000 + i % 7) + ", " + std::to_string(100 + i) + ", 0, 0, NULL, 2, 0, NULL, 'AB', NULL, " +
-          std::to_string(100 + i) + ", " + std::to_string(102 + i) + ", 0, NULL)")
-             .c_str());
   std::vector<sqlite3_stmt*> all;
-  auto prepare = [&](const char* sql) {
+  auto prepare = [&](const char* sql, sqlite3* on = nullptr) {
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    sqlite3_prepare_v2(on ? on : db, sql, -1, &st, nullptr);
     all.push_back(st);
     return st;
   };
@@ -172,38 +149,88 @@ void BM_SQLiteDireto(benchmark::State& state) {
     }
     sqlite3_reset(st);
   };
-  sqlite3_stmt* titulos = prepare("SELECT K, ABERTO, ATUALIZADO, MULTA, NUMERO FROM TITULO WHERE CLIENTE = 10 AND EMPRESA = 1 "
-                                  "AND ABERTO > 0");
+  std::string hoje;
+  {
+    sqlite3_stmt* st = prepare("SELECT date('now', 'localtime') || ' 00:00:00'");
+    if (st && sqlite3_step(st) == SQLITE_ROW) hoje = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    if (st) sqlite3_reset(st);
+  }
+  const char* const receipts[] = {"\"ZELOR_FIN.RECEBIMENTO_TITULO\"", "\"ZELOR_FIN.RECEBIMENTO_TITULO_CHEQUE\"",
+                                  "\"ZELOR_FIN.RECEBIMENTO_FATURA\""};
+  auto soma = [&](const char* coluna, const char* titulo) {
+    std::string r;
+    for (const char* t : receipts)
+      r += std::string(r.empty() ? "" : " + ") + "COALESCE((SELECT SUM(" + coluna + ") FROM " + t +
+           " WHERE SEQUENCIAL_TITULO_RECEBER = " + titulo + "), 0)";
+    return r;
+  };
+  sqlite3_stmt* titulos = prepare(
+      "SELECT SEQUENCIAL_TITULO_RECEBER, VALOR - COALESCE(ABATIMENTO, 0) - COALESCE(VALOR_RECEBIDO, 0), "
+      "VALOR - COALESCE(ABATIMENTO, 0) - COALESCE(VALOR_RECEBIDO, 0) + COALESCE(MULTA, 0), MULTA, NUMERO_TITULO "
+      "FROM \"ZELOR_FIN.TITULO_RECEBER\" WHERE CODIGO_CLIENTE = 10 AND CODIGO_EMPRESA = 1 "
+      "AND VALOR - COALESCE(ABATIMENTO, 0) - COALESCE(VALOR_RECEBIDO, 0) > 0");
   sqlite3_stmt* limpaChaves = prepare("DELETE FROM CLAUSULA WHERE CHAVE = 1");
   sqlite3_stmt* chave = prepare("INSERT INTO CLAUSULA (CHAVE, NUMERO) VALUES (1, ?1)");
-  sqlite3_stmt* proibidos = prepare("SELECT DISTINCT T.K, E.TIPO, T.ESPECIE, T.NUMERO FROM TITULO T, TIPO_ESPECIE E "
-                                    "WHERE T.ESPECIE = E.ESPECIE AND E.TIPO = 1 "
-                                    "AND T.K IN (SELECT NUMERO FROM CLAUSULA WHERE CHAVE = 1)");
-  sqlite3_stmt* parametros = prepare("SELECT C.CONTA, P.MULTA1 FROM PARAMETROS P LEFT JOIN CONTA C ON C.CODIGO = P.ACRESCIMO1 "
-                                     "WHERE P.EMPRESA = 1");
-  sqlite3_stmt* conta = prepare("SELECT CODIGO FROM CONTA WHERE CONTA = ?1 AND EMPRESA = 1");
-  sqlite3_stmt* insere = prepare("INSERT INTO WORK VALUES (1, 1, ?1, ?2, 1, ?3, ?4, ?5, 0, 0, 0, 46000, NULL, NULL, NULL, NULL)");
-  sqlite3_stmt* trabalho = prepare("SELECT W.*, T.NUMERO FROM WORK W, TITULO T WHERE T.K = W.TIT AND W.MOV = 1");
-  sqlite3_stmt* corrente = prepare("SELECT NUMERO, NOME FROM CORRENTE WHERE K = 1");
-  sqlite3_stmt* historico = prepare("SELECT ESPECIE, DESCRICAO FROM HISTORICO WHERE K = 5");
-  sqlite3_stmt* proximo = prepare("UPDATE SEQUENCIA SET VALOR = VALOR + 1 WHERE K = 1 RETURNING VALOR");
-  sqlite3_stmt* movimento = prepare("INSERT INTO MOVIMENTO VALUES (?1, 1, 46000, 5, '3', 'DIVERSOS', 'R', ?2, 1)");
-  sqlite3_stmt* marca = prepare("UPDATE WORK SET MOV = ?1, DATA = 46000");
+  sqlite3_stmt* proibidos = prepare(
+      "SELECT DISTINCT T.SEQUENCIAL_TITULO_RECEBER, E.CODIGO_TIPO_BAIXA, T.ID_ESPECIE_COBRANCA, T.NUMERO_TITULO "
+      "FROM \"ZELOR_FIN.TITULO_RECEBER\" T, \"ZELOR_FIN.TIPO_BAIXA_ESPECIE_COBRANCA\" E "
+      "WHERE T.ID_ESPECIE_COBRANCA = E.ID_ESPECIE_COBRANCA AND E.CODIGO_TIPO_BAIXA = 1 "
+      "AND T.SEQUENCIAL_TITULO_RECEBER IN (SELECT NUMERO FROM CLAUSULA WHERE CHAVE = 1)");
+  sqlite3_stmt* parametros = prepare(
+      "SELECT C.CONTA, P.REC_ACRESCIMO1_MULTA FROM \"ZELOR_FIN.PARAMETROS\" P "
+      "LEFT JOIN \"ZELOR_FIS.CONTA_CONTABIL\" C ON C.CODIGO_CONTA_CONTABIL = P.REC_ACRESCIMO1 WHERE P.CODIGO_EMPRESA = 1");
+  sqlite3_stmt* conta = prepare(
+      "SELECT CODIGO_CONTA_CONTABIL FROM \"ZELOR_FIS.CONTA_CONTABIL\" WHERE CONTA = ?1 AND CODIGO_EMPRESA = 1");
+  sqlite3_stmt* insere = prepare("INSERT INTO WORK VALUES (1, 1, ?1, ?2, 1, ?3, ?4, ?5, 0, 0, 0, ?6, NULL, NULL, NULL, NULL)");
+  sqlite3_stmt* trabalho = prepare("SELECT W.*, T.NUMERO_TITULO FROM WORK W, \"ZELOR_FIN.TITULO_RECEBER\" T "
+                                   "WHERE T.SEQUENCIAL_TITULO_RECEBER = W.TIT AND W.MOV = 1");
+  sqlite3_stmt* corrente = prepare(
+      "SELECT NUMERO_CONTA, NOME FROM \"ZELOR_FIN.CONTA_CORRENTE\" WHERE SEQUENCIAL_CONTA_CORRENTE = 1");
+  sqlite3_stmt* historico = prepare(
+      "SELECT CODIGO_ESPECIE_MOVIMENTO, DESCRICAO FROM \"ZELOR_FIN.HISTORICO_BANCARIO\" WHERE CODIGO_HISTORICO_BANCARIO = 5");
+  sqlite3_stmt* proximo = prepare("UPDATE SEQUENCIA SET VALOR = VALOR + 1 WHERE K = 1 RETURNING VALOR", seq);
+  sqlite3_stmt* movimento = prepare(
+      "INSERT INTO \"ZELOR_FIN.MOVIMENTO_BANCARIO\" (SEQUENCIAL_MOVIMENTO_BANCARIO, SEQUENCIAL_CONTA_CORRENTE, DATA, "
+      "CODIGO_HISTORICO, CODIGO_ESPECIE_MOVIMENTO, DOCUMENTO, ORIGEM, VALOR, CODIGO_EMPRESA) "
+      "VALUES (?1, 1, ?3, 5, '3', 'DIVERSOS', 'R', ?2, 1)");
+  sqlite3_stmt* marca = prepare("UPDATE WORK SET MOV = ?1, DATA = ?2");
   sqlite3_stmt* leitura = prepare("SELECT MOV, TIT, CA1, TIPO, BRUTO, LIQUIDO, A1, A2, D1, D2, DATA, CA2, CD1, CD2 FROM WORK");
-  sqlite3_stmt* recebe = prepare("INSERT INTO RECEBIMENTO VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
-  sqlite3_stmt* lista = prepare("SELECT K FROM TITULO WHERE CLIENTE = 10 AND EMPRESA = 1 AND SITUACAO NOT IN ('LQ', 'CA')");
-  // The title's own settlement columns follow its receipts.
-  sqlite3_stmt* baixa = prepare(
-      "UPDATE TITULO SET RECEBIDO = (SELECT SUM(LIQUIDO) FROM RECEBIMENTO WHERE TIT = ?1), "
-      "BAIXA = CASE WHEN VALOR - (SELECT SUM(BRUTO) FROM RECEBIMENTO WHERE TIT = ?1) < 0.005 "
-      "THEN (SELECT MAX(DATA) FROM RECEBIMENTO WHERE TIT = ?1) END, "
-      "TIPO = (SELECT MAX(TIPO) FROM RECEBIMENTO WHERE TIT = ?1) WHERE K = ?1");
+  sqlite3_stmt* recebe = prepare(
+      "INSERT INTO \"ZELOR_FIN.RECEBIMENTO_TITULO\" (SEQUENCIAL_MOVIMENTO_BANCARIO, SEQUENCIAL_TITULO_RECEBER, "
+      "CONTA_ACRESCIMO1, CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO, ACRESCIMO1, ACRESCIMO2, DESCONTO1, DESCONTO2, "
+      "DATA, CONTA_ACRESCIMO2, CONTA_DESCONTO1, CONTA_DESCONTO2) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
+  // Which titles are settled, then their settlement columns.
+  std::string uniao;
+  for (const char* t : receipts)
+    uniao += std::string(uniao.empty() ? "" : " UNION ALL ") + "SELECT SEQUENCIAL_TITULO_RECEBER, VALOR_BRUTO FROM " +
+             t + " WHERE SEQUENCIAL_TITULO_RECEBER IN (SELECT NUMERO FROM CLAUSULA WHERE CHAVE = 1)";
+  const std::string estadoSql =
+      "SELECT T.SEQUENCIAL_TITULO_RECEBER, CASE WHEN COUNT(R.SEQUENCIAL_TITULO_RECEBER) > 0 AND "
+      "T.VALOR - COALESCE(T.ABATIMENTO, 0) - COALESCE(SUM(R.VALOR_BRUTO), 0) < 0.005 THEN 1 ELSE 0 END "
+      "FROM \"ZELOR_FIN.TITULO_RECEBER\" T LEFT JOIN (" + uniao + ") R "
+      "ON R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER "
+      "WHERE T.SEQUENCIAL_TITULO_RECEBER IN (SELECT NUMERO FROM CLAUSULA WHERE CHAVE = 1) "
+      "GROUP BY T.SEQUENCIAL_TITULO_RECEBER";
+  sqlite3_stmt* estado = prepare(estadoSql.c_str());
+  const std::string baixaSql = "UPDATE \"ZELOR_FIN.TITULO_RECEBER\" SET VALOR_RECEBIDO = " +
+                               soma("VALOR_LIQUIDO", "\"ZELOR_FIN.TITULO_RECEBER\".SEQUENCIAL_TITULO_RECEBER") +
+                               ", DATA_BAIXA = CASE WHEN ?2 THEN ?3 END, CODIGO_TIPO_BAIXA = CASE WHEN ?2 THEN 1 END, "
+                               "USUARIO_BAIXA = CASE WHEN ?2 THEN COALESCE(USUARIO_BAIXA, 'ZELOR_BENCH') END "
+                               "WHERE SEQUENCIAL_TITULO_RECEBER = ?1";
+  sqlite3_stmt* baixa = prepare(baixaSql.c_str());
+  sqlite3_stmt* lista = prepare("SELECT SEQUENCIAL_TITULO_RECEBER FROM \"ZELOR_FIN.TITULO_RECEBER\" "
+                                "WHERE CODIGO_CLIENTE = 10 AND CODIGO_EMPRESA = 1 AND SITUACAO NOT IN ('LQ', 'CA')");
   // The open-value routine's read of one title.
-  sqlite3_stmt* titulo = prepare(
-      "SELECT VALOR, ABATIMENTO, DESCONTO, DATA_DESCONTO, MULTA, MORA, VENCIMENTO, BAIXA, (SELECT SUM(R.BRUTO) FROM "
-      "(SELECT DATA, BRUTO FROM RECEBIMENTO WHERE TIT = ?1 UNION ALL SELECT DATA, BRUTO FROM RECEBIMENTO_CHEQUE "
-      "WHERE TIT = ?1 UNION ALL SELECT DATA, BRUTO FROM RECEBIMENTO_FATURA WHERE TIT = ?1) R "
-      "WHERE CAST(R.DATA AS INTEGER) <= ?2) FROM TITULO WHERE K = ?1");
+  std::string recebidoAte;
+  for (const char* t : receipts)
+    recebidoAte += std::string(recebidoAte.empty() ? "" : " UNION ALL ") + "SELECT DATA, VALOR_BRUTO FROM " + t +
+                   " WHERE SEQUENCIAL_TITULO_RECEBER = ?1";
+  const std::string tituloSql =
+      "SELECT VALOR, ABATIMENTO, DESCONTO, DATA_DESCONTO, MULTA, MORA_DIARIA, DATA_VENCIMENTO, DATA_BAIXA, "
+      "(SELECT SUM(R.VALOR_BRUTO) FROM (" + recebidoAte + ") R WHERE substr(R.DATA, 1, 10) <= substr(?2, 1, 10)) "
+      "FROM \"ZELOR_FIN.TITULO_RECEBER\" WHERE SEQUENCIAL_TITULO_RECEBER = ?1";
+  sqlite3_stmt* titulo = prepare(tituloSql.c_str());
   for (sqlite3_stmt* st : all)
     if (!st) {
       state.SkipWithError(sqlite3_errmsg(db));
@@ -212,7 +239,9 @@ void BM_SQLiteDireto(benchmark::State& state) {
   std::vector<double> lido(kTitulos + 1);  // open value of each title, as read
   for (auto _ : state) {
     state.PauseTiming();
-    exec("DELETE FROM RECEBIMENTO; DELETE FROM MOVIMENTO; UPDATE TITULO SET RECEBIDO = 0, BAIXA = NULL, TIPO = NULL");
+    exec("DELETE FROM \"ZELOR_FIN.RECEBIMENTO_TITULO\"; DELETE FROM \"ZELOR_FIN.MOVIMENTO_BANCARIO\"; "
+         "UPDATE \"ZELOR_FIN.TITULO_RECEBER\" SET VALOR_RECEBIDO = 0, DATA_BAIXA = NULL, CODIGO_TIPO_BAIXA = NULL, "
+         "USUARIO_BAIXA = NULL");
     state.ResumeTiming();
     exec("DELETE FROM WORK");
     run(limpaChaves);
@@ -233,6 +262,7 @@ void BM_SQLiteDireto(benchmark::State& state) {
       sqlite3_bind_double(insere, 3, sqlite3_column_double(titulos, 1));
       sqlite3_bind_double(insere, 4, sqlite3_column_double(titulos, 2));
       sqlite3_bind_double(insere, 5, sqlite3_column_double(titulos, 3));
+      sqlite3_bind_text(insere, 6, hoje.c_str(), -1, SQLITE_STATIC);
       run(insere);
     }
     sqlite3_reset(titulos);
@@ -247,20 +277,23 @@ void BM_SQLiteDireto(benchmark::State& state) {
     exec("BEGIN");
     sqlite3_bind_int64(movimento, 1, chaveMovimento);
     sqlite3_bind_double(movimento, 2, total);
+    sqlite3_bind_text(movimento, 3, hoje.c_str(), -1, SQLITE_STATIC);
     run(movimento);
     sqlite3_bind_int64(marca, 1, chaveMovimento);
+    sqlite3_bind_text(marca, 2, hoje.c_str(), -1, SQLITE_STATIC);
     run(marca);
     while (sqlite3_step(leitura) == SQLITE_ROW) {
       for (int c = 0; c < 14; ++c) sqlite3_bind_value(recebe, c + 1, sqlite3_column_value(leitura, c));
       run(recebe);
     }
     sqlite3_reset(leitura);
-    while (sqlite3_step(leitura) == SQLITE_ROW) {
-      sqlite3_bind_value(baixa, 1, sqlite3_column_value(leitura, 1));
-      sqlite3_step(baixa);
-      sqlite3_reset(baixa);
+    while (sqlite3_step(estado) == SQLITE_ROW) {
+      sqlite3_bind_value(baixa, 1, sqlite3_column_value(estado, 0));
+      sqlite3_bind_int(baixa, 2, sqlite3_column_int(estado, 1));
+      sqlite3_bind_text(baixa, 3, hoje.c_str(), -1, SQLITE_STATIC);
+      run(baixa);
     }
-    sqlite3_reset(leitura);
+    sqlite3_reset(estado);
     exec("COMMIT");
     // The two refreshes: the first works out every listed title's open
     // value; the second, with nothing written since, finds them as the
@@ -271,10 +304,11 @@ void BM_SQLiteDireto(benchmark::State& state) {
         const int64_t k = sqlite3_column_int64(lista, 0);
         if (refresh == 0) {
           sqlite3_bind_int64(titulo, 1, k);
-          sqlite3_bind_int64(titulo, 2, 46010);
+          sqlite3_bind_text(titulo, 2, hoje.c_str(), -1, SQLITE_STATIC);
           double aberto = 0;
           if (sqlite3_step(titulo) == SQLITE_ROW) {
-            const bool baixado = sqlite3_column_type(titulo, 7) != SQLITE_NULL && sqlite3_column_double(titulo, 7) <= 46010;
+            const bool baixado = sqlite3_column_type(titulo, 7) != SQLITE_NULL &&
+                                 std::string(reinterpret_cast<const char*>(sqlite3_column_text(titulo, 7))) <= hoje;
             aberto = baixado ? 0
                              : sqlite3_column_double(titulo, 0) - sqlite3_column_double(titulo, 1) -
                                    sqlite3_column_double(titulo, 8);
@@ -288,10 +322,21 @@ void BM_SQLiteDireto(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(abertos);
   }
+  const bool postou = [&] {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM \"ZELOR_FIN.TITULO_RECEBER\" WHERE DATA_BAIXA IS NOT NULL", -1, &st,
+                       nullptr);
+    const bool ok = st && sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == kTitulos;
+    sqlite3_finalize(st);
+    return ok;
+  }();
+  if (!postou) state.SkipWithError("the direct program did not settle every title");
   for (sqlite3_stmt* st : all) sqlite3_finalize(st);
   sqlite3_close(db);
+  sqlite3_close(seq);
   std::error_code ec;
-  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix, ec);
+  for (const char* suffix : {".direct-seq", ".direct-seq-wal", ".direct-seq-shm"})
+    std::filesystem::remove(path + suffix, ec);
 }
 BENCHMARK(BM_SQLiteDireto)->Unit(benchmark::kMillisecond)->Iterations(5);
 

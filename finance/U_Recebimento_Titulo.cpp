@@ -1,5 +1,6 @@
 #include "finance/U_Recebimento_Titulo.h"
 
+#include <cmath>
 #include <memory>
 #include <set>
 
@@ -109,31 +110,56 @@ void PontoDoDialogo::Desfaz() {
   db.Rollback();
 }
 
+std::string TextoChave(double chave) {
+  if (chave == std::floor(chave) && std::fabs(chave) < 9e15) return std::to_string(static_cast<long long>(chave));
+  return FormatFloat("0", chave);
+}
+
 void AtualizaBaixaTitulos(const std::vector<Variant>& titulos, const Variant& data, const Variant& tipo) {
   std::string chaves;
   for (const Variant& t : titulos)
-    if (!t.IsNull()) chaves += (chaves.empty() ? "" : ", ") + FormatFloat("0", t.AsFloat());
+    if (!t.IsNull()) chaves += (chaves.empty() ? "" : ", ") + TextoChave(t.AsFloat());
   if (chaves.empty()) return;
-  // One statement for the titles of a posting; each receipt table is read by its title index.
-  auto soma = [](const char* coluna) {
-    std::string s;
-    for (const char* tabela : {"RECEBIMENTO_TITULO", "RECEBIMENTO_TITULO_CHEQUE", "RECEBIMENTO_FATURA"})
-      s += std::string(s.empty() ? "" : " + ") + "NVL((SELECT " + coluna + " FROM ZELOR_FIN." + tabela +
-           " R WHERE R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER), 0)";
-    return "(" + s + ")";
-  };
-  // Settled: some receipt, and the face value less rebate covered to the cent.
-  const std::string liquidado = "(" + soma("COUNT(*)") + " > 0 AND T.VALOR - NVL(T.ABATIMENTO, 0) - " +
-                                soma("SUM(R.VALOR_BRUTO)") + " < 0.005)";
-  ExecutaSQL("UPDATE ZELOR_FIN.TITULO_RECEBER T\n   SET VALOR_RECEBIDO = " + soma("SUM(R.VALOR_LIQUIDO)") + ",\n"
-             "       DATA_BAIXA = CASE WHEN " + liquidado + " THEN NVL(:DATA, T.DATA_BAIXA) END,\n"
-             "       CODIGO_TIPO_BAIXA = CASE WHEN " + liquidado + " THEN NVL(:TIPO, T.CODIGO_TIPO_BAIXA) END,\n"
-             "       USUARIO_BAIXA = CASE WHEN " + liquidado + " THEN NVL(T.USUARIO_BAIXA, USER) END\n"
-             " WHERE T.SEQUENCIAL_TITULO_RECEBER IN (" + chaves + ")",
-             [&](TQuery& q) {
-               q.ParamByName("DATA").SetValue(data);
-               q.ParamByName("TIPO").SetValue(tipo);
-             });
+  // Which titles are settled: some receipt, and the face value less rebate
+  // covered to the cent. Worked out once per title, each receipt table read
+  // by its title index.
+  std::string recebimentos;
+  for (const char* tabela : {"RECEBIMENTO_TITULO", "RECEBIMENTO_TITULO_CHEQUE", "RECEBIMENTO_FATURA"})
+    recebimentos += std::string(recebimentos.empty() ? "" : "\n         UNION ALL\n        ") +
+                    "SELECT SEQUENCIAL_TITULO_RECEBER, VALOR_BRUTO FROM ZELOR_FIN." + tabela +
+                    " WHERE SEQUENCIAL_TITULO_RECEBER IN (" + chaves + ")";
+  std::unique_ptr<TQuery> estado = AbreSQL(
+      "SELECT T.SEQUENCIAL_TITULO_RECEBER,\n"
+      "       CASE WHEN COUNT(R.SEQUENCIAL_TITULO_RECEBER) > 0\n"
+      "             AND T.VALOR - NVL(T.ABATIMENTO, 0) - NVL(SUM(R.VALOR_BRUTO), 0) < 0.005 THEN 1 ELSE 0 END LIQUIDADO\n"
+      "  FROM ZELOR_FIN.TITULO_RECEBER T,\n"
+      "       (" + recebimentos + ") R\n"
+      " WHERE R.SEQUENCIAL_TITULO_RECEBER(+) = T.SEQUENCIAL_TITULO_RECEBER\n"
+      "   AND T.SEQUENCIAL_TITULO_RECEBER IN (" + chaves + ")\n"
+      " GROUP BY T.SEQUENCIAL_TITULO_RECEBER, T.VALOR, T.ABATIMENTO");
+  std::string liquidados, abertos;
+  for (estado->First(); !estado->Eof(); estado->Next()) {
+    std::string& lista = estado->Fields()[1].AsInteger() == 1 ? liquidados : abertos;
+    lista += (lista.empty() ? "" : ", ") + TextoChave(estado->Fields()[0].AsFloat());
+  }
+  std::string recebido;
+  for (const char* tabela : {"RECEBIMENTO_TITULO", "RECEBIMENTO_TITULO_CHEQUE", "RECEBIMENTO_FATURA"})
+    recebido += std::string(recebido.empty() ? "" : " + ") + "NVL((SELECT SUM(R.VALOR_LIQUIDO) FROM ZELOR_FIN." + tabela +
+                " R WHERE R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER), 0)";
+  if (!liquidados.empty())
+    ExecutaSQL("UPDATE ZELOR_FIN.TITULO_RECEBER T\n   SET VALOR_RECEBIDO = " + recebido + ",\n"
+               "       DATA_BAIXA = NVL(:DATA, T.DATA_BAIXA),\n"
+               "       CODIGO_TIPO_BAIXA = NVL(:TIPO, T.CODIGO_TIPO_BAIXA),\n"
+               "       USUARIO_BAIXA = NVL(T.USUARIO_BAIXA, USER)\n"
+               " WHERE T.SEQUENCIAL_TITULO_RECEBER IN (" + liquidados + ")",
+               [&](TQuery& q) {
+                 q.ParamByName("DATA").SetValue(data);
+                 q.ParamByName("TIPO").SetValue(tipo);
+               });
+  if (!abertos.empty())
+    ExecutaSQL("UPDATE ZELOR_FIN.TITULO_RECEBER T\n   SET VALOR_RECEBIDO = " + recebido + ",\n"
+               "       DATA_BAIXA = NULL, CODIGO_TIPO_BAIXA = NULL, USUARIO_BAIXA = NULL\n"
+               " WHERE T.SEQUENCIAL_TITULO_RECEBER IN (" + abertos + ")");
 }
 
 std::vector<Variant> TitulosDe(const std::string& sql, const std::function<void(TQuery&)>& binds) {
@@ -750,7 +776,7 @@ void TF_Recebimento_Titulo::PostaTituloUnico() {
   Q_Recebimento_Titulo->Open();
   Estagia(total);
   TextoTrabalho("AND WORK_RECEBIMENTO.SEQUENCIAL_TITULO_RECEBER IN (" +
-                FormatFloat("0", Q_Titulo_Aberto->FieldByName("SEQUENCIAL_TITULO_RECEBER").AsFloat()) + ")");
+                finance::TextoChave(Q_Titulo_Aberto->FieldByName("SEQUENCIAL_TITULO_RECEBER").AsFloat()) + ")");
   Q_Recebimento_Titulo->Open();
   std::unique_ptr<TF_Recebimento_Titulo_Banco_Detalhe> editor(
       ui::Create<TF_Recebimento_Titulo_Banco_Detalhe>(this, &F_Recebimento_Titulo_Banco_Detalhe));
@@ -842,7 +868,7 @@ void TF_Recebimento_Titulo::b_baixarClick(TObject*) {
     Q_Titulo_Aberto->GotoBookmark(m);
     Estagia(total);
     chaves += (chaves.empty() ? "" : ",") +
-              FormatFloat("0", Q_Titulo_Aberto->FieldByName("SEQUENCIAL_TITULO_RECEBER").AsFloat());
+              finance::TextoChave(Q_Titulo_Aberto->FieldByName("SEQUENCIAL_TITULO_RECEBER").AsFloat());
   }
   Q_Titulo_Aberto->GotoBookmark(atual);
   const std::string numeroUnico = marcados.size() == 1 ? [&] {

@@ -307,19 +307,22 @@ void TF_Recebimento_Titulo_Banco::B_OKClick(TObject*) {
                });
     Q_Work_Recebimento->Close();
     Q_Work_Recebimento->Open();
-    for (Q_Work_Recebimento->First(); !Q_Work_Recebimento->Eof(); Q_Work_Recebimento->Next())
-      ExecutaSQL(R"(INSERT INTO ZELOR_FIN.RECEBIMENTO_TITULO (SEQUENCIAL_MOVIMENTO_BANCARIO, SEQUENCIAL_TITULO_RECEBER,
+    // One statement for every staged row, prepared once.
+    TQuery recebe;
+    recebe.DatabaseName = "Data_Base";
+    recebe.SQL().SetText(R"(INSERT INTO ZELOR_FIN.RECEBIMENTO_TITULO (SEQUENCIAL_MOVIMENTO_BANCARIO, SEQUENCIAL_TITULO_RECEBER,
        CONTA_ACRESCIMO1, CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO, ACRESCIMO1, ACRESCIMO2, DESCONTO1, DESCONTO2,
        DATA, CONTA_ACRESCIMO2, CONTA_DESCONTO1, CONTA_DESCONTO2)
 VALUES (:SEQUENCIAL_MOVIMENTO_BANCARIO, :SEQUENCIAL_TITULO_RECEBER, :CONTA_ACRESCIMO1, :CODIGO_TIPO_BAIXA, :VALOR_BRUTO,
        :VALOR_LIQUIDO, :ACRESCIMO1, :ACRESCIMO2, :DESCONTO1, :DESCONTO2, :DATA, :CONTA_ACRESCIMO2, :CONTA_DESCONTO1,
-       :CONTA_DESCONTO2))",
-                 [&](TQuery& q) {
-                   for (int i = 0; i < Q_Work_Recebimento->FieldCount(); ++i) {
-                     TField& f = Q_Work_Recebimento->Fields()[i];
-                     q.ParamByName(f.FieldName()).SetValue(f.Value());
-                   }
-                 });
+       :CONTA_DESCONTO2))");
+    for (Q_Work_Recebimento->First(); !Q_Work_Recebimento->Eof(); Q_Work_Recebimento->Next()) {
+      for (int i = 0; i < Q_Work_Recebimento->FieldCount(); ++i) {
+        TField& f = Q_Work_Recebimento->Fields()[i];
+        recebe.ParamByName(f.FieldName()).SetValue(f.Value());
+      }
+      recebe.ExecSQL();
+    }
     std::vector<Variant> titulos;
     for (Q_Work_Recebimento->First(); !Q_Work_Recebimento->Eof(); Q_Work_Recebimento->Next())
       titulos.push_back(Q_Work_Recebimento->FieldByName("SEQUENCIAL_TITULO_RECEBER").Value());

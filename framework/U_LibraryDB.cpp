@@ -4,6 +4,8 @@
 
 #include <cctype>
 #include <initializer_list>
+#include <map>
+#include <memory>
 
 #include "platform/db/DBTables.h"
 #include "platform/db/RecordState.h"
@@ -320,7 +322,11 @@ void GravaClausulaIn(int Chave, const Variant& Valor) {
     default:
       throw Exception("Tipo de dado inválido!");
   }
-  auto q = NovaConsulta({"INSERT INTO ZELOR.CLAUSULA_IN ( CHAVE , ", coluna, "VALUES ( :CHAVE , :DADOS )"});
+  // A screen writes hundreds of keys at once: each kind of value keeps its
+  // statement for the thread (a closed connection drops what it prepared).
+  thread_local std::map<std::string, std::unique_ptr<TQuery>> comandos;
+  std::unique_ptr<TQuery>& q = comandos[coluna];
+  if (!q) q = NovaConsulta({"INSERT INTO ZELOR.CLAUSULA_IN ( CHAVE , ", coluna, "VALUES ( :CHAVE , :DADOS )"});
   q->ParamByName("CHAVE").SetAsInteger(Chave);
   q->ParamByName("DADOS").SetAsString(VarToStr(Valor));
   q->ExecSQL();

@@ -79,7 +79,7 @@ struct Memo {
 constexpr size_t kMemoTitles = 100000;
 // A statement that has asked for this many titles one by one is listing a
 // customer's titles: the rest of that customer's titles come in one read.
-constexpr int kMissesBeforeCustomer = 64;
+constexpr int kMissesBeforeCustomer = 16;
 
 // Every title of the customer the given title belongs to, at the day, into
 // the memo: the same values Read gives, one statement for them all.

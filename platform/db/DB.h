@@ -413,6 +413,15 @@ class TDataSet : public TComponent {
   TDataSetState state_ = dsInactive;
   mutable std::vector<oracle::Value> buf_;
   mutable bool bufValid_ = false;
+  // Columns of the current row decoded one by one while browsing: valid
+  // while their stamp is the row's.
+  mutable std::vector<oracle::Value> cols_;
+  mutable std::vector<uint64_t> colStamp_;
+  uint64_t rowStamp_ = 1;
+  void InvalidateRow() {
+    bufValid_ = false;
+    ++rowStamp_;
+  }
   std::vector<oracle::Value> editOld_;
   std::vector<bool> blobModified_;
   bool modified_ = false;

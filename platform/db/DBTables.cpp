@@ -28,7 +28,7 @@ oracle::OraType OraTypeOf(TFieldType t) {
   }
 }
 
-std::string Unquote(const std::string& name) {
+std::string_view Unquote(std::string_view name) {
   if (name.size() >= 2 && name.front() == '"' && name.back() == '"') return name.substr(1, name.size() - 2);
   return name;
 }
@@ -178,7 +178,7 @@ SqlDataSet::~SqlDataSet() {
 
 TParams& SqlDataSet::Params() {
   if (paramsDirty_) {
-    params_.Rebuild(ParseParamNames(sql_.Text()));
+    params_.Rebuild(ParseParamNames(SqlText()));
     paramsDirty_ = false;
   }
   return params_;
@@ -191,9 +191,15 @@ void SqlDataSet::Prepare() {
 
 void SqlDataSet::BindParams(oracle::Statement& stmt) {
   TParams& params = Params();
-  for (const std::string& name : stmt.BindNames()) {
-    // A reused statement keeps its last values: a name without a param is Null.
-    TParam* p = params.FindParam(Unquote(name));
+  const std::vector<std::string>& names = stmt.BindNames();
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
+    const std::string_view bare = Unquote(name);
+    // Params follow the text's order, as the statement's names do: try the
+    // same place first. A reused statement keeps its last values: a name
+    // without a param is Null.
+    const int at = static_cast<int>(i);
+    TParam* p = at < params.Count() && db::SameText(params[at].Name, bare) ? &params[at] : params.FindParam(bare);
     if (p)
       stmt.Bind(name, p->Raw(), OraTypeOf(p->DataType));
     else
@@ -210,7 +216,16 @@ std::unique_ptr<oracle::Statement> SqlDataSet::TakeStatement(Connection& c, cons
   return c.Session()->Prepare(text);
 }
 
-void SqlDataSet::KeepStatement(Connection& c, std::string text, uint64_t epoch,
+const std::string& SqlDataSet::SqlText() {
+  if (sqlTextChanges_ != sql_.ChangeCount() || sqlTextBreak_ != sql_.LineBreak) {
+    sqlText_ = sql_.Text();
+    sqlTextChanges_ = sql_.ChangeCount();
+    sqlTextBreak_ = sql_.LineBreak;
+  }
+  return sqlText_;
+}
+
+void SqlDataSet::KeepStatement(Connection& c, const std::string& text, uint64_t epoch,
                                std::unique_ptr<oracle::Statement> stmt) {
   if (c.Epoch() != epoch || !c.Connected()) return;
   if (stmtConn_ != &c) {
@@ -219,7 +234,7 @@ void SqlDataSet::KeepStatement(Connection& c, std::string text, uint64_t epoch,
     stmtConn_ = &c;
   }
   stmt_ = std::move(stmt);
-  stmtText_ = std::move(text);
+  if (stmtText_ != text) stmtText_ = text;
   stmtEpoch_ = epoch;
 }
 
@@ -260,7 +275,7 @@ void SqlDataSet::InternalOpen() {
     c.RegisterDataSet(this);
     registered_ = &c;
   }
-  std::string text = sql_.Text();
+  const std::string text = SqlText();
   uint64_t epoch = 0;
   // A failed open drops the statement with this pointer.
   std::unique_ptr<oracle::Statement> stmt = TakeStatement(c, text, epoch);
@@ -287,7 +302,7 @@ void SqlDataSet::InternalOpen() {
     AddRow(std::move(row));
     has = stmt->Fetch();
   }
-  KeepStatement(c, std::move(text), epoch, std::move(stmt));
+  KeepStatement(c, text, epoch, std::move(stmt));
   prepared_ = true;
 }
 
@@ -295,14 +310,14 @@ void SqlDataSet::InternalClose() { columns_.clear(); }
 
 void SqlDataSet::ExecSQL() {
   Connection& c = Conn();
-  std::string text = sql_.Text();
+  const std::string text = SqlText();
   uint64_t epoch = 0;
   std::unique_ptr<oracle::Statement> stmt = TakeStatement(c, text, epoch);
   BindParams(*stmt);
   stmt->Execute();
   rowsAffected_ = stmt->RowsAffected();
   // A query run here may leave its cursor open, holding the session's read snapshot.
-  if (!stmt->IsQuery()) KeepStatement(c, std::move(text), epoch, std::move(stmt));
+  if (!stmt->IsQuery()) KeepStatement(c, text, epoch, std::move(stmt));
   prepared_ = true;
 }
 
@@ -486,8 +501,12 @@ TQuery& TUpdateSQL::Query(TUpdateKind kind) {
   auto& q = queries_[kind];
   if (!q) q = std::make_unique<TQuery>();
   if (auto* src = dynamic_cast<TQuery*>(dataSet_)) q->DatabaseName = src->DatabaseName;
-  std::string text = SQL(kind).Text();
-  if (q->SQL().Text() != text) q->SQL().SetText(text);
+  TStringList& lines = SQL(kind);
+  if (taken_[kind] != lines.ChangeCount()) {
+    std::string text = lines.Text();
+    if (q->SQL().Text() != text) q->SQL().SetText(text);
+    taken_[kind] = lines.ChangeCount();
+  }
   return *q;
 }
 
@@ -497,8 +516,7 @@ void TUpdateSQL::SetParams(TUpdateKind kind) {
   TParams& params = q.Params();
   for (int i = 0; i < params.Count(); ++i) {
     TParam& p = params[i];
-    std::string upper = db::UpperText(p.Name);
-    if (upper.rfind("OLD_", 0) == 0) {
+    if (p.Name.size() > 4 && db::SameText(std::string_view(p.Name).substr(0, 4), "OLD_")) {
       if (TField* f = dataSet_->FindField(p.Name.substr(4))) {
         p.AssignField(*f, true);
         continue;

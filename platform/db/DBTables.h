@@ -110,9 +110,14 @@ class SqlDataSet : public TDataSet {
   friend class Connection;
   // The kept statement when it still fits the text and the connection, else a new one.
   std::unique_ptr<oracle::Statement> TakeStatement(Connection& c, const std::string& text, uint64_t& epoch);
-  void KeepStatement(Connection& c, std::string text, uint64_t epoch, std::unique_ptr<oracle::Statement> stmt);
+  void KeepStatement(Connection& c, const std::string& text, uint64_t epoch, std::unique_ptr<oracle::Statement> stmt);
   void DropStatement();
+  // The SQL lines joined, joined again only once they change.
+  const std::string& SqlText();
   TStringList sql_;
+  std::string sqlText_;
+  uint64_t sqlTextChanges_ = UINT64_MAX;
+  std::string sqlTextBreak_;
   TParams params_;
   bool paramsDirty_ = false;
   bool prepared_ = false;
@@ -218,6 +223,7 @@ class TUpdateSQL : public TComponent {
 
  private:
   std::unique_ptr<TQuery> queries_[3];
+  uint64_t taken_[3] = {UINT64_MAX, UINT64_MAX, UINT64_MAX};  // change count of the lines each query took
   TDataSet* dataSet_ = nullptr;
 };
 

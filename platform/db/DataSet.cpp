@@ -102,7 +102,7 @@ TField& TDataSet::AddField(std::unique_ptr<TField> field) {
 void TDataSet::ClearFields() {
   fields_.Clear();
   buf_.clear();
-  bufValid_ = false;
+  InvalidateRow();
 }
 
 void TDataSet::AddRow(std::string encoded) {
@@ -117,7 +117,7 @@ void TDataSet::ClearRows() {
   deleted_.clear();
   cur_ = -1;
   eof_ = bof_ = true;
-  bufValid_ = false;
+  InvalidateRow();
 }
 
 // ----------------------------------------------------------------- navigation
@@ -126,7 +126,7 @@ void TDataSet::Move(int index, bool eof, bool bof) {
   cur_ = index;
   eof_ = eof;
   bof_ = bof;
-  bufValid_ = false;
+  InvalidateRow();
   blobModified_.assign(static_cast<size_t>(FieldCount()), false);
 }
 
@@ -317,7 +317,20 @@ oracle::Value TDataSet::CellOfRecord(int recNo, int fieldIndex) const {
 const oracle::Value& TDataSet::CellAt(int index) const {
   if (index < 0 || index >= FieldCount()) return kNull;
   if (update_) return update_->cur[static_cast<size_t>(index)];
-  if (state_ != dsEdit && state_ != dsInsert) DecodeCurrent();
+  if (state_ != dsEdit && state_ != dsInsert && !bufValid_) {
+    // Browsing reads a few fields of each row it passes: decode just those.
+    if (cur_ < 0 || cur_ >= static_cast<int>(rows_.size())) return kNull;
+    const size_t n = static_cast<size_t>(FieldCount()), i = static_cast<size_t>(index);
+    if (cols_.size() < n) {
+      cols_.resize(n);
+      colStamp_.resize(n, 0);
+    }
+    if (colStamp_[i] != rowStamp_) {
+      cols_[i] = db::DecodeColumn(rows_[static_cast<size_t>(cur_)].data, index);
+      colStamp_[i] = rowStamp_;
+    }
+    return cols_[i];
+  }
   if (static_cast<size_t>(index) >= buf_.size()) return kNull;
   return buf_[static_cast<size_t>(index)];
 }
@@ -447,7 +460,7 @@ void TDataSet::Post() {
   }
   state_ = dsBrowse;
   eof_ = bof_ = false;
-  bufValid_ = false;
+  InvalidateRow();
   modified_ = false;
   DataEvent(DataEvent::StateChange);
   DataEvent(DataEvent::DataSetChange);
@@ -464,7 +477,7 @@ void TDataSet::Cancel() {
     int back = std::min(savedCur_, static_cast<int>(rows_.size()) - 1);
     Move(back, rows_.empty(), rows_.empty());
   } else {
-    bufValid_ = false;
+    InvalidateRow();
     blobModified_.assign(static_cast<size_t>(FieldCount()), false);
   }
   DataEvent(DataEvent::StateChange);
@@ -484,7 +497,7 @@ void TDataSet::Delete() {
   Fire(BeforeScroll);
   if (state_ == dsEdit) {
     state_ = dsBrowse;
-    bufValid_ = false;
+    InvalidateRow();
     modified_ = false;
     DataEvent(DataEvent::StateChange);
   }
@@ -574,7 +587,8 @@ void TDataSet::ApplyUpdates() {
   if (items.empty()) return;
   std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.seq < b.seq; });
   // Outside a transaction the batch runs in one of its own: all or nothing.
-  bool own = !ConnInTransaction();
+  // One row the update object writes is one statement, atomic by itself.
+  bool own = !ConnInTransaction() && (items.size() > 1 || OnUpdateRecord);
   if (own) ConnStartTransaction();
   try {
     for (const Item& it : items) {

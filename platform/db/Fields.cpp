@@ -194,7 +194,7 @@ void TFields::Clear() {
 }
 
 TField* TFields::FindField(std::string_view name) const {
-  std::string key;
+  thread_local std::string key;  // looked up for every field read: no allocation each time
   if (!AsciiKey(name, key)) {
     for (const auto& f : items_)
       if (db::SameText(f->FieldName(), name)) return f.get();

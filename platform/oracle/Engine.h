@@ -133,10 +133,12 @@ class Session {
   // Changes whenever the database's tables, views or routines do (DDL), so a
   // client can tell when the statements it keeps prepared may be stale.
   virtual uint64_t CatalogGeneration() const = 0;
-  // Changes whenever what the session reads may have changed: a write of its
-  // own, a commit or rollback (to a savepoint too), DDL, another connection's
-  // commit. 0 while a write statement runs or no read is under way: nothing
-  // read then may be kept for later.
+  // Changes whenever what the session reads of the shared tables may have
+  // changed: a write of its own, a commit or rollback (to a savepoint too),
+  // DDL, another connection's commit; not a write of its private (global
+  // temporary) tables that calls no routine, so a memo kept by it must not
+  // rest on those. 0 while a write statement runs or no read is under way:
+  // nothing read then may be kept for later.
   virtual uint64_t DataGeneration() const = 0;
   // What a routine keeps for this session between its calls (a memo it
   // checks against DataGeneration), by the routine's own name.

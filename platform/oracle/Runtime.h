@@ -257,11 +257,18 @@ class SessionImpl : public Session, public std::enable_shared_from_this<SessionI
   // A write statement runs (its rows change as it steps): reads in the
   // middle of it are not kept.
   struct WriteScope {
-    explicit WriteScope(SessionImpl& s) : s_(s) { ++s_.writesRunning_; ++s_.dataEpoch_; }
-    ~WriteScope() { --s_.writesRunning_; ++s_.dataEpoch_; }
+    explicit WriteScope(SessionImpl& s, bool shared = true) : s_(s), shared_(shared) {
+      ++s_.writesRunning_;
+      if (shared_) ++s_.dataEpoch_;
+    }
+    ~WriteScope() {
+      --s_.writesRunning_;
+      if (shared_) ++s_.dataEpoch_;
+    }
     WriteScope(const WriteScope&) = delete;
     WriteScope& operator=(const WriteScope&) = delete;
     SessionImpl& s_;
+    bool shared_;
   };
   Database& GetDatabase() override { return *db_; }
   Value CallProcedure(std::string_view name, std::vector<ProcArgument>& args) override;
@@ -277,10 +284,19 @@ class SessionImpl : public Session, public std::enable_shared_from_this<SessionI
   DatabaseImpl& Db() { return *db_; }
 
   // Transaction steps used by statements and the interpreter.
-  void EnsureWrite();            // BEGIN IMMEDIATE unless already writing
+  // BEGIN IMMEDIATE unless already writing; `shared`: the write may change
+  // what other sessions see (DataGeneration moves).
+  void EnsureWrite(bool shared = true);
   void CommitWork(bool notify);  // COMMIT statement: keeps the client's mode
   void RollbackWork(bool notify);
   void AfterTopLevel(bool failed);  // autocommit rule
+  // A statement that writes only the session's private tables, calling no
+  // routine: nobody else can see what it changes, and when it also commits
+  // on its own it needs no lock of the database file (SQLite's statement
+  // transaction on the temporary schema is the whole of it).
+  bool WritesOnlyPrivate(const Prepared& p) const;
+  bool CommitsAlone() const { return depth == 0 && !writing_ && !explicit_ && !lockHeld_; }
+  void EndPrivateWrite() { savepoints_.clear(); }  // what the autocommit's commit ends
   void LockTable();
   // SAVEPOINT and ROLLBACK TO SAVEPOINT: the work and the table locks taken
   // after the savepoint are undone; the transaction goes on.
@@ -442,6 +458,7 @@ class StatementImpl : public Statement {
   // Bind values by name (upper case, without ':'); the statement's own
   // parameters first, so that paramSlots_ index them.
   std::vector<std::pair<std::string, Value>> binds_;
+  size_t nextSlot_ = 0;  // where the next bind's name most likely is (names come in order)
   std::vector<size_t> paramSlots_;     // bind slot of each SQLite parameter
   const std::vector<ColumnInfo>* columns_ = &kNoColumns;
   static inline const std::vector<std::string> kNoNames{};

@@ -186,8 +186,8 @@ void SessionImpl::Rollback() {
   RollbackWork(true);
 }
 
-void SessionImpl::EnsureWrite() {
-  ++dataEpoch_;
+void SessionImpl::EnsureWrite(bool shared) {
+  if (shared) ++dataEpoch_;
   if (writing_) return;
   DetachCursors();
   int rc = sqlite3_exec(conn_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -263,6 +263,14 @@ void SessionImpl::AfterTopLevel(bool failed) {
   if (depth > 0 || !writing_ || explicit_ || lockHeld_) return;
   if (failed) RollbackWork(false);
   else CommitWork(false);
+}
+
+bool SessionImpl::WritesOnlyPrivate(const Prepared& p) const {
+  if (p.table.empty() || !p.needs) return false;
+  for (const Need& n : *p.needs)
+    if (n.privilege == 'E') return false;  // a routine may write anything
+  TableDefPtr t = db_->Catalog().Find(p.table);
+  return t && t->sessionPrivate;
 }
 
 void SessionImpl::LockTable() {

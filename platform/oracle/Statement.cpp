@@ -405,10 +405,12 @@ const Value* StatementImpl::FindBind(std::string_view name) const {
 
 Value& StatementImpl::BindSlot(std::string_view name) {
   name = BindName(name);
-  for (auto& [n, v] : binds_)
-    if (EqualNoCase(n, name)) return v;
-  binds_.emplace_back(Upper(name), Value());
-  return binds_.back().second;
+  if (nextSlot_ >= binds_.size() || !EqualNoCase(binds_[nextSlot_].first, name)) {
+    nextSlot_ = 0;
+    while (nextSlot_ < binds_.size() && !EqualNoCase(binds_[nextSlot_].first, name)) ++nextSlot_;
+    if (nextSlot_ == binds_.size()) binds_.emplace_back(Upper(name), Value());
+  }
+  return binds_[nextSlot_++].second;
 }
 
 void StatementImpl::Bind(std::string_view name, Value value, OraType type) {
@@ -469,11 +471,14 @@ void StatementImpl::Execute() {
     return;
   }
   if (p_->cls == StmtClass::Write) {
-    s_.EnsureWrite();
+    const bool isPrivate = s_.WritesOnlyPrivate(*p_);
+    const bool alone = isPrivate && s_.CommitsAlone();
+    if (alone) s_.DetachCursors();
+    else s_.EnsureWrite(!isPrivate);
     BindAll();
     s_.lastDml = p_->dml;
     s_.lastTable = p_->table;
-    SessionImpl::WriteScope writing(s_);
+    SessionImpl::WriteScope writing(s_, !isPrivate);
     int rc = Step();
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
       sqlite3_reset(stmt_);
@@ -488,7 +493,8 @@ void StatementImpl::Execute() {
     rows_ = sqlite3_changes64(s_.Handle());
     sqlite3_reset(stmt_);
     s_.sqlRowCount = rows_;
-    s_.AfterTopLevel(false);
+    if (alone) s_.EndPrivateWrite();
+    else s_.AfterTopLevel(false);
     return;
   }
   ExecuteNonQuery(s_, *this, *p_);

@@ -35,6 +35,7 @@ void TStrings::CheckIndex(int index, bool allowEnd) const {
 }
 
 void TStrings::Changing() {
+  ++changes_;
   if (updateCount_ == 0 && OnChanging) OnChanging(this);
 }
 
@@ -47,6 +48,7 @@ void TStrings::Changed() {
 }
 
 void TStrings::BeginUpdate() {
+  ++changes_;
   if (updateCount_ == 0) {
     changedInUpdate_ = false;
     if (OnChanging) OnChanging(this);

@@ -5,6 +5,7 @@
 // Text: each line followed by LineBreak, which is "\r\n" as on the platform
 // (an empty list gives ""). Setting Text splits on CR LF, LF or a lone CR; a
 // final line break adds no empty line.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -90,6 +91,9 @@ class TStrings : public TObject {
   void BeginUpdate();
   void EndUpdate();
   int UpdateCount() const { return updateCount_; }
+  // Moves with every change of the lines, also inside BeginUpdate/EndUpdate:
+  // a holder of a copy of Text() can tell when it is stale.
+  uint64_t ChangeCount() const { return changes_; }
 
  protected:
   struct Item {
@@ -105,6 +109,7 @@ class TStrings : public TObject {
  private:
   int updateCount_ = 0;
   bool changedInUpdate_ = false;
+  uint64_t changes_ = 0;
 };
 
 class TStringList : public TStrings {

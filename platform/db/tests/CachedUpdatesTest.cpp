@@ -59,6 +59,29 @@ TEST_F(Cached, ApplySendsInsertsModificationsAndDeletesThenCommitClears) {
   EXPECT_EQ(q->FieldByName("ID").OldValue().AsFloat(), 100);  // the new originals
 }
 
+// The update object runs its lines as they stand at each apply; one row
+// applied outside a transaction is written at once.
+TEST_F(Cached, ApplyRunsTheUpdateTextAsItNowStands) {
+  q->Append();
+  q->FieldByName("ID").SetAsFloat(4);
+  q->FieldByName("NOME").SetAsString("Dora");
+  q->Post();
+  q->ApplyUpdates();
+  q->CommitUpdates();
+  EXPECT_EQ(Name(4), "Dora");
+  EXPECT_FALSE(database->InTransaction());
+  upd->InsertSQL.Clear();
+  upd->InsertSQL.Add("INSERT INTO ITEM (ID, NOME, PRECO)");
+  upd->InsertSQL.Add("VALUES (:ID, UPPER(:NOME), :PRECO)");
+  q->Append();
+  q->FieldByName("ID").SetAsFloat(5);
+  q->FieldByName("NOME").SetAsString("Eva");
+  q->Post();
+  q->ApplyUpdates();
+  q->CommitUpdates();
+  EXPECT_EQ(Name(5), "EVA");
+}
+
 TEST_F(Cached, RollbackAfterApplyLeavesChangesPendingAndRetryWritesOnce) {
   q->Append();
   q->FieldByName("ID").SetAsFloat(5);

@@ -152,6 +152,43 @@ TEST_F(Engine, SameThreadDeadlockIsReportedNotHung) {
   EXPECT_EQ(Count(*s), 2);
 }
 
+// A session's private (global temporary) table is written without the
+// file's write lock when the statement commits on its own; in a transaction
+// it is undone with the rest. Only writes others can see move the data
+// generation.
+TEST_F(Engine, PrivateTableWritesNeedNoLockAndFollowTheTransaction) {
+  s->Exec("CREATE GLOBAL TEMPORARY TABLE CHAVES (N NUMBER(10)) ON COMMIT PRESERVE ROWS");
+  auto other = db->Connect("SCOTT", "tiger");
+  other->StartTransaction();
+  other->Exec("INSERT INTO T1 (ID) VALUES (1)");  // holds the write lock
+  s->Exec("INSERT INTO CHAVES (N) VALUES (1)");     // no wait, no deadlock
+  s->Exec("UPDATE CHAVES SET N = 2");
+  EXPECT_EQ(s->Scalar("SELECT SUM(N) FROM CHAVES").integer, 2);
+  EXPECT_EQ(other->Scalar("SELECT COUNT(*) FROM CHAVES").integer, 0);  // its own rows only
+  EXPECT_THROW(s->Exec("INSERT INTO CHAVES (N) VALUES ('x')"), EDBEngineError);
+  EXPECT_EQ(s->Scalar("SELECT COUNT(*) FROM CHAVES").integer, 1);
+  other->Commit();
+
+  auto generation = [&] {
+    auto q = s->Prepare("SELECT COUNT(*) FROM T1");
+    q->Execute();  // a read of the file under way
+    return s->DataGeneration();
+  };
+  const uint64_t before = generation();
+  ASSERT_NE(before, 0u);
+  s->Exec("INSERT INTO CHAVES (N) VALUES (3)");
+  EXPECT_EQ(generation(), before);
+  s->Exec("INSERT INTO T1 (ID) VALUES (2)");
+  EXPECT_NE(generation(), before);
+
+  s->StartTransaction();
+  s->Exec("INSERT INTO CHAVES (N) VALUES (4)");
+  s->Exec("INSERT INTO T1 (ID) VALUES (3)");
+  s->Rollback();
+  EXPECT_EQ(s->Scalar("SELECT COUNT(*) FROM CHAVES").integer, 2);
+  EXPECT_EQ(Count(*s), 2);
+}
+
 TEST_F(Engine, WriterWaitsForOtherThreadsCommit) {
   s->StartTransaction();
   s->Exec("INSERT INTO T1 (ID) VALUES (1)");

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -123,6 +126,42 @@ TEST(StringList, OnChangeFiresOncePerUpdate) {
   EXPECT_EQ(l.Text(), "x\r\n");
   l.SetStrings(0, "y");
   EXPECT_EQ(changes, 5);
+}
+
+// Every change moves the change count, inside BeginUpdate too, so a copy of
+// Text() kept by its count is never stale.
+TEST(StringList, ChangeCountMovesWithEveryChange) {
+  const std::vector<std::pair<const char*, std::function<void(TStringList&)>>> changes = {
+      {"Add", [](TStringList& l) { l.Add("c"); }},
+      {"Insert", [](TStringList& l) { l.Insert(0, "c"); }},
+      {"Delete", [](TStringList& l) { l.Delete(0); }},
+      {"Clear", [](TStringList& l) { l.Clear(); }},
+      {"SetStrings", [](TStringList& l) { l.SetStrings(1, "c"); }},
+      {"Exchange", [](TStringList& l) { l.Exchange(0, 1); }},
+      {"Move", [](TStringList& l) { l.Move(0, 1); }},
+      {"SetText", [](TStringList& l) { l.SetText("c"); }},
+      {"Assign an empty list", [](TStringList& l) { l.Assign(TStringList()); }},
+      {"SetValue", [](TStringList& l) { l.SetValue("a", "1"); }},
+      {"Sort", [](TStringList& l) { l.Sort(); }},
+      {"inside an update", [](TStringList& l) {
+         l.BeginUpdate();
+         l.Add("c");
+       }},
+  };
+  for (const auto& [name, change] : changes) {
+    SCOPED_TRACE(name);
+    TStringList l;
+    l.SetText("b\na");
+    const uint64_t before = l.ChangeCount();
+    change(l);
+    EXPECT_NE(l.ChangeCount(), before);
+  }
+  TStringList l;
+  l.SetText("a");
+  const uint64_t before = l.ChangeCount();
+  (void)l.Text();
+  (void)l.IndexOf("a");
+  EXPECT_EQ(l.ChangeCount(), before);
 }
 
 TEST(StringList, Files) {
