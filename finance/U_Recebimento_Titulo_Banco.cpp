@@ -316,11 +316,12 @@ void TF_Recebimento_Titulo_Banco::B_OKClick(TObject*) {
 VALUES (:SEQUENCIAL_MOVIMENTO_BANCARIO, :SEQUENCIAL_TITULO_RECEBER, :CONTA_ACRESCIMO1, :CODIGO_TIPO_BAIXA, :VALOR_BRUTO,
        :VALOR_LIQUIDO, :ACRESCIMO1, :ACRESCIMO2, :DESCONTO1, :DESCONTO2, :DATA, :CONTA_ACRESCIMO2, :CONTA_DESCONTO1,
        :CONTA_DESCONTO2))");
+    std::vector<TParam*> destino;  // each field's parameter
+    for (int i = 0; i < Q_Work_Recebimento->FieldCount(); ++i)
+      destino.push_back(&recebe.ParamByName(Q_Work_Recebimento->Fields()[i].FieldName()));
     for (Q_Work_Recebimento->First(); !Q_Work_Recebimento->Eof(); Q_Work_Recebimento->Next()) {
-      for (int i = 0; i < Q_Work_Recebimento->FieldCount(); ++i) {
-        TField& f = Q_Work_Recebimento->Fields()[i];
-        recebe.ParamByName(f.FieldName()).SetValue(f.Value());
-      }
+      for (int i = 0; i < Q_Work_Recebimento->FieldCount(); ++i)
+        destino[static_cast<size_t>(i)]->SetValue(Q_Work_Recebimento->Fields()[i].Value());
       recebe.ExecSQL();
     }
     std::vector<Variant> titulos;
