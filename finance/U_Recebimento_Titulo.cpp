@@ -729,43 +729,69 @@ bool TF_Recebimento_Titulo::LeParametros() {
   return true;
 }
 
+namespace {
+enum CampoTitulo { tSequencial, tAberto, tDiasAtraso, tMulta, tMora, tDataDesconto, tDesconto, tAbatimento, tAtualizado };
+const char* const kCamposTitulo[] = {"SEQUENCIAL_TITULO_RECEBER", "VALOR_ABERTO", "DIAS_ATRASO", "VALOR_MULTA",
+                                     "VALOR_MORA", "DATA_DESCONTO", "DESCONTO", "ABATIMENTO", "VALOR_ATUALIZADO"};
+enum CampoTrabalho {
+  wMovimento, wCheque, wTitulo, wContaCa1, wContaCa2, wContaCd1, wContaCd2, wBruto, wLiquido, wAcrescimo1,
+  wAcrescimo2, wDesconto1, wDesconto2, wTipoBaixa, wData
+};
+const char* const kCamposTrabalho[] = {"SEQUENCIAL_MOVIMENTO_BANCARIO", "SEQUENCIAL_CHEQUE_PRE", "SEQUENCIAL_TITULO_RECEBER",
+                                       "CONTA_CA1", "CONTA_CA2", "CONTA_CD1", "CONTA_CD2", "VALOR_BRUTO",
+                                       "VALOR_LIQUIDO", "ACRESCIMO1", "ACRESCIMO2", "DESCONTO1", "DESCONTO2",
+                                       "CODIGO_TIPO_BAIXA", "DATA"};
+
+template <size_t N>
+void AchaCampos(TDataSet& ds, const char* const (&nomes)[N], uint64_t& geracao, std::vector<TField*>& campos) {
+  if (geracao == ds.Fields().Generation() && campos.size() == N) return;
+  campos.clear();
+  for (const char* nome : nomes) campos.push_back(&ds.FieldByName(nome));
+  geracao = ds.Fields().Generation();
+}
+}  // namespace
+
 void TF_Recebimento_Titulo::Estagia(double& total) {
   TQuery& t = *Q_Titulo_Aberto;
   TQuery& w = *Q_Recebimento_Titulo;
   const Parametros& p = parametros_;
-  auto valor = [&](const char* campo) { return t.FieldByName(campo).AsFloat(); };
+  AchaCampos(t, kCamposTitulo, campos_.titulos, campos_.t);
+  AchaCampos(w, kCamposTrabalho, campos_.trabalho, campos_.w);
+  const std::vector<TField*>& ct = campos_.t;
+  const std::vector<TField*>& cw = campos_.w;
+  auto valor = [&](CampoTitulo c) { return ct[c]->AsFloat(); };
   w.Append();
-  w.FieldByName("SEQUENCIAL_MOVIMENTO_BANCARIO").SetAsFloat(1);
-  w.FieldByName("SEQUENCIAL_CHEQUE_PRE").SetAsFloat(1);
-  w.FieldByName("SEQUENCIAL_TITULO_RECEBER").SetAsFloat(valor("SEQUENCIAL_TITULO_RECEBER"));
-  const double bruto = valor("VALOR_ABERTO");
+  cw[wMovimento]->SetAsFloat(1);
+  cw[wCheque]->SetAsFloat(1);
+  cw[wTitulo]->SetAsFloat(valor(tSequencial));
+  const double bruto = valor(tAberto);
   double acrescimo1 = 0, acrescimo2 = 0, desconto1 = 0, desconto2 = 0;
-  if (valor("DIAS_ATRASO") > 0) {
-    if (p.multa1 == 1) acrescimo1 += valor("VALOR_MULTA");
-    if (p.mora1 == 1) acrescimo1 += valor("VALOR_MORA");
-    if (p.multa2 == 1) acrescimo2 += valor("VALOR_MULTA");
-    if (p.mora2 == 1) acrescimo2 += valor("VALOR_MORA");
+  if (valor(tDiasAtraso) > 0) {
+    if (p.multa1 == 1) acrescimo1 += valor(tMulta);
+    if (p.mora1 == 1) acrescimo1 += valor(tMora);
+    if (p.multa2 == 1) acrescimo2 += valor(tMulta);
+    if (p.mora2 == 1) acrescimo2 += valor(tMora);
   }
-  if (!t.FieldByName("DATA_DESCONTO").IsNull() &&
-      DateOf(DataBase->Date()) <= DateOf(t.FieldByName("DATA_DESCONTO").AsDateTime())) {
-    const double desconto = valor("DESCONTO") / 100 * bruto;
+  const TDateTime dia = DateOf(DataBase->Date());
+  if (!ct[tDataDesconto]->IsNull() && dia <= DateOf(ct[tDataDesconto]->AsDateTime())) {
+    const double desconto = valor(tDesconto) / 100 * bruto;
     if (p.descontoAte1 == 1) desconto1 += desconto;
     if (p.descontoAte2 == 1) desconto2 += desconto;
   }
-  if (p.abatimento1 == 1) desconto1 += valor("ABATIMENTO");
-  if (p.abatimento2 == 1) desconto2 += valor("ABATIMENTO");
+  if (p.abatimento1 == 1) desconto1 += valor(tAbatimento);
+  if (p.abatimento2 == 1) desconto2 += valor(tAbatimento);
   const bool zerado = devolucao_integral && (v_tipo_baixa == "D" || v_tipo_baixa == "F" || v_tipo_baixa == "N");
-  const char* contas[] = {"CONTA_CA1", "CONTA_CA2", "CONTA_CD1", "CONTA_CD2"};
-  for (int i = 0; i < 4; ++i) w.FieldByName(contas[i]).SetAsString(zerado ? "" : p.conta[i]);
-  w.FieldByName("VALOR_BRUTO").SetAsFloat(zerado ? 0 : bruto);
-  w.FieldByName("VALOR_LIQUIDO").SetAsFloat(zerado ? 0 : valor("VALOR_ATUALIZADO"));
-  w.FieldByName("ACRESCIMO1").SetAsFloat(zerado ? 0 : acrescimo1);
-  w.FieldByName("ACRESCIMO2").SetAsFloat(zerado ? 0 : acrescimo2);
-  w.FieldByName("DESCONTO1").SetAsFloat(zerado ? 0 : desconto1);
-  w.FieldByName("DESCONTO2").SetAsFloat(zerado ? 0 : desconto2);
-  w.FieldByName("CODIGO_TIPO_BAIXA").SetAsFloat(Edit_Tipo_Baixa->Value());
-  w.FieldByName("DATA").SetAsDateTime(DateOf(DataBase->Date()));
-  total += w.FieldByName("VALOR_LIQUIDO").AsFloat();
+  const CampoTrabalho contas[] = {wContaCa1, wContaCa2, wContaCd1, wContaCd2};
+  for (int i = 0; i < 4; ++i) cw[contas[i]]->SetAsString(zerado ? "" : p.conta[i]);
+  cw[wBruto]->SetAsFloat(zerado ? 0 : bruto);
+  cw[wLiquido]->SetAsFloat(zerado ? 0 : valor(tAtualizado));
+  cw[wAcrescimo1]->SetAsFloat(zerado ? 0 : acrescimo1);
+  cw[wAcrescimo2]->SetAsFloat(zerado ? 0 : acrescimo2);
+  cw[wDesconto1]->SetAsFloat(zerado ? 0 : desconto1);
+  cw[wDesconto2]->SetAsFloat(zerado ? 0 : desconto2);
+  cw[wTipoBaixa]->SetAsFloat(Edit_Tipo_Baixa->Value());
+  cw[wData]->SetAsDateTime(dia);
+  total += cw[wLiquido]->AsFloat();
   w.Post();
   w.ApplyUpdates();
   w.CommitUpdates();

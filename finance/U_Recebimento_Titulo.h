@@ -130,6 +130,12 @@ class TF_Recebimento_Titulo : public TF_Single_Form {
   // Account codes by number for one "&Baixar" (the local company is that of its titles).
   mutable std::map<std::string, Variant> contas_;
   void CriaTabelaTrabalho();
+  // The fields staging reads of a title and writes to its row, found by
+  // name once for each data set's fields.
+  struct CamposEstagio {
+    uint64_t titulos = 0, trabalho = 0;
+    std::vector<TField*> t, w;
+  } campos_;
   void Estagia(double& total);
   void PostaTituloUnico();
   void Q_Recebimento_TituloBeforePost(TDataSet& DataSet);

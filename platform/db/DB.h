@@ -246,16 +246,24 @@ class TFields {
   TField& operator[](int index) const;
   TField& FieldByName(std::string_view name) const;  // raises "Field 'X' not found"
   TField* FindField(std::string_view name) const;
+  // Unique to this list of fields as it stands: a new one with every field
+  // added or the list cleared, in whatever data set.
+  uint64_t Generation() const { return generation_; }
 
  private:
   friend class TDataSet;
   TField& Add(std::unique_ptr<TField> field);
   void Clear();
   TDataSet* owner_;
+  uint64_t generation_ = 0;
   std::vector<std::unique_ptr<TField>> items_;
   // Names are looked up without case on every refresh of every data-aware
   // control: plain-letter names by their upper case, the others in order.
-  std::unordered_map<std::string, TField*> byName_;
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, TField*, NameHash, std::equal_to<>> byName_;
   std::vector<TField*> otherNames_;
 };
 

@@ -505,6 +505,7 @@ TQuery& TUpdateSQL::Query(TUpdateKind kind) {
   if (taken_[kind] != lines.ChangeCount()) {
     std::string text = lines.Text();
     if (q->SQL().Text() != text) q->SQL().SetText(text);
+    blank_[kind] = text.find_first_not_of(" \t\r\n") == std::string::npos;
     taken_[kind] = lines.ChangeCount();
   }
   return *q;
@@ -514,22 +515,31 @@ void TUpdateSQL::SetParams(TUpdateKind kind) {
   TQuery& q = Query(kind);
   if (!dataSet_) return;
   TParams& params = q.Params();
-  for (int i = 0; i < params.Count(); ++i) {
-    TParam& p = params[i];
-    if (p.Name.size() > 4 && db::SameText(std::string_view(p.Name).substr(0, 4), "OLD_")) {
-      if (TField* f = dataSet_->FindField(p.Name.substr(4))) {
-        p.AssignField(*f, true);
-        continue;
-      }
+  Binding& b = bindings_[kind];
+  const uint64_t fields = dataSet_->Fields().Generation();
+  if (b.fields != fields || b.lines != taken_[kind] || b.fieldOf.size() != static_cast<size_t>(params.Count())) {
+    b.fieldOf.clear();
+    for (int i = 0; i < params.Count(); ++i) {
+      const std::string& name = params[i].Name;
+      TField* f = nullptr;
+      bool old = false;
+      if (name.size() > 4 && db::SameText(std::string_view(name).substr(0, 4), "OLD_"))
+        old = (f = dataSet_->FindField(std::string_view(name).substr(4))) != nullptr;
+      if (!f) f = dataSet_->FindField(name);
+      b.fieldOf.emplace_back(f, old);
     }
-    if (TField* f = dataSet_->FindField(p.Name)) p.AssignField(*f);
+    b.fields = fields;
+    b.lines = taken_[kind];
   }
+  // :OLD_x takes field x's old value, another name the field of that name;
+  // a name without a field keeps what code set.
+  for (int i = 0; i < params.Count(); ++i)
+    if (const auto& [f, old] = b.fieldOf[static_cast<size_t>(i)]; f) params[i].AssignField(*f, old);
 }
 
 void TUpdateSQL::ExecSQL(TUpdateKind kind) {
   TQuery& q = Query(kind);
-  std::string text = q.SQL().Text();
-  if (text.find_first_not_of(" \t\r\n") == std::string::npos) throw EDatabaseError("No SQL statement available");
+  if (blank_[kind]) throw EDatabaseError("No SQL statement available");
   q.ExecSQL();
   if (kind != ukInsert && q.RowsAffected() == 0) throw EDatabaseError("Update failed");
 }

@@ -224,6 +224,14 @@ class TUpdateSQL : public TComponent {
  private:
   std::unique_ptr<TQuery> queries_[3];
   uint64_t taken_[3] = {UINT64_MAX, UINT64_MAX, UINT64_MAX};  // change count of the lines each query took
+  bool blank_[3] = {true, true, true};                          // the lines it took hold no statement
+  // Each parameter's field (and whether its old value), found once for the
+  // data set's fields and the statement's text.
+  struct Binding {
+    uint64_t fields = 0, lines = UINT64_MAX;
+    std::vector<std::pair<TField*, bool>> fieldOf;
+  };
+  Binding bindings_[3];
   TDataSet* dataSet_ = nullptr;
 };
 

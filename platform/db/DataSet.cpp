@@ -33,6 +33,27 @@ const oracle::Value kNull;
 
 struct TDataSet::UpdateContext {
   std::vector<oracle::Value> cur, old;
+  // A cached row being applied: its values (copies: handlers may move the
+  // data set's rows) decoded column by column as the statement asks.
+  bool lazy = false;
+  std::string curRow, oldRow;
+  std::vector<char> curHave, oldHave;
+  const oracle::Value& Cur(int i) {
+    const size_t k = static_cast<size_t>(i);
+    if (lazy && !curHave[k]) {
+      cur[k] = db::DecodeColumn(curRow, i);
+      curHave[k] = 1;
+    }
+    return cur[k];
+  }
+  const oracle::Value& Old(int i) {
+    const size_t k = static_cast<size_t>(i);
+    if (lazy && !oldHave[k]) {
+      old[k] = db::DecodeColumn(oldRow, i);
+      oldHave[k] = 1;
+    }
+    return old[k];
+  }
 };
 
 TDataSet::TDataSet(TComponent* owner) : TComponent(owner), fields_(this) {}
@@ -316,7 +337,7 @@ oracle::Value TDataSet::CellOfRecord(int recNo, int fieldIndex) const {
 
 const oracle::Value& TDataSet::CellAt(int index) const {
   if (index < 0 || index >= FieldCount()) return kNull;
-  if (update_) return update_->cur[static_cast<size_t>(index)];
+  if (update_) return update_->Cur(index);
   if (state_ != dsEdit && state_ != dsInsert && !bufValid_) {
     // Browsing reads a few fields of each row it passes: decode just those.
     if (cur_ < 0 || cur_ >= static_cast<int>(rows_.size())) return kNull;
@@ -337,7 +358,7 @@ const oracle::Value& TDataSet::CellAt(int index) const {
 
 oracle::Value TDataSet::OldCellAt(int index) const {
   if (index < 0 || index >= FieldCount()) return {};
-  if (update_) return update_->old[static_cast<size_t>(index)];
+  if (update_) return update_->Old(index);
   if (state_ == dsInsert || cur_ < 0 || cur_ >= static_cast<int>(rows_.size())) return {};
   const Row& row = rows_[static_cast<size_t>(cur_)];
   if (row.change) return db::DecodeColumn(row.change->orig, index);
@@ -608,10 +629,14 @@ void TDataSet::ApplyOne(Row& row, bool deleted) {
   RowChange& ch = *row.change;
   TUpdateKind kind = deleted ? ukDelete : (ch.reapply ? ukModify : ch.kind);
   UpdateContext ctx;
-  db::DecodeRow(row.data, ctx.cur);
-  db::DecodeRow(ch.reapply ? ch.sent : ch.orig, ctx.old);
-  ctx.cur.resize(static_cast<size_t>(FieldCount()));
-  ctx.old.resize(static_cast<size_t>(FieldCount()));
+  ctx.lazy = true;
+  ctx.curRow = row.data;
+  ctx.oldRow = ch.reapply ? ch.sent : ch.orig;
+  const size_t n = static_cast<size_t>(FieldCount());
+  ctx.cur.resize(n);
+  ctx.old.resize(n);
+  ctx.curHave.assign(n, 0);
+  ctx.oldHave.assign(n, 0);
   uint32_t id = row.id;
   UpdateContext* prev = update_;
   update_ = &ctx;

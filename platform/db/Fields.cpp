@@ -1,3 +1,4 @@
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -176,7 +177,15 @@ bool AsciiKey(std::string_view name, std::string& key) {
 }
 }  // namespace
 
+namespace {
+uint64_t NextGeneration() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+}  // namespace
+
 TField& TFields::Add(std::unique_ptr<TField> field) {
+  generation_ = NextGeneration();
   TField* f = field.get();
   items_.push_back(std::move(field));
   std::string key;
@@ -188,14 +197,30 @@ TField& TFields::Add(std::unique_ptr<TField> field) {
 }
 
 void TFields::Clear() {
+  generation_ = NextGeneration();
   byName_.clear();
   otherNames_.clear();
   items_.clear();
 }
 
 TField* TFields::FindField(std::string_view name) const {
-  thread_local std::string key;  // looked up for every field read: no allocation each time
-  if (!AsciiKey(name, key)) {
+  // Looked up for every field read: a short name's upper-case key on the stack.
+  char buffer[64];
+  std::string longKey;
+  std::string_view key;
+  bool ascii = true;
+  if (name.size() <= sizeof buffer) {
+    for (size_t i = 0; ascii && i < name.size(); ++i) {
+      const unsigned char c = static_cast<unsigned char>(name[i]);
+      ascii = c < 0x80;
+      buffer[i] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    }
+    key = std::string_view(buffer, name.size());
+  } else {
+    ascii = AsciiKey(name, longKey);
+    key = longKey;
+  }
+  if (!ascii) {
     for (const auto& f : items_)
       if (db::SameText(f->FieldName(), name)) return f.get();
     return nullptr;

@@ -113,6 +113,9 @@ struct Prepared {
   mutable std::optional<std::vector<ColumnInfo>> resolvedColumns;
   mutable std::vector<std::string> resolvedParams;
   mutable std::optional<Needs> needs;     // found at the first compile
+  // Whether it writes only session-private tables, as last worked out:
+  // 2 * catalog generation + 2 + the answer (0: not yet).
+  mutable std::atomic<uint64_t> writesOnlyPrivate{0};
   mutable uint64_t needsChecked = 0;      // privilege stamp they were last found allowed at
   // Hash of sqliteText, worked out once (the session's cursor cache key).
   size_t SqliteHash() const {

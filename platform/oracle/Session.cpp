@@ -267,10 +267,18 @@ void SessionImpl::AfterTopLevel(bool failed) {
 
 bool SessionImpl::WritesOnlyPrivate(const Prepared& p) const {
   if (p.table.empty() || !p.needs) return false;
+  const uint64_t generation = db_->catalogGeneration.load();
+  const uint64_t known = p.writesOnlyPrivate.load(std::memory_order_relaxed);
+  if (known / 2 == generation + 1) return known % 2 == 1;
+  bool only = true;
   for (const Need& n : *p.needs)
-    if (n.privilege == 'E') return false;  // a routine may write anything
-  TableDefPtr t = db_->Catalog().Find(p.table);
-  return t && t->sessionPrivate;
+    if (n.privilege == 'E') only = false;  // a routine may write anything
+  if (only) {
+    TableDefPtr t = db_->Catalog().Find(p.table);
+    only = t && t->sessionPrivate;
+  }
+  p.writesOnlyPrivate.store(2 * (generation + 1) + (only ? 1 : 0), std::memory_order_relaxed);
+  return only;
 }
 
 void SessionImpl::LockTable() {

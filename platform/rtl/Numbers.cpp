@@ -313,7 +313,13 @@ std::string FloatToStrF(double value, TFloatFormat format, int precision, int di
 std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits) {
   return FloatToStrF(value, format, precision, digits, FormatSettings);
 }
-std::string FloatToStr(double value, const TFormatSettings& fs) { return FloatToStrF(value, ffGeneral, 15, 0, fs); }
+std::string FloatToStr(double value, const TFormatSettings& fs) {
+  // Whole numbers (keys, counts) are most of what is written: their 15 digits
+  // need no formatting.
+  if (value != 0 && value == std::floor(value) && std::fabs(value) < 1e15)
+    return std::to_string(static_cast<long long>(value));
+  return FloatToStrF(value, ffGeneral, 15, 0, fs);
+}
 std::string FloatToStr(double value) { return FloatToStr(value, FormatSettings); }
 
 namespace {

@@ -86,6 +86,9 @@ TEST(Numbers, FloatToStrAndF) {
   EXPECT_EQ(FloatToStr(1.5), "1,5");
   EXPECT_EQ(FloatToStr(0.1 + 0.2), "0,3");
   EXPECT_EQ(FloatToStr(100), "100");
+  EXPECT_EQ(FloatToStr(-4521), "-4521");
+  EXPECT_EQ(FloatToStr(999999999999999.0), "999999999999999");
+  EXPECT_EQ(FloatToStr(1e15), "1E15");
   EXPECT_EQ(FloatToStr(-0.5), "-0,5");
   EXPECT_EQ(FloatToStr(0), "0");
   EXPECT_EQ(FloatToStr(1e20), "1E20");
