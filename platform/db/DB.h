@@ -389,6 +389,9 @@ class TDataSet : public TComponent {
   virtual bool WritesOnPost() const { return false; }
   // The transaction of the data set's connection, for an apply of its own.
   virtual bool ConnInTransaction() const { return true; }
+  // Work of the connection's is pending outside a transaction (a table lock
+  // held until the next commit).
+  virtual bool ConnHoldsLock() const { return false; }
   virtual void ConnStartTransaction() {}
   virtual void ConnCommit() {}
   virtual void ConnRollback() {}

@@ -324,6 +324,9 @@ void SqlDataSet::ExecSQL() {
 bool SqlDataSet::ConnInTransaction() const {
   return registered_ ? registered_->InTransaction() : true;
 }
+bool SqlDataSet::ConnHoldsLock() const {
+  return registered_ && registered_->Session() && registered_->Session()->HoldsTableLock();
+}
 void SqlDataSet::ConnStartTransaction() {
   if (registered_) registered_->StartTransaction();
 }

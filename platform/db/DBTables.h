@@ -100,6 +100,7 @@ class SqlDataSet : public TDataSet {
   void InternalClose() override;
   virtual TFieldType MapType(const oracle::ColumnInfo& column, const oracle::Value* first) const;
   bool ConnInTransaction() const override;
+  bool ConnHoldsLock() const override;
   void ConnStartTransaction() override;
   void ConnCommit() override;
   void ConnRollback() override;

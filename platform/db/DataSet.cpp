@@ -435,7 +435,9 @@ void TDataSet::Post() {
       Fail(*this, "Field '" + fields_[i].FieldName() + "' must have a value");
   bool inserting = state_ == dsInsert;
   if (WritesOnPost()) {
-    UpdateContext ctx{buf_, editOld_};
+    UpdateContext ctx;
+    ctx.cur = buf_;
+    ctx.old = editOld_;
     UpdateContext* prev = update_;
     update_ = &ctx;
     try {
@@ -608,8 +610,10 @@ void TDataSet::ApplyUpdates() {
   if (items.empty()) return;
   std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.seq < b.seq; });
   // Outside a transaction the batch runs in one of its own: all or nothing.
-  // One row the update object writes is one statement, atomic by itself.
-  bool own = !ConnInTransaction() && (items.size() > 1 || OnUpdateRecord);
+  // One row the update object writes is one statement, atomic by itself,
+  // committed by itself, unless a table lock keeps the connection's work
+  // pending: then the batch's own commit ends it, as always.
+  bool own = !ConnInTransaction() && (items.size() > 1 || OnUpdateRecord || ConnHoldsLock());
   if (own) ConnStartTransaction();
   try {
     for (const Item& it : items) {

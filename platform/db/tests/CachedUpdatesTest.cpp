@@ -80,6 +80,18 @@ TEST_F(Cached, ApplyRunsTheUpdateTextAsItNowStands) {
   q->ApplyUpdates();
   q->CommitUpdates();
   EXPECT_EQ(Name(5), "EVA");
+  // Under a table lock the one row is still applied in a transaction of its
+  // own, whose commit ends the lock and makes the row others' to see.
+  host->Exec("LOCK TABLE ITEM IN EXCLUSIVE MODE");
+  ASSERT_TRUE(host->HoldsTableLock());
+  q->Append();
+  q->FieldByName("ID").SetAsFloat(6);
+  q->FieldByName("NOME").SetAsString("Flor");
+  q->Post();
+  q->ApplyUpdates();
+  EXPECT_FALSE(host->HoldsTableLock());
+  auto other = engine->Connect("ZELOR", "segredo");
+  EXPECT_EQ(other->Scalar("SELECT COUNT(*) FROM ITEM WHERE ID = 6").integer, 1);
 }
 
 TEST_F(Cached, RollbackAfterApplyLeavesChangesPendingAndRetryWritesOnce) {
