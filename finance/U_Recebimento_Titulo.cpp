@@ -594,15 +594,27 @@ Variant TF_Recebimento_Titulo::CodigoConta(const std::string& conta) const {
   return contas_[conta] = q->IsEmpty() ? Variant() : q->Fields()[0].Value();
 }
 
+namespace {
+// The fields of those names (a missing one raises, or is null when optional).
+template <size_t N>
+void AchaCampos(TDataSet& ds, const char* const (&nomes)[N], uint64_t& geracao, std::vector<TField*>& campos,
+                bool opcionais = false) {
+  if (geracao == ds.Fields().Generation() && campos.size() == N) return;
+  campos.clear();
+  for (const char* nome : nomes) campos.push_back(opcionais ? ds.FindField(nome) : &ds.FieldByName(nome));
+  geracao = ds.Fields().Generation();
+}
+}  // namespace
+
 void TF_Recebimento_Titulo::Q_Recebimento_TituloBeforePost(TDataSet& d) {
-  const std::pair<const char*, const char*> pares[] = {{"CONTA_CA1", "CONTA_ACRESCIMO1"},
-                                                       {"CONTA_CA2", "CONTA_ACRESCIMO2"},
-                                                       {"CONTA_CD1", "CONTA_DESCONTO1"},
-                                                       {"CONTA_CD2", "CONTA_DESCONTO2"}};
-  for (auto [numero, codigo] : pares) {
-    TField* f = d.FindField(codigo);
+  // Each account's number and the code it stands for.
+  static const char* const numeros[] = {"CONTA_CA1", "CONTA_CA2", "CONTA_CD1", "CONTA_CD2"};
+  static const char* const codigos[] = {"CONTA_ACRESCIMO1", "CONTA_ACRESCIMO2", "CONTA_DESCONTO1", "CONTA_DESCONTO2"};
+  AchaCampos(d, codigos, campos_.codigos, campos_.c, true);
+  for (size_t i = 0; i < 4; ++i) {
+    TField* f = campos_.c[i];
     if (!f) continue;
-    const Variant c = CodigoConta(d.FieldByName(numero).AsString());
+    const Variant c = CodigoConta(d.FieldByName(numeros[i]).AsString());
     if (c.IsNull()) f->Clear();
     else f->SetValue(c);
   }
@@ -742,16 +754,9 @@ const char* const kCamposTrabalho[] = {"SEQUENCIAL_MOVIMENTO_BANCARIO", "SEQUENC
                                        "VALOR_LIQUIDO", "ACRESCIMO1", "ACRESCIMO2", "DESCONTO1", "DESCONTO2",
                                        "CODIGO_TIPO_BAIXA", "DATA"};
 
-template <size_t N>
-void AchaCampos(TDataSet& ds, const char* const (&nomes)[N], uint64_t& geracao, std::vector<TField*>& campos) {
-  if (geracao == ds.Fields().Generation() && campos.size() == N) return;
-  campos.clear();
-  for (const char* nome : nomes) campos.push_back(&ds.FieldByName(nome));
-  geracao = ds.Fields().Generation();
-}
 }  // namespace
 
-void TF_Recebimento_Titulo::Estagia(double& total) {
+void TF_Recebimento_Titulo::Estagia(double& total, TDateTime dia, double tipo) {
   TQuery& t = *Q_Titulo_Aberto;
   TQuery& w = *Q_Recebimento_Titulo;
   const Parametros& p = parametros_;
@@ -772,7 +777,6 @@ void TF_Recebimento_Titulo::Estagia(double& total) {
     if (p.multa2 == 1) acrescimo2 += valor(tMulta);
     if (p.mora2 == 1) acrescimo2 += valor(tMora);
   }
-  const TDateTime dia = DateOf(DataBase->Date());
   if (!ct[tDataDesconto]->IsNull() && dia <= DateOf(ct[tDataDesconto]->AsDateTime())) {
     const double desconto = valor(tDesconto) / 100 * bruto;
     if (p.descontoAte1 == 1) desconto1 += desconto;
@@ -789,7 +793,7 @@ void TF_Recebimento_Titulo::Estagia(double& total) {
   cw[wAcrescimo2]->SetAsFloat(zerado ? 0 : acrescimo2);
   cw[wDesconto1]->SetAsFloat(zerado ? 0 : desconto1);
   cw[wDesconto2]->SetAsFloat(zerado ? 0 : desconto2);
-  cw[wTipoBaixa]->SetAsFloat(Edit_Tipo_Baixa->Value());
+  cw[wTipoBaixa]->SetAsFloat(tipo);
   cw[wData]->SetAsDateTime(dia);
   total += cw[wLiquido]->AsFloat();
   w.Post();
@@ -800,7 +804,7 @@ void TF_Recebimento_Titulo::Estagia(double& total) {
 void TF_Recebimento_Titulo::PostaTituloUnico() {
   double total = 0;
   Q_Recebimento_Titulo->Open();
-  Estagia(total);
+  Estagia(total, DateOf(DataBase->Date()), Edit_Tipo_Baixa->Value());
   TextoTrabalho("AND WORK_RECEBIMENTO.SEQUENCIAL_TITULO_RECEBER IN (" +
                 finance::TextoChave(Q_Titulo_Aberto->FieldByName("SEQUENCIAL_TITULO_RECEBER").AsFloat()) + ")");
   Q_Recebimento_Titulo->Open();
@@ -890,9 +894,11 @@ void TF_Recebimento_Titulo::b_baixarClick(TObject*) {
   double total = 0;
   std::string chaves;
   if (marcados.empty()) marcados.push_back(atual);
+  const TDateTime dia = DateOf(DataBase->Date());
+  const double tipo = Edit_Tipo_Baixa->Value();
   for (const TBookmark& m : marcados) {
     Q_Titulo_Aberto->GotoBookmark(m);
-    Estagia(total);
+    Estagia(total, dia, tipo);
     chaves += (chaves.empty() ? "" : ",") +
               finance::TextoChave(Q_Titulo_Aberto->FieldByName("SEQUENCIAL_TITULO_RECEBER").AsFloat());
   }

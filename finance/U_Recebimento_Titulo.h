@@ -133,10 +133,11 @@ class TF_Recebimento_Titulo : public TF_Single_Form {
   // The fields staging reads of a title and writes to its row, found by
   // name once for each data set's fields.
   struct CamposEstagio {
-    uint64_t titulos = 0, trabalho = 0;
-    std::vector<TField*> t, w;
+    uint64_t titulos = 0, trabalho = 0, codigos = 0;
+    std::vector<TField*> t, w, c;
   } campos_;
-  void Estagia(double& total);
+  // One title's row, staged on the day and kind given.
+  void Estagia(double& total, TDateTime dia, double tipo);
   void PostaTituloUnico();
   void Q_Recebimento_TituloBeforePost(TDataSet& DataSet);
 };
