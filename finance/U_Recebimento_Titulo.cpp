@@ -1,6 +1,5 @@
 #include "finance/U_Recebimento_Titulo.h"
 
-#include <cmath>
 #include <memory>
 #include <set>
 
@@ -110,15 +109,10 @@ void PontoDoDialogo::Desfaz() {
   db.Rollback();
 }
 
-std::string TextoChave(double chave) {
-  if (chave == std::floor(chave) && std::fabs(chave) < 9e15) return std::to_string(static_cast<long long>(chave));
-  return FormatFloat("0", chave);
-}
-
 void AtualizaBaixaTitulos(const std::vector<Variant>& titulos, const Variant& data, const Variant& tipo) {
   std::string chaves;
   for (const Variant& t : titulos)
-    if (!t.IsNull()) chaves += (chaves.empty() ? "" : ", ") + TextoChave(t.AsFloat());
+    if (!t.IsNull()) chaves += (chaves.empty() ? "" : ", ") + FormatFloat("0", t.AsFloat());
   if (chaves.empty()) return;
   // Which titles are settled: some receipt, and the face value less rebate
   // covered to the cent. Worked out once per title, each receipt table read
@@ -140,7 +134,7 @@ void AtualizaBaixaTitulos(const std::vector<Variant>& titulos, const Variant& da
   std::string liquidados, abertos;
   for (estado->First(); !estado->Eof(); estado->Next()) {
     std::string& lista = estado->Fields()[1].AsInteger() == 1 ? liquidados : abertos;
-    lista += (lista.empty() ? "" : ", ") + TextoChave(estado->Fields()[0].AsFloat());
+    lista += (lista.empty() ? "" : ", ") + FormatFloat("0", estado->Fields()[0].AsFloat());
   }
   std::string recebido;
   for (const char* tabela : {"RECEBIMENTO_TITULO", "RECEBIMENTO_TITULO_CHEQUE", "RECEBIMENTO_FATURA"})
@@ -806,7 +800,7 @@ void TF_Recebimento_Titulo::PostaTituloUnico() {
   Q_Recebimento_Titulo->Open();
   Estagia(total, DateOf(DataBase->Date()), Edit_Tipo_Baixa->Value());
   TextoTrabalho("AND WORK_RECEBIMENTO.SEQUENCIAL_TITULO_RECEBER IN (" +
-                finance::TextoChave(Q_Titulo_Aberto->FieldByName("SEQUENCIAL_TITULO_RECEBER").AsFloat()) + ")");
+                FormatFloat("0", Q_Titulo_Aberto->FieldByName("SEQUENCIAL_TITULO_RECEBER").AsFloat()) + ")");
   Q_Recebimento_Titulo->Open();
   std::unique_ptr<TF_Recebimento_Titulo_Banco_Detalhe> editor(
       ui::Create<TF_Recebimento_Titulo_Banco_Detalhe>(this, &F_Recebimento_Titulo_Banco_Detalhe));
@@ -900,7 +894,7 @@ void TF_Recebimento_Titulo::b_baixarClick(TObject*) {
     Q_Titulo_Aberto->GotoBookmark(m);
     Estagia(total, dia, tipo);
     chaves += (chaves.empty() ? "" : ",") +
-              finance::TextoChave(Q_Titulo_Aberto->FieldByName("SEQUENCIAL_TITULO_RECEBER").AsFloat());
+              FormatFloat("0", Q_Titulo_Aberto->FieldByName("SEQUENCIAL_TITULO_RECEBER").AsFloat());
   }
   Q_Titulo_Aberto->GotoBookmark(atual);
   const std::string numeroUnico = marcados.size() == 1 ? [&] {

@@ -162,8 +162,6 @@ class PontoDoDialogo {
   bool externa_ = false;
   bool aberto_ = false;
 };
-// A title key as the statements list it ("37").
-std::string TextoChave(double chave);
 // The titles' own settlement columns follow their receipts (the bank, cheque
 // and single-title rows): VALOR_RECEBIDO is the money received; once nothing
 // is left open, DATA_BAIXA, CODIGO_TIPO_BAIXA and USUARIO_BAIXA say when,

@@ -480,6 +480,9 @@ std::string FormatSectionValue(const MaskSection& m, Decimal d, bool& isZero, co
 std::string FormatFloat(std::string_view mask, double value, const TFormatSettings& fs) {
   if (!std::isfinite(value)) return NonFinite(value);
   if (mask.empty()) return FloatToStr(value, fs);
+  // "0" of a whole number (a key in a statement's list) is its digits.
+  if (mask == "0" && value != 0 && value == std::floor(value) && std::fabs(value) < 1e15)
+    return std::to_string(static_cast<long long>(value));
   std::vector<std::string_view> sections = SplitSections(mask);
   Decimal d = ToDecimal(value);
   bool neg = value < 0;
