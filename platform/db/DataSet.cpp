@@ -38,21 +38,18 @@ struct TDataSet::UpdateContext {
   bool lazy = false;
   std::string curRow, oldRow;
   std::vector<char> curHave, oldHave;
-  const oracle::Value& Cur(int i) {
+  const oracle::Value& Cur(int i) { return Column(cur, curRow, curHave, i); }
+  const oracle::Value& Old(int i) { return Column(old, oldRow, oldHave, i); }
+
+ private:
+  const oracle::Value& Column(std::vector<oracle::Value>& values, const std::string& row, std::vector<char>& have,
+                              int i) {
     const size_t k = static_cast<size_t>(i);
-    if (lazy && !curHave[k]) {
-      cur[k] = db::DecodeColumn(curRow, i);
-      curHave[k] = 1;
+    if (lazy && !have[k]) {
+      values[k] = db::DecodeColumn(row, i);
+      have[k] = 1;
     }
-    return cur[k];
-  }
-  const oracle::Value& Old(int i) {
-    const size_t k = static_cast<size_t>(i);
-    if (lazy && !oldHave[k]) {
-      old[k] = db::DecodeColumn(oldRow, i);
-      oldHave[k] = 1;
-    }
-    return old[k];
+    return values[k];
   }
 };
 
